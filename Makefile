@@ -1,0 +1,51 @@
+# make run: set up, build and start Vesk.  make test: set up, build and run every test.
+SHELL := /bin/bash
+BUILD := build
+JOBS := $(shell nproc)
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+APT_PACKAGES := $(shell grep -v '^\#' tools/apt-packages.txt)
+
+.PHONY: run test build setup deps ui native test-native test-ui test-e2e bench clean
+
+run: build
+	./$(BUILD)/vesk-desktop
+
+test: build test-native test-ui test-e2e
+
+build: setup native
+
+setup: deps ui
+
+# Installs only what is missing, so a set-up machine pays nothing.
+deps:
+	@missing=$$(for p in $(APT_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "installing: $$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+ui:
+	@if [ -f ui/package.json ]; then \
+	  cd ui && { [ -d node_modules ] && [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; } && npm run build; \
+	fi
+
+native:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+test-native:
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-ui:
+	@if [ -f ui/package.json ]; then cd ui && npm test && npm run test:browser; fi
+
+test-e2e:
+	@if [ -x e2e/run.sh ]; then e2e/run.sh $(BUILD); fi
+
+bench: setup
+	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESK_BENCH=ON
+	cmake --build $(BUILD)-bench -j $(JOBS)
+	@for b in $(BUILD)-bench/bench/vesk-bench-*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-bench

@@ -1,0 +1,44 @@
+#pragma once
+// The one managed state every command receives; each part behind its own mutex.
+// Lock order: key_change first; db before vault; claude before codex; security never with db or
+// vault; settings released before db is taken.
+
+#include <optional>
+#include <shared_mutex>
+#include <string>
+
+#include "agents/session_state.hpp"
+#include "core/settings.hpp"
+#include "lockbox/lockbox_state.hpp"
+#include "lockbox/security_state.hpp"
+#include "store/db.hpp"
+#include "util/guarded.hpp"
+
+namespace vesk::core {
+
+struct AppState {
+  AppState(std::string db_path, store::Db db, lockbox::LockboxState vault, Settings settings,
+           lockbox::SecurityState security)
+      : db_path(std::move(db_path)),
+        db(std::move(db)),
+        vault(std::move(vault)),
+        settings(std::move(settings)),
+        security(std::move(security)) {}
+
+  const std::string db_path;
+  util::Guarded<store::Db> db;
+  util::Guarded<lockbox::LockboxState> vault;
+  util::Guarded<Settings> settings;
+  util::Guarded<agents::ClaudeState> claude;
+  util::Guarded<agents::CodexHistory> codex;
+  util::Guarded<lockbox::SecurityState> security;
+  util::Guarded<std::optional<std::string>> last_import;
+
+  // Serialises the key-changing commands (exclusive) against item writes that seal with the app
+  // data key (shared). Taken before any other mutex.
+  std::shared_mutex key_change;
+  // Serialises settings_set calls.
+  std::mutex settings_write;
+};
+
+}  // namespace vesk::core

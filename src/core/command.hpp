@@ -1,0 +1,60 @@
+#pragma once
+// What a command body sees and answers. Subsystems register their bodies in a CommandTable.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace vesk::core {
+
+class App;
+
+// ok: `body` is the JSON result; otherwise `body` is the JSON string of the error sentence.
+struct Reply {
+  bool ok = true;
+  std::string body = "null";
+};
+
+struct Call {
+  App& app;
+  const std::string& name;
+  const nlohmann::json& args;
+  const std::string& window;  // label of the sending window
+};
+
+enum class RunOn { Main, Task };
+
+using Handler = std::function<Reply(const Call&)>;
+
+struct CommandSpec {
+  RunOn run = RunOn::Task;
+  Handler handler;
+};
+
+class CommandTable {
+ public:
+  // Only the 78 known names may be bound; binding another name is a programming error (aborts).
+  void bind(std::string_view name, Handler handler);
+  const CommandSpec* find(const std::string& name) const;
+  // Names without a body answer a placeholder sentence.
+  void fill_placeholders();
+  std::size_t size() const { return commands_.size(); }
+
+ private:
+  std::map<std::string, CommandSpec, std::less<>> commands_;
+};
+
+// Every command name with where it runs.
+struct CommandName {
+  const char* name;
+  RunOn run;
+};
+extern const CommandName kCommandNames[78];
+
+// The table built once with every subsystem's bodies.
+const CommandTable& command_table();
+
+}  // namespace vesk::core

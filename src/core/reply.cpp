@@ -1,0 +1,13 @@
+#include "core/reply.hpp"
+
+#include "util/json.hpp"
+
+namespace vesk::core {
+
+Reply reply_json(std::string body) { return Reply{true, std::move(body)}; }
+
+Reply reply_error(const AppError& error) { return Reply{false, util::json_quote(error.text())}; }
+
+Reply reply_string(const std::string& text) { return Reply{true, util::json_quote(text)}; }
+
+}  // namespace vesk::core

@@ -1,0 +1,32 @@
+#pragma once
+// The one-time preparation of a running program.
+
+#include <string>
+
+#include <cstdint>
+
+#include "core/error.hpp"
+
+namespace vesk::store {
+class Db;
+}
+
+namespace vesk::core {
+
+class App;
+
+struct SetupOptions {
+  std::string data_dir;
+  bool start_threads = true;  // the automatic-backup, idle-lock and window-fallback threads
+  bool build_tray = true;
+};
+
+// Creates the data folder, opens the database, empties the old part of the bin, loads the
+// settings and the app-lock state, manages AppState, applies screen-capture protection and
+// registers the shortcuts. Fails only for the data folder, the database or the tray.
+[[nodiscard]] Status setup(App& app, const SetupOptions& options);
+
+// Deletes items binned more than 30 days before `now_ms`, then index rows whose item is gone.
+[[nodiscard]] Status purge_old_bin_entries(store::Db& db, std::int64_t now_ms);
+
+}  // namespace vesk::core

@@ -1,0 +1,57 @@
+#include "core/shortcuts.hpp"
+
+#include <fmt/format.h>
+
+#include "core/app.hpp"
+#include "core/settings.hpp"
+#include "platform/shell.hpp"
+#include "util/unicode.hpp"
+
+namespace vesk::core {
+
+ActivePair active_shortcuts(const Settings& s) {
+  ActivePair pair;
+  if (s.shortcut_enabled) pair.first = util::trim(s.shortcut);
+  if (s.quick_enabled) pair.second = util::trim(s.quick_shortcut);
+  return pair;
+}
+
+Result<std::optional<std::uint32_t>> register_shortcut(App& app, const std::string& text) {
+  const std::string trimmed = util::trim(text);
+  if (trimmed.empty()) return std::optional<std::uint32_t>{};
+  auto id = app.shell().parse_shortcut(trimmed);
+  if (!id) return fail_message(fmt::format("Couldn't use {} as a shortcut: {}", trimmed, id.error()));
+  if (auto ok = app.shell().register_shortcut(*id); !ok)
+    return fail_message(fmt::format("Couldn't use {} as a shortcut: {}", trimmed, ok.error()));
+  return std::optional<std::uint32_t>(*id);
+}
+
+Status register_shortcuts(App& app, const Settings& settings) {
+  (void)app.shell().unregister_all_shortcuts();
+  ShortcutIds ids;
+  auto give_up = [&](AppError error) -> Status {
+    (void)app.shell().unregister_all_shortcuts();
+    auto stored = app.shortcut_ids().lock();
+    if (stored->has_value()) **stored = ShortcutIds{};
+    return fail(std::move(error));
+  };
+  if (settings.shortcut_enabled) {
+    auto id = register_shortcut(app, settings.shortcut);
+    if (!id) return give_up(id.error());
+    ids.main = *id;
+  }
+  if (settings.quick_enabled) {
+    auto id = register_shortcut(app, settings.quick_shortcut);
+    if (!id) return give_up(id.error());
+    ids.quick = *id;
+  }
+  auto stored = app.shortcut_ids().lock();
+  if (stored->has_value()) **stored = ids;
+  return {};
+}
+
+void apply_content_protection(App& app, bool on) {
+  for (const auto& label : app.shell().window_labels()) (void)app.shell().set_content_protection(label, on);
+}
+
+}  // namespace vesk::core

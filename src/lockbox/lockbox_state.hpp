@@ -1,0 +1,17 @@
+#pragma once
+// The in-memory lockbox state held in AppState behind its own mutex.
+
+#include <chrono>
+#include <optional>
+
+#include "util/secure_bytes.hpp"
+
+namespace vesk::lockbox {
+
+struct LockboxState {
+  std::optional<std::chrono::seconds> auto_lock;  // none: never locks by idle time
+  std::chrono::system_clock::time_point last_use{};
+  std::optional<util::SecureBytes> key;  // 32 bytes, present exactly while unlocked
+};
+
+}  // namespace vesk::lockbox

@@ -1,0 +1,105 @@
+#pragma once
+// A thin RAII wrapper over one SQLite connection. Every failure is AppError::Database with
+// SQLite's own text. The caller serialises use (AppState's db mutex); the connection has no mutex.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vesk::store {
+
+class Db;
+
+// A prepared statement. Binding indexes start at 1, columns at 0.
+class Stmt {
+ public:
+  Stmt() = default;
+  Stmt(Stmt&& other) noexcept;
+  Stmt& operator=(Stmt&& other) noexcept;
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  ~Stmt();
+
+  Stmt& bind(int index, std::string_view text);
+  Stmt& bind(int index, std::int64_t value);
+  Stmt& bind_blob(int index, std::span<const std::uint8_t> bytes);
+  Stmt& bind_null(int index);
+
+  // One step: true when a row is ready, false when done.
+  [[nodiscard]] Result<bool> step();
+  // Steps until done.
+  [[nodiscard]] Status run();
+  void reset();
+
+  // Column readers fail when the storage class is not the asked one.
+  [[nodiscard]] Result<std::string> text(int col) const;
+  [[nodiscard]] Result<std::int64_t> integer(int col) const;
+  [[nodiscard]] Result<std::optional<std::vector<std::uint8_t>>> blob_or_null(int col) const;
+  [[nodiscard]] Result<std::vector<std::uint8_t>> blob(int col) const;
+  int column_type(int col) const;  // SQLITE_INTEGER ...
+
+ private:
+  friend class Db;
+  Stmt(sqlite3_stmt* stmt, sqlite3* db, bool cached) : stmt_(stmt), db_(db), cached_(cached) {}
+  [[nodiscard]] Status check_bind(int rc);
+  sqlite3_stmt* stmt_ = nullptr;
+  sqlite3* db_ = nullptr;
+  bool cached_ = false;  // owned by the connection's cache: reset, never finalised, on drop
+  int bind_error_ = 0;
+};
+
+class Db {
+ public:
+  Db() = default;
+  Db(Db&& other) noexcept;
+  Db& operator=(Db&& other) noexcept;
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
+  ~Db();
+
+  // Opens with read-write, create, URI names and no mutex, then a 5000 ms busy timeout.
+  [[nodiscard]] static Result<Db> open(const std::string& path);
+  bool is_open() const { return db_ != nullptr; }
+  void close();
+
+  [[nodiscard]] Status exec(std::string_view sql);
+  [[nodiscard]] Result<Stmt> prepare(std::string_view sql);
+  // Kept prepared for the life of the connection; the handle resets it when dropped.
+  [[nodiscard]] Result<Stmt> prepare_cached(const std::string& sql);
+
+  std::int64_t changes() const;
+  // Counts every row change since the connection opened (see sqlite3_total_changes).
+  std::int64_t total_changes() const;
+  sqlite3* raw() const { return db_; }
+  AppError error() const;
+
+ private:
+  explicit Db(sqlite3* db) : db_(db) {}
+  sqlite3* db_ = nullptr;
+  std::map<std::string, sqlite3_stmt*> cache_;
+};
+
+// BEGIN DEFERRED on creation; ROLLBACK on drop unless committed.
+class Transaction {
+ public:
+  [[nodiscard]] static Result<Transaction> begin(Db& db);
+  Transaction(Transaction&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
+  Transaction(const Transaction&) = delete;
+  ~Transaction();
+  [[nodiscard]] Status commit();
+
+ private:
+  explicit Transaction(Db& db) : db_(&db) {}
+  Db* db_;
+};
+
+}  // namespace vesk::store

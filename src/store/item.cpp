@@ -1,0 +1,97 @@
+#include "store/item.hpp"
+
+#include "util/json.hpp"
+
+namespace vesk::store {
+namespace {
+
+using util::Json;
+
+std::string field_error(const char* key, const std::string& reason) {
+  return reason + " at key `" + key + "` in struct ItemInput";
+}
+
+}  // namespace
+
+std::expected<ItemInput, std::string> read_item_input(const Json& value) {
+  if (!value.is_object()) return std::unexpected(util::invalid_type(value, "struct ItemInput"));
+  ItemInput input;
+  auto text = [&](const char* key, std::optional<std::string>& out) -> std::optional<std::string> {
+    auto it = value.find(key);
+    if (it == value.end() || it->is_null()) return std::nullopt;
+    if (!it->is_string()) return field_error(key, util::invalid_type(*it, "a string"));
+    out = it->get<std::string>();
+    return std::nullopt;
+  };
+  auto flag = [&](const char* key, std::optional<bool>& out) -> std::optional<std::string> {
+    auto it = value.find(key);
+    if (it == value.end() || it->is_null()) return std::nullopt;
+    if (!it->is_boolean()) return field_error(key, util::invalid_type(*it, "a boolean"));
+    out = it->get<bool>();
+    return std::nullopt;
+  };
+  for (auto error : {text("kind", input.kind), text("title", input.title), text("body", input.body)})
+    if (error) return std::unexpected(*error);
+  if (auto it = value.find("data"); it != value.end() && !it->is_null()) input.data = *it;
+  if (auto it = value.find("tags"); it != value.end() && !it->is_null()) {
+    if (!it->is_array()) return std::unexpected(field_error("tags", util::invalid_type(*it, "a sequence")));
+    std::vector<std::string> tags;
+    for (const auto& tag : *it) {
+      if (!tag.is_string()) return std::unexpected(field_error("tags", util::invalid_type(tag, "a string")));
+      tags.push_back(tag.get<std::string>());
+    }
+    input.tags = std::move(tags);
+  }
+  for (auto error : {flag("pinned", input.pinned), flag("archived", input.archived)})
+    if (error) return std::unexpected(*error);
+  return input;
+}
+
+std::string serialize_item(const Item& item) {
+  // Written by hand: lists of thousands of items pass through here.
+  std::string out;
+  out.reserve(128 + item.title.size() + item.body.size());
+  out += "{\"id\":" + util::json_quote(item.id);
+  out += ",\"kind\":" + util::json_quote(item.kind);
+  out += ",\"title\":" + util::json_quote(item.title);
+  out += ",\"body\":" + util::json_quote(item.body);
+  out += ",\"data\":" + util::dump_json(item.data);
+  out += ",\"tags\":" + util::dump_json(Json(item.tags));
+  out += item.pinned ? ",\"pinned\":true" : ",\"pinned\":false";
+  out += item.archived ? ",\"archived\":true" : ",\"archived\":false";
+  out += ",\"createdAt\":" + std::to_string(item.created_at);
+  out += ",\"updatedAt\":" + std::to_string(item.updated_at);
+  out += ",\"deletedAt\":" + std::to_string(item.deleted_at);
+  out += item.locked ? ",\"locked\":true}" : ",\"locked\":false}";
+  return out;
+}
+
+std::string serialize_items(const std::vector<Item>& items) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) out += ',';
+    out += serialize_item(items[i]);
+  }
+  return out + "]";
+}
+
+Json parse_data_text(const std::string& text) {
+  auto parsed = util::parse_json(text);
+  if (!parsed) return Json::object();
+  return std::move(*parsed);
+}
+
+std::vector<std::string> parse_tags_text(const std::string& text) {
+  auto parsed = util::parse_json(text);
+  std::vector<std::string> tags;
+  if (!parsed || !parsed->is_array()) return tags;
+  for (const auto& tag : *parsed) {
+    if (!tag.is_string()) return {};
+    tags.push_back(tag.get<std::string>());
+  }
+  return tags;
+}
+
+std::string tags_to_text(const std::vector<std::string>& tags) { return util::dump_json(Json(tags)); }
+
+}  // namespace vesk::store

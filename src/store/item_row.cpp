@@ -1,0 +1,170 @@
+#include "store/item_row.hpp"
+
+#include <sodium.h>
+
+#include <nlohmann/json.hpp>
+
+#include "store/db.hpp"
+#include "util/json.hpp"
+#include "util/secure_bytes.hpp"
+
+namespace vesk::store {
+namespace {
+
+constexpr const char* kColumns =
+    "id, kind, title, body, data, sealed, tags, pinned, archived, created_at, updated_at, deleted_at";
+
+std::string with_columns(const char* before, const char* after) {
+  return std::string(before) + kColumns + after;
+}
+
+Result<ItemRow> read_row(const Stmt& s) {
+  ItemRow row;
+  auto id = s.text(0);
+  auto kind = s.text(1);
+  auto title = s.text(2);
+  auto body = s.text(3);
+  auto data = s.text(4);
+  auto sealed = s.blob_or_null(5);
+  auto tags = s.text(6);
+  auto pinned = s.integer(7);
+  auto archived = s.integer(8);
+  auto created = s.integer(9);
+  auto updated = s.integer(10);
+  auto deleted = s.integer(11);
+  for (const auto* text : {&id, &kind, &title, &body, &data, &tags})
+    if (!*text) return fail(text->error());
+  if (!sealed) return fail(sealed.error());
+  for (const auto* number : {&pinned, &archived, &created, &updated, &deleted})
+    if (!*number) return fail(number->error());
+  row.id = std::move(*id);
+  row.kind = std::move(*kind);
+  row.title = std::move(*title);
+  row.body = std::move(*body);
+  row.data = std::move(*data);
+  row.sealed = std::move(*sealed);
+  row.tags = std::move(*tags);
+  row.pinned = *pinned != 0;
+  row.archived = *archived != 0;
+  row.created_at = *created;
+  row.updated_at = *updated;
+  row.deleted_at = *deleted;
+  return row;
+}
+
+void bind_sealed(Stmt& s, int index, const std::optional<std::vector<std::uint8_t>>& sealed) {
+  if (sealed) s.bind_blob(index, *sealed);
+  else s.bind_null(index);
+}
+
+std::string joined_tags(const std::string& tags_text) {
+  auto parsed = util::parse_json(tags_text);
+  std::string out;
+  if (!parsed || !parsed->is_array()) return out;
+  for (const auto& tag : *parsed)
+    if (!tag.is_string()) return {};
+  for (const auto& tag : *parsed) {
+    if (!out.empty()) out += ' ';
+    out += tag.get<std::string>();
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<std::optional<ItemRow>> get_item_row(Db& db, const std::string& id) {
+  auto stmt = db.prepare_cached(with_columns("SELECT ", " FROM items WHERE id = ?1"));
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, id);
+  auto has = stmt->step();
+  if (!has) return fail(has.error());
+  if (!*has) return std::optional<ItemRow>{};
+  auto row = read_row(*stmt);
+  if (!row) return fail(row.error());
+  return std::optional<ItemRow>(std::move(*row));
+}
+
+Result<std::vector<ItemRow>> load_item_rows(Db& db) {
+  auto stmt = db.prepare_cached(with_columns("SELECT ", " FROM items ORDER BY updated_at DESC"));
+  if (!stmt) return fail(stmt.error());
+  std::vector<ItemRow> rows;
+  for (;;) {
+    auto has = stmt->step();
+    if (!has) return fail(has.error());
+    if (!*has) break;
+    auto row = read_row(*stmt);
+    if (!row) return fail(row.error());
+    rows.push_back(std::move(*row));
+  }
+  return rows;
+}
+
+Status insert_item_row(Db& db, const ItemRow& row) {
+  auto stmt = db.prepare_cached(
+      with_columns("INSERT INTO items (", ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"));
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind(4, row.body).bind(5, row.data);
+  bind_sealed(*stmt, 6, row.sealed);
+  stmt->bind(7, row.tags)
+      .bind(8, std::int64_t{row.pinned})
+      .bind(9, std::int64_t{row.archived})
+      .bind(10, row.created_at)
+      .bind(11, row.updated_at)
+      .bind(12, row.deleted_at);
+  if (auto ok = stmt->run(); !ok) return ok;
+  return index_item(db, row);
+}
+
+Status update_item_row(Db& db, const ItemRow& row) {
+  auto stmt = db.prepare_cached(
+      "UPDATE items SET kind = ?2, title = ?3, body = ?4, data = ?5, sealed = ?6, tags = ?7,\n"
+      "                          pinned = ?8, archived = ?9, updated_at = ?10, deleted_at = ?11\n"
+      "         WHERE id = ?1");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind(4, row.body).bind(5, row.data);
+  bind_sealed(*stmt, 6, row.sealed);
+  stmt->bind(7, row.tags)
+      .bind(8, std::int64_t{row.pinned})
+      .bind(9, std::int64_t{row.archived})
+      .bind(10, row.updated_at)
+      .bind(11, row.deleted_at);
+  if (auto ok = stmt->run(); !ok) return ok;
+  return index_item(db, row);
+}
+
+Status unindex_item(Db& db, const std::string& id) {
+  auto stmt = db.prepare_cached("DELETE FROM items_fts WHERE id = ?1");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, id);
+  return stmt->run();
+}
+
+Status index_item(Db& db, const ItemRow& row) {
+  if (auto ok = unindex_item(db, row.id); !ok) return ok;
+  if (row.deleted_at != 0 || row.kind == "secret" || row.sealed.has_value()) return {};
+  auto stmt = db.prepare_cached("INSERT INTO items_fts (id, kind, title, body, tags) VALUES (?1, ?2, ?3, ?4, ?5)");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind(4, row.body).bind(5, joined_tags(row.tags));
+  return stmt->run();
+}
+
+Status purge_orphan_fts_rows(Db& db) {
+  return db.exec("DELETE FROM items_fts WHERE id NOT IN (SELECT id FROM items)");
+}
+
+std::string new_id() {
+  util::ensure_sodium();
+  std::uint8_t bytes[16];
+  randombytes_buf(bytes, sizeof bytes);
+  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out(32, '0');
+  for (int i = 0; i < 16; ++i) {
+    out[2 * i] = kHex[bytes[i] >> 4];
+    out[2 * i + 1] = kHex[bytes[i] & 0x0F];
+  }
+  return out;
+}
+
+}  // namespace vesk::store

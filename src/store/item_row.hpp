@@ -1,0 +1,49 @@
+#pragma once
+// Items as stored, and the upkeep of the item text index. Every function runs under the db
+// mutex held by its caller and fails with AppError::Database.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/error.hpp"
+
+namespace vesk::store {
+
+class Db;
+
+inline constexpr const char* kItemKinds[] = {"note", "project", "secret", "subscription", "folder", "sticky"};
+
+struct ItemRow {
+  std::string id;
+  std::string kind;
+  std::string title;
+  std::string body;
+  std::string data = "{}";
+  std::optional<std::vector<std::uint8_t>> sealed;
+  std::string tags = "[]";
+  bool pinned = false;
+  bool archived = false;
+  std::int64_t created_at = 0;
+  std::int64_t updated_at = 0;
+  std::int64_t deleted_at = 0;
+};
+
+[[nodiscard]] Result<std::optional<ItemRow>> get_item_row(Db& db, const std::string& id);
+// Every row, binned ones included, newest update first.
+[[nodiscard]] Result<std::vector<ItemRow>> load_item_rows(Db& db);
+// Inserts, then indexes. A failing index step leaves the row without an index entry.
+[[nodiscard]] Status insert_item_row(Db& db, const ItemRow& row);
+// Rewrites every column but id and created_at, then indexes.
+[[nodiscard]] Status update_item_row(Db& db, const ItemRow& row);
+// Replaces the row's index entry; binned, secret and sealed rows get none.
+[[nodiscard]] Status index_item(Db& db, const ItemRow& row);
+[[nodiscard]] Status unindex_item(Db& db, const std::string& id);
+// Removes index entries whose item row is gone.
+[[nodiscard]] Status purge_orphan_fts_rows(Db& db);
+
+// 32 lower-case hex digits of a random version-4 UUID.
+std::string new_id();
+
+}  // namespace vesk::store

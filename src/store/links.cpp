@@ -1,0 +1,71 @@
+#include "store/links.hpp"
+
+#include <filesystem>
+
+#include "store/db.hpp"
+#include "util/json.hpp"
+#include "util/unicode.hpp"
+
+namespace vesk::store {
+namespace {
+
+// std::string compares as unsigned bytes, and a prefix sorts first.
+void order(std::string& a, std::string& b) {
+  if (b < a) std::swap(a, b);
+}
+
+}  // namespace
+
+Status link_add(Db& db, std::string a, std::string b, std::int64_t now_ms) {
+  if (a == b) return fail_message("An item can't link to itself.");
+  order(a, b);
+  auto stmt = db.prepare_cached("INSERT OR IGNORE INTO links (a, b, created_at) VALUES (?1, ?2, ?3)");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, a).bind(2, b).bind(3, now_ms);
+  return stmt->run();
+}
+
+Status link_remove(Db& db, std::string a, std::string b) {
+  order(a, b);
+  auto stmt = db.prepare_cached("DELETE FROM links WHERE a = ?1 AND b = ?2");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, a).bind(2, b);
+  return stmt->run();
+}
+
+Result<std::vector<Link>> links_list(Db& db) {
+  auto stmt = db.prepare_cached("SELECT a, b, created_at FROM links");
+  if (!stmt) return fail(stmt.error());
+  std::vector<Link> links;
+  for (;;) {
+    auto has = stmt->step();
+    if (!has) return fail(has.error());
+    if (!*has) break;
+    auto a = stmt->text(0);
+    auto b = stmt->text(1);
+    auto at = stmt->integer(2);
+    if (!a) return fail(a.error());
+    if (!b) return fail(b.error());
+    if (!at) return fail(at.error());
+    links.push_back(Link{std::move(*a), std::move(*b), *at});
+  }
+  return links;
+}
+
+std::string links_to_json(const std::vector<Link>& links) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    if (i) out += ',';
+    out += "{\"a\":" + util::json_quote(links[i].a) + ",\"b\":" + util::json_quote(links[i].b) +
+           ",\"createdAt\":" + std::to_string(links[i].created_at) + "}";
+  }
+  return out + "]";
+}
+
+std::string db_info_json(const std::string& db_path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(db_path, ec);
+  return "{\"path\":" + util::json_quote(util::to_valid_utf8(db_path)) + ",\"size\":" + std::to_string(ec ? 0 : size) + "}";
+}
+
+}  // namespace vesk::store

@@ -1,0 +1,31 @@
+#pragma once
+// Unordered links between two items, stored once with the byte-wise smaller id in `a`.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/error.hpp"
+
+namespace vesk::store {
+
+class Db;
+
+struct Link {
+  std::string a;
+  std::string b;
+  std::int64_t created_at = 0;
+};
+
+// "An item can't link to itself." for equal ids; a missing item fails with SQLite's foreign-key
+// error. A pair already stored keeps its first time.
+[[nodiscard]] Status link_add(Db& db, std::string a, std::string b, std::int64_t now_ms);
+// Removing a pair that is not stored succeeds.
+[[nodiscard]] Status link_remove(Db& db, std::string a, std::string b);
+[[nodiscard]] Result<std::vector<Link>> links_list(Db& db);
+std::string links_to_json(const std::vector<Link>& links);
+
+// {"path","size"}: size 0 when the file cannot be measured.
+std::string db_info_json(const std::string& db_path);
+
+}  // namespace vesk::store

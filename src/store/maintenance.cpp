@@ -1,0 +1,9 @@
+#include "store/maintenance.hpp"
+
+#include "store/db.hpp"
+
+namespace vesk::store {
+
+Status optimize_item_index(Db& db) { return db.exec("INSERT INTO items_fts(items_fts) VALUES('optimize')"); }
+
+}  // namespace vesk::store

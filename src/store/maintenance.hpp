@@ -1,0 +1,13 @@
+#pragma once
+// Upkeep of the text indexes after rows were deleted.
+
+#include "core/error.hpp"
+
+namespace vesk::store {
+
+class Db;
+
+// Merges the item index's segments so deleted rows leave no words behind in its pages.
+[[nodiscard]] Status optimize_item_index(Db& db);
+
+}  // namespace vesk::store

@@ -1,0 +1,103 @@
+#include "testing/test_app.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <sstream>
+
+#include "core/dispatcher.hpp"
+#include "core/setup.hpp"
+
+namespace vesk::testing {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vesk-test-XXXXXX").string();
+  char* made = ::mkdtemp(pattern.data());
+  if (made == nullptr) std::abort();
+  path_ = made;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void isolate_home(const std::filesystem::path& root) {
+  const auto set = [&](const char* name, const std::string& sub) {
+    const auto dir = root / sub;
+    std::filesystem::create_directories(dir);
+    ::setenv(name, dir.c_str(), 1);
+  };
+  set("HOME", "home");
+  set("XDG_DATA_HOME", "home/.local/share");
+  set("XDG_CONFIG_HOME", "home/.config");
+  set("XDG_CACHE_HOME", "home/.cache");
+  set("XDG_STATE_HOME", "home/.local/state");
+  set("XDG_RUNTIME_DIR", "runtime");
+  set("CLAUDE_CONFIG_DIR", "home/.claude");
+  set("CODEX_HOME", "home/.codex");
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void write_file(const std::filesystem::path& path, const std::string& content) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+nlohmann::json CallResult::json() const { return nlohmann::json::parse(body); }
+
+std::string CallResult::error() const { return ok ? std::string() : nlohmann::json::parse(body).get<std::string>(); }
+
+TestApp::TestApp(std::string data_dir) : runtime(std::make_unique<core::Runtime>(4, 2)) {
+  if (data_dir.empty()) {
+    owned_dir_.emplace();
+    data_dir = (owned_dir_->path() / "data").string();
+  }
+  data_dir_ = data_dir;
+  app = std::make_unique<core::App>(fake.platform(), *runtime);
+  platform::WindowOptions main_window;
+  main_window.label = "main";
+  main_window.visible = false;
+  (void)fake.shell.create_window(main_window);
+  core::SetupOptions options;
+  options.data_dir = data_dir_;
+  options.start_threads = false;
+  options.build_tray = false;
+  auto ok = core::setup(*app, options);
+  if (!ok) ADD_FAILURE() << "setup failed: " << ok.error().text();
+}
+
+TestApp::~TestApp() {
+  runtime->join();
+  app.reset();
+}
+
+CallResult TestApp::call(const std::string& name, const nlohmann::json& args, const std::string& window) {
+  std::mutex mu;
+  std::optional<core::Reply> reply;
+  const bool handled = core::dispatch(*app, name, args, window, [&](core::Reply r) {
+    std::lock_guard<std::mutex> hold(mu);
+    reply = std::move(r);
+  });
+  if (!handled) return CallResult{false, nlohmann::json("Command " + name + " not found").dump()};
+  fake.shell.pump_until([&] {
+    std::lock_guard<std::mutex> hold(mu);
+    return reply.has_value();
+  });
+  std::lock_guard<std::mutex> hold(mu);
+  if (!reply) return CallResult{false, "\"no reply\""};
+  return CallResult{reply->ok, reply->body};
+}
+
+}  // namespace vesk::testing

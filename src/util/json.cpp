@@ -1,0 +1,82 @@
+#include "util/json.hpp"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
+
+namespace vesk::util {
+namespace {
+
+struct DuplicateKey {
+  std::string key;
+};
+
+}  // namespace
+
+std::expected<Json, std::string> parse_json(std::string_view text, bool refuse_duplicate_keys) {
+  try {
+    if (!refuse_duplicate_keys) return Json::parse(text.begin(), text.end());
+    std::vector<std::set<std::string>> seen;
+    Json::parser_callback_t check = [&](int, Json::parse_event_t event, Json& parsed) {
+      switch (event) {
+        case Json::parse_event_t::object_start:
+          seen.emplace_back();
+          break;
+        case Json::parse_event_t::object_end:
+          if (!seen.empty()) seen.pop_back();
+          break;
+        case Json::parse_event_t::key:
+          if (!seen.empty() && !seen.back().insert(parsed.get<std::string>()).second)
+            throw DuplicateKey{parsed.get<std::string>()};
+          break;
+        default:
+          break;
+      }
+      return true;
+    };
+    return Json::parse(text.begin(), text.end(), check);
+  } catch (const DuplicateKey& dup) {
+    return std::unexpected(fmt::format("duplicate field `{}`", dup.key));
+  } catch (const std::exception& e) {
+    return std::unexpected(std::string(e.what()));
+  }
+}
+
+std::string dump_json(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+std::string dump_json(const OrderedJson& value) {
+  return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+std::string json_quote(std::string_view text) { return dump_json(Json(std::string(text))); }
+
+std::string describe_json_value(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return fmt::format("boolean `{}`", value.get<bool>() ? "true" : "false");
+    case Json::value_t::number_integer:
+      return fmt::format("integer `{}`", value.get<std::int64_t>());
+    case Json::value_t::number_unsigned:
+      return fmt::format("integer `{}`", value.get<std::uint64_t>());
+    case Json::value_t::number_float:
+      return fmt::format("floating point `{}`", value.dump());
+    case Json::value_t::string:
+      return fmt::format("string {}", dump_json(value));
+    case Json::value_t::array:
+      return "sequence";
+    case Json::value_t::object:
+      return "map";
+    default:
+      return "value";
+  }
+}
+
+std::string invalid_type(const Json& value, std::string_view expected) {
+  return fmt::format("invalid type: {}, expected {}", describe_json_value(value), expected);
+}
+
+}  // namespace vesk::util

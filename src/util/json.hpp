@@ -1,0 +1,32 @@
+#pragma once
+// Strict JSON reading and compact writing over nlohmann-json.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace vesk::util {
+
+using Json = nlohmann::json;                // objects keep keys in ascending byte order
+using OrderedJson = nlohmann::ordered_json;  // objects keep the order members were added
+
+// Parses one JSON text; only whitespace may follow the value. With `refuse_duplicate_keys`, an object
+// that names a key twice is an error. The error is the reader's description.
+std::expected<Json, std::string> parse_json(std::string_view text, bool refuse_duplicate_keys = false);
+
+// Compact text, no spaces; invalid UTF-8 inside strings becomes U+FFFD.
+std::string dump_json(const Json& value);
+std::string dump_json(const OrderedJson& value);
+
+// The JSON string literal of a text.
+std::string json_quote(std::string_view text);
+
+// How a value reads in a type error: "string \"a\"", "integer `5`", "boolean `true`", "null", "map".
+std::string describe_json_value(const Json& value);
+
+// "invalid type: {what}, expected {expected}".
+std::string invalid_type(const Json& value, std::string_view expected);
+
+}  // namespace vesk::util

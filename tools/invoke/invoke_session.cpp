@@ -1,0 +1,112 @@
+#include "invoke_session.hpp"
+
+#include <iostream>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "core/dispatcher.hpp"
+#include "core/runtime.hpp"
+#include "core/setup.hpp"
+#include "platform/fake/fake_platform.hpp"
+#include "util/json.hpp"
+
+namespace vesk::invoke {
+namespace {
+
+struct Output {
+  std::mutex mu;
+  std::ostream& out;
+  void line(const std::string& text) {
+    std::lock_guard<std::mutex> hold(mu);
+    out << text << '\n';
+    out.flush();
+  }
+};
+
+std::string event_line(const platform::fake::EmittedEvent& e) {
+  std::string to = e.target ? util::json_quote(*e.target) : "null";
+  return "{\"event\":" + util::json_quote(e.event) + ",\"to\":" + to + ",\"payload\":" + e.payload + "}";
+}
+
+}  // namespace
+
+int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const InvokeOptions& options) {
+  platform::fake::FakePlatform fake;
+  fake.clock.set_ms(options.clock_ms.value_or(platform::SystemClock().now_ms()));
+  core::Runtime runtime;
+  core::App app(fake.platform(), runtime);
+  Output output{{}, out};
+
+  // The framework creates the declared main window, hidden, before setup.
+  platform::WindowOptions main_window;
+  main_window.label = "main";
+  main_window.title = "Vesk";
+  main_window.width = 1320;
+  main_window.height = 850;
+  main_window.visible = false;
+  (void)fake.shell.create_window(main_window);
+
+  core::SetupOptions setup_options;
+  setup_options.data_dir = options.data_dir;
+  setup_options.start_threads = false;
+  setup_options.build_tray = false;
+  if (auto ok = core::setup(app, setup_options); !ok) {
+    err << "setup: " << ok.error().text() << '\n';
+    return 1;
+  }
+  if (options.locked) {
+    auto security = app.state()->security.lock();
+    security->config.enabled = true;
+    security->locked = true;
+  }
+  fake.shell.set_on_emit([&](const platform::fake::EmittedEvent& e) { output.line(event_line(e)); });
+
+  std::string text;
+  while (std::getline(in, text)) {
+    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+    auto request = util::parse_json(text);
+    if (!request || !request->is_object()) {
+      output.line("{\"err\":" + util::json_quote("bad request: " + (request ? std::string("not an object") : request.error())) + "}");
+      continue;
+    }
+    if (auto it = request->find("advance_ms"); it != request->end() && it->is_number_integer()) {
+      fake.clock.advance(std::chrono::milliseconds(it->get<std::int64_t>()));
+      output.line("{\"ok\":null}");
+      continue;
+    }
+    auto cmd = request->find("cmd");
+    if (cmd == request->end() || !cmd->is_string()) {
+      output.line("{\"err\":\"bad request: cmd is missing\"}");
+      continue;
+    }
+    nlohmann::json args = request->contains("args") ? (*request)["args"] : nlohmann::json::object();
+    std::string window = "main";
+    if (auto w = request->find("window"); w != request->end() && w->is_string()) window = w->get<std::string>();
+
+    std::mutex reply_mu;
+    std::optional<core::Reply> reply;
+    const std::string name = cmd->get<std::string>();
+    const bool handled = core::dispatch(app, name, std::move(args), window, [&](core::Reply r) {
+      std::lock_guard<std::mutex> hold(reply_mu);
+      reply = std::move(r);
+    });
+    if (!handled) {
+      output.line("{\"err\":" + util::json_quote("Command " + name + " not found") + "}");
+      continue;
+    }
+    fake.shell.pump_until([&] {
+      std::lock_guard<std::mutex> hold(reply_mu);
+      return reply.has_value();
+    }, std::chrono::hours(1));
+    std::lock_guard<std::mutex> hold(reply_mu);
+    output.line(reply->ok ? "{\"ok\":" + reply->body + "}" : "{\"err\":" + reply->body + "}");
+  }
+  fake.shell.set_on_emit({});
+  runtime.join();
+  return 0;
+}
+
+}  // namespace vesk::invoke
