@@ -1,0 +1,73 @@
+#include "lockbox/kdf.hpp"
+
+#include <argon2.h>
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "util/json.hpp"
+
+namespace vesk::lockbox {
+namespace {
+
+std::expected<std::uint32_t, std::string> read_u32(const nlohmann::json& v) {
+  if (v.is_number_unsigned() && v.get<std::uint64_t>() <= 0xFFFFFFFFull) return static_cast<std::uint32_t>(v.get<std::uint64_t>());
+  if (v.is_number_integer()) return std::unexpected(fmt::format("invalid value: {}, expected u32", util::describe_json_value(v)));
+  return std::unexpected(util::invalid_type(v, "u32"));
+}
+
+}  // namespace
+
+Result<util::SecureBytes> derive_key(Bytes password, Bytes salt, const KdfParams& k) {
+  auto refuse = [](const char* cause) { return fail_message(std::string("Key setup failed: ") + cause); };
+  if (k.m < 8 || std::uint64_t{k.m} < std::uint64_t{8} * k.p) return refuse("memory cost is too small");
+  if (k.t == 0) return refuse("time cost is too small");
+  if (k.p == 0) return refuse("not enough threads");
+  if (k.p >= (1u << 24)) return refuse("too many threads");
+  if (salt.size() < 8) return refuse("salt is too short");
+  if (salt.size() > 0xFFFFFFFFull) return refuse("salt is too long");
+  if (password.size() > 0xFFFFFFFFull) return refuse("password is too long");
+  util::SecureBytes key(32);
+  const int rc = argon2id_hash_raw(k.t, k.m, k.p, password.data(), password.size(), salt.data(), salt.size(), key.data(),
+                                   key.size());
+  if (rc != ARGON2_OK) {
+    key.clear();
+    return fail_message(std::string("Key setup failed: ") + argon2_error_message(rc));
+  }
+  return key;
+}
+
+std::string kdf_params_to_json(const KdfParams& k) {
+  return fmt::format("{{\"m\":{},\"t\":{},\"p\":{}}}", k.m, k.t, k.p);
+}
+
+std::expected<KdfParams, std::string> read_kdf_params(const nlohmann::json& value) {
+  KdfParams k;
+  if (value.is_array()) {
+    if (value.size() != 3) return std::unexpected(fmt::format("invalid length {}, expected struct KdfParams with 3 elements", value.size()));
+    std::uint32_t* out[3] = {&k.m, &k.t, &k.p};
+    for (std::size_t i = 0; i < 3; ++i) {
+      auto v = read_u32(value[i]);
+      if (!v) return std::unexpected(v.error());
+      *out[i] = *v;
+    }
+    return k;
+  }
+  if (!value.is_object()) return std::unexpected(util::invalid_type(value, "struct KdfParams"));
+  for (const char* key : {"m", "t", "p"}) {
+    auto it = value.find(key);
+    if (it == value.end()) return std::unexpected(fmt::format("missing field `{}`", key));
+    auto v = read_u32(*it);
+    if (!v) return std::unexpected(v.error());
+    (key[0] == 'm' ? k.m : key[0] == 't' ? k.t : k.p) = *v;
+  }
+  return k;
+}
+
+std::expected<KdfParams, std::string> read_kdf_params_text(std::string_view text) {
+  auto parsed = util::parse_json(text, /*refuse_duplicate_keys=*/true);
+  if (!parsed) return std::unexpected(parsed.error());
+  return read_kdf_params(*parsed);
+}
+
+}  // namespace vesk::lockbox

@@ -1,0 +1,37 @@
+#pragma once
+// Argon2id key derivation and its cost parameters.
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/error.hpp"
+#include "lockbox/seal.hpp"
+#include "util/secure_bytes.hpp"
+
+namespace vesk::lockbox {
+
+struct KdfParams {
+  std::uint32_t m = 0;  // memory, KiB
+  std::uint32_t t = 0;  // passes
+  std::uint32_t p = 0;  // lanes
+  bool operator==(const KdfParams&) const = default;
+};
+
+// The master password's parameters: 64 MiB, 3 passes, 1 lane.
+inline constexpr KdfParams kMasterKdf{65536, 3, 1};
+
+// A 32-byte key; "Key setup failed: " + cause when the parameters, salt or password are refused.
+[[nodiscard]] Result<util::SecureBytes> derive_key(Bytes password, Bytes salt, const KdfParams& params);
+
+// {"m":..,"t":..,"p":..}
+std::string kdf_params_to_json(const KdfParams& params);
+// Object (any key order, other keys skipped, no duplicates) or an array of exactly three numbers.
+// The error is the reader's description (callers wrap it as AppError::json).
+std::expected<KdfParams, std::string> read_kdf_params(const nlohmann::json& value);
+std::expected<KdfParams, std::string> read_kdf_params_text(std::string_view text);
+
+}  // namespace vesk::lockbox
