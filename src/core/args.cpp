@@ -21,14 +21,16 @@ std::expected<bool, std::string> read_bool(const nlohmann::json& v) {
 }
 
 std::expected<std::uint64_t, std::string> read_u64(const nlohmann::json& v) {
-  if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+  // Values built in code are signed even when not negative.
+  if (v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0)) return v.get<std::uint64_t>();
   if (v.is_number_integer())
     return std::unexpected(fmt::format("invalid value: integer `{}`, expected u64", v.get<std::int64_t>()));
   return std::unexpected(util::invalid_type(v, "u64"));
 }
 
 std::expected<std::uint32_t, std::string> read_u32(const nlohmann::json& v) {
-  if (v.is_number_unsigned() && v.get<std::uint64_t>() <= 0xFFFFFFFFull) return static_cast<std::uint32_t>(v.get<std::uint64_t>());
+  const bool whole = v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
+  if (whole && v.get<std::uint64_t>() <= 0xFFFFFFFFull) return static_cast<std::uint32_t>(v.get<std::uint64_t>());
   if (v.is_number_unsigned())
     return std::unexpected(fmt::format("invalid value: integer `{}`, expected u32", v.get<std::uint64_t>()));
   if (v.is_number_integer())

@@ -11,7 +11,8 @@ namespace vesk::lockbox {
 namespace {
 
 std::expected<std::uint32_t, std::string> read_u32(const nlohmann::json& v) {
-  if (v.is_number_unsigned() && v.get<std::uint64_t>() <= 0xFFFFFFFFull) return static_cast<std::uint32_t>(v.get<std::uint64_t>());
+  const bool whole = v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
+  if (whole && v.get<std::uint64_t>() <= 0xFFFFFFFFull) return static_cast<std::uint32_t>(v.get<std::uint64_t>());
   if (v.is_number_integer()) return std::unexpected(fmt::format("invalid value: {}, expected u32", util::describe_json_value(v)));
   return std::unexpected(util::invalid_type(v, "u32"));
 }

@@ -1,0 +1,88 @@
+#include "store/item_row.hpp"
+
+#include <gtest/gtest.h>
+
+#include "store/db.hpp"
+#include "store/schema.hpp"
+#include "store/tags.hpp"
+#include "testing/test_app.hpp"
+
+namespace vesk::store {
+namespace {
+
+TEST(Tags, Normalisation) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> in, out;
+  } cases[] = {
+      {"case, space and hash collapse", {" #Rust ", "rust"}, {"rust"}},
+      {"only hashes or spaces are dropped", {"###", "   ", ""}, {}},
+      {"space after the hash stays", {"#  word"}, {"  word"}},
+      {"first occurrence keeps its place", {"b", "a", "B"}, {"b", "a"}},
+      {"non-ASCII capitals lower-case", {"Ärger"}, {"ärger"}},
+      {"many leading hashes", {"##x"}, {"x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(normalize_tags(c.in), c.out);
+  }
+}
+
+TEST(NewId, IsAVersionFourUuidInLowerHex) {
+  for (int i = 0; i < 200; ++i) {
+    const std::string id = new_id();
+    ASSERT_EQ(id.size(), 32u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(id[12], '4');
+    EXPECT_NE(std::string("89ab").find(id[16]), std::string::npos);
+  }
+  EXPECT_NE(new_id(), new_id());
+}
+
+class ItemRows : public ::testing::Test {
+ protected:
+  testing::TempDir dir;
+  Db db = std::move(*open_db((dir / "vesk.db").string(), 1));
+  std::int64_t fts_rows(const std::string& id) {
+    auto s = db.prepare("SELECT count(*) FROM items_fts WHERE id = ?1");
+    s->bind(1, id);
+    EXPECT_TRUE(*s->step());
+    return *s->integer(0);
+  }
+};
+
+TEST_F(ItemRows, IndexFollowsTheBinAndBadTagsIndexEmpty) {
+  ItemRow row{.id = "n1", .kind = "note", .title = "Title", .body = "body", .tags = "not json", .created_at = 1, .updated_at = 1};
+  ASSERT_TRUE(insert_item_row(db, row));
+  EXPECT_EQ(fts_rows("n1"), 1);
+  row.deleted_at = 50;
+  ASSERT_TRUE(update_item_row(db, row));
+  EXPECT_EQ(fts_rows("n1"), 0);
+  row.deleted_at = 0;
+  ASSERT_TRUE(update_item_row(db, row));
+  EXPECT_EQ(fts_rows("n1"), 1);
+  auto back = get_item_row(db, "n1");
+  ASSERT_TRUE(back && back->has_value());
+  EXPECT_EQ((*back)->tags, "not json");
+  EXPECT_EQ((*back)->created_at, 1);
+  EXPECT_FALSE(get_item_row(db, "missing")->has_value());
+}
+
+TEST_F(ItemRows, DuplicateIdFailsAndWrongColumnTypesFailTheRead) {
+  ItemRow row{.id = "d1", .kind = "note", .created_at = 1, .updated_at = 1};
+  ASSERT_TRUE(insert_item_row(db, row));
+  auto again = insert_item_row(db, row);
+  ASSERT_FALSE(again.has_value());
+  EXPECT_TRUE(again.error().text().starts_with("Database error: "));
+  ASSERT_TRUE(db.exec("UPDATE items SET pinned = 'yes' WHERE id = 'd1'"));
+  EXPECT_FALSE(get_item_row(db, "d1").has_value());
+}
+
+TEST_F(ItemRows, OrphanIndexRowsArePurged) {
+  ASSERT_TRUE(db.exec("INSERT INTO items_fts (id, title) VALUES ('ghost', 'boo')"));
+  ASSERT_TRUE(purge_orphan_fts_rows(db));
+  EXPECT_EQ(fts_rows("ghost"), 0);
+}
+
+}  // namespace
+}  // namespace vesk::store

@@ -1,0 +1,133 @@
+#include "store/schema.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "store/db.hpp"
+#include "store/item_row.hpp"
+#include "store/meta.hpp"
+#include "store/welcome.hpp"
+#include "testing/test_app.hpp"
+
+namespace vesk::store {
+namespace {
+
+using testing::TempDir;
+
+std::int64_t count(Db& db, const std::string& sql) {
+  auto stmt = db.prepare(sql);
+  EXPECT_TRUE(stmt.has_value());
+  EXPECT_TRUE(*stmt->step());
+  return *stmt->integer(0);
+}
+
+class OpenDb : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string path = (dir / "vesk.db").string();
+  Db open() {
+    auto db = open_db(path, 1000);
+    EXPECT_TRUE(db.has_value()) << (db ? "" : db.error().text());
+    return std::move(*db);
+  }
+};
+
+TEST_F(OpenDb, NewFileHasTheSixTablesTheFlagsAndTheWelcomeNote) {
+  Db db = open();
+  for (const char* table : {"items", "links", "meta", "items_fts", "sessions_fts", "session_index"})
+    EXPECT_EQ(count(db, std::string("SELECT count(*) FROM sqlite_master WHERE name = '") + table + "'"), 1) << table;
+  for (const char* key : {"fts_built_v1", "seeded"}) {
+    auto value = meta_get(db, key);
+    ASSERT_TRUE(value && value->has_value()) << key;
+    EXPECT_EQ(std::string((*value)->begin(), (*value)->end()), "1");
+  }
+  auto rows = load_item_rows(db);
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_EQ(rows->size(), 1u);
+  const ItemRow& welcome = rows->front();
+  EXPECT_EQ(welcome.title, "Welcome to Vesk");
+  EXPECT_EQ(welcome.body.size(), 998u);
+  EXPECT_EQ(welcome.body.back(), '\n');
+  EXPECT_EQ(welcome.tags, "[\"vesk\"]");
+  EXPECT_TRUE(welcome.pinned);
+  EXPECT_EQ(welcome.created_at, 1000);
+  EXPECT_EQ(welcome.updated_at, 1000);
+  EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts WHERE tags = 'vesk'"), 1);
+}
+
+TEST_F(OpenDb, SecondOpeningChangesNothing) {
+  std::string first_id;
+  {
+    Db db = open();
+    first_id = (*load_item_rows(db))[0].id;
+  }
+  Db db = open();
+  auto rows = load_item_rows(db);
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ(rows->front().id, first_id);
+  EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts"), 1);
+}
+
+TEST_F(OpenDb, OlderLayoutWithoutDeletedAtIsMigratedWithNothingLost) {
+  {
+    auto raw = Db::open(path);
+    ASSERT_TRUE(raw.has_value());
+    ASSERT_TRUE(raw->exec("CREATE TABLE items (id TEXT PRIMARY KEY, kind TEXT NOT NULL, title TEXT NOT NULL DEFAULT '',"
+                          " body TEXT NOT NULL DEFAULT '', data TEXT NOT NULL DEFAULT '{}', sealed BLOB,"
+                          " tags TEXT NOT NULL DEFAULT '[]', pinned INTEGER NOT NULL DEFAULT 0,"
+                          " archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL);"
+                          "INSERT INTO items (id, kind, title, body, tags, created_at, updated_at)"
+                          " VALUES ('old1', 'note', 'Old note', 'kept body', '[\"x\"]', 5, 6);"));
+  }
+  Db db = open();
+  auto row = get_item_row(db, "old1");
+  ASSERT_TRUE(row && row->has_value());
+  EXPECT_EQ((*row)->deleted_at, 0);
+  EXPECT_EQ((*row)->body, "kept body");
+  EXPECT_EQ((*row)->updated_at, 6);
+  // The one-time index build picked the old row up.
+  EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts WHERE id = 'old1'"), 1);
+}
+
+TEST_F(OpenDb, MissingIndexFlagRebuildsTheIndexFromEveryIndexableRow) {
+  {
+    Db db = open();
+    ItemRow secret{.id = "s1", .kind = "secret", .title = "t", .created_at = 1, .updated_at = 1};
+    ItemRow binned{.id = "b1", .kind = "note", .title = "binned", .created_at = 1, .updated_at = 1, .deleted_at = 9};
+    ItemRow sealed{.id = "z1", .kind = "note", .sealed = std::vector<std::uint8_t>{1, 2, 3}, .created_at = 1, .updated_at = 1};
+    ItemRow plain{.id = "p1", .kind = "note", .title = "plain", .created_at = 1, .updated_at = 1};
+    for (const auto* r : {&secret, &binned, &sealed, &plain}) ASSERT_TRUE(insert_item_row(db, *r));
+    ASSERT_TRUE(db.exec("DELETE FROM meta WHERE key = 'fts_built_v1'; INSERT INTO items_fts (id, title) VALUES ('ghost', 'x');"));
+  }
+  Db db = open();
+  EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts WHERE id = 'ghost'"), 0);
+  EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts WHERE id IN ('s1','b1','z1')"), 0);
+  EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts WHERE id = 'p1'"), 1);
+}
+
+TEST_F(OpenDb, MissingSeededFlagAddsASecondWelcomeNote) {
+  {
+    Db db = open();
+    ASSERT_TRUE(meta_delete(db, "seeded"));
+  }
+  Db db = open();
+  EXPECT_EQ(count(db, "SELECT count(DISTINCT id) FROM items WHERE title = 'Welcome to Vesk'"), 2);
+}
+
+TEST_F(OpenDb, MetaValuesMustBeBlobs) {
+  Db db = open();
+  ASSERT_TRUE(db.exec("INSERT INTO meta (key, value) VALUES ('t', 'text')"));
+  auto read = meta_get(db, "t");
+  ASSERT_FALSE(read.has_value());
+  EXPECT_TRUE(read.error().text().starts_with("Database error: "));
+  ASSERT_TRUE(meta_set(db, "t", std::string("second")));
+  ASSERT_TRUE(meta_set(db, "t", std::string("third")));
+  auto again = meta_get(db, "t");
+  ASSERT_TRUE(again && again->has_value());
+  EXPECT_EQ(std::string((*again)->begin(), (*again)->end()), "third");
+  EXPECT_EQ(count(db, "SELECT count(*) FROM meta WHERE key = 't'"), 1);
+  EXPECT_FALSE(meta_get(db, "absent")->has_value());
+}
+
+}  // namespace
+}  // namespace vesk::store
