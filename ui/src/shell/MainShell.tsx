@@ -5,7 +5,7 @@ import { useAppKeys, useChords } from "../keys/useKeys";
 import { useStore } from "../store/store";
 import { BootScreen } from "./BootScreen";
 import { Placeholder } from "./Placeholder";
-import { ConfirmStandIn, ToastStandIn } from "./standIns";
+import { ConfirmStandIn, OverlayStandIns, ToastStandIn } from "./standIns";
 import { startUpdateSchedule } from "./updateSchedule";
 import { useAppLockWatch } from "./useAppLockWatch";
 import { useDragRegions } from "./useDragRegions";
@@ -75,6 +75,7 @@ export function MainShell() {
           <RouteView />
         </main>
       </div>
+      <OverlayStandIns />
       <ConfirmStandIn />
       <ToastStandIn />
     </>

@@ -21,8 +21,10 @@ const VIEW_NAMES: Record<View, string> = {
 
 export function RouteView() {
   const route = useStore((s) => s.route);
+  // A new view starts afresh; so does another project's page.
+  const key = route.view === "project" ? `project:${route.id ?? ""}` : route.view;
   return (
-    <section className="route-view" data-view={route.view} data-id={route.id ?? ""} data-tab={route.tab ?? ""}>
+    <section key={key} className="route-view" data-view={route.view} data-id={route.id ?? ""} data-tab={route.tab ?? ""}>
       <Placeholder what={VIEW_NAMES[route.view] ?? "This view"} />
     </section>
   );

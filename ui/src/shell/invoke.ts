@@ -1,7 +1,7 @@
 // The one road to the native commands. Outside the program the preview chunk
 // answers instead; it is loaded only there, on first use.
 import { APP_LOCKED, type CommandName } from "./commands";
-import { nativeIpc } from "./ipc";
+import { NO_NATIVE_SIDE, nativeIpc, previewAllowedOn } from "./ipc";
 
 type Invoker = (command: string, args: Record<string, unknown>) => Promise<unknown>;
 
@@ -34,6 +34,7 @@ export async function invokeCommand<T = unknown>(
   const ipc = nativeIpc();
   try {
     if (ipc) return (await ipc.invoke(command, args ?? {})) as T;
+    if (!previewAllowedOn(window.location.protocol)) throw NO_NATIVE_SIDE;
     const preview = await loadPreview();
     return (await preview(command, args ?? {})) as T;
   } catch (error) {

@@ -24,3 +24,13 @@ export function nativeIpc(): VeskIpc | undefined {
 
 /** Decided once at load: the preview never runs where the bridge exists. */
 export const inShell: boolean = nativeIpc() !== undefined;
+
+/**
+ * The preview stands in only on ordinary web pages. On the program's own
+ * scheme a missing bridge is a fault, and sample data must not hide it.
+ */
+export function previewAllowedOn(protocol: string): boolean {
+  return protocol === "http:" || protocol === "https:" || protocol === "file:";
+}
+
+export const NO_NATIVE_SIDE = "Vesk can't reach its native side.";

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { decideRole, rootKind, stickyItemId } from "./role";
 import { siteIconKey } from "./siteIcons";
 import { nextStickyColor } from "./actions";
+import { previewAllowedOn } from "./ipc";
 
 describe("window role", () => {
   it.each<[string | undefined, string, string]>([
@@ -60,5 +61,13 @@ describe("nextStickyColor", () => {
     ["an unknown colour counts as butter", [sticky("neon", 2)], "peach"],
   ])("%s", (_name, items, color) => {
     expect(nextStickyColor(items)).toBe(color);
+  });
+});
+
+describe("where the preview may stand in", () => {
+  it.each<[string, boolean]>([
+    ["http:", true], ["https:", true], ["file:", true], ["vesk:", false], ["app:", false], ["", false],
+  ])("%j -> %s", (protocol, allowed) => {
+    expect(previewAllowedOn(protocol)).toBe(allowed);
   });
 });

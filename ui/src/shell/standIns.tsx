@@ -39,3 +39,27 @@ export function ConfirmStandIn() {
     </div>
   );
 }
+
+/** Overlays that aren't built yet: each says so and can be closed. */
+export function OverlayStandIns() {
+  const palette = useStore((s) => s.palette);
+  const help = useStore((s) => s.helpOpen);
+  const dropped = useStore((s) => s.droppedPaths);
+  const drawer = useStore((s) => s.drawer);
+  const open: [boolean, string, () => void][] = [
+    [palette, "The command palette", () => useStore.getState().setPalette(false)],
+    [help, "The keyboard help", () => useStore.getState().setHelp(false)],
+    [dropped !== null, "The folder-drop dialog", () => useStore.getState().setDropped(null)],
+    [drawer !== null, "The drawers", () => useStore.getState().openDrawer(null)],
+  ];
+  return (
+    <>
+      {open.filter(([on]) => on).map(([, what, close]) => (
+        <div key={what} className="overlay-stand-in" role="dialog" aria-label={what}>
+          {what} isn't built yet.
+          <button type="button" onClick={close}>Close</button>
+        </div>
+      ))}
+    </>
+  );
+}
