@@ -135,6 +135,13 @@ async function main() {
       await page.screenshot({ path: join(results, "browser-locked.png") });
     });
 
+    await check("renders the quick-access and sticky-note roles from the address", async () => {
+      await page.goto(`${server.url}?quick&sticky=abc`);
+      await page.getByText("The quick-access window isn't built yet.").waitFor({ timeout: 10_000 });
+      await page.goto(`${server.url}?sticky=abc`);
+      await page.getByText("The sticky-note window isn't built yet.").waitFor({ timeout: 10_000 });
+    });
+
     await check("runs without page errors or policy violations", async () => {
       assert(problems.length === 0, problems.join("\n"));
     });
