@@ -1,0 +1,25 @@
+// Paths of either platform's style.
+
+const TRAILING_SEPARATORS = /[\\/]+$/;
+
+export function baseName(path: string): string {
+  const parts = path.replace(TRAILING_SEPARATORS, "").split(/[\\/]/);
+  const last = parts[parts.length - 1];
+  return last === "" ? path : last;
+}
+
+export function parentFolder(path: string): string {
+  const trimmed = path.replace(TRAILING_SEPARATORS, "");
+  const at = Math.max(trimmed.lastIndexOf("\\"), trimmed.lastIndexOf("/"));
+  return at > 0 ? trimmed.slice(0, at) : trimmed;
+}
+
+/** The identity of a folder text, as the native side matches sessions to projects. */
+export function folderKey(path: string): string {
+  return path.trim().replace(/\\/g, "/").replace(/\/+$/, "").toLowerCase();
+}
+
+export function sameFolder(a: string, b: string): boolean {
+  if (!a || !b) return false;
+  return folderKey(a) === folderKey(b);
+}

@@ -1,0 +1,26 @@
+import { StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+import { decideRole, rootKind } from "./shell/role";
+import { windowLabel } from "./shell/framework";
+import { MainShell } from "./shell/MainShell";
+import { Placeholder } from "./shell/Placeholder";
+import "./shell/shell.css";
+
+if (typeof window.matchMedia === "function" && window.matchMedia("(prefers-color-scheme: dark)").matches) {
+  document.documentElement.dataset.theme = "dark";
+}
+
+const role = decideRole(windowLabel(), window.location.search);
+const kind = rootKind(role);
+
+function Root() {
+  if (kind === "quick") return <Placeholder what="The quick-access window" />;
+  if (kind === "sticky") return <Placeholder what="The sticky-note window" />;
+  return <MainShell />;
+}
+
+createRoot(document.getElementById("root")!).render(
+  <StrictMode>
+    <Root />
+  </StrictMode>,
+);

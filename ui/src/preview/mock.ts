@@ -1,0 +1,51 @@
+// The browser preview of the command interface: loaded only where the
+// program's bridge is missing, never inside the program.
+import { ALLOWED_WHILE_LOCKED, APP_LOCKED, COMMAND_NAMES, type CommandName } from "../shell/commands";
+import { agentCommands } from "./agentCommands";
+import { backupCommands } from "./backupCommands";
+import { desktopCommands } from "./desktopCommands";
+import { type Args, type Handler, sleep } from "./handler";
+import { itemCommands } from "./itemCommands";
+import { appIdleCheck } from "./lock";
+import { MockState } from "./state";
+import { vaultCommands } from "./vaultCommands";
+
+const HANDLERS: Record<string, Handler> = {
+  ...itemCommands,
+  ...vaultCommands,
+  ...desktopCommands,
+  ...agentCommands,
+  ...backupCommands,
+};
+
+let state: MockState | null = null;
+
+function current(): MockState {
+  state ??= new MockState();
+  return state;
+}
+
+export const CALL_DELAY_MS = 40;
+
+/** Rejects with the error sentence (a plain string), as the native side does. */
+export async function mockInvoke(command: string, args: Args = {}): Promise<unknown> {
+  await sleep(CALL_DELAY_MS);
+  const st = current();
+  appIdleCheck(st);
+  if (!(ALLOWED_WHILE_LOCKED as readonly string[]).includes(command) && st.mem.appLocked) {
+    throw APP_LOCKED;
+  }
+  const handler = (COMMAND_NAMES as readonly string[]).includes(command) ? HANDLERS[command as CommandName] : undefined;
+  if (!handler) throw `Unknown command: ${command}`;
+  return handler(st, args ?? {});
+}
+
+/** Puts the sample data back and writes it. */
+export function resetMock(): void {
+  current().reset();
+}
+
+/** For tests: forget the in-memory state, as a reload of the page does. */
+export function reloadMock(): void {
+  state = null;
+}

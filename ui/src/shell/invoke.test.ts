@@ -1,0 +1,112 @@
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { installBridge, removeBridge } from "../test/fakeBridge";
+import { makeItem } from "../test/makeItem";
+import { resetStore, useStore } from "../store/store";
+import { errorText } from "./errorText";
+import { invokeCommand, setLockedOutHook } from "./invoke";
+import { agentFilesMemo, agentFilesMemoSize, clearAgentFilesMemo } from "./agentFilesMemo";
+
+describe("errorText", () => {
+  it.each<[string, unknown, string]>([
+    ["a sentence stays itself", "That item no longer exists.", "That item no longer exists."],
+    ["an empty string stays empty", "", ""],
+    ["an error gives its message", new Error("Database error: disk full"), "Database error: disk full"],
+    ["a type error gives its message", new TypeError("x is not a function"), "x is not a function"],
+    ["null", null, "Something went wrong."],
+    ["undefined", undefined, "Something went wrong."],
+    ["a number", 42, "Something went wrong."],
+    ["a plain object", { message: "not an error" }, "Something went wrong."],
+  ])("%s", (_name, error, text) => {
+    expect(errorText(error)).toBe(text);
+  });
+});
+
+describe("a call that meets the app lock", () => {
+  beforeEach(() => {
+    resetStore();
+    clearAgentFilesMemo();
+  });
+  afterEach(() => {
+    setLockedOutHook(null);
+    removeBridge();
+  });
+
+  it.each<[string, unknown, boolean]>([
+    ["the plain sentence", "Vesk is locked.", true],
+    ["an error holding the sentence", new Error("Vesk is locked."), true],
+    ["the lockbox sentence", "The lockbox is locked.", false],
+    ["a longer sentence", "Vesk is locked. Try again.", false],
+  ])("%s runs the locked-out hook: %s", async (_name, thrown, runs) => {
+    installBridge({ items_list: () => { throw thrown; } });
+    let ran = 0;
+    setLockedOutHook(() => { ran += 1; });
+    await expect(invokeCommand("items_list")).rejects.toBe(thrown);
+    expect(ran).toBe(runs ? 1 : 0);
+  });
+
+  it("switches the store to locked before the caller sees the error", async () => {
+    installBridge({ item_get: () => { throw "Vesk is locked."; } });
+    const store = useStore.getState();
+    setLockedOutHook(store.lockedOut);
+    useStore.setState({
+      items: [makeItem()],
+      links: [{ a: "a", b: "b", createdAt: 1 }],
+      palette: true,
+      newMenu: true,
+      drawer: { kind: "session" },
+      vault: { initialized: true, unlocked: true, remainingMs: 5000 },
+      security: {
+        config: { enabled: true } as never, locked: false, vaultInitialized: true, pinSet: false,
+        remainingMs: 1000, keychainError: null,
+      },
+    });
+    const answer = useStore.getState().confirm({ title: "Empty the bin?", confirm: "Empty" });
+    await agentFilesMemo(["/a"], false, async () => ({ files: [], roots: [], warnings: [] }));
+
+    let seenLocked: boolean | undefined;
+    await invokeCommand("item_get", { id: "x" }).catch(() => {
+      seenLocked = useStore.getState().security?.locked;
+    });
+
+    const s = useStore.getState();
+    expect(seenLocked).toBe(true);
+    expect(s.items).toEqual([]);
+    expect(s.links).toEqual([]);
+    expect([s.palette, s.newMenu, s.drawer, s.confirmRequest]).toEqual([false, false, null, null]);
+    expect(s.vault).toEqual({ initialized: true, unlocked: false, remainingMs: null });
+    expect(agentFilesMemoSize()).toBe(0);
+    await expect(answer).resolves.toBe(false);
+  });
+});
+
+describe("agent files memo", () => {
+  beforeEach(() => clearAgentFilesMemo());
+  const list = async () => ({ files: [], roots: [], warnings: [] });
+
+  it("shares one call for folders in another order or repeated", async () => {
+    let calls = 0;
+    const fetch = () => { calls += 1; return list(); };
+    await agentFilesMemo(["/b", "/a"], false, fetch);
+    await agentFilesMemo(["/a", "/b", "/a"], false, fetch);
+    await agentFilesMemo(["/a", "/b"], true, fetch);
+    expect(calls).toBe(2);
+  });
+
+  it("drops the oldest entry on the ninth distinct request", async () => {
+    let calls = 0;
+    const fetch = () => { calls += 1; return list(); };
+    for (let i = 0; i < 9; i++) await agentFilesMemo([`/f${i}`], false, fetch);
+    expect(agentFilesMemoSize()).toBe(8);
+    await agentFilesMemo(["/f8"], false, fetch);
+    expect(calls).toBe(9);
+    await agentFilesMemo(["/f0"], false, fetch);
+    expect(calls).toBe(10);
+  });
+
+  it("forgets a failed call so that the next one tries again", async () => {
+    await expect(agentFilesMemo(["/x"], false, () => Promise.reject("Your home folder could not be found.")))
+      .rejects.toBe("Your home folder could not be found.");
+    await Promise.resolve();
+    expect(agentFilesMemoSize()).toBe(0);
+  });
+});

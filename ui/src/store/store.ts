@@ -1,0 +1,368 @@
+// The main window's one store. Writes are optimistic: the page changes its own
+// copy, sends the command, then takes the reply as the truth or puts the old
+// copy back and says why.
+import { create } from "zustand";
+import { api } from "../shell/api";
+import { clearAgentFilesMemo } from "../shell/agentFilesMemo";
+import { errorText } from "../shell/errorText";
+import { clearSiteIcons } from "../shell/siteIcons";
+import type { Appearance } from "../look/appearance";
+import { normalizeAppearance } from "../look/normalize";
+import { patched, replaceItem } from "./itemEdits";
+import { HISTORY_KEEP, sameRoute } from "./routes";
+import { defaultSettings, normalizeSettings } from "./settings";
+import type {
+  ConfirmRequest, DrawerDescriptor, Item, ItemInput, Link, PendingConfirm, Route,
+  SecurityStatus, Settings, Toast, ToastAction, VaultStatus,
+} from "./types";
+
+export interface StoreState {
+  ready: boolean;
+  items: Item[];
+  links: Link[];
+  settings: Settings;
+  vault: VaultStatus;
+  vaultAt: number;
+  route: Route;
+  history: Route[];
+  palette: boolean;
+  newMenu: boolean;
+  toasts: Toast[];
+  confirmRequest: PendingConfirm | null;
+  drawer: DrawerDescriptor | null;
+  droppedPaths: string[] | null;
+  fileVersion: number;
+  platform: string;
+  previewing: boolean;
+  security: SecurityStatus | null;
+  helpOpen: boolean;
+}
+
+export interface StoreOps {
+  init(): Promise<void>;
+  loadData(): Promise<void>;
+  reload(): Promise<void>;
+  setSecurity(status: SecurityStatus): void;
+  lockedOut(): void;
+  go(route: Route): void;
+  replace(route: Route): void;
+  back(): void;
+  create(input: ItemInput): Promise<Item | null>;
+  update(id: string, patch: ItemInput, options?: { quiet?: boolean }): Promise<boolean>;
+  remove(id: string): Promise<void>;
+  restore(id: string): Promise<void>;
+  refreshItem(id: string): Promise<void>;
+  link(a: string, b: string): Promise<void>;
+  unlink(a: string, b: string): Promise<void>;
+  setVault(status: VaultStatus): void;
+  saveSettings(changes: Partial<Settings>): Promise<void>;
+  setAppearance(change: Partial<Appearance> | ((current: Appearance) => unknown)): void;
+  toast(text: string, tone?: Toast["tone"], action?: ToastAction): void;
+  dismissToast(id: number): void;
+  confirm(request: ConfirmRequest): Promise<boolean>;
+  setPalette(open: boolean): void;
+  setNewMenu(open: boolean): void;
+  openDrawer(drawer: DrawerDescriptor | null): void;
+  setDropped(paths: string[] | null): void;
+  setPreviewing(on: boolean): void;
+  setHelp(open: boolean): void;
+  bumpFiles(): void;
+  runWithToast(work: () => Promise<unknown>, message?: string): Promise<boolean>;
+}
+
+export type Store = StoreState & StoreOps;
+
+export const TOAST_MS = { error: 5200, action: 6000, info: 2800 } as const;
+export const APPEARANCE_SAVE_MS = 450;
+
+function initialState(): StoreState {
+  return {
+    ready: false,
+    items: [],
+    links: [],
+    settings: defaultSettings(),
+    vault: { initialized: false, unlocked: false, remainingMs: null },
+    vaultAt: Date.now(),
+    route: { view: "today" },
+    history: [],
+    palette: false,
+    newMenu: false,
+    toasts: [],
+    confirmRequest: null,
+    drawer: null,
+    droppedPaths: null,
+    fileVersion: 0,
+    platform: "windows",
+    previewing: false,
+    security: null,
+    helpOpen: false,
+  };
+}
+
+let toastCounter = 0;
+let appearanceTimer: ReturnType<typeof setTimeout> | null = null;
+
+export const useStore = create<Store>()((set, get) => {
+  const fail = (error: unknown) => get().toast(errorText(error), "error");
+
+  return {
+    ...initialState(),
+
+    async init() {
+      try {
+        const [settings, info, security] = await Promise.all([
+          api.settings(),
+          api.appInfo().catch(() => null),
+          api.securityStatus().catch(() => null),
+        ]);
+        set({
+          settings: normalizeSettings(settings),
+          platform: info?.platform || "windows",
+          security,
+        });
+        if (!security?.locked) await get().loadData();
+        set({ ready: true });
+      } catch (error) {
+        set({ ready: true });
+        fail(error);
+      }
+    },
+
+    async loadData() {
+      const [items, links, vault] = await Promise.all([api.items(), api.links(), api.vaultStatus()]);
+      set({ items, links, vault, vaultAt: Date.now() });
+    },
+
+    async reload() {
+      const [items, links] = await Promise.all([api.items(), api.links()]);
+      set({ items, links });
+    },
+
+    setSecurity(status) {
+      const wasLocked = get().security?.locked === true;
+      set({ security: status });
+      if (status.locked && !wasLocked) get().lockedOut();
+      else if (!status.locked && wasLocked) get().loadData().catch(fail);
+    },
+
+    lockedOut() {
+      clearAgentFilesMemo();
+      clearSiteIcons();
+      const { security, confirmRequest, vault } = get();
+      set({
+        security: security ? { ...security, locked: true } : null,
+        items: [],
+        links: [],
+        drawer: null,
+        palette: false,
+        newMenu: false,
+        confirmRequest: null,
+        vault: { initialized: vault.initialized, unlocked: false, remainingMs: null },
+      });
+      confirmRequest?.answer(false);
+    },
+
+    go(route) {
+      const { route: current, history } = get();
+      if (sameRoute(current, route)) return;
+      set({ history: [...history.slice(-HISTORY_KEEP), current], route, drawer: null });
+    },
+
+    replace(route) {
+      set({ route });
+    },
+
+    back() {
+      const { history } = get();
+      if (history.length === 0) return;
+      set({ route: history[history.length - 1], history: history.slice(0, -1), drawer: null });
+    },
+
+    async create(input) {
+      try {
+        const item = await api.createItem(input);
+        set({ items: [item, ...get().items] });
+        return item;
+      } catch (error) {
+        fail(error);
+        return null;
+      }
+    },
+
+    async update(id, patch, options) {
+      const snapshot = get().items.find((it) => it.id === id);
+      if (!snapshot) return false;
+      set({ items: replaceItem(get().items, id, (it) => patched(it, patch)) });
+      try {
+        const reply = await api.updateItem(id, patch);
+        set({
+          items: replaceItem(get().items, id, (it) =>
+            options?.quiet ? { ...it, updatedAt: reply.updatedAt } : reply),
+        });
+        return true;
+      } catch (error) {
+        set({ items: replaceItem(get().items, id, () => snapshot) });
+        fail(error);
+        return false;
+      }
+    },
+
+    async remove(id) {
+      try {
+        await api.deleteItem(id);
+        set({
+          items: get().items.filter((it) => it.id !== id),
+          links: get().links.filter((l) => l.a !== id && l.b !== id),
+        });
+        get().toast("Moved to the bin.", "info", { label: "Undo", run: () => void get().restore(id) });
+      } catch (error) {
+        fail(error);
+      }
+    },
+
+    async restore(id) {
+      try {
+        const item = await api.binRestore(id);
+        const links = await api.links();
+        set({ items: [item, ...get().items.filter((it) => it.id !== id)], links });
+      } catch (error) {
+        fail(error);
+      }
+    },
+
+    async refreshItem(id) {
+      try {
+        const item = await api.getItem(id);
+        const items = get().items;
+        if (item.deletedAt) set({ items: items.filter((it) => it.id !== id) });
+        else if (items.some((it) => it.id === id)) set({ items: replaceItem(items, id, () => item) });
+        else set({ items: [item, ...items] });
+      } catch {
+        set({ items: get().items.filter((it) => it.id !== id) });
+      }
+    },
+
+    async link(a, b) {
+      try {
+        await api.linkAdd(a, b);
+        set({ links: await api.links() });
+      } catch (error) {
+        fail(error);
+      }
+    },
+
+    async unlink(a, b) {
+      try {
+        await api.linkRemove(a, b);
+        set({ links: await api.links() });
+      } catch (error) {
+        fail(error);
+      }
+    },
+
+    setVault(status) {
+      if (!status.unlocked) clearSiteIcons();
+      const changed = get().vault.unlocked !== status.unlocked;
+      set({ vault: status, vaultAt: Date.now() });
+      if (changed) api.items().then((items) => set({ items }), fail);
+    },
+
+    async saveSettings(changes) {
+      const old = get().settings;
+      const next = { ...old, ...changes };
+      set({ settings: next });
+      try {
+        const reply = await api.saveSettings(next);
+        set({ settings: { ...normalizeSettings(reply), appearance: get().settings.appearance } });
+        if ("autoLockMinutes" in changes) get().setVault(await api.vaultStatus());
+      } catch (error) {
+        // The look may have changed meanwhile; it has its own save.
+        set({ settings: { ...old, appearance: get().settings.appearance } });
+        fail(error);
+      }
+    },
+
+    setAppearance(change) {
+      const current = get().settings.appearance;
+      const next = normalizeAppearance(
+        typeof change === "function" ? change(current) : { ...current, ...change },
+      );
+      set({ settings: { ...get().settings, appearance: next } });
+      if (appearanceTimer) clearTimeout(appearanceTimer);
+      appearanceTimer = setTimeout(() => {
+        appearanceTimer = null;
+        api.saveSettings(get().settings).catch(fail);
+      }, APPEARANCE_SAVE_MS);
+    },
+
+    toast(text, tone = "info", action) {
+      const id = ++toastCounter;
+      set({ toasts: [...get().toasts.slice(-3), { id, text, tone, action }] });
+      const ms = tone === "error" ? TOAST_MS.error : action ? TOAST_MS.action : TOAST_MS.info;
+      setTimeout(() => get().dismissToast(id), ms);
+    },
+
+    dismissToast(id) {
+      set({ toasts: get().toasts.filter((t) => t.id !== id) });
+    },
+
+    confirm(request) {
+      get().confirmRequest?.answer(false);
+      return new Promise<boolean>((resolve) => {
+        const pending: PendingConfirm = {
+          ...request,
+          answer: (yes) => {
+            if (get().confirmRequest === pending) set({ confirmRequest: null });
+            resolve(yes);
+          },
+        };
+        set({ confirmRequest: pending });
+      });
+    },
+
+    setPalette(open) {
+      set({ palette: open, newMenu: false });
+    },
+    setNewMenu(open) {
+      set({ newMenu: open });
+    },
+    openDrawer(drawer) {
+      set({ drawer });
+    },
+    setDropped(paths) {
+      set({ droppedPaths: paths });
+    },
+    setPreviewing(on) {
+      set({ previewing: on });
+    },
+    setHelp(open) {
+      set({ helpOpen: open });
+    },
+
+    bumpFiles() {
+      clearAgentFilesMemo();
+      set({ fileVersion: get().fileVersion + 1 });
+    },
+
+    async runWithToast(work, message) {
+      try {
+        await work();
+        if (message) get().toast(message);
+        return true;
+      } catch (error) {
+        fail(error);
+        return false;
+      }
+    },
+  };
+});
+
+/** Back to the starting state; for tests and a full reload of the page's state. */
+export function resetStore(): void {
+  if (appearanceTimer) clearTimeout(appearanceTimer);
+  appearanceTimer = null;
+  toastCounter = 0;
+  useStore.setState(initialState());
+}
+
+export { itemPath, linkedIds } from "./itemEdits";

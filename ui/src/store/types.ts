@@ -1,0 +1,130 @@
+// Records the native side sends and the page keeps. Keys are the wire keys.
+import type { Appearance } from "../look/appearance";
+
+export type ItemKind = "note" | "project" | "secret" | "subscription" | "folder" | "sticky";
+
+export interface Item {
+  id: string;
+  kind: ItemKind;
+  title: string;
+  body: string;
+  data: Record<string, unknown>;
+  tags: string[];
+  pinned: boolean;
+  archived: boolean;
+  createdAt: number;
+  updatedAt: number;
+  deletedAt: number;
+  locked: boolean;
+}
+
+export interface ItemInput {
+  kind?: ItemKind;
+  title?: string;
+  body?: string;
+  data?: unknown;
+  tags?: string[];
+  pinned?: boolean;
+  archived?: boolean;
+}
+
+export interface Link {
+  a: string;
+  b: string;
+  createdAt: number;
+}
+
+export interface Settings {
+  theme: string;
+  terminal: string;
+  editorPath: string;
+  claudeCommand: string;
+  claudeArgs: string;
+  codexCommand: string;
+  codexArgs: string;
+  autoLockMinutes: number;
+  clipboardClearSeconds: number;
+  currency: string;
+  shortcut: string;
+  shortcutEnabled: boolean;
+  quickShortcut: string;
+  quickEnabled: boolean;
+  closeToTray: boolean;
+  fxRates: Record<string, number | null>;
+  appearance: Appearance;
+  onboarded: boolean;
+  backupFolder: string | null;
+  backupEvery: string;
+  backupKeep: number;
+  backupEncrypted: boolean;
+  autoUpdate: boolean;
+}
+
+export interface VaultStatus {
+  initialized: boolean;
+  unlocked: boolean;
+  remainingMs: number | null;
+}
+
+export interface LockConfig {
+  enabled: boolean;
+  idleMinutes: number;
+  lockOnHide: boolean;
+  lockOnSleep: boolean;
+  unlockLockbox: boolean;
+  encryptData: boolean;
+  rememberDevice: boolean;
+  contentProtection: boolean;
+  blurInactive: boolean;
+}
+
+export interface SecurityStatus {
+  config: LockConfig;
+  locked: boolean;
+  vaultInitialized: boolean;
+  pinSet: boolean;
+  remainingMs: number | null;
+  keychainError: string | null;
+}
+
+export interface AppInfo {
+  platform: string;
+  version: string;
+  dataDir: string;
+}
+
+export type View =
+  | "today" | "projects" | "project" | "notes" | "vault" | "subs" | "folders"
+  | "claude" | "agents" | "skills" | "stickies" | "bin" | "settings";
+
+export interface Route {
+  view: View;
+  id?: string;
+  tab?: string;
+}
+
+export interface ToastAction {
+  label: string;
+  run: () => void;
+}
+
+export interface Toast {
+  id: number;
+  text: string;
+  tone: "info" | "error";
+  action?: ToastAction;
+}
+
+export interface ConfirmRequest {
+  title: string;
+  body?: string;
+  confirm: string;
+  danger?: boolean;
+}
+
+export interface PendingConfirm extends ConfirmRequest {
+  answer: (yes: boolean) => void;
+}
+
+// What a drawer shows is up to the views that open it.
+export type DrawerDescriptor = { kind: string } & Record<string, unknown>;

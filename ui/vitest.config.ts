@@ -1,0 +1,17 @@
+import { defineConfig } from "vitest/config";
+import react from "@vitejs/plugin-react";
+
+// Formatting depends on the time zone and the locale: pin both for every worker.
+process.env.TZ = "UTC";
+process.env.LANG = "en_US.UTF-8";
+process.env.LC_ALL = "en_US.UTF-8";
+
+export default defineConfig({
+  plugins: [react()],
+  test: {
+    environment: "jsdom",
+    include: ["src/**/*.test.{ts,tsx}"],
+    pool: "forks",
+    reporters: ["default", "./scripts/summary-reporter.ts"],
+  },
+});
