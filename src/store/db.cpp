@@ -129,6 +129,12 @@ Result<std::int64_t> Stmt::integer(int col) const {
   return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, col));
 }
 
+Result<double> Stmt::real(int col) const {
+  const int type = sqlite3_column_type(stmt_, col);
+  if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return fail(type_error(col, type, "Real"));
+  return sqlite3_column_double(stmt_, col);
+}
+
 Result<std::optional<std::vector<std::uint8_t>>> Stmt::blob_or_null(int col) const {
   const int type = sqlite3_column_type(stmt_, col);
   if (type == SQLITE_NULL) return std::optional<std::vector<std::uint8_t>>{};

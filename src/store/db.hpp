@@ -43,6 +43,8 @@ class Stmt {
   // Column readers fail when the storage class is not the asked one.
   [[nodiscard]] Result<std::string> text(int col) const;
   [[nodiscard]] Result<std::int64_t> integer(int col) const;
+  // A REAL, or an INTEGER taken as a float.
+  [[nodiscard]] Result<double> real(int col) const;
   [[nodiscard]] Result<std::optional<std::vector<std::uint8_t>>> blob_or_null(int col) const;
   [[nodiscard]] Result<std::vector<std::uint8_t>> blob(int col) const;
   int column_type(int col) const;  // SQLITE_INTEGER ...
