@@ -8,6 +8,7 @@
 #include "core/reply.hpp"
 #include "desktop/commands.hpp"
 #include "lockbox/commands.hpp"
+#include "lockbox/secret_commands.hpp"
 #include "store/commands.hpp"
 
 namespace vesk::core {
@@ -42,6 +43,7 @@ const CommandTable& command_table() {
     register_core_commands(t);
     store::register_store_commands(t);
     lockbox::register_lockbox_commands(t);
+    lockbox::register_secret_commands(t);
     backup::register_backup_commands(t);
     agents::register_agent_commands(t);
     desktop::register_desktop_commands(t);

@@ -50,8 +50,10 @@ void lock_app(App& app) {
   state->vault.lock()->key.reset();
   hide_quick_window(app);
   if (locked) {
-    for (const auto& label : app.shell().window_labels())
-      if (label.size() >= 7 && label.starts_with("sticky-")) (void)app.shell().hide(label);
+    on_main_thread(app, [&app] {
+      for (const auto& label : app.shell().window_labels())
+        if (label.size() >= 7 && label.starts_with("sticky-")) (void)app.shell().hide(label);
+    });
     emit_all(app, "vesk://app-locked");
   } else {
     emit_all(app, "vesk://vault-locked");

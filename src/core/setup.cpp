@@ -7,6 +7,8 @@
 #include "core/app_state.hpp"
 #include "core/settings.hpp"
 #include "core/shortcuts.hpp"
+#include "core/windows.hpp"
+#include "platform/shell.hpp"
 #include "lockbox/security_load.hpp"
 #include "platform/clock.hpp"
 #include "store/db.hpp"
@@ -56,6 +58,8 @@ Status setup(App& app, const SetupOptions& options) {
 
   apply_content_protection(app, protect);
   if (auto ok = register_shortcuts(app, settings); !ok) std::fprintf(stderr, "%s\n", ok.error().text().c_str());
+  app.shell().set_shortcut_handler([&app](std::uint32_t id, bool pressed) { on_global_shortcut(app, id, pressed); });
+  app.shell().set_close_handler([&app](const std::string& label) { return on_close_requested(app, label); });
   return {};
 }
 

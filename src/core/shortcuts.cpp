@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "core/lock_coordination.hpp"
+#include "core/windows.hpp"
 #include "core/settings.hpp"
 #include "platform/shell.hpp"
 #include "util/unicode.hpp"
@@ -48,6 +51,29 @@ Status register_shortcuts(App& app, const Settings& settings) {
   auto stored = app.shortcut_ids().lock();
   if (stored->has_value()) **stored = ids;
   return {};
+}
+
+void on_global_shortcut(App& app, std::uint32_t id, bool pressed) {
+  if (!pressed) return;
+  std::optional<ShortcutIds> ids = *app.shortcut_ids().lock();
+  if (!ids) return;
+  if (ids->quick && *ids->quick == id) {
+    open_quick_window(app);
+    return;
+  }
+  if (!ids->main || *ids->main != id || !find_window(app, "main")) return;
+  auto& shell = app.shell();
+  const bool visible = shell.is_visible("main").value_or(false);
+  const bool focused = shell.is_focused("main").value_or(false);
+  const bool minimized = shell.is_minimized("main").value_or(false);
+  if (!(visible && focused && !minimized)) {
+    show_main_window(app);
+    return;
+  }
+  (void)shell.hide("main");
+  AppState* state = app.state();
+  const bool lock_on_hide = state != nullptr && state->security.lock()->config.lock_on_hide;
+  if (lock_on_hide) lock_app(app);
 }
 
 void apply_content_protection(App& app, bool on) {

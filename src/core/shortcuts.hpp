@@ -25,6 +25,11 @@ ActivePair active_shortcuts(const Settings& settings);
 // registered and both stored ids are none.
 [[nodiscard]] Status register_shortcuts(App& app, const Settings& settings);
 
+// The handler of both shortcuts (main thread): a press of the quick-access one opens the quick
+// window; a press of the main one hides "main" when it is visible, focused and not minimised
+// (locking when lockOnHide is on), else shows it. Releases and other ids do nothing.
+void on_global_shortcut(App& app, std::uint32_t id, bool pressed);
+
 // Sets every open window's screen-capture protection; failures are dropped.
 void apply_content_protection(App& app, bool on);
 

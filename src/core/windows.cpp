@@ -1,21 +1,100 @@
 #include "core/windows.hpp"
 
+#include <cstdio>
+
 #include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "core/events.hpp"
+#include "core/lock_coordination.hpp"
 #include "platform/shell.hpp"
 
 namespace vesk::core {
+namespace {
+
+bool content_protection(App& app) {
+  AppState* state = app.state();
+  return state != nullptr && state->security.lock()->config.content_protection;
+}
+
+platform::WindowOptions quick_window_options() {
+  platform::WindowOptions o;
+  o.label = "quick";
+  o.title = "Vesk quick access";
+  o.width = 620;
+  o.height = 460;
+  o.resizable = false;
+  o.decorations = false;
+  o.transparent = true;
+  o.always_on_top = true;
+  o.skip_taskbar = true;
+  o.shadow = true;
+  o.focus = true;
+  return o;
+}
+
+}  // namespace
+
+void on_main_thread(App& app, std::function<void()> task) {
+  if (app.shell().on_main_thread()) task();
+  else app.shell().post(std::move(task));
+}
 
 bool find_window(App& app, const std::string& label) { return app.shell().window_exists(label); }
 
 void show_main_window(App& app) {
-  if (!find_window(app, "main")) return;
-  (void)app.shell().unminimize("main");
-  (void)app.shell().show("main");
-  (void)app.shell().focus("main");
+  on_main_thread(app, [&app] {
+    if (!find_window(app, "main")) return;
+    (void)app.shell().unminimize("main");
+    (void)app.shell().show("main");
+    (void)app.shell().focus("main");
+  });
 }
 
 void hide_quick_window(App& app) {
-  if (find_window(app, "quick")) (void)app.shell().hide("quick");
+  on_main_thread(app, [&app] {
+    if (find_window(app, "quick")) (void)app.shell().hide("quick");
+  });
+}
+
+void open_quick_window(App& app) {
+  on_main_thread(app, [&app] {
+    if (find_window(app, "quick")) {
+      (void)app.shell().center("quick");
+      (void)app.shell().show("quick");
+      (void)app.shell().focus("quick");
+      emit_to(app, "quick", "vesk://quick-open");
+      return;
+    }
+    if (auto made = app.shell().create_window(quick_window_options()); !made) {
+      std::fprintf(stderr, "quick access window: %s\n", made.error().c_str());
+      return;
+    }
+    (void)app.shell().set_content_protection("quick", content_protection(app));
+  });
+}
+
+void close_sticky_window(App& app, const std::string& id) {
+  on_main_thread(app, [&app, label = "sticky-" + id] {
+    if (find_window(app, label)) (void)app.shell().close(label);
+  });
+}
+
+bool on_close_requested(App& app, const std::string& label) {
+  AppState* state = app.state();
+  if (label == "quick") {
+    (void)app.shell().hide("quick");
+    return true;
+  }
+  if (label != "main" || state == nullptr) return false;
+  const bool to_tray = state->settings.lock()->close_to_tray;
+  if (!to_tray) {
+    app.shell().exit(0);
+    return false;
+  }
+  (void)app.shell().hide("main");
+  const bool lock_on_hide = state->security.lock()->config.lock_on_hide;
+  if (lock_on_hide) lock_app(app);
+  return true;
 }
 
 }  // namespace vesk::core

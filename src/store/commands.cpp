@@ -5,6 +5,9 @@
 #include "core/args.hpp"
 #include "core/command.hpp"
 #include "core/reply.hpp"
+#include "store/item_commands.hpp"
+#include "store/item_lists.hpp"
+#include "store/item_view.hpp"
 #include "store/links.hpp"
 
 namespace vesk::store {
@@ -12,7 +15,55 @@ namespace vesk::store {
 using core::Call;
 using core::reply_error;
 
+namespace {
+
+std::string items_json(const std::vector<Item>& items) { return serialize_items(items); }
+std::string item_json(const Item& item) { return serialize_item(item); }
+
+void register_item_commands(core::CommandTable& t) {
+  t.bind("item_create", [](const Call& c) {
+    auto input = core::req_arg<ItemInput>(c, "input", read_item_input);
+    if (!input) return reply_error(input.error());
+    return core::reply_with(item_create(c.app, std::move(*input)), item_json);
+  });
+  t.bind("item_get", [](const Call& c) {
+    auto id = core::arg_string(c, "id");
+    if (!id) return reply_error(id.error());
+    return core::reply_with(load_item_view(c.app, *id), item_json);
+  });
+  t.bind("item_update", [](const Call& c) {
+    auto id = core::arg_string(c, "id");
+    if (!id) return reply_error(id.error());
+    auto patch = core::req_arg<ItemInput>(c, "patch", read_item_input);
+    if (!patch) return reply_error(patch.error());
+    return core::reply_with(item_update(c.app, c.window, *id, *patch), item_json);
+  });
+  t.bind("item_delete", [](const Call& c) {
+    auto id = core::arg_string(c, "id");
+    if (!id) return reply_error(id.error());
+    return core::reply_unit(item_delete(c.app, c.window, *id));
+  });
+  t.bind("items_list", [](const Call& c) { return core::reply_with(list_items(c.app, false), items_json); });
+  t.bind("bin_list", [](const Call& c) { return core::reply_with(list_items(c.app, true), items_json); });
+  t.bind("bin_restore", [](const Call& c) {
+    auto id = core::arg_string(c, "id");
+    if (!id) return reply_error(id.error());
+    return core::reply_with(bin_restore(c.app, c.window, *id), item_json);
+  });
+  t.bind("bin_purge", [](const Call& c) {
+    auto id = core::arg_string(c, "id");
+    if (!id) return reply_error(id.error());
+    return core::reply_unit(bin_purge(c.app, *id));
+  });
+  t.bind("bin_empty", [](const Call& c) {
+    return core::reply_with(bin_empty(c.app), [](std::uint64_t n) { return std::to_string(n); });
+  });
+}
+
+}  // namespace
+
 void register_store_commands(core::CommandTable& t) {
+  register_item_commands(t);
   t.bind("link_add", [](const Call& c) {
     auto a = core::arg_string(c, "a");
     if (!a) return reply_error(a.error());

@@ -1,0 +1,40 @@
+#pragma once
+// Copying one field of a lockbox entry to the clipboard, and clearing it again after the delay.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/error.hpp"
+#include "util/secure_bytes.hpp"
+
+namespace vesk::core {
+class App;
+}
+
+namespace vesk::platform {
+class Clipboard;
+}
+
+namespace vesk::lockbox {
+
+// Puts the field ("password", "username", "url" or "notes") of a secret on the clipboard, kept
+// out of clipboard history, and returns the clipboardClearSeconds read for this copy; unless that
+// is 0, a short-lived thread clears the clipboard that many seconds later if it still holds the
+// copied text. Fails with "That field can't be copied." (checked first), load_secret's errors,
+// "Nothing to copy." or "Couldn't copy: " and the clipboard's reason.
+[[nodiscard]] Result<std::uint32_t> vault_copy(core::App& app, const std::string& id, const std::string& field);
+
+// The clearing thread's body: sleeps, then empties the clipboard only when it still holds `text`.
+// Silent on every failure; `text` is wiped when the job ends.
+void clear_clipboard_if_unchanged(platform::Clipboard& clipboard, util::SecureString text, std::chrono::seconds delay);
+
+// How clearing threads wait; tests replace it so they need not sleep. Empty restores the real sleep.
+using ClearSleeper = std::function<void(std::chrono::seconds)>;
+void set_clear_sleeper(ClearSleeper sleeper);
+
+// Clearing threads started and not finished yet.
+int clipboard_clears_pending();
+
+}  // namespace vesk::lockbox

@@ -1,0 +1,129 @@
+#include "lockbox/secret_copy.hpp"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <thread>
+
+#include "testing/test_app.hpp"
+
+namespace vesk::lockbox {
+namespace {
+
+using nlohmann::json;
+
+class VaultCopy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::isolate_home(home.path());
+    util::SecureBytes key(32);
+    randombytes_buf(key.data(), key.size());
+    t->state().vault.lock()->key = key;
+    id = t->call("item_create", {{"input",
+                                  {{"kind", "secret"},
+                                   {"title", "Login"},
+                                   {"data", {{"password", "s3cret"}, {"username", "   "}, {"url", 5}, {"notes", ""}}}}}})
+             .json()["id"];
+    set_clear_sleeper([this](std::chrono::seconds s) {
+      std::lock_guard<std::mutex> hold(mu);
+      slept.push_back(s);
+      if (meanwhile) meanwhile();
+    });
+  }
+  void TearDown() override {
+    wait_for_clears();
+    set_clear_sleeper(nullptr);
+  }
+  void wait_for_clears() {
+    for (int i = 0; i < 5000 && clipboard_clears_pending() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(clipboard_clears_pending(), 0);
+  }
+  void clear_after(std::uint32_t seconds) { t->state().settings.lock()->clipboard_clear_seconds = seconds; }
+  testing::CallResult copy(const std::string& field) { return t->call("vault_copy", {{"id", id}, {"field", field}}); }
+  std::string clipboard() { return t->fake.clipboard.read_text().value_or("<unreadable>"); }
+
+  testing::TempDir home;
+  std::unique_ptr<testing::TestApp> t = std::make_unique<testing::TestApp>();
+  std::string id;
+  std::mutex mu;
+  std::vector<std::chrono::seconds> slept;
+  std::function<void()> meanwhile;
+};
+
+TEST_F(VaultCopy, RefusesFieldsAndEmptyValuesBeforeTouchingTheClipboard) {
+  t->fake.clipboard.set_text_externally("mine");
+  t->state().vault.lock()->key.reset();
+  for (const char* field : {"Password", "totp", "title", ""}) {
+    SCOPED_TRACE(field);
+    EXPECT_EQ(copy(field).error(), "That field can't be copied.") << "checked even while the lockbox is locked";
+  }
+  EXPECT_EQ(copy("password").error(), "The lockbox is locked.");
+  util::SecureBytes key(32);
+  randombytes_buf(key.data(), key.size());
+  t->state().vault.lock()->key = key;
+  EXPECT_EQ(copy("password").error(), "This secret could not be opened.");
+}
+
+TEST_F(VaultCopy, NothingToCopyForAbsentEmptyOrNonTextFields) {
+  clear_after(0);
+  t->fake.clipboard.set_text_externally("mine");
+  for (const char* field : {"url", "notes"}) {
+    SCOPED_TRACE(field);
+    EXPECT_EQ(copy(field).error(), "Nothing to copy.");
+  }
+  EXPECT_EQ(clipboard(), "mine");
+  EXPECT_EQ(copy("username").body, "0");
+  EXPECT_EQ(clipboard(), "   ") << "white space alone is copied as it is";
+  EXPECT_EQ(t->call("vault_copy", {{"id", "nope"}, {"field", "password"}}).error(), "That secret no longer exists.");
+}
+
+TEST_F(VaultCopy, ClearsAfterTheDelayOnlyWhileOurTextIsThere) {
+  const struct {
+    const char* name;
+    std::function<void(platform::fake::FakeClipboard&)> meanwhile;
+    std::string after;
+  } cases[] = {
+      {"untouched", [](auto&) {}, ""},
+      {"same text copied again", [](auto& c) { c.set_text_externally("s3cret"); }, ""},
+      {"something else copied", [](auto& c) { c.set_text_externally("other"); }, "other"},
+      {"clipboard unreadable", [](auto& c) { c.fail_next("read"); }, "s3cret"},
+  };
+  clear_after(30);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    slept.clear();
+    bool kept_out_of_history = false;
+    meanwhile = [&] {
+      kept_out_of_history = t->fake.clipboard.last_write_secret() && clipboard() == "s3cret";
+      c.meanwhile(t->fake.clipboard);
+    };
+    auto r = copy("password");
+    ASSERT_TRUE(r.ok) << r.body;
+    EXPECT_EQ(r.body, "30");
+    wait_for_clears();
+    EXPECT_TRUE(kept_out_of_history);
+    EXPECT_EQ(clipboard(), c.after);
+    std::lock_guard<std::mutex> hold(mu);
+    EXPECT_EQ(slept, std::vector<std::chrono::seconds>{std::chrono::seconds(30)});
+  }
+}
+
+TEST_F(VaultCopy, ZeroSecondsNeverClears) {
+  clear_after(0);
+  EXPECT_EQ(copy("password").body, "0");
+  EXPECT_EQ(clipboard_clears_pending(), 0);
+  wait_for_clears();
+  EXPECT_EQ(clipboard(), "s3cret");
+  EXPECT_EQ(t->fake.clipboard.clears(), 0);
+  EXPECT_TRUE(slept.empty());
+}
+
+TEST_F(VaultCopy, AFailedWriteIsReported) {
+  t->fake.clipboard.fail_next("write", "The clipboard is held by another program.");
+  EXPECT_EQ(copy("password").error(), "Couldn't copy: The clipboard is held by another program.");
+  wait_for_clears();
+  EXPECT_TRUE(slept.empty());
+}
+
+}  // namespace
+}  // namespace vesk::lockbox

@@ -1,0 +1,43 @@
+#include "lockbox/secret_load.hpp"
+
+#include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "store/item_row.hpp"
+#include "util/json.hpp"
+
+namespace vesk::lockbox {
+
+Result<Secret> load_secret(core::App& app, const std::string& id) {
+  auto& state = *app.state();
+  auto key = [&] {
+    auto vault = state.vault.lock();
+    return lockbox_key(*vault, app.platform().clock);
+  }();
+  if (!key) return fail(key.error());
+  auto row = [&] {
+    auto db = state.db.lock();
+    return store::get_item_row(*db, id);
+  }();
+  if (!row) return fail(row.error());
+  if (!*row || (*row)->kind != "secret") return fail_message("That secret no longer exists.");
+  return open_secret(key->span(), **row);
+}
+
+Result<std::string> vault_reveal(core::App& app, const std::string& id) {
+  auto secret = load_secret(app, id);
+  if (!secret) return fail(secret.error());
+  std::string data = util::dump_json(secret->data);
+  std::string title = util::json_quote(secret->title);
+  std::string out;
+  out.reserve(data.size() + title.size() + 20);
+  out += "{\"data\":";
+  out += data;
+  out += ",\"title\":";
+  out += title;
+  out += '}';
+  util::wipe_string(data);
+  util::wipe_string(title);
+  return out;
+}
+
+}  // namespace vesk::lockbox

@@ -1,0 +1,23 @@
+#pragma once
+// Reading one lockbox entry for reveal and copy.
+
+#include <string>
+
+#include "core/error.hpp"
+#include "lockbox/secret.hpp"
+
+namespace vesk::core {
+class App;
+}
+
+namespace vesk::lockbox {
+
+// The Secret of a secret item, binned ones included. Fails with "The lockbox is locked.", "That
+// secret no longer exists." (no row, or not a secret), a database error, or open_secret's errors.
+// Takes the vault mutex, then the db mutex, never both; each use restarts the lockbox idle period.
+[[nodiscard]] Result<Secret> load_secret(core::App& app, const std::string& id);
+
+// {"data","title"} of the entry; its tags are not sent.
+[[nodiscard]] Result<std::string> vault_reveal(core::App& app, const std::string& id);
+
+}  // namespace vesk::lockbox

@@ -1,0 +1,62 @@
+#include "store/item_view.hpp"
+
+#include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "core/events.hpp"
+#include "lockbox/data_key.hpp"
+#include "lockbox/secret.hpp"
+#include "store/db.hpp"
+#include "store/item_payload.hpp"
+#include "store/item_row.hpp"
+#include "util/json.hpp"
+
+namespace vesk::store {
+Result<bool> set_item_deleted_at(Db& db, const std::string& id, std::int64_t value) {
+  auto stmt = db.prepare_cached("UPDATE items SET deleted_at = ?2 WHERE id = ?1");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, id).bind(2, value);
+  if (auto ok = stmt->run(); !ok) return fail(ok.error());
+  if (db.changes() != 1) return false;
+  auto row = get_item_row(db, id);
+  if (!row) return fail(row.error());
+  auto indexed = *row ? index_item(db, **row) : unindex_item(db, id);
+  if (!indexed) return fail(indexed.error());
+  return true;
+}
+
+void emit_item_changed(core::App& app, const std::string& from, const std::string& id) {
+  util::OrderedJson payload = util::OrderedJson::object();
+  payload["id"] = id;
+  payload["from"] = from;
+  core::emit_all(app, "vesk://item-changed", util::dump_json(payload));
+}
+
+Result<ViewKeys> view_keys(core::App& app) {
+  auto& state = *app.state();
+  ViewKeys keys;
+  {
+    auto vault = state.vault.lock();
+    keys.lockbox = lockbox::lockbox_key_for_reading(*vault, app.platform().clock);
+  }
+  auto data = [&] {
+    auto security = state.security.lock();
+    return lockbox::item_data_key(*security, app.platform().clock);
+  }();
+  if (!data) return fail(data.error());  // the lockbox copy wipes itself here
+  keys.data = std::move(*data);
+  return keys;
+}
+
+Result<Item> load_item_view(core::App& app, const std::string& id) {
+  auto row = [&] {
+    auto db = app.state()->db.lock();
+    return get_item_row(*db, id);
+  }();
+  if (!row) return fail(row.error());
+  if (!*row) return fail_message("That item no longer exists.");
+  auto keys = view_keys(app);
+  if (!keys) return fail(keys.error());
+  return row_to_item(std::move(**row), key_span(keys->data), key_span(keys->lockbox));
+}
+
+}  // namespace vesk::store

@@ -1,0 +1,40 @@
+#pragma once
+// What the item commands and the bin commands share: binning, the change event and reading one
+// item as the page sees it.
+
+#include <optional>
+#include <string>
+
+#include "core/error.hpp"
+#include "store/item.hpp"
+#include "util/secure_bytes.hpp"
+
+namespace vesk::core {
+class App;
+}
+
+namespace vesk::store {
+
+class Db;
+
+// Sets deleted_at (0: out of the bin) and re-indexes the row; updated_at is left alone. False when
+// no row has the id. The caller holds the db mutex.
+[[nodiscard]] Result<bool> set_item_deleted_at(Db& db, const std::string& id, std::int64_t value);
+
+// Sends "vesk://item-changed" {id, from} to every window; failures are dropped.
+void emit_item_changed(core::App& app, const std::string& from, const std::string& id);
+
+// The item, binned ones too. Fails with "That item no longer exists.", "Vesk is locked." (at-rest
+// encryption on and the app locked) or a database error. Takes the db, vault and security mutexes
+// one after the other; reading does not restart the lockbox idle period.
+[[nodiscard]] Result<Item> load_item_view(core::App& app, const std::string& id);
+
+// The keys for showing rows: the lockbox key when unlocked (after its idle check, not counted as a
+// use) and the app data key when at-rest encryption is on. Fails with "Vesk is locked.".
+struct ViewKeys {
+  std::optional<util::SecureBytes> lockbox;
+  std::optional<util::SecureBytes> data;
+};
+[[nodiscard]] Result<ViewKeys> view_keys(core::App& app);
+
+}  // namespace vesk::store
