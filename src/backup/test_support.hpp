@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "backup/auto_backup.hpp"
+#include "backup/file_ops.hpp"
 #include "core/app_state.hpp"
 #include "store/db.hpp"
 #include "store/item_row.hpp"
@@ -60,6 +63,53 @@ inline std::vector<std::string> files_in(const std::filesystem::path& folder) {
   std::sort(out.begin(), out.end());
   return out;
 }
+
+// The real file system, except that chosen operations fail. An operation is named
+// "<op>:<file name>" (op: write, rename, remove, link, copy, flush; flush names the folder "").
+class ScriptedOps : public FileOps {
+ public:
+  std::set<std::string> failing;
+  bool corrupt_restored_file = false;  // the rename of vesk.db.restore succeeds, but leaves junk
+  std::function<void(const std::string&)> before;  // runs ahead of every operation
+  std::vector<std::string> done;
+
+  Status write_flushed(const std::filesystem::path& p, std::span<const std::uint8_t> b) override {
+    if (auto refused = step("write", p)) return *refused;
+    return FileOps::write_flushed(p, b);
+  }
+  Status rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (auto refused = step("rename", from)) return *refused;
+    auto ok = FileOps::rename(from, to);
+    if (ok && corrupt_restored_file && from.filename().string().ends_with(".restore"))
+      testing::write_file(to, std::string(8192, 'j'));
+    return ok;
+  }
+  Status remove(const std::filesystem::path& p) override {
+    if (auto refused = step("remove", p)) return *refused;
+    return FileOps::remove(p);
+  }
+  Status link(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (auto refused = step("link", from)) return *refused;
+    return FileOps::link(from, to);
+  }
+  Status copy_flushed(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (auto refused = step("copy", from)) return *refused;
+    return FileOps::copy_flushed(from, to);
+  }
+  Status flush_folder(const std::filesystem::path& folder) override {
+    if (auto refused = step("flush", "")) return *refused;
+    return FileOps::flush_folder(folder);
+  }
+
+ private:
+  std::optional<Status> step(const std::string& op, const std::filesystem::path& p) {
+    const std::string name = op + ":" + p.filename().string();
+    if (before) before(name);
+    done.push_back(name);
+    if (failing.contains(name)) return Status(fail(AppError::io("injected failure")));
+    return std::nullopt;
+  }
+};
 
 // A fresh process-wide record for each test that runs in the same process as others.
 inline void reset_auto_backup_state() { *lock_auto_backup_state() = AutoBackupState{}; }
