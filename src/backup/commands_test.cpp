@@ -76,6 +76,13 @@ TEST_F(BackupCommands, ExportIsSealedOnlyWithAPasswordAndTouchesNoBookkeeping) {
   EXPECT_FALSE(lock_auto_backup_state()->initialized);
   EXPECT_EQ(t->call("backup_export", {{"path", (out / "no" / "x").string()}}).error(), "No such file or directory");
   EXPECT_EQ(backup::test::files_in(out), (std::vector<std::string>{"plain.any", "sealed.any"}));
+
+  // A link left where the partial file goes is replaced, not written through.
+  testing::write_file(root / "victim", "untouched");
+  fs::create_symlink(root / "victim", out / "x.veskbk.partial");
+  ASSERT_TRUE(t->call("backup_export", {{"path", (out / "x.veskbk").string()}}).ok);
+  EXPECT_EQ(testing::read_file(root / "victim"), "untouched");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(out / "x.veskbk.partial")));
 }
 
 TEST_F(BackupCommands, PlainCopyReplacesAnEarlierOneButNeverAFolder) {

@@ -34,7 +34,7 @@ Status finish(int fd, Status written) {
 }  // namespace
 
 Status FileOps::write_flushed(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return fail(errno_error());
   return finish(fd, write_all(fd, bytes.data(), bytes.size()));
 }
@@ -97,6 +97,7 @@ FileOps& system_file_ops() {
 Status write_file_atomic(FileOps& ops, const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
   std::filesystem::path partial = target;
   partial.replace_filename(target.filename().string() + ".partial");
+  (void)ops.remove(partial);  // a stale file or a planted link is never written through
   if (auto ok = ops.write_flushed(partial, bytes); !ok) return ok;
   if (auto ok = ops.rename(partial, target); !ok) {
     (void)ops.remove(partial);

@@ -14,7 +14,7 @@ namespace vesk::backup {
 class FileOps {
  public:
   virtual ~FileOps() = default;
-  // Creates or truncates `path`, writes all bytes and flushes them to disk.
+  // Creates or truncates `path` (never through a symbolic link), writes all bytes and flushes them.
   [[nodiscard]] virtual Status write_flushed(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
   // rename(2): replaces `to` in one step.
   [[nodiscard]] virtual Status rename(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -55,7 +55,8 @@ class Restore : public ::testing::Test {
 };
 
 TEST_F(Restore, PlainAndSealedBackupsReplaceTheLiveDatabase) {
-  backup::test::configure(*t, {{"backupFolder", (root / "copies").string()}, {"autoLockMinutes", 5u}});
+  backup::test::configure(*t, {{"backupFolder", (root / "copies").string()}, {"autoLockMinutes", 5u},
+                                {"shortcut", "Ctrl+Alt+K"}});
   backup::test::add_note(*t, "kept in the backup");
   const fs::path plain = export_to("plain.veskbk");
   const fs::path sealed = export_to("sealed.veskbk", "restore pw 1");
@@ -68,6 +69,11 @@ TEST_F(Restore, PlainAndSealedBackupsReplaceTheLiveDatabase) {
   backup::test::add_note(*t, "written after the backup");
   t->state().vault.lock()->key = util::SecureBytes(32);
   t->fake.shell.clear_events();
+  auto registered_k = [&] {
+    const auto calls = t->fake.shell.calls();
+    return std::count(calls.begin(), calls.end(), "parse_shortcut Ctrl+Alt+K");
+  };
+  const auto k_before = registered_k();
 
   auto r = restore(plain, "ignored for a plain file");
   ASSERT_TRUE(r.ok) << r.body;
@@ -80,6 +86,7 @@ TEST_F(Restore, PlainAndSealedBackupsReplaceTheLiveDatabase) {
   EXPECT_FALSE(t->state().vault.lock()->key.has_value());
   EXPECT_EQ(t->state().vault.lock()->auto_lock, std::chrono::seconds(300));
   EXPECT_EQ(t->state().settings.copy().auto_lock_minutes, 5u);
+  EXPECT_EQ(registered_k(), k_before + 1);  // the restored shortcuts are live
   const auto events = t->fake.shell.events();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back().event, "vesk://restored");

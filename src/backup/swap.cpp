@@ -1,6 +1,7 @@
 #include "backup/swap.hpp"
 
 #include "backup/file_ops.hpp"
+#include "backup/snapshot.hpp"
 #include "store/db.hpp"
 #include "store/schema.hpp"
 
@@ -54,6 +55,8 @@ SwapOutcome reopen_previous(const SwapPaths& p, util::Guarded<store::Db>::Locked
 SwapOutcome swap_database(const SwapPaths& p, util::Guarded<store::Db>& guarded, FileOps& ops, std::int64_t now_ms) {
   (void)ops.remove(p.restore_journal);
   auto slot = guarded.lock();
+  // After a failed roll-back vesk.db may be the broken file and vesk.db.bak the only good one.
+  if (!holds_database_file(*slot)) return {fail_message(kDatabaseUnavailable)};
   auto placeholder = store::Db::open(":memory:");
   if (!placeholder) return {fail(placeholder.error())};
   if (auto ok = checkpoint(*slot); !ok) return {ok};

@@ -88,6 +88,7 @@ TEST(RestoreSwap, AFailureAtEveryStepLeavesAUsableDatabase) {
       EXPECT_EQ(auto_backup_pass(*s.t->app), PassOutcome::Halted);
       EXPECT_EQ(s.t->call("backup_now").error(), kDatabaseUnavailable);
       EXPECT_EQ(s.t->call("backup_db", {{"dest", (s.root / "x.db").string()}}).error(), kDatabaseUnavailable);
+      EXPECT_EQ(s.t->call("backup_restore", {{"path", s.backup.string()}}).error(), kDatabaseUnavailable);
       EXPECT_EQ(backup::test::titles_in_file(s.db() + ".bak"), kOld);  // the previous file survives
     } else {
       // Whatever happened, the file on disk opens as start-up would open it.
