@@ -1,9 +1,86 @@
 #include "backup/commands.hpp"
 
+#include "backup/auto_backup.hpp"
+#include "backup/backup_list.hpp"
+#include "backup/export.hpp"
+#include "backup/file_ops.hpp"
+#include "backup/password.hpp"
+#include "backup/restore.hpp"
+#include "backup/writer.hpp"
+#include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "core/args.hpp"
 #include "core/command.hpp"
+#include "core/reply.hpp"
 
 namespace vesk::backup {
+namespace {
 
-void register_backup_commands(core::CommandTable&) {}
+using core::Call;
+using core::Reply;
+
+// Received passwords live in wiping strings from the moment they are read.
+Result<std::optional<util::SecureString>> password_arg(const Call& c, const char* key) {
+  auto text = core::opt_string(c, key);
+  if (!text) return fail(text.error());
+  if (!*text) return std::optional<util::SecureString>{};
+  std::optional<util::SecureString> out(util::SecureString(std::move(**text)));
+  return out;
+}
+
+const util::SecureString* ptr(const std::optional<util::SecureString>& p) { return p ? &*p : nullptr; }
+
+Reply backup_now(const Call& c) {
+  const core::Settings settings = c.app.state()->settings.copy();
+  const auto folder = backup_folder(settings);
+  if (!folder) return core::reply_error(error_message("Choose a folder to keep copies in first."));
+  return core::reply_with(run_backup(c.app, *folder, settings.backup_keep, settings.backup_encrypted),
+                          serialize_backup_entry);
+}
+
+Reply backup_list(const Call& c) {
+  const auto folder = backup_folder(c.app.state()->settings.copy());
+  if (!folder) return core::reply_json("[]");
+  return core::reply_json(serialize_backup_entries(list_backups(*folder)));
+}
+
+Reply backup_export(const Call& c) {
+  auto path = core::arg_string(c, "path");
+  if (!path) return core::reply_error(path.error());
+  auto password = password_arg(c, "password");
+  if (!password) return core::reply_error(password.error());
+  return core::reply_unit(export_backup(c.app, *path, ptr(*password), system_file_ops()));
+}
+
+Reply backup_db(const Call& c) {
+  auto dest = core::arg_string(c, "dest");
+  if (!dest) return core::reply_error(dest.error());
+  return core::reply_unit(copy_database(c.app, *dest, system_file_ops()));
+}
+
+Reply backup_set_password(const Call& c) {
+  auto password = password_arg(c, "password");
+  if (!password) return core::reply_error(password.error());
+  return core::reply_unit(set_backup_password(c.app, ptr(*password)));
+}
+
+Reply backup_restore(const Call& c) {
+  auto path = core::arg_string(c, "path");
+  if (!path) return core::reply_error(path.error());
+  auto password = password_arg(c, "password");
+  if (!password) return core::reply_error(password.error());
+  return core::reply_unit(restore_backup(c.app, *path, ptr(*password), system_file_ops()));
+}
+
+}  // namespace
+
+void register_backup_commands(core::CommandTable& t) {
+  t.bind("backup_now", backup_now);
+  t.bind("backup_list", backup_list);
+  t.bind("backup_export", backup_export);
+  t.bind("backup_db", backup_db);
+  t.bind("backup_set_password", backup_set_password);
+  t.bind("backup_restore", backup_restore);
+}
 
 }  // namespace vesk::backup

@@ -152,7 +152,10 @@ Result<std::vector<std::uint8_t>> Stmt::blob(int col) const {
   return std::vector<std::uint8_t>(p, p + n);
 }
 
-Db::Db(Db&& other) noexcept : db_(std::exchange(other.db_, nullptr)), cache_(std::move(other.cache_)) {
+Db::Db(Db&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)),
+      cache_(std::move(other.cache_)),
+      uncounted_(std::exchange(other.uncounted_, 0)) {
   other.cache_.clear();
 }
 
@@ -162,6 +165,7 @@ Db& Db::operator=(Db&& other) noexcept {
     db_ = std::exchange(other.db_, nullptr);
     cache_ = std::move(other.cache_);
     other.cache_.clear();
+    uncounted_ = std::exchange(other.uncounted_, 0);
   }
   return *this;
 }
@@ -173,6 +177,7 @@ void Db::close() {
   cache_.clear();
   if (db_ != nullptr) sqlite3_close_v2(db_);
   db_ = nullptr;
+  uncounted_ = 0;
 }
 
 Result<Db> Db::open(const std::string& path) {

@@ -81,13 +81,32 @@ class Db {
   std::int64_t changes() const;
   // Counts every row change since the connection opened (see sqlite3_total_changes).
   std::int64_t total_changes() const;
+  // total_changes() less the changes made inside an UncountedChanges scope: what the automatic
+  // backup treats as a change of the user's data.
+  std::int64_t counted_changes() const { return total_changes() - uncounted_; }
   sqlite3* raw() const { return db_; }
   AppError error() const;
 
  private:
   explicit Db(sqlite3* db) : db_(db) {}
+  friend class UncountedChanges;
   sqlite3* db_ = nullptr;
   std::map<std::string, sqlite3_stmt*> cache_;
+  std::int64_t uncounted_ = 0;
+};
+
+// Changes made through `db` while this lives do not count in counted_changes(). The session
+// index refresh holds one, so re-reading agent sessions never triggers a backup.
+class UncountedChanges {
+ public:
+  explicit UncountedChanges(Db& db) : db_(db), start_(db.total_changes()) {}
+  UncountedChanges(const UncountedChanges&) = delete;
+  UncountedChanges& operator=(const UncountedChanges&) = delete;
+  ~UncountedChanges() { db_.uncounted_ += db_.total_changes() - start_; }
+
+ private:
+  Db& db_;
+  std::int64_t start_;
 };
 
 // BEGIN DEFERRED on creation; ROLLBACK on drop unless committed.

@@ -1,0 +1,35 @@
+#pragma once
+// Automatic backups: the process-wide bookkeeping and the pass the background thread runs.
+
+#include <cstdint>
+
+#include "util/guarded.hpp"
+
+namespace vesk::core {
+class App;
+}
+
+namespace vesk::backup {
+
+struct AutoBackupState {
+  bool initialized = false;             // a copy (or a restore) happened in this run
+  std::int64_t last_total_changes = 0;  // counted changes at the last copy; -1 after a restore
+  std::int64_t last_backup_ms = 0;      // time of the last copy in this run, 0 when none
+  bool halted = false;                  // a restore's roll-back failed: the live slot holds a placeholder
+};
+
+// The one process-wide record. Never hold it together with an AppState mutex.
+util::Guarded<AutoBackupState>::Locked lock_auto_backup_state();
+
+enum class PassOutcome { NoState, NoFolder, Halted, Unchanged, TooSoon, Written, Failed };
+
+// One pass: copies the settings, and when the database changed since the last copy (before the
+// first copy of the run: when the database file or its WAL is newer than the folder's newest
+// copy) and `backupEvery` allows it ("hour", "day"; anything else means every change), runs a
+// backup. A failure goes to stderr as "keeping a backup copy: {}".
+PassOutcome auto_backup_pass(core::App& app);
+
+// Sleeps 30 s, then runs a pass every 60 s, forever. The body of the automatic-backup thread.
+[[noreturn]] void auto_backup_loop(core::App& app);
+
+}  // namespace vesk::backup

@@ -1,0 +1,31 @@
+#pragma once
+// Listing the backups of a folder, newest first.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vesk::backup {
+
+struct BackupEntry {
+  std::filesystem::path file;  // the native path, what pruning deletes
+  std::string path;            // the path as text, invalid UTF-8 replaced by U+FFFD
+  std::uint64_t size = 0;
+  std::int64_t when_ms = 0;
+};
+
+// {"path":..,"size":..,"whenMs":..}
+std::string serialize_backup_entry(const BackupEntry& entry);
+std::string serialize_backup_entries(const std::vector<BackupEntry>& entries);
+
+// Every regular, non-link file named *.veskbk (case-sensitive, something before the dot), with
+// the header's createdMs when the first 4096 bytes hold a readable header, else the file's
+// last-write time. Sorted by time, then path, both descending. Never fails: an unlistable folder
+// gives an empty list.
+std::vector<BackupEntry> list_backups(const std::filesystem::path& folder);
+
+// Unix milliseconds of a file time, 0 before 1970.
+std::int64_t file_time_ms(std::filesystem::file_time_type time);
+
+}  // namespace vesk::backup

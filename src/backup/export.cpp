@@ -1,0 +1,61 @@
+#include "backup/export.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+#include "backup/backup_file.hpp"
+#include "backup/file_ops.hpp"
+#include "backup/snapshot.hpp"
+#include "backup/target_check.hpp"
+#include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "store/db.hpp"
+#include "util/unicode.hpp"
+
+namespace vesk::backup {
+namespace fs = std::filesystem;
+
+Status export_backup(core::App& app, const fs::path& target, const util::SecureString* password, FileOps& ops) {
+  core::AppState& state = *app.state();
+  if (auto ok = refuse_live_database(state.db_path, target); !ok) return ok;
+  std::vector<std::uint8_t> bytes;
+  {
+    auto db = state.db.lock();
+    auto snapshot = snapshot_database(*db, database_dir(state.db_path));
+    if (!snapshot) return fail(snapshot.error());
+    bytes = std::move(*snapshot);
+  }
+  auto file = build_backup_file(bytes, password, app.now_ms());
+  util::wipe(bytes.data(), bytes.size());
+  if (!file) return fail(file.error());
+  return write_file_atomic(ops, target, *file);
+}
+
+Status copy_database(core::App& app, const fs::path& dest, FileOps& ops) {
+  core::AppState& state = *app.state();
+  if (auto ok = refuse_live_database(state.db_path, dest); !ok) return ok;
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(dest, ec))) return fail(AppError::io(std::strerror(EISDIR)));
+  fs::path partial = dest;
+  partial.replace_filename(dest.filename().string() + ".partial");
+  (void)ops.remove(partial);  // VACUUM INTO refuses an existing file
+  {
+    auto db = state.db.lock();
+    if (!holds_database_file(*db)) return fail_message(kDatabaseUnavailable);
+    auto stmt = db->prepare("VACUUM INTO ?1");
+    if (!stmt) return fail(stmt.error());
+    stmt->bind(1, util::to_valid_utf8(partial.string()));
+    if (auto ok = stmt->run(); !ok) {
+      (void)ops.remove(partial);
+      return ok;
+    }
+  }
+  if (auto ok = ops.rename(partial, dest); !ok) {
+    (void)ops.remove(partial);
+    return ok;
+  }
+  (void)ops.flush_folder(dest.parent_path());
+  return {};
+}
+
+}  // namespace vesk::backup

@@ -1,0 +1,120 @@
+#include "backup/restore.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "backup/auto_backup.hpp"
+#include "backup/restore_open.hpp"
+#include "backup/swap.hpp"
+#include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "core/events.hpp"
+#include "core/settings.hpp"
+#include "core/shortcuts.hpp"
+#include "lockbox/security_load.hpp"
+#include "store/db.hpp"
+
+namespace vesk::backup {
+namespace {
+
+Result<util::SecureBytes> read_whole_file(const std::string& path) {
+  auto failed = [] { return fail_message(std::string("Couldn't read the backup: ") + std::strerror(errno)); };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return failed();
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) {
+    auto error = failed();
+    ::close(fd);
+    return error;
+  }
+  util::SecureBytes bytes(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+  std::size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      // The file may have grown since fstat; keep reading.
+      util::SecureBytes larger(bytes.size() * 2 + 4096);
+      std::memcpy(larger.data(), bytes.data(), got);
+      bytes = std::move(larger);
+    }
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      auto error = failed();
+      ::close(fd);
+      return error;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return util::SecureBytes(bytes.data(), got);
+}
+
+// Everything derived from the database, replaced while the key-change mutex is still held so no
+// command seals rows of the restored file with the previous file's data key.
+core::Settings reload_state(core::App& app, core::AppState& state) {
+  core::Settings settings;
+  lockbox::SecurityState security;
+  {
+    auto db = state.db.lock();
+    settings = core::load_settings(*db);
+    security = lockbox::load_security_state(app.platform(), *db);
+  }
+  {
+    auto vault = state.vault.lock();
+    vault->key.reset();  // wipes it: the lockbox is locked
+    vault->auto_lock.reset();
+    if (settings.auto_lock_minutes > 0)
+      vault->auto_lock = std::chrono::seconds(std::uint64_t{settings.auto_lock_minutes} * 60);
+  }
+  *state.security.lock() = std::move(security);
+  *state.settings.lock() = settings;
+  return settings;
+}
+
+void apply_to_windows(core::App& app, core::AppState& state, const core::Settings& settings) {
+  if (auto ok = core::register_shortcuts(app, settings); !ok) std::fprintf(stderr, "%s\n", ok.error().text().c_str());
+  const bool protect = state.security.lock()->config.content_protection;
+  core::apply_content_protection(app, protect);
+}
+
+}  // namespace
+
+Status restore_backup(core::App& app, const std::string& path, const util::SecureString* password, FileOps& ops) {
+  core::AppState& state = *app.state();
+  const SwapPaths paths = swap_paths(state.db_path);
+  {
+    auto file = read_whole_file(path);
+    if (!file) return fail(file.error());
+    auto database = open_backup(file->span(), password);
+    if (!database) return fail(database.error());
+    file->clear();
+    if (auto ok = write_verified_copy(ops, paths.restore, *database); !ok) return ok;
+  }
+
+  core::Settings settings;
+  {
+    // Replaces the app data key: serialised with the key-changing commands, taken first.
+    std::unique_lock<std::shared_mutex> keys(state.key_change);
+    SwapOutcome swapped = swap_database(paths, state.db, ops, app.now_ms());
+    if (swapped.placeholder_left) lock_auto_backup_state()->halted = true;
+    if (!swapped.status) return swapped.status;
+    settings = reload_state(app, state);
+  }
+  apply_to_windows(app, state, settings);
+  {
+    auto autos = lock_auto_backup_state();
+    autos->initialized = true;
+    autos->last_total_changes = -1;
+  }
+  core::emit_all(app, "vesk://restored");
+  return {};
+}
+
+}  // namespace vesk::backup

@@ -1,0 +1,66 @@
+#include "backup/snapshot.hpp"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "store/db.hpp"
+#include "store/item_row.hpp"
+
+namespace vesk::backup {
+namespace fs = std::filesystem;
+
+fs::path database_dir(const std::string& db_path) {
+  fs::path parent = fs::path(db_path).parent_path();
+  return parent.empty() ? fs::path(".") : parent;
+}
+
+namespace {
+
+Result<std::vector<std::uint8_t>> copy_into(sqlite3* source, const fs::path& temp) {
+  auto dest = store::Db::open(temp.string());
+  if (!dest) return fail(dest.error());
+  sqlite3_backup* backup = sqlite3_backup_init(dest->raw(), "main", source, "main");
+  if (backup == nullptr) return fail(dest->error());
+  for (;;) {
+    const int rc = sqlite3_backup_step(backup, 64);
+    if (rc == SQLITE_DONE) break;
+    if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    sqlite3_backup_finish(backup);
+    return fail(AppError::database(sqlite3_errstr(rc)));
+  }
+  if (sqlite3_backup_finish(backup) != SQLITE_OK) return fail(dest->error());
+  dest->close();
+  std::ifstream in(temp, std::ios::binary);
+  if (!in) return fail(AppError::io("couldn't read the snapshot"));
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return fail(AppError::io("couldn't read the snapshot"));
+  return bytes;
+}
+
+}  // namespace
+
+bool holds_database_file(store::Db& db) {
+  const char* file = db.raw() ? sqlite3_db_filename(db.raw(), "main") : nullptr;
+  return file != nullptr && *file != '\0';
+}
+
+Result<std::vector<std::uint8_t>> snapshot_database(store::Db& live, const fs::path& folder) {
+  if (!holds_database_file(live)) return fail_message(kDatabaseUnavailable);
+  const fs::path temp = folder / ("vesk-snapshot-" + store::new_id() + ".db");
+  auto bytes = copy_into(live.raw(), temp);
+  std::error_code ec;
+  fs::remove(temp, ec);
+  fs::path journal = temp;
+  fs::remove(journal.replace_extension("db-journal"), ec);
+  fs::remove(fs::path(temp.string() + "-wal"), ec);
+  return bytes;
+}
+
+}  // namespace vesk::backup

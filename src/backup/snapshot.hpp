@@ -1,0 +1,33 @@
+#pragma once
+// A consistent copy of the live database through SQLite's online backup.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/error.hpp"
+
+namespace vesk::store {
+class Db;
+}
+
+namespace vesk::backup {
+
+inline constexpr const char* kDatabaseUnavailable =
+    "The database isn't open after a failed restore. Restart Vesk before making copies.";
+
+// False for the in-memory placeholder that a failed roll-back leaves in the live slot.
+bool holds_database_file(store::Db& db);
+
+// The folder holding the database file, "." when the path has none.
+std::filesystem::path database_dir(const std::string& db_path);
+
+// The bytes of a complete database file copied from `live` (everything committed through it,
+// also what is still only in the write-ahead log), via a temporary "vesk-snapshot-<id>.db" in
+// `folder` that is always removed. The caller holds the db mutex for the whole call. Fails with
+// a Database error from SQLite, an Io error reading the copy, or kDatabaseUnavailable when `live`
+// is the in-memory placeholder a failed roll-back leaves.
+[[nodiscard]] Result<std::vector<std::uint8_t>> snapshot_database(store::Db& live, const std::filesystem::path& folder);
+
+}  // namespace vesk::backup

@@ -1,0 +1,200 @@
+#include "backup/writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include "backup/auto_backup.hpp"
+#include "backup/backup_file.hpp"
+#include "backup/snapshot.hpp"
+#include "backup/test_support.hpp"
+#include "core/settings.hpp"
+
+namespace vesk::backup {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::TempDir;
+using testing::TestApp;
+
+TEST(BackupNames, UtcDateAndTimeWithOptionalSeconds) {
+  struct Case {
+    std::int64_t ms;
+    bool seconds;
+    const char* name;
+  } cases[] = {
+      {1'765'703'112'000, false, "vesk-backup-20251214-0905.veskbk"},
+      {1'765'703'112'999, true, "vesk-backup-20251214-090512.veskbk"},
+      {0, true, "vesk-backup-19700101-000000.veskbk"},
+      {-1, true, "vesk-backup-19691231-235959.veskbk"},
+      {951'782'400'000, false, "vesk-backup-20000229-0000.veskbk"},
+      {253'402'300'800'000, false, "vesk-backup-100000101-0000.veskbk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ms);
+    EXPECT_EQ(backup_file_name(c.ms, c.seconds), c.name);
+  }
+}
+
+TEST(BackupFolderSetting, BlankIsOffAndSpacesAreTrimmed) {
+  core::Settings s;
+  EXPECT_FALSE(backup_folder(s));
+  s.backup_folder = " \t\u3000";
+  EXPECT_FALSE(backup_folder(s));
+  s.backup_folder = "  /tmp/copies \n";
+  EXPECT_EQ(backup_folder(s), fs::path("/tmp/copies"));
+}
+
+TEST(Snapshot, CopiesWalOnlyCommitsAndNotAnotherConnectionsOpenWrite) {
+  TestApp t;
+  const std::string db_path = t.state().db_path;
+  {
+    auto db = t.state().db.lock();
+    ASSERT_TRUE(db->exec("PRAGMA wal_autocheckpoint = 0"));
+  }
+  for (int i = 0; i < 300; ++i) backup::test::add_note(t, "note " + std::to_string(1000 + i));
+  ASSERT_GT(fs::file_size(db_path + "-wal"), 100'000u);  // the commits live only in the log
+
+  auto other = store::Db::open(db_path);
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->exec("BEGIN IMMEDIATE; INSERT INTO items(id, kind, title, created_at, updated_at) "
+                          "VALUES ('x', 'note', 'uncommitted', 1, 1)"));
+  std::vector<std::uint8_t> bytes;
+  {
+    auto db = t.state().db.lock();
+    auto snap = snapshot_database(*db, database_dir(db_path));
+    ASSERT_TRUE(snap) << snap.error().text();
+    bytes = std::move(*snap);
+  }
+  ASSERT_TRUE(other->exec("ROLLBACK"));
+
+  TempDir out;
+  testing::write_file(out / "copy.db", std::string(bytes.begin(), bytes.end()));
+  auto copy = store::Db::open((out / "copy.db").string());
+  ASSERT_TRUE(copy);
+  auto check = copy->prepare("PRAGMA integrity_check");
+  ASSERT_TRUE(check && *check->step());
+  EXPECT_EQ(*check->text(0), "ok");
+  const auto names = backup::test::titles_in(*copy);
+  EXPECT_EQ(names.size(), 301u);  // the welcome note and 300
+  EXPECT_EQ(std::count(names.begin(), names.end(), "uncommitted"), 0);
+  for (const auto& f : backup::test::files_in(fs::path(db_path).parent_path()))
+    EXPECT_EQ(f.rfind("vesk-snapshot-", 0), std::string::npos) << f;
+}
+
+class AutoBackup : public ::testing::Test {
+ protected:
+  TempDir root;
+  std::optional<TestApp> t;
+  fs::path folder;
+
+  void SetUp() override {
+    testing::isolate_home(root.path());
+    backup::test::reset_auto_backup_state();
+    t.emplace();
+    t->fake.clock.set(std::chrono::system_clock::now());  // file times and headers on one clock
+    folder = root / "copies";
+    backup::test::configure(*t, {{"backupFolder", "  " + folder.string() + " "}});
+  }
+  PassOutcome pass_after(std::chrono::milliseconds wait = 61s) {
+    t->fake.clock.advance(wait);
+    return auto_backup_pass(t->app.operator*());
+  }
+  std::vector<std::string> copies() { return backup::test::files_in(folder); }
+};
+
+TEST_F(AutoBackup, WritesOnlyAfterChangesAndPrunesToTheKeptCount) {
+  EXPECT_EQ(pass_after(), PassOutcome::Written);  // first pass, empty folder
+  EXPECT_EQ(copies().size(), 1u);
+  EXPECT_EQ(pass_after(), PassOutcome::Unchanged);
+  EXPECT_EQ(pass_after(), PassOutcome::Unchanged);
+
+  backup::test::add_note(*t, "one change");
+  EXPECT_EQ(pass_after(), PassOutcome::Written);
+  EXPECT_EQ(copies().size(), 2u);
+
+  {  // the session index refresh is not a change of the user's data
+    auto db = t->state().db.lock();
+    store::UncountedChanges scope(*db);
+    ASSERT_TRUE(db->exec("INSERT INTO session_index VALUES ('a.jsonl', 1, 2); "
+                         "INSERT INTO sessions_fts(file, title, body) VALUES ('a.jsonl', 'hello', 'world')"));
+  }
+  EXPECT_EQ(pass_after(), PassOutcome::Unchanged);
+
+  backup::test::configure(*t, {{"backupFolder", folder.string()}, {"backupKeep", 2u}});  // a meta write counts
+  EXPECT_EQ(pass_after(), PassOutcome::Written);
+  EXPECT_EQ(copies().size(), 2u);
+  for (int i = 0; i < 3; ++i) {
+    backup::test::add_note(*t, "more " + std::to_string(i));
+    EXPECT_EQ(pass_after(), PassOutcome::Written);
+  }
+  const auto kept = list_backups(folder);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].when_ms / 1000, t->app->now_ms() / 1000);  // the newest stays
+
+  backup::test::configure(*t, {{"backupFolder", folder.string()}, {"backupKeep", 0u}});
+  EXPECT_EQ(pass_after(), PassOutcome::Written);
+  EXPECT_EQ(copies().size(), 1u);  // 0 keeps one
+}
+
+TEST_F(AutoBackup, NameCollisionsGetSecondsAndTheSameSecondReplaces) {
+  t->fake.clock.set_ms(1'765'703'112'000);  // 09:05:12 UTC
+  testing::write_file(folder / "vesk-backup-20251214-0905.veskbk", "someone else's file");
+  auto a = t->call("backup_now");
+  ASSERT_TRUE(a.ok) << a.body;
+  EXPECT_EQ(fs::path(a.json()["path"].get<std::string>()).filename(), "vesk-backup-20251214-090512.veskbk");
+  EXPECT_EQ(a.json()["whenMs"], 1'765'703'112'000);
+  EXPECT_EQ(a.json()["size"], fs::file_size(a.json()["path"].get<std::string>()));
+  auto b = t->call("backup_now");
+  ASSERT_TRUE(b.ok) << b.body;
+  EXPECT_EQ(b.json()["path"], a.json()["path"]);
+  EXPECT_EQ(copies(), (std::vector<std::string>{"vesk-backup-20251214-0905.veskbk", "vesk-backup-20251214-090512.veskbk"}));
+}
+
+TEST_F(AutoBackup, HourAndDayCountFromTheLastCopy) {
+  backup::test::configure(*t, {{"backupFolder", folder.string()}, {"backupEvery", "hour"}});
+  EXPECT_EQ(pass_after(), PassOutcome::Written);
+  backup::test::add_note(*t, "a");
+  EXPECT_EQ(pass_after(3'599'999ms), PassOutcome::TooSoon);
+  EXPECT_EQ(pass_after(1ms), PassOutcome::Written);
+
+  backup::test::configure(*t, {{"backupFolder", folder.string()}, {"backupEvery", "day"}});
+  EXPECT_EQ(pass_after(23h), PassOutcome::TooSoon);
+  EXPECT_EQ(pass_after(1h), PassOutcome::Written);
+
+  backup::test::configure(*t, {{"backupFolder", folder.string()}, {"backupEvery", "Hourly"}});
+  EXPECT_EQ(pass_after(1s), PassOutcome::Written);  // not a known value: every change
+}
+
+TEST_F(AutoBackup, FirstPassComparesTheNewestCopyWithTheDatabaseFiles) {
+  fs::create_directories(folder);
+  const std::string header = R"({"version":1,"createdMs":)" + std::to_string(t->app->now_ms() + 3'600'000) +
+                             R"(,"app":"0.5.0","encrypted":false})";
+  std::string file = "VESKBK1";
+  for (int s = 0; s < 32; s += 8) file.push_back(static_cast<char>(header.size() >> s));
+  testing::write_file(folder / "from-later.veskbk", file + header);
+  EXPECT_EQ(pass_after(), PassOutcome::Unchanged);
+  EXPECT_EQ(copies().size(), 1u);
+}
+
+TEST_F(AutoBackup, NoFolderOrNoPasswordWritesNothing) {
+  backup::test::configure(*t, {{"backupFolder", "   "}});
+  EXPECT_EQ(pass_after(), PassOutcome::NoFolder);
+  auto none = t->call("backup_now");
+  EXPECT_EQ(none.error(), "Choose a folder to keep copies in first.");
+
+  backup::test::configure(*t, {{"backupFolder", folder.string()}, {"backupEncrypted", true}});
+  EXPECT_EQ(pass_after(), PassOutcome::Failed);
+  auto sealed = t->call("backup_now");
+  EXPECT_EQ(sealed.error(),
+            "Couldn't read the backup password from the system keychain: No matching entry found in secure storage");
+  EXPECT_TRUE(copies().empty());
+
+  ASSERT_TRUE(t->call("backup_set_password", {{"password", "backup pass 1"}}).ok);
+  auto made = t->call("backup_now");
+  ASSERT_TRUE(made.ok) << made.body;
+  const std::string bytes = testing::read_file(made.json()["path"].get<std::string>());
+  EXPECT_NE(bytes.find("\"encrypted\":true"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vesk::backup
