@@ -1,5 +1,6 @@
 #include "invoke_session.hpp"
 
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 
@@ -10,6 +11,10 @@
 #include "core/dispatcher.hpp"
 #include "core/runtime.hpp"
 #include "core/setup.hpp"
+#include "lockbox/lock_config.hpp"
+#include "store/db.hpp"
+#include "store/meta.hpp"
+#include "store/schema.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "util/json.hpp"
 
@@ -31,6 +36,22 @@ std::string event_line(const platform::fake::EmittedEvent& e) {
   return "{\"event\":" + util::json_quote(e.event) + ",\"to\":" + to + ",\"payload\":" + e.payload + "}";
 }
 
+// Turns the app lock on in the stored configuration, so setup's own load starts the app locked.
+Status store_lock_enabled(const std::string& data_dir, std::int64_t now_ms) {
+  std::error_code ec;
+  std::filesystem::create_directories(data_dir, ec);
+  if (ec) return fail(AppError::io(ec.message()));
+  auto db = store::open_db((std::filesystem::path(data_dir) / "vesk.db").string(), now_ms);
+  if (!db) return fail(db.error());
+  lockbox::LockConfig config;
+  if (auto stored = store::meta_get(*db, "security"); stored && *stored)
+    config = lockbox::parse_lock_config(**stored).value_or(lockbox::LockConfig{});
+  config.enabled = true;
+  auto ok = store::meta_set(*db, "security", lockbox::lock_config_to_json(config));
+  db->close();
+  return ok;
+}
+
 }  // namespace
 
 int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const InvokeOptions& options) {
@@ -49,6 +70,13 @@ int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const Inv
   main_window.visible = false;
   (void)fake.shell.create_window(main_window);
 
+  if (options.locked) {
+    if (auto ok = store_lock_enabled(options.data_dir, fake.clock.now_ms()); !ok) {
+      err << "setup: " << ok.error().text() << '\n';
+      return 1;
+    }
+  }
+
   core::SetupOptions setup_options;
   setup_options.data_dir = options.data_dir;
   setup_options.start_threads = false;
@@ -56,11 +84,6 @@ int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const Inv
   if (auto ok = core::setup(app, setup_options); !ok) {
     err << "setup: " << ok.error().text() << '\n';
     return 1;
-  }
-  if (options.locked) {
-    auto security = app.state()->security.lock();
-    security->config.enabled = true;
-    security->locked = true;
   }
   fake.shell.set_on_emit([&](const platform::fake::EmittedEvent& e) { output.line(event_line(e)); });
 
