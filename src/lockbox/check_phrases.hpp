@@ -6,7 +6,7 @@
 namespace vesk::lockbox {
 
 inline constexpr std::string_view kLockboxCheckPhrase = "Vesk lockbox check 2024";  // under the KEK
-inline constexpr std::string_view kDataKeyCheckPhrase = "Vesk data check!";          // under the ADK
+inline constexpr std::string_view kDataKeyCheckPhrase = "Vesk data check!";         // under the ADK
 static_assert(kLockboxCheckPhrase.size() == 23 && kDataKeyCheckPhrase.size() == 16);
 
 // Associated data of the key records.

@@ -33,10 +33,10 @@ void register_lockbox_commands(core::CommandTable& t) {
     if (!password) return core::reply_error(password.error());
     return vault_reply(vault_unlock(*c.app.state(), c.app.platform().clock, *password));
   });
-  t.bind("vault_lock", [](const Call& c) { return vault_reply(vault_lock(*c.app.state(), c.app.platform().clock)); });
-  t.bind("vault_status", [](const Call& c) {
-    return vault_reply(vault_status_of(*c.app.state(), c.app.platform().clock));
-  });
+  t.bind("vault_lock",
+         [](const Call& c) { return vault_reply(vault_lock(*c.app.state(), c.app.platform().clock)); });
+  t.bind("vault_status",
+         [](const Call& c) { return vault_reply(vault_status_of(*c.app.state(), c.app.platform().clock)); });
   t.bind("vault_change_password", [](const Call& c) {
     PasswordArgs args(c, {"current", "next"});
     auto current = args.required("current");
@@ -53,7 +53,8 @@ void register_lockbox_commands(core::CommandTable& t) {
     return core::reply_json(totp_check_to_json(parse_totp(seed->view())));
   });
   t.bind("security_status", [](const Call& c) {
-    return core::reply_with(security_status_of(*c.app.state(), c.app.platform().clock), security_status_to_json);
+    return core::reply_with(security_status_of(*c.app.state(), c.app.platform().clock),
+                            security_status_to_json);
   });
 }
 

@@ -20,8 +20,8 @@ std::optional<util::SecureBytes> decode_device_key(std::string_view text) {
   util::SecureBytes bin(text.size() / 4 * 3 + 3);
   std::size_t bin_len = 0;
   // No ignore set and no end pointer: any character outside the alphabet or a missing pad fails.
-  const int rc = sodium_base642bin(bin.data(), bin.size(), text.data(), text.size(), nullptr, &bin_len, nullptr,
-                                   sodium_base64_VARIANT_ORIGINAL);
+  const int rc = sodium_base642bin(bin.data(), bin.size(), text.data(), text.size(), nullptr, &bin_len,
+                                   nullptr, sodium_base64_VARIANT_ORIGINAL);
   if (rc != 0 || bin_len != 32) return std::nullopt;
   return util::SecureBytes(bin.data(), 32);
 }

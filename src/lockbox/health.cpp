@@ -25,7 +25,8 @@ bool is_common(std::string_view password) {
   std::string lower = util::to_lower_full(password);
   bool common = false;
   for (std::string_view entry : kCommon) {
-    if (lower == entry || (std::string_view(lower).starts_with(entry) && password.size() <= entry.size() + 3)) {
+    if (lower == entry ||
+        (std::string_view(lower).starts_with(entry) && password.size() <= entry.size() + 3)) {
       common = true;
       break;
     }
@@ -55,10 +56,14 @@ Digest password_digest(std::span<const std::uint8_t> salt, std::string_view pass
 double password_bits(std::string_view password) {
   bool lower = false, upper = false, digit = false, other = false;
   for (unsigned char c : password) {
-    if (c >= 'a' && c <= 'z') lower = true;
-    else if (c >= 'A' && c <= 'Z') upper = true;
-    else if (c >= '0' && c <= '9') digit = true;
-    else other = true;  // punctuation, spaces and every byte of a non-ASCII character
+    if (c >= 'a' && c <= 'z')
+      lower = true;
+    else if (c >= 'A' && c <= 'Z')
+      upper = true;
+    else if (c >= '0' && c <= '9')
+      digit = true;
+    else
+      other = true;  // punctuation, spaces and every byte of a non-ASCII character
   }
   const int pool = (lower ? 26 : 0) + (upper ? 26 : 0) + (digit ? 10 : 0) + (other ? 20 : 0);
 

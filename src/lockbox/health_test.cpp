@@ -48,17 +48,17 @@ TEST(PasswordScore, WorkedExamples) {
     double bits;  // NAN: not scored by bits
     int score;
   } cases[] = {
-      {"qwhzmkvx", 37.6, 1},                  // eight different lower-case letters, no runs
-      {"qwhzmkvxbnrt", 56.4, 2},              // twelve
-      {"qW3!zK8#mP2$", 76.3, 3},              // twelve mixed: pool 82
-      {"qW3!zK8#mP2$xR5%", 101.7, 4},         // sixteen mixed
-      {"zzzzzzzzzz", -22.6, 0},               // one repeated: effective length 2, eight runs
-      {"abcdef", 12.2, 0},                    // six rising letters: four runs
-      {"Password", NAN, 0},                   // a table entry, any case
-      {"password123", NAN, 0},                // entry + three bytes
+      {"qwhzmkvx", 37.6, 1},           // eight different lower-case letters, no runs
+      {"qwhzmkvxbnrt", 56.4, 2},       // twelve
+      {"qW3!zK8#mP2$", 76.3, 3},       // twelve mixed: pool 82
+      {"qW3!zK8#mP2$xR5%", 101.7, 4},  // sixteen mixed
+      {"zzzzzzzzzz", -22.6, 0},        // one repeated: effective length 2, eight runs
+      {"abcdef", 12.2, 0},             // six rising letters: four runs
+      {"Password", NAN, 0},            // a table entry, any case
+      {"password123", NAN, 0},         // entry + three bytes
       {"dragon!!", NAN, 0},
-      {"\xe2\x84\xaailler", NAN, 0},          // KELVIN SIGN lower-cases to "k": "killer"
-      {"P\xc3\xa4ssword", 49.4, 2},           // not the entry: "ä" is not "a"; pool 72
+      {"\xe2\x84\xaailler", NAN, 0},  // KELVIN SIGN lower-cases to "k": "killer"
+      {"P\xc3\xa4ssword", 49.4, 2},   // not the entry: "ä" is not "a"; pool 72
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.password);
@@ -77,7 +77,8 @@ TEST(PasswordScore, RunsAndPool) {
   EXPECT_DOUBLE_EQ(password_bits("abcd"), 4 * std::log2(26.0) - 8) << "overlapping windows: two runs";
   EXPECT_DOUBLE_EQ(password_bits("aaaa"), 2 * std::log2(26.0) - 8);
   EXPECT_DOUBLE_EQ(password_bits("ab"), 2 * std::log2(26.0));
-  EXPECT_DOUBLE_EQ(password_bits("\xc3\xa9\xc3\xa8"), 2 * std::log2(20.0)) << "non-ASCII counts as other, by characters";
+  EXPECT_DOUBLE_EQ(password_bits("\xc3\xa9\xc3\xa8"), 2 * std::log2(20.0))
+      << "non-ASCII counts as other, by characters";
   EXPECT_DOUBLE_EQ(password_bits("aA1 "), 4 * std::log2(82.0));
 }
 
@@ -85,7 +86,8 @@ TEST(PasswordScore, BitThresholds) {
   struct Case {
     double bits;
     int score;
-  } cases[] = {{-5, 0}, {27.999, 0}, {28, 1}, {44.999, 1}, {45, 2}, {63.999, 2}, {64, 3}, {99.999, 3}, {100, 4}, {500, 4}};
+  } cases[] = {{-5, 0},     {27.999, 0}, {28, 1},     {44.999, 1}, {45, 2},
+               {63.999, 2}, {64, 3},     {99.999, 3}, {100, 4},    {500, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bits);
     EXPECT_EQ(score_for_bits(c.bits), c.score);

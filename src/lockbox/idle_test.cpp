@@ -87,7 +87,8 @@ TEST(IdleArithmetic, RemainingTruncatesAndFloorsAtZero) {
   EXPECT_EQ(remaining_ms(1ns, 900s), 899'999);
   EXPECT_EQ(remaining_ms(900s, 900s), 0);
   EXPECT_EQ(remaining_ms(901s, 900s), 0);
-  EXPECT_EQ(remaining_ms(0ns, std::chrono::seconds(std::int64_t{4294967295} * 60)), std::int64_t{4294967295} * 60'000);
+  EXPECT_EQ(remaining_ms(0ns, std::chrono::seconds(std::int64_t{4294967295} * 60)),
+            std::int64_t{4294967295} * 60'000);
 }
 
 TEST_F(AppIdle, ItemDataKeyFollowsTheLock) {

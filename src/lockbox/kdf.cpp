@@ -1,12 +1,12 @@
 #include "lockbox/kdf.hpp"
 
 #include <argon2.h>
-#include <algorithm>
-#include <cctype>
-#include <thread>
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "util/json.hpp"
 
@@ -14,8 +14,10 @@ namespace vesk::lockbox {
 namespace {
 
 std::expected<std::uint32_t, std::string> read_u32(const nlohmann::json& v) {
-  if (v.is_number_unsigned() && v.get<std::uint64_t>() <= 0xFFFFFFFFull) return static_cast<std::uint32_t>(v.get<std::uint64_t>());
-  if (v.is_number_integer()) return std::unexpected(fmt::format("invalid value: {}, expected u32", util::describe_json_value(v)));
+  if (v.is_number_unsigned() && v.get<std::uint64_t>() <= 0xFFFFFFFFull)
+    return static_cast<std::uint32_t>(v.get<std::uint64_t>());
+  if (v.is_number_integer())
+    return std::unexpected(fmt::format("invalid value: {}, expected u32", util::describe_json_value(v)));
   return std::unexpected(util::invalid_type(v, "u32"));
 }
 
@@ -29,7 +31,9 @@ std::string library_cause(int rc) {
 }  // namespace
 
 Result<util::SecureBytes> derive_key(Bytes password, Bytes salt, const KdfParams& k) {
-  auto refuse = [](std::string_view cause) { return fail_message("Key setup failed: " + std::string(cause)); };
+  auto refuse = [](std::string_view cause) {
+    return fail_message("Key setup failed: " + std::string(cause));
+  };
   if (k.m < 8 || std::uint64_t{k.m} < std::uint64_t{8} * k.p) return refuse("memory cost is too small");
   if (k.t == 0) return refuse("time cost is too small");
   if (k.p == 0) return refuse("not enough threads");
@@ -67,7 +71,9 @@ std::string kdf_params_to_json(const KdfParams& k) {
 std::expected<KdfParams, std::string> read_kdf_params(const nlohmann::json& value) {
   KdfParams k;
   if (value.is_array()) {
-    if (value.size() != 3) return std::unexpected(fmt::format("invalid length {}, expected struct KdfParams with 3 elements", value.size()));
+    if (value.size() != 3)
+      return std::unexpected(
+          fmt::format("invalid length {}, expected struct KdfParams with 3 elements", value.size()));
     std::uint32_t* out[3] = {&k.m, &k.t, &k.p};
     for (std::size_t i = 0; i < 3; ++i) {
       auto v = read_u32(value[i]);

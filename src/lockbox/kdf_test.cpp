@@ -43,12 +43,20 @@ TEST(DeriveKey, MatchesTheArgon2Tool) {
     KdfParams params;
     const char* hex;
   } cases[] = {
-      {"correct horse battery", "saltsalt", {8, 1, 1}, "910774f0ce60e42d7ba2daacea4cd080ad18b910f69e233b79ebd640ac30a23e"},
-      {"correct horse battery", "somesaltvalue123", {64, 2, 2},
+      {"correct horse battery",
+       "saltsalt",
+       {8, 1, 1},
+       "910774f0ce60e42d7ba2daacea4cd080ad18b910f69e233b79ebd640ac30a23e"},
+      {"correct horse battery",
+       "somesaltvalue123",
+       {64, 2, 2},
        "45464bf0263aba6eaea15f9d2825ab4719027b158aedfe1c055a2674bbb5b790"},
-      {"p\xc3\xa4ssw\xc3\xb6rd", "0123456789abcdef", {256, 3, 4},
+      {"p\xc3\xa4ssw\xc3\xb6rd",
+       "0123456789abcdef",
+       {256, 3, 4},
        "9c7eb5b4293265d92fe9fc5f0a8a0902f893a08b3f9635d721a24c9c43ecfe1e"},
-      {"x", "MASTERsaltsalt16", kMasterKdf, "981280807bcd2dc7e564795f242ec6ad03b5cabd321599e24dcc9e0a5f799966"},
+      {"x", "MASTERsaltsalt16", kMasterKdf,
+       "981280807bcd2dc7e564795f242ec6ad03b5cabd321599e24dcc9e0a5f799966"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.salt);

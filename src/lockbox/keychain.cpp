@@ -4,7 +4,9 @@
 
 namespace vesk::lockbox {
 
-platform::PResult<util::SecureString> KeychainEntry::read() const { return store_->get(kKeychainService, user_); }
+platform::PResult<util::SecureString> KeychainEntry::read() const {
+  return store_->get(kKeychainService, user_);
+}
 
 platform::PStatus KeychainEntry::store(const util::SecureString& secret) const {
   return store_->set(kKeychainService, user_, secret);
@@ -16,7 +18,9 @@ KeychainEntry keychain_entry(platform::CredentialStore& store, std::string user)
   return KeychainEntry(store, std::move(user));
 }
 
-KeychainEntry app_data_key_entry(platform::CredentialStore& store) { return keychain_entry(store, kAppDataKeyUser); }
+KeychainEntry app_data_key_entry(platform::CredentialStore& store) {
+  return keychain_entry(store, kAppDataKeyUser);
+}
 
 Status forget_device_key(platform::CredentialStore& store) {
   auto removed = app_data_key_entry(store).remove();

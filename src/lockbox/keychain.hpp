@@ -20,7 +20,8 @@ inline constexpr const char* kAppDataKeyUser = "app-data-key";
 // a missing entry). Any thread; the store serialises itself.
 class KeychainEntry {
  public:
-  KeychainEntry(platform::CredentialStore& store, std::string user) : store_(&store), user_(std::move(user)) {}
+  KeychainEntry(platform::CredentialStore& store, std::string user)
+      : store_(&store), user_(std::move(user)) {}
   [[nodiscard]] platform::PResult<util::SecureString> read() const;
   [[nodiscard]] platform::PStatus store(const util::SecureString& secret) const;
   [[nodiscard]] platform::PStatus remove() const;

@@ -92,11 +92,12 @@ TEST(LockGate, StatusCountsDownAndTheGateLocksJustPastTheLimit) {
   EXPECT_EQ(status["remainingMs"], nullptr);
 
   vesk::testing::TestApp fresh;
-  EXPECT_EQ(fresh.call("security_status").body,
-            R"({"config":{"enabled":false,"idleMinutes":15,"lockOnHide":false,"lockOnSleep":true,)"
-            R"("unlockLockbox":true,"encryptData":false,"rememberDevice":false,"contentProtection":false,)"
-            R"("blurInactive":false},"locked":false,"vaultInitialized":false,"pinSet":false,"remainingMs":null,)"
-            R"("keychainError":null})");
+  EXPECT_EQ(
+      fresh.call("security_status").body,
+      R"({"config":{"enabled":false,"idleMinutes":15,"lockOnHide":false,"lockOnSleep":true,)"
+      R"("unlockLockbox":true,"encryptData":false,"rememberDevice":false,"contentProtection":false,)"
+      R"("blurInactive":false},"locked":false,"vaultInitialized":false,"pinSet":false,"remainingMs":null,)"
+      R"("keychainError":null})");
 }
 
 TEST(LockGate, InvokeLockedStoresTheLockAndStartsLocked) {

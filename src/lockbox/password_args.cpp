@@ -19,7 +19,8 @@ PasswordArgs::PasswordArgs(const core::Call& call, std::initializer_list<const c
 }
 
 Result<std::optional<util::SecureString>> PasswordArgs::optional(const char* key) {
-  if (auto it = taken_.find(key); it != taken_.end()) return std::optional<util::SecureString>(std::move(it->second));
+  if (auto it = taken_.find(key); it != taken_.end())
+    return std::optional<util::SecureString>(std::move(it->second));
   // Absent, null or of another type: the ordinary reader gives the right answer or error.
   auto plain = core::opt_string(call_, key);
   if (!plain) return fail(plain.error());
@@ -29,9 +30,9 @@ Result<std::optional<util::SecureString>> PasswordArgs::optional(const char* key
 Result<util::SecureString> PasswordArgs::required(const char* key) {
   auto value = optional(key);
   if (!value) return fail(value.error());
-  if (!*value) return fail(core::invalid_args(call_, key, "command " + call_.name + " missing required key " + key));
+  if (!*value)
+    return fail(core::invalid_args(call_, key, "command " + call_.name + " missing required key " + key));
   return std::move(**value);
 }
 
 }  // namespace vesk::lockbox
-

@@ -17,7 +17,8 @@ constexpr std::string_view kKey = "808182838485868788898a8b8c8d8e8f9091929394959
 constexpr std::string_view kNonce = "404142434445464748494a4b4c4d4e4f5051525354555657";
 constexpr std::string_view kAd = "50515253c0c1c2c3c4c5c6c7";
 constexpr std::string_view kPlain =
-    "Ladies and Gentlemen of the class of '99: If I could offer you only one tip for the future, sunscreen would be it.";
+    "Ladies and Gentlemen of the class of '99: If I could offer you only one tip for the future, sunscreen "
+    "would be it.";
 constexpr std::string_view kCipher =
     "bd6d179d3e83d43b9576579493c0e939572a1700252bfaccbed2902c21396cbb"
     "731c7f1b0b4aa6440bf3a82f4eda7e39ae64c6708c54c216cb96b72e1213b452"
@@ -25,7 +26,9 @@ constexpr std::string_view kCipher =
     "21f9664c97637da9768812f615c68b13b52e";
 constexpr std::string_view kTag = "c0875924c1c7987947deafd8780acf49";
 
-std::string text_of(const util::SecureBytes& b) { return std::string(reinterpret_cast<const char*>(b.data()), b.size()); }
+std::string text_of(const util::SecureBytes& b) {
+  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+}
 
 TEST(SealedBlob, OpensTheDraftVectorLaidOutAsNonceCiphertextTag) {
   const auto key = from_hex(kKey);
@@ -45,8 +48,9 @@ TEST(SealedBlob, SealWritesNonceThenCiphertextAndTag) {
   // Re-encrypting under the blob's own nonce must give the blob's tail byte for byte.
   std::vector<std::uint8_t> expect(kPlain.size() + 16);
   unsigned long long len = 0;
-  crypto_aead_xchacha20poly1305_ietf_encrypt(expect.data(), &len, reinterpret_cast<const std::uint8_t*>(kPlain.data()),
-                                             kPlain.size(), ad.data(), ad.size(), nullptr, blob->data(), key.data());
+  crypto_aead_xchacha20poly1305_ietf_encrypt(
+      expect.data(), &len, reinterpret_cast<const std::uint8_t*>(kPlain.data()), kPlain.size(), ad.data(),
+      ad.size(), nullptr, blob->data(), key.data());
   EXPECT_EQ(to_hex({blob->data() + 24, blob->size() - 24}), to_hex(expect));
 }
 

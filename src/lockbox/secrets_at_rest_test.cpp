@@ -66,9 +66,10 @@ TEST_F(Secrets, PasswordsAreWipedFromTheRequest) {
     EXPECT_EQ(next->str(), "Canary-Next");
     auto missing = passwords.required("password");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().text(),
-              "invalid args `password` for command `vault_change_password`: command vault_change_password missing "
-              "required key password");
+    EXPECT_EQ(
+        missing.error().text(),
+        "invalid args `password` for command `vault_change_password`: command vault_change_password missing "
+        "required key password");
     auto none = passwords.optional("password");
     ASSERT_TRUE(none);
     EXPECT_FALSE(*none);
@@ -79,7 +80,8 @@ TEST_F(Secrets, PasswordsAreWipedFromTheRequest) {
   auto refused = passwords.optional("password");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text(),
-            "invalid args `password` for command `vault_change_password`: invalid type: integer `42`, expected a string");
+            "invalid args `password` for command `vault_change_password`: invalid type: integer `42`, "
+            "expected a string");
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ struct SecurityLoad : ::testing::Test {
     config.enabled = true;
     config.remember_device = true;
     ASSERT_TRUE(store::meta_set(db, "security", lock_config_to_json(config)));
-    ASSERT_TRUE(store::meta_set(db, "app.adk.check", *seal(adk.span(), as_bytes(kDataKeyCheckAd), as_bytes(kDataKeyCheckPhrase))));
+    ASSERT_TRUE(store::meta_set(db, "app.adk.check",
+                                *seal(adk.span(), as_bytes(kDataKeyCheckAd), as_bytes(kDataKeyCheckPhrase))));
   }
   void remember(const std::string& text) {
     ASSERT_TRUE(fake.credentials.set(kKeychainService, kAppDataKeyUser, util::SecureString(text)));
@@ -70,7 +71,8 @@ TEST_F(SecurityLoad, EveryDeviceKeyFaultStaysLockedWithItsMessage) {
        "Couldn't read the system keychain: No matching entry found in secure storage"},
       {"store failure", encode_device_key(adk).str(), "Platform secure storage failure: injected", false,
        "Couldn't read the system keychain: Platform secure storage failure: injected"},
-      {"31 bytes", encode_device_key(short_key).str(), std::nullopt, false, "The saved device key is damaged."},
+      {"31 bytes", encode_device_key(short_key).str(), std::nullopt, false,
+       "The saved device key is damaged."},
       {"line feed after", with_newline, std::nullopt, false, "The saved device key is damaged."},
       {"padding missing", unpadded, std::nullopt, false, "The saved device key is damaged."},
       {"not base64", std::string(44, '*'), std::nullopt, false, "The saved device key is damaged."},
@@ -117,8 +119,10 @@ TEST_F(SecurityLoad, WithoutRememberingTheKeyIsNotRead) {
 TEST_F(SecurityLoad, MissingOrUnreadableConfigGivesTheDefaultsUnlocked) {
   for (const char* stored : {"", "{}", R"({"enabled":true,"enabled":true})", R"({"enabled":"yes"})", "{"}) {
     SCOPED_TRACE(stored);
-    if (*stored) ASSERT_TRUE(store::meta_set(db, "security", std::string(stored)));
-    else ASSERT_TRUE(store::meta_delete(db, "security"));
+    if (*stored)
+      ASSERT_TRUE(store::meta_set(db, "security", std::string(stored)));
+    else
+      ASSERT_TRUE(store::meta_delete(db, "security"));
     auto state = load();
     EXPECT_EQ(state.config, LockConfig{});
     EXPECT_FALSE(state.locked);
@@ -151,7 +155,8 @@ TEST(Keychain, ForgettingTheDeviceKey) {
   auto failed = forget_device_key(store);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().text(),
-            "Couldn't remove the key from the system keychain: Platform secure storage failure: Windows error code 5");
+            "Couldn't remove the key from the system keychain: Platform secure storage failure: Windows "
+            "error code 5");
 }
 
 }  // namespace

@@ -16,16 +16,17 @@ char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c -
 char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool equals_ascii_nocase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return ascii_lower(x) == ascii_lower(y);
-         });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
 std::string str_replace_char(std::string_view text, char from, std::string_view to) {
   std::string out;
   for (char c : text) {
-    if (c == from) out += to;
-    else out += c;
+    if (c == from)
+      out += to;
+    else
+      out += c;
   }
   return out;
 }
@@ -106,9 +107,12 @@ std::optional<util::SecureBytes> decode_totp_secret(std::string_view text) {
   std::size_t written = 0;
   for (char c : kept.view()) {
     int v;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    else if (c >= '2' && c <= '7') v = c - '2' + 26;
-    else return std::nullopt;
+    if (c >= 'A' && c <= 'Z')
+      v = c - 'A';
+    else if (c >= '2' && c <= '7')
+      v = c - '2' + 26;
+    else
+      return std::nullopt;
     buffer = (buffer << 5) | static_cast<std::uint32_t>(v);
     bits += 5;
     if (bits >= 8) {
@@ -134,11 +138,13 @@ std::optional<TotpParams> parse_totp(std::string_view seed) {
   }
   const std::string_view r = std::string_view(t).substr(10);
   const auto slash = r.find('/');
-  if (slash == std::string_view::npos || !equals_ascii_nocase(r.substr(0, slash), "totp")) return std::nullopt;
+  if (slash == std::string_view::npos || !equals_ascii_nocase(r.substr(0, slash), "totp"))
+    return std::nullopt;
   const std::string_view p = r.substr(slash + 1);
   const auto question = p.find('?');
   const std::string_view label_part = p.substr(0, question);
-  const std::string_view query = question == std::string_view::npos ? std::string_view() : p.substr(question + 1);
+  const std::string_view query =
+      question == std::string_view::npos ? std::string_view() : p.substr(question + 1);
 
   std::optional<std::string> label_issuer;
   const std::string label = percent_decode(label_part);
@@ -154,14 +160,15 @@ std::optional<TotpParams> parse_totp(std::string_view seed) {
   std::size_t start = 0;
   while (start <= query.size()) {
     const auto amp = query.find('&', start);
-    const std::string_view piece = query.substr(start, amp == std::string_view::npos ? std::string_view::npos : amp - start);
+    const std::string_view piece =
+        query.substr(start, amp == std::string_view::npos ? std::string_view::npos : amp - start);
     start = amp == std::string_view::npos ? query.size() + 1 : amp + 1;
     if (piece.empty()) continue;
     const auto eq = piece.find('=');
     std::string key(piece.substr(0, eq));
     std::transform(key.begin(), key.end(), key.begin(), ascii_lower);
-    util::SecureString value(
-        percent_decode(str_replace_char(eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1), '+', " ")));
+    util::SecureString value(percent_decode(str_replace_char(
+        eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1), '+', " ")));
     if (key == "secret") {
       secret = decode_totp_secret(value.view());
     } else if (key == "digits") {
@@ -177,10 +184,14 @@ std::optional<TotpParams> parse_totp(std::string_view seed) {
     } else if (key == "algorithm") {
       std::string name = str_replace_char(value.view(), '-', "");
       std::transform(name.begin(), name.end(), name.begin(), ascii_upper);
-      if (name == "SHA1") params.algorithm = TotpAlgorithm::Sha1;
-      else if (name == "SHA256") params.algorithm = TotpAlgorithm::Sha256;
-      else if (name == "SHA512") params.algorithm = TotpAlgorithm::Sha512;
-      else return std::nullopt;
+      if (name == "SHA1")
+        params.algorithm = TotpAlgorithm::Sha1;
+      else if (name == "SHA256")
+        params.algorithm = TotpAlgorithm::Sha256;
+      else if (name == "SHA512")
+        params.algorithm = TotpAlgorithm::Sha512;
+      else
+        return std::nullopt;
     }
   }
   if (!secret) return std::nullopt;
@@ -199,8 +210,9 @@ TotpCode totp_code(const TotpParams& params, std::int64_t unix_seconds) {
   HMAC(digest_of(params.algorithm), params.secret.data(), static_cast<int>(params.secret.size()), message,
        sizeof message, mac, &mac_len);
   const unsigned offset = mac[mac_len - 1] & 0x0F;
-  const std::uint32_t value = (std::uint32_t{mac[offset]} & 0x7F) << 24 | std::uint32_t{mac[offset + 1]} << 16 |
-                              std::uint32_t{mac[offset + 2]} << 8 | std::uint32_t{mac[offset + 3]};
+  const std::uint32_t value = (std::uint32_t{mac[offset]} & 0x7F) << 24 |
+                              std::uint32_t{mac[offset + 1]} << 16 | std::uint32_t{mac[offset + 2]} << 8 |
+                              std::uint32_t{mac[offset + 3]};
   util::wipe(mac, sizeof mac);
   const std::uint32_t digits = std::clamp<std::uint32_t>(params.digits, 6, 8);
   std::uint32_t modulus = 1;
@@ -219,7 +231,9 @@ std::string totp_code_to_json(const TotpCode& c) {
 }
 
 std::string totp_check_to_json(const std::optional<TotpParams>& p) {
-  auto text = [](const std::optional<std::string>& v) { return v ? util::OrderedJson(*v) : util::OrderedJson(nullptr); };
+  auto text = [](const std::optional<std::string>& v) {
+    return v ? util::OrderedJson(*v) : util::OrderedJson(nullptr);
+  };
   util::OrderedJson o = util::OrderedJson::object();
   o["ok"] = p.has_value();
   o["issuer"] = p ? text(p->issuer) : nullptr;

@@ -14,7 +14,7 @@ namespace vesk::lockbox {
 enum class TotpAlgorithm { Sha1, Sha256, Sha512 };
 
 struct TotpParams {
-  util::SecureBytes secret;  // at least one byte
+  util::SecureBytes secret;            // at least one byte
   std::optional<std::string> issuer;   // trimmed, never empty
   std::optional<std::string> account;  // trimmed, never empty
   std::uint64_t period = 30;           // 1 to 3600 seconds

@@ -8,7 +8,9 @@
 namespace vesk::lockbox {
 namespace {
 
-std::string text_of(const util::SecureBytes& b) { return std::string(reinterpret_cast<const char*>(b.data()), b.size()); }
+std::string text_of(const util::SecureBytes& b) {
+  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+}
 
 // RFC 6238 appendix B, 8 digits, period 30.
 TEST(TotpCode, Rfc6238Table) {
@@ -19,12 +21,9 @@ TEST(TotpCode, Rfc6238Table) {
     std::int64_t time;
     const char *sha1, *sha256, *sha512;
   } rows[] = {
-      {59, "94287082", "46119246", "90693936"},
-      {1111111109, "07081804", "68084774", "25091201"},
-      {1111111111, "14050471", "67062674", "99943326"},
-      {1234567890, "89005924", "91819424", "93441116"},
-      {2000000000, "69279037", "90698825", "38618901"},
-      {20000000000, "65353130", "77737706", "47863826"},
+      {59, "94287082", "46119246", "90693936"},         {1111111109, "07081804", "68084774", "25091201"},
+      {1111111111, "14050471", "67062674", "99943326"}, {1234567890, "89005924", "91819424", "93441116"},
+      {2000000000, "69279037", "90698825", "38618901"}, {20000000000, "65353130", "77737706", "47863826"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.time);
@@ -57,8 +56,8 @@ TEST(TotpCode, SecondsLeftPaddingAndSixDigits) {
 
 TEST(TotpSecret, SpellingsOfOneSeedDecodeAlike) {
   const std::string plain = text_of(*decode_totp_secret("JBSWY3DPEHPK3PXP"));
-  for (const char* spelling : {"jbswy3dpehpk3pxp", "JBSW Y3DP EHPK 3PXP", "JBSW-Y3DP-EHPK-3PXP", "JBSWY3DPEHPK3PXP====",
-                               "\u3000JBSWY3DP\u00a0EHPK3PXP\n"}) {
+  for (const char* spelling : {"jbswy3dpehpk3pxp", "JBSW Y3DP EHPK 3PXP", "JBSW-Y3DP-EHPK-3PXP",
+                               "JBSWY3DPEHPK3PXP====", "\u3000JBSWY3DP\u00a0EHPK3PXP\n"}) {
     SCOPED_TRACE(spelling);
     auto decoded = decode_totp_secret(spelling);
     ASSERT_TRUE(decoded);
@@ -67,7 +66,8 @@ TEST(TotpSecret, SpellingsOfOneSeedDecodeAlike) {
   EXPECT_EQ(text_of(*decode_totp_secret("MZXW6YTBOI")), "foobar");
   EXPECT_EQ(text_of(*decode_totp_secret("MZXW6YTB")), "fooba");
   EXPECT_EQ(text_of(*decode_totp_secret("MY")), "f");
-  for (const char* bad : {"", "  -= ", "A", "JBSWY3DP0", "JBSWY3DP1", "JBSWY3DP8", "JBSWY3DP9", "JBSWY3DP\xc3\xa9", "JBSW!"}) {
+  for (const char* bad :
+       {"", "  -= ", "A", "JBSWY3DP0", "JBSWY3DP1", "JBSWY3DP8", "JBSWY3DP9", "JBSWY3DP\xc3\xa9", "JBSW!"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(decode_totp_secret(bad));
   }
@@ -91,8 +91,8 @@ TEST(TotpSeed, UriGrammar) {
       {"otpauth://totp/A+B?secret=JBSWY3DPEHPK3PXP", true, std::nullopt, "A+B"},
       {"otpauth://totp/x%2?secret=JBSWY3DPEHPK3PXP", true, std::nullopt, "x%2"},
       {"otpauth://totp/x%zz%?secret=JBSWY3DPEHPK3PXP", true, std::nullopt, "x%zz%"},
-      {"otpauth://totp/?secret=JBSWY3DPEHPK3PXP&&digits=%2B8&period=060&algorithm=sha-512", true, std::nullopt,
-       std::nullopt, 8, 60, TotpAlgorithm::Sha512},
+      {"otpauth://totp/?secret=JBSWY3DPEHPK3PXP&&digits=%2B8&period=060&algorithm=sha-512", true,
+       std::nullopt, std::nullopt, 8, 60, TotpAlgorithm::Sha512},
       {"otpauth://totp/x?algorithm=Sha256&secret=JBSWY3DPEHPK3PXP&unknown=zz", true, std::nullopt, "x", 6, 30,
        TotpAlgorithm::Sha256},
       {"otpauth://totp/x?secret=JBSWY3DPEHPK3PXP&digits=7", false},
@@ -152,12 +152,14 @@ namespace {
 
 TEST(TotpCheckCommand, AnswersWithoutTheLockbox) {
   vesk::testing::TestApp t;
-  auto ok = t.call("vault_totp_check", {{"secret", "otpauth://totp/Corp:me?secret=JBSWY3DPEHPK3PXP&period=60"}});
+  auto ok =
+      t.call("vault_totp_check", {{"secret", "otpauth://totp/Corp:me?secret=JBSWY3DPEHPK3PXP&period=60"}});
   EXPECT_EQ(ok.body, R"({"ok":true,"issuer":"Corp","account":"me","digits":6,"period":60})");
   auto bad = t.call("vault_totp_check", {{"secret", "otpauth://hotp/x?secret=JBSWY3DPEHPK3PXP"}});
   EXPECT_EQ(bad.body, R"({"ok":false,"issuer":null,"account":null,"digits":null,"period":null})");
   EXPECT_EQ(t.call("vault_totp_check").error(),
-            "invalid args `secret` for command `vault_totp_check`: command vault_totp_check missing required key secret");
+            "invalid args `secret` for command `vault_totp_check`: command vault_totp_check missing required "
+            "key secret");
 }
 
 }  // namespace

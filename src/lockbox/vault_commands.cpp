@@ -26,7 +26,8 @@ Status refuse_if_initialized(core::AppState& state) {
 
 }  // namespace
 
-Result<VaultStatus> vault_setup(core::AppState& state, platform::Clock& clock, const util::SecureString& password) {
+Result<VaultStatus> vault_setup(core::AppState& state, platform::Clock& clock,
+                                const util::SecureString& password) {
   std::unique_lock<std::shared_mutex> serial(state.key_change);
   if (auto ok = refuse_if_initialized(state); !ok) return fail(ok.error());
   auto material = new_key_material(password.view());
@@ -44,7 +45,8 @@ Result<VaultStatus> vault_setup(core::AppState& state, platform::Clock& clock, c
   return vault_status_of(state, clock);
 }
 
-Result<VaultStatus> vault_unlock(core::AppState& state, platform::Clock& clock, const util::SecureString& password) {
+Result<VaultStatus> vault_unlock(core::AppState& state, platform::Clock& clock,
+                                 const util::SecureString& password) {
   auto record = load_record(state);
   if (!record) return fail(record.error());
   if (!*record) return fail_message("Set a master password first.");

@@ -17,18 +17,22 @@ using nlohmann::json;
 using Vault = testing::VaultApp;
 
 const json kLocked = {{"initialized", true}, {"unlocked", false}, {"remainingMs", nullptr}};
-const json kOpen = {{"initialized", true}, {"unlocked", true}, {"remainingMs", 600000}};  // autoLockMinutes 10
+const json kOpen = {
+    {"initialized", true}, {"unlocked", true}, {"remainingMs", 600000}};  // autoLockMinutes 10
 
 TEST_F(Vault, FreshDatabaseHasNoLockbox) {
   EXPECT_EQ(call("vault_status").body, R"({"initialized":false,"unlocked":false,"remainingMs":null})");
   EXPECT_EQ(call("vault_unlock", {{"password", "anything at all"}}).error(), "Set a master password first.");
-  EXPECT_EQ(call("vault_change_password", {{"current", "anything at all"}, {"next", "something new"}}).error(),
-            "Set a master password first.");
-  EXPECT_EQ(call("vault_lock").json(), (json{{"initialized", false}, {"unlocked", false}, {"remainingMs", nullptr}}));
+  EXPECT_EQ(
+      call("vault_change_password", {{"current", "anything at all"}, {"next", "something new"}}).error(),
+      "Set a master password first.");
+  EXPECT_EQ(call("vault_lock").json(),
+            (json{{"initialized", false}, {"unlocked", false}, {"remainingMs", nullptr}}));
 }
 
 TEST_F(Vault, SetupLockUnlock) {
-  EXPECT_EQ(call("vault_setup", {{"password", "seven77"}}).error(), "Use at least 8 characters for the master password.");
+  EXPECT_EQ(call("vault_setup", {{"password", "seven77"}}).error(),
+            "Use at least 8 characters for the master password.");
   EXPECT_EQ(status()["initialized"], false);
   // Eight characters, sixteen bytes: characters are counted.
   const std::string password = "\xc3\xa4\xc3\xa4\xc3\xa9\xc3\xa9\xc3\xb6\xc3\xb6\xc3\xbc\xc3\xbc";
@@ -39,19 +43,23 @@ TEST_F(Vault, SetupLockUnlock) {
   ASSERT_TRUE(dek);
   EXPECT_EQ(dek->size(), 32u);
 
-  EXPECT_EQ(call("vault_setup", {{"password", "short"}}).error(), "The lockbox already has a master password.");
-  EXPECT_EQ(call("vault_setup", {{"password", password}}).error(), "The lockbox already has a master password.");
+  EXPECT_EQ(call("vault_setup", {{"password", "short"}}).error(),
+            "The lockbox already has a master password.");
+  EXPECT_EQ(call("vault_setup", {{"password", password}}).error(),
+            "The lockbox already has a master password.");
 
   EXPECT_EQ(call("vault_lock").json(), kLocked);
   EXPECT_FALSE(held_key());
   EXPECT_EQ(call("vault_lock").json(), kLocked) << "locking a locked lockbox changes nothing";
   EXPECT_TRUE(t->fake.shell.events().empty()) << "vault_lock sends no event";
 
-  EXPECT_EQ(call("vault_unlock", {{"password", "not the password"}}).error(), "That isn't the master password.");
+  EXPECT_EQ(call("vault_unlock", {{"password", "not the password"}}).error(),
+            "That isn't the master password.");
   EXPECT_EQ(status(), kLocked);
   EXPECT_EQ(call("vault_unlock", {{"password", password}}).json(), kOpen);
   EXPECT_EQ(held_key(), dek) << "unlock gives back the lockbox key made at setup";
-  EXPECT_EQ(call("vault_unlock", {{"password", "not the password"}}).error(), "That isn't the master password.");
+  EXPECT_EQ(call("vault_unlock", {{"password", "not the password"}}).error(),
+            "That isn't the master password.");
   EXPECT_EQ(status(), kOpen) << "a wrong password leaves an unlocked lockbox unlocked";
 }
 
@@ -76,13 +84,15 @@ TEST_F(Vault, ChangePasswordKeepsTheKeysAndChecksCurrentFirst) {
   EXPECT_FALSE(meta("app.adk")) << "no app data key, no row";
 
   ASSERT_TRUE(call("vault_lock").ok);
-  EXPECT_EQ(call("vault_unlock", {{"password", "first password"}}).error(), "That isn't the master password.");
+  EXPECT_EQ(call("vault_unlock", {{"password", "first password"}}).error(),
+            "That isn't the master password.");
   ASSERT_TRUE(call("vault_unlock", {{"password", "second password"}}).ok);
   EXPECT_EQ(held_key(), dek);
 
   // The same password again still gets a new salt.
   const auto salt = meta("vault.salt");
-  ASSERT_TRUE(call("vault_change_password", {{"current", "second password"}, {"next", "second password"}}).ok);
+  ASSERT_TRUE(
+      call("vault_change_password", {{"current", "second password"}, {"next", "second password"}}).ok);
   EXPECT_NE(meta("vault.salt"), salt);
 }
 
@@ -122,17 +132,21 @@ TEST_F(Vault, RecordWithoutLockboxKeyUsesTheKekAndGetsOneOnChange) {
   set_meta("vault.salt", salt);
   set_meta("vault.kdf", as_bytes(kdf_params_to_json(kdf)));
   set_meta("vault.check", *seal(kek->span(), as_bytes(kLockboxCheckAd), as_bytes(kLockboxCheckPhrase)));
-  const auto secret = *seal(kek->span(), as_bytes("0123456789abcdef0123456789abcdef"), as_bytes("{\"title\":\"x\"}"));
+  const auto secret =
+      *seal(kek->span(), as_bytes("0123456789abcdef0123456789abcdef"), as_bytes("{\"title\":\"x\"}"));
 
   ASSERT_TRUE(call("vault_unlock", {{"password", "old master password"}}).ok);
   EXPECT_EQ(held_key(), *kek);
-  ASSERT_TRUE(call("vault_change_password", {{"current", "old master password"}, {"next", "new master password"}}).ok);
+  ASSERT_TRUE(
+      call("vault_change_password", {{"current", "old master password"}, {"next", "new master password"}})
+          .ok);
   EXPECT_TRUE(meta("vault.dek"));
   ASSERT_TRUE(call("vault_lock").ok);
   ASSERT_TRUE(call("vault_unlock", {{"password", "new master password"}}).ok);
   auto key = held_key();
   ASSERT_TRUE(key);
-  EXPECT_TRUE(open_sealed(key->span(), as_bytes("0123456789abcdef0123456789abcdef"), secret)) << "old secrets still open";
+  EXPECT_TRUE(open_sealed(key->span(), as_bytes("0123456789abcdef0123456789abcdef"), secret))
+      << "old secrets still open";
 }
 
 TEST_F(Vault, DamagedRecordsGiveTheirMessages) {
@@ -150,10 +164,12 @@ TEST_F(Vault, DamagedRecordsGiveTheirMessages) {
   set_meta("vault.dek", std::vector<std::uint8_t>(20, 1));
   EXPECT_EQ(call("vault_unlock", {{"password", "good password"}}).error(), "This secret is damaged.");
   set_meta("vault.dek", *seal(kek.span(), as_bytes("vesk.data.adk"), std::vector<std::uint8_t>(32, 1)));
-  EXPECT_EQ(call("vault_unlock", {{"password", "good password"}}).error(), "This secret could not be opened.");
+  EXPECT_EQ(call("vault_unlock", {{"password", "good password"}}).error(),
+            "This secret could not be opened.");
   set_meta("vault.dek", good_dek);
   set_meta("app.adk", std::vector<std::uint8_t>(50, 1));
-  EXPECT_EQ(call("vault_unlock", {{"password", "good password"}}).error(), "This secret could not be opened.");
+  EXPECT_EQ(call("vault_unlock", {{"password", "good password"}}).error(),
+            "This secret could not be opened.");
   exec("DELETE FROM meta WHERE key = 'app.adk'");
   EXPECT_FALSE(held_key()) << "no failure unlocked anything";
 
@@ -168,13 +184,15 @@ TEST_F(Vault, DamagedRecordsGiveTheirMessages) {
   // A salt without its check counts as set up for status and setup, as not set up for unlocking.
   exec("DELETE FROM meta WHERE key = 'vault.check'");
   EXPECT_EQ(status()["initialized"], true);
-  EXPECT_EQ(call("vault_setup", {{"password", "another password"}}).error(), "The lockbox already has a master password.");
+  EXPECT_EQ(call("vault_setup", {{"password", "another password"}}).error(),
+            "The lockbox already has a master password.");
   EXPECT_EQ(call("vault_unlock", {{"password", "good password"}}).error(), "Set a master password first.");
 }
 
 TEST_F(Vault, FailedStoreRollsEverythingBack) {
-  exec("CREATE TRIGGER refuse_dek BEFORE INSERT ON meta WHEN NEW.key = 'vault.dek' "
-       "BEGIN SELECT RAISE(ABORT, 'no room for the key'); END");
+  exec(
+      "CREATE TRIGGER refuse_dek BEFORE INSERT ON meta WHEN NEW.key = 'vault.dek' "
+      "BEGIN SELECT RAISE(ABORT, 'no room for the key'); END");
   auto setup = call("vault_setup", {{"password", "good password"}});
   EXPECT_EQ(setup.error(), "Database error: no room for the key");
   EXPECT_FALSE(meta("vault.salt"));
@@ -184,10 +202,12 @@ TEST_F(Vault, FailedStoreRollsEverythingBack) {
 
   ASSERT_TRUE(call("vault_setup", {{"password", "good password"}}).ok);
   const auto salt = meta("vault.salt");
-  exec("CREATE TRIGGER refuse_change BEFORE UPDATE ON meta WHEN NEW.key = 'vault.dek' "
-       "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
-  EXPECT_EQ(call("vault_change_password", {{"current", "good password"}, {"next", "better password"}}).error(),
-            "Database error: disk is full");
+  exec(
+      "CREATE TRIGGER refuse_change BEFORE UPDATE ON meta WHEN NEW.key = 'vault.dek' "
+      "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+  EXPECT_EQ(
+      call("vault_change_password", {{"current", "good password"}, {"next", "better password"}}).error(),
+      "Database error: disk is full");
   EXPECT_EQ(meta("vault.salt"), salt);
   ASSERT_TRUE(call("vault_lock").ok);
   EXPECT_TRUE(call("vault_unlock", {{"password", "good password"}}).ok) << "the old password still opens";
@@ -208,7 +228,8 @@ TEST_F(Vault, LocksItselfStrictlyAfterItsIdleTime) {
   t->fake.clock.advance(59'999ms);
   EXPECT_EQ(status()["remainingMs"], 1);
   t->fake.clock.advance(1ms);
-  EXPECT_EQ(status(), (json{{"initialized", true}, {"unlocked", true}, {"remainingMs", 0}})) << "exactly at the limit";
+  EXPECT_EQ(status(), (json{{"initialized", true}, {"unlocked", true}, {"remainingMs", 0}}))
+      << "exactly at the limit";
   t->fake.shell.clear_events();
   t->fake.clock.set(t->fake.clock.now() + 100ns);
   EXPECT_EQ(status(), kLocked);
@@ -244,12 +265,15 @@ TEST_F(Vault, RacingSetupsStoreOneRecord) {
 }
 
 TEST_F(Vault, ArgumentErrors) {
-  EXPECT_EQ(call("vault_setup", json::object()).error(),
-            "invalid args `password` for command `vault_setup`: command vault_setup missing required key password");
-  EXPECT_EQ(call("vault_unlock", {{"password", 5}}).error(),
-            "invalid args `password` for command `vault_unlock`: invalid type: integer `5`, expected a string");
+  EXPECT_EQ(
+      call("vault_setup", json::object()).error(),
+      "invalid args `password` for command `vault_setup`: command vault_setup missing required key password");
+  EXPECT_EQ(
+      call("vault_unlock", {{"password", 5}}).error(),
+      "invalid args `password` for command `vault_unlock`: invalid type: integer `5`, expected a string");
   EXPECT_EQ(call("vault_change_password", {{"current", "x"}, {"next", nullptr}}).error(),
-            "invalid args `next` for command `vault_change_password`: command vault_change_password missing required "
+            "invalid args `next` for command `vault_change_password`: command vault_change_password missing "
+            "required "
             "key next");
 }
 

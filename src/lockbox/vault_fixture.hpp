@@ -21,7 +21,8 @@ struct VaultApp : ::testing::Test {
     t.reset();
     set_master_kdf_params_for_tests(std::nullopt);
   }
-  vesk::testing::CallResult call(const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
+  vesk::testing::CallResult call(const std::string& name,
+                                 const nlohmann::json& args = nlohmann::json::object()) {
     return t->call(name, args);
   }
   nlohmann::json status() { return call("vault_status").json(); }

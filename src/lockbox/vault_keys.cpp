@@ -28,7 +28,8 @@ void set_master_kdf_params_for_tests(std::optional<KdfParams> params) {
 }
 
 Result<NewKeyMaterial> new_key_material(std::string_view password) {
-  if (util::char_count(password) < 8) return fail_message("Use at least 8 characters for the master password.");
+  if (util::char_count(password) < 8)
+    return fail_message("Use at least 8 characters for the master password.");
   NewKeyMaterial material;
   material.salt = random_bytes(16);
   material.kdf = master_kdf_params();

@@ -35,7 +35,7 @@ void set_master_kdf_params_for_tests(std::optional<KdfParams> params);
 // Writes salt, kdf, check, the DEK sealed under the KEK and the ADK (or deletes "app.adk" without
 // one) in one transaction; on failure the records stay exactly as they were. The caller holds the
 // db mutex.
-[[nodiscard]] Status store_vault_keys(store::Db& db, const NewKeyMaterial& material, const util::SecureBytes& dek,
-                                      const util::SecureBytes* adk);
+[[nodiscard]] Status store_vault_keys(store::Db& db, const NewKeyMaterial& material,
+                                      const util::SecureBytes& dek, const util::SecureBytes* adk);
 
 }  // namespace vesk::lockbox

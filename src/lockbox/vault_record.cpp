@@ -8,7 +8,8 @@ namespace vesk::lockbox {
 namespace {
 
 // Opens one sealed key under the KEK; it must be exactly 32 bytes.
-Result<util::SecureBytes> open_key(const util::SecureBytes& kek, std::string_view ad, const std::vector<std::uint8_t>& blob) {
+Result<util::SecureBytes> open_key(const util::SecureBytes& kek, std::string_view ad,
+                                   const std::vector<std::uint8_t>& blob) {
   auto opened = open_sealed(kek.span(), as_bytes(ad), blob);
   if (!opened) return fail(opened.error());
   if (opened->size() != 32) return fail_message("A stored key is damaged.");
@@ -33,7 +34,8 @@ Result<std::optional<VaultRecord>> load_vault_record(store::Db& db) {
   if (!*salt || !*kdf || !*check) return std::optional<VaultRecord>{};
 
   VaultRecord record;
-  auto params = read_kdf_params_text(std::string_view(reinterpret_cast<const char*>((*kdf)->data()), (*kdf)->size()));
+  auto params =
+      read_kdf_params_text(std::string_view(reinterpret_cast<const char*>((*kdf)->data()), (*kdf)->size()));
   if (!params) return fail(AppError::json(params.error()));
   record.kdf = *params;
   record.salt = std::move(**salt);

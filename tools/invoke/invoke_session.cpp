@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
-
 #include <nlohmann/json.hpp>
 
 #include "core/app.hpp"
@@ -12,11 +11,12 @@
 #include "core/runtime.hpp"
 #include "core/setup.hpp"
 #include "lockbox/lock_config.hpp"
+#include "platform/fake/fake_platform.hpp"
 #include "store/db.hpp"
 #include "store/meta.hpp"
 #include "store/schema.hpp"
-#include "platform/fake/fake_platform.hpp"
 #include "util/json.hpp"
+#include "util/secure_bytes.hpp"
 
 namespace vesk::invoke {
 namespace {
@@ -91,8 +91,12 @@ int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const Inv
   while (std::getline(in, text)) {
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
     auto request = util::parse_json(text);
+    util::wipe_string(text);  // the line may carry a password
     if (!request || !request->is_object()) {
-      output.line("{\"err\":" + util::json_quote("bad request: " + (request ? std::string("not an object") : request.error())) + "}");
+      output.line(
+          "{\"err\":" +
+          util::json_quote("bad request: " + (request ? std::string("not an object") : request.error())) +
+          "}");
       continue;
     }
     if (auto it = request->find("advance_ms"); it != request->end() && it->is_number_integer()) {
@@ -107,7 +111,8 @@ int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const Inv
     }
     nlohmann::json args = request->contains("args") ? (*request)["args"] : nlohmann::json::object();
     std::string window = "main";
-    if (auto w = request->find("window"); w != request->end() && w->is_string()) window = w->get<std::string>();
+    if (auto w = request->find("window"); w != request->end() && w->is_string())
+      window = w->get<std::string>();
 
     std::mutex reply_mu;
     std::optional<core::Reply> reply;
@@ -120,10 +125,12 @@ int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const Inv
       output.line("{\"err\":" + util::json_quote("Command " + name + " not found") + "}");
       continue;
     }
-    fake.shell.pump_until([&] {
-      std::lock_guard<std::mutex> hold(reply_mu);
-      return reply.has_value();
-    }, std::chrono::hours(1));
+    fake.shell.pump_until(
+        [&] {
+          std::lock_guard<std::mutex> hold(reply_mu);
+          return reply.has_value();
+        },
+        std::chrono::hours(1));
     std::lock_guard<std::mutex> hold(reply_mu);
     output.line(reply->ok ? "{\"ok\":" + reply->body + "}" : "{\"err\":" + reply->body + "}");
   }
