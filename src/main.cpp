@@ -1,5 +1,7 @@
 // vesk-desktop: the Linux program. Builds the GTK platform and runs core's start-up on it.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,5 +62,10 @@ int main() {
     instance.release();
     return 1;
   }
+  // A polite end (logout, kill) leaves no instance socket behind.
+  g_unix_signal_add(SIGTERM, +[](gpointer data) -> gboolean {
+    static_cast<platform::gtk::GtkShell*>(data)->exit(0);
+    return G_SOURCE_REMOVE;
+  }, &shell);
   return shell.run();
 }

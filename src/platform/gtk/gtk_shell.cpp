@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_shell.hpp"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -25,6 +26,23 @@ gboolean run_task(gpointer data) {
 void drop_task(gpointer data) { delete static_cast<std::function<void()>*>(data); }
 
 std::string no_window(const std::string& label) { return "window not found: " + label; }
+
+// The window manager's idea of the active window: GTK's own flag drops while our key grab is
+// active, which is exactly when the main shortcut asks.
+bool window_has_focus(PageWindow& w) {
+  GdkScreen* screen = gtk_widget_get_screen(w.window);
+  GdkWindow* mine = gtk_widget_get_window(w.window);
+  if (mine == nullptr || !gtk_widget_get_visible(w.window)) return false;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  if (GDK_IS_X11_SCREEN(screen) && gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
+    GdkWindow* active = gdk_screen_get_active_window(screen);
+    const bool ours = active == mine;
+    if (active != nullptr) g_object_unref(active);
+    return ours;
+  }
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return gtk_window_is_active(GTK_WINDOW(w.window)) != FALSE;
+}
 
 }  // namespace
 
@@ -233,7 +251,7 @@ PResult<bool> GtkShell::is_focused(const std::string& label) {
   return on_main<PResult<bool>>([&]() -> PResult<bool> {
     PageWindow* w = find(label);
     if (w == nullptr) return std::unexpected(no_window(label));
-    return gtk_window_is_active(GTK_WINDOW(w->window)) != FALSE;
+    return window_has_focus(*w);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <array>
+#include <cstdio>
 #include <string_view>
 
 namespace vesk::platform::gtk {
