@@ -13,8 +13,10 @@ const root = opt("--root");
 const artifacts = opt("--artifacts");
 const dataDir = join(root, "home/.local/share/app.vesk.desktop");
 
-let passed = 0;
-let failed = 0;
+// Checks run by run.sh itself before the driver starts (0: passed).
+const extra = Number(opt("--extra-failed") || 0);
+let passed = extra === 0 ? 1 : 0;
+let failed = extra === 0 ? 0 : 1;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function check(name, body) {

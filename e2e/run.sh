@@ -60,13 +60,21 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
+# Backend tests that need a display run here, on ours.
+display_tests=0
+if [ -x "$build/vesk-desktop-tests" ]; then
+  VESK_DISPLAY_TEST=1 timeout 60 "$build/vesk-desktop-tests" --gtest_filter='Clipboard.*' >"$logs/display-tests.log" 2>&1
+  display_tests=$?
+  if [ $display_tests -eq 0 ]; then echo "ok - clipboard tests on the display"; else echo "not ok - clipboard tests on the display (see $logs/display-tests.log)"; fi
+fi
+
 port=$(node -e 'const s=require("net").createServer().listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})')
 # Test-only: the program creates its views as automation-controlled.
 VESK_AUTOMATION=1 WebKitWebDriver --port="$port" >"$logs/program.log" 2>&1 &
 pids+=($!)
 
 timeout 180 node "$here/e2e.mjs" --driver "http://127.0.0.1:$port" --program "$build/vesk-desktop" \
-  --root "$root" --artifacts "$logs"
+  --root "$root" --artifacts "$logs" --extra-failed "$display_tests"
 status=$?
 [ $status -eq 124 ] && echo "e2e: timed out"
 exit $status

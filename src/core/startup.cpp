@@ -17,7 +17,7 @@ void install_handlers(App& app) {
                           [&app](platform::TrayClick click) { on_tray_icon(app, click); });
 }
 
-Status start_app(App& app, const platform::WindowOptions& main_window) {
+Status start_app(App& app, const platform::WindowOptions& main_window, bool start_threads) {
   install_handlers(app);
   platform::WindowOptions hidden = main_window;
   hidden.visible = false;
@@ -26,6 +26,7 @@ Status start_app(App& app, const platform::WindowOptions& main_window) {
   if (!data_dir) return fail(data_dir.error());
   SetupOptions options;
   options.data_dir = *data_dir;
+  options.start_threads = start_threads;
   return setup(app, options);
 }
 

@@ -12,8 +12,8 @@ class App;
 void install_handlers(App& app);
 
 // Main thread, before the run loop: installs the handlers, creates `main` from `main_window`
-// (hidden), resolves the data folder and runs setup with the tray and the worker threads.
-// The caller ends the process when it fails.
-[[nodiscard]] Status start_app(App& app, const platform::WindowOptions& main_window);
+// (hidden), resolves the data folder and runs setup with the tray and, unless told not to (tests),
+// the worker threads. The caller ends the process when it fails.
+[[nodiscard]] Status start_app(App& app, const platform::WindowOptions& main_window, bool start_threads = true);
 
 }  // namespace vesk::core

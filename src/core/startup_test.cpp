@@ -31,7 +31,7 @@ class Startup : public ::testing::Test {
 
 TEST_F(Startup, CreatesHiddenMainDataFolderAndTray) {
   App app(fake.platform(), runtime);
-  ASSERT_TRUE(start_app(app, main_window()));
+  ASSERT_TRUE(start_app(app, main_window(), false));
   ASSERT_TRUE(fake.shell.window("main").has_value());
   EXPECT_FALSE(fake.shell.window("main")->visible);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "home/.local/share/app.vesk.desktop/vesk.db"));
@@ -43,7 +43,7 @@ TEST_F(Startup, CreatesHiddenMainDataFolderAndTray) {
 TEST_F(Startup, ShortcutFailureIsPrintedAndStartUpGoesOn) {
   App app(fake.platform(), runtime);
   fake.shell.fail_next("register_shortcut", "held by another program");
-  ASSERT_TRUE(start_app(app, main_window()));
+  ASSERT_TRUE(start_app(app, main_window(), false));
   EXPECT_TRUE(fake.shell.registered_shortcuts().empty());
   EXPECT_EQ(fake.shell.tray_menu().size(), 10u);
   const auto ids = app.shortcut_ids().copy();
@@ -55,7 +55,7 @@ TEST_F(Startup, ShortcutFailureIsPrintedAndStartUpGoesOn) {
 TEST_F(Startup, TrayFailureEndsStartUp) {
   App app(fake.platform(), runtime);
   fake.shell.fail_next("create_tray", "no tray here");
-  auto ok = start_app(app, main_window());
+  auto ok = start_app(app, main_window(), false);
   ASSERT_FALSE(ok);
   EXPECT_EQ(ok.error().text(), "no tray here");
 }
@@ -64,7 +64,7 @@ TEST_F(Startup, DataFolderThatCannotBeMadeEndsStartUp) {
   testing::write_file(dir.path() / "blocked", "a file, not a folder");
   ::setenv("XDG_DATA_HOME", (dir.path() / "blocked").c_str(), 1);
   App app(fake.platform(), runtime);
-  EXPECT_FALSE(start_app(app, main_window()));
+  EXPECT_FALSE(start_app(app, main_window(), false));
 }
 
 // Close requests, second launches and the fallback, over a running app.

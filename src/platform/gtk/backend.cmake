@@ -49,7 +49,7 @@ target_link_libraries(vesk-desktop PRIVATE vesk_gtk)
 file(GLOB VESK_DESKTOP_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/context/*_test.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/gtk/*_test.cpp)
 add_executable(vesk-desktop-tests ${VESK_DESKTOP_TESTS})
-target_link_libraries(vesk-desktop-tests PRIVATE vesk_gtk GTest::gtest GTest::gmock GTest::gtest_main)
+target_link_libraries(vesk-desktop-tests PRIVATE vesk_gtk vesk_fake GTest::gtest GTest::gmock GTest::gtest_main)
 target_compile_definitions(vesk-desktop-tests PRIVATE VESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 include(GoogleTest)
 gtest_discover_tests(vesk-desktop-tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "VESK_TEST=1")

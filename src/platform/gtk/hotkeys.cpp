@@ -67,6 +67,7 @@ Hotkeys::~Hotkeys() {
 PStatus Hotkeys::grab(const Accelerator& accelerator) {
   Display* display = x_display();
   if (display == nullptr) return std::unexpected("global shortcuts need an X11 display");
+  if (grabs_.count(accelerator.id())) return std::unexpected(std::string("the shortcut is already registered"));
   const KeySym sym = keysym_for(accelerator.key);
   const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
   if (code == 0) return std::unexpected("the key " + accelerator.key + " has no key code on this keyboard");
