@@ -78,6 +78,41 @@ async function visibleMain() {
   }
 }
 
+// The tray menu as AppIndicator exports it over D-Bus (dbusmenu): [{id, label, enabled}].
+const menuPath = "/org/ayatana/NotificationItem/app_vesk_desktop_vesk/Menu";
+let trayName = "";
+async function gdbus(...args) {
+  const { stdout } = await run("gdbus", ["call", "--session", ...args], { timeout: 10000 });
+  return stdout;
+}
+async function findTray() {
+  const names = (await gdbus("--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+    "--method", "org.freedesktop.DBus.ListNames")).match(/':[0-9.]+'/g) || [];
+  for (const quoted of names) {
+    const name = quoted.slice(1, -1);
+    try {
+      await gdbus("--dest", name, "--object-path", menuPath, "--method", "com.canonical.dbusmenu.GetLayout", "--", "0", "0", "@as []");
+      return name;
+    } catch {}
+  }
+  return "";
+}
+async function trayItems() {
+  const layout = await gdbus("--dest", trayName, "--object-path", menuPath, "--method",
+    "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "@as []");
+  return [...layout.matchAll(/\((\d+), \{([^}]*)\}/g)].map(([, id, props]) => ({
+    id: Number(id),
+    label: (props.match(/'label': <'([^']*)'>/) || [])[1] || "",
+    enabled: !props.includes("'enabled': <false>"),
+  }));
+}
+async function clickTray(label) {
+  const item = (await trayItems()).find((i) => i.label === label);
+  if (!item) throw new Error(`no tray item ${label}`);
+  await gdbus("--dest", trayName, "--object-path", menuPath, "--method", "com.canonical.dbusmenu.Event", "--",
+    String(item.id), "clicked", "<int32 0>", "0");
+}
+
 async function main() {
   const launched = Date.now();
   await check("the program starts under WebKitWebDriver", async () => {
@@ -165,6 +200,25 @@ async function main() {
     await inPage("(ipc) => ipc.op('window_toggle_maximize')");
   });
 
+  await check("the tray menu has its entries and its items act", async () => {
+    trayName = await until("the tray on the bus", findTray, 5000);
+    const labels = (await trayItems()).map((i) => i.label).filter((l) => l);
+    const expected = ["Open Vesk", "Quick note", "New sticky note", "Quick access to logins", "Pick up where you left off",
+      "No agent sessions yet", "Lock the lockbox", "Lock Vesk", "Quit Vesk"];
+    expect(JSON.stringify(labels) === JSON.stringify(expected), JSON.stringify(labels));
+    await inPage("(ipc) => ipc.op('window_hide')");
+    await until("main hidden", async () => !(await visibleMain()), 3000);
+    const heard = inPage(`(ipc) => new Promise((resolve) => {
+        const stop = ipc.listen('vesk://quick-note', (p) => { stop(); resolve(p === null ? 'null' : JSON.stringify(p)); });
+        setTimeout(() => resolve('silence'), 4000);
+      })`);
+    await sleep(200);
+    await clickTray("Quick note");
+    const got = await heard;
+    expect(got.ok === "null", JSON.stringify(got));
+    await until("main shown by the tray", visibleMain, 3000);
+  });
+
   await check("links away from our scheme never navigate the view", async () => {
     await exec("location.href = 'https://example.invalid/'; return true;");
     await sleep(800);
@@ -229,6 +283,14 @@ async function main() {
     await until("main hidden by the shortcut", async () => !(await visibleMain()), 3000);
     await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
     await until("main shown by the shortcut", visibleMain, 3000);
+  });
+
+  await check("Quit Vesk in the tray ends the program", async () => {
+    const socket = join(root, "runtime/app.vesk.desktop.sock");
+    expect(existsSync(socket), "no instance socket");
+    await clickTray("Quit Vesk");
+    await until("the instance socket gone", async () => !existsSync(socket), 5000);
+    await until("main gone", async () => !(await visibleMain()), 3000);
   });
 
   await wd("DELETE", `/session/${session}`).catch(() => {});

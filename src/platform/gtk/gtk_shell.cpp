@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <future>
 
+#include "context/icon.hpp"
 #include "platform/accelerator.hpp"
 #include "platform/gtk/file_dialog.hpp"
 #include "platform/gtk/hotkeys.hpp"
@@ -44,10 +45,24 @@ bool window_has_focus(PageWindow& w) {
   return gtk_window_is_active(GTK_WINDOW(w.window)) != FALSE;
 }
 
+// Every window shows the program's mark; a missing SVG loader only costs the icon.
+void set_default_icon() {
+  const auto svg = context::default_icon_svg();
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(svg.data()), svg.size(), nullptr) &&
+      gdk_pixbuf_loader_close(loader, nullptr)) {
+    if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_default_icon(icon);
+  } else {
+    gdk_pixbuf_loader_close(loader, nullptr);
+  }
+  g_object_unref(loader);
+}
+
 }  // namespace
 
 GtkShell::GtkShell(ShellOptions options) : options_(options), main_id_(std::this_thread::get_id()) {
   register_app_scheme(options_.automation);
+  set_default_icon();
   if (options_.automation) connect_automation(*this);
   hotkeys_ = std::make_unique<Hotkeys>([this](std::uint32_t id, bool pressed) {
     // Handed on through the loop so the handler never runs inside the X event filter.
@@ -224,7 +239,21 @@ PStatus GtkShell::unminimize(const std::string& label) {
 }
 
 PStatus GtkShell::center(const std::string& label) {
-  return with_window(label, [](PageWindow& w) { gtk_window_set_position(GTK_WINDOW(w.window), GTK_WIN_POS_CENTER_ALWAYS); });
+  return with_window(label, [](PageWindow& w) {
+    GtkWindow* win = GTK_WINDOW(w.window);
+    if (!gtk_widget_get_realized(w.window)) {
+      gtk_window_set_position(win, GTK_WIN_POS_CENTER);
+      return;
+    }
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_display_get_default(), gtk_widget_get_window(w.window));
+    if (monitor == nullptr) return;
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(win, &width, &height);
+    gtk_window_move(win, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+  });
 }
 
 PStatus GtkShell::close(const std::string& label) {

@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
-#include <filesystem>
+#include "context/icon.hpp"
 
 namespace vesk::platform::gtk {
 namespace {
@@ -41,8 +41,15 @@ GtkWidget* build_menu(const std::vector<TrayMenuItem>& items, const std::functio
   return menu;
 }
 
-// The installed icon theme name, or a theme icon every desktop has.
-std::string icon_name() { return "accessories-text-editor"; }
+// AppIndicator takes an absolute file as its icon: the default window icon, written once to the
+// runtime folder. Without a place to write it, a theme icon stands in.
+std::string icon_name() {
+  const char* runtime = g_get_user_runtime_dir();
+  const std::string path = std::string(runtime) + "/app.vesk.desktop-icon.svg";
+  const auto svg = context::default_icon_svg();
+  if (g_file_set_contents(path.c_str(), svg.data(), static_cast<gssize>(svg.size()), nullptr)) return path;
+  return "accessories-text-editor";
+}
 
 }  // namespace
 
