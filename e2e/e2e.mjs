@@ -114,6 +114,10 @@ async function clickTray(label) {
 }
 
 async function main() {
+  await until("WebKitWebDriver listening", async () => {
+    const r = await fetch(driver + "/status", { signal: AbortSignal.timeout(1000) });
+    return r.ok;
+  }, 10000);
   const launched = Date.now();
   await check("the program starts under WebKitWebDriver", async () => {
     const value = await wd("POST", "/session", {
