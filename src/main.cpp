@@ -35,6 +35,8 @@ int main() {
   if (platform::gtk::SingleInstance::hand_over(socket)) return 0;
 
   const context::AppContext app_context = context::app_context_thread();
+  // The global shortcuts are X11 key grabs; on a Wayland session they work through XWayland.
+  gdk_set_allowed_backends("x11,*");
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "error while running Vesk: cannot open the display\n");
     return 1;

@@ -263,6 +263,9 @@ PStatus GtkShell::close(const std::string& label) {
     std::unique_ptr<PageWindow> w = std::move(it->second);
     windows_.erase(it);
     std::erase(order_, label);
+    // Signals still queued for the view must not reach the freed window record.
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(w->view), w.get());
+    g_signal_handlers_disconnect_by_data(w->window, w.get());
     gtk_widget_destroy(w->window);
     return {};
   });

@@ -85,7 +85,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   const char* uri = webkit_web_view_get_uri(window->view);
   if (!is_app_uri(uri)) {
     // Another origin gets nothing from us, not even an error.
-    std::fprintf(stderr, "bridge: ignored a message from %s\n", uri != nullptr ? uri : "(no page)");
+    const std::string from = uri != nullptr ? std::string(uri).substr(0, 80) : "(no page)";
+    std::fprintf(stderr, "bridge: ignored a message from %s\n", from.c_str());
     return TRUE;
   }
   char* json = jsc_value_to_json(value, 0);
