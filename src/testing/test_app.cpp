@@ -11,6 +11,7 @@
 
 #include "core/dispatcher.hpp"
 #include "core/setup.hpp"
+#include "core/startup.hpp"
 
 namespace vesk::testing {
 
@@ -70,6 +71,7 @@ TestApp::TestApp(std::string data_dir) : runtime(std::make_unique<core::Runtime>
   main_window.label = "main";
   main_window.visible = false;
   (void)fake.shell.create_window(main_window);
+  core::install_handlers(*app);
   core::SetupOptions options;
   options.data_dir = data_dir_;
   options.start_threads = false;
