@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "agents/byte_search.hpp"
 #include "agents/claude_home.hpp"
 #include "agents/claude_line.hpp"
 #include "agents/session_text.hpp"
@@ -38,9 +39,10 @@ Marks mark_line(std::string_view line) {
   const char* p = line.data();
   const char* end = line.data() + line.size();
   while (p < end) {
-    const void* hit = ::memmem(p, static_cast<std::size_t>(end - p), kType.data(), kType.size());
+    // 'y' and ':' are the pattern's rarest bytes in transcript text.
+    const char* hit = find_bytes(std::string_view(p, static_cast<std::size_t>(end - p)), kType, 2, 6);
     if (hit == nullptr) break;
-    const char* v = static_cast<const char*>(hit) + kType.size();
+    const char* v = hit + kType.size();
     const std::string_view rest(v, static_cast<std::size_t>(end - v));
     if (rest.starts_with("user\"")) user_seen = true;
     else if (rest.starts_with("summary\"")) m.summary = true;
