@@ -51,7 +51,7 @@ Result<std::string> check_with_roots(const std::vector<std::string>& roots, cons
   const std::string_view name = file_name_of(*canonical);
   const auto stem = file_stem_of(*canonical);
   const auto meta = stat_path(*canonical);
-  if (!stem || name.substr(stem->size() + 1) != "jsonl" || !meta || meta->is_dir)
+  if (!stem || name.substr(stem->size() + 1) != "jsonl" || !meta || !meta->is_file)
     return fail_message("That isn't a Codex session file.");
   for (const auto& root : roots) {
     if (inside(*canonical, root)) return *canonical;
@@ -70,13 +70,12 @@ std::unordered_map<std::string, std::string> read_titles(const std::string& home
   std::unordered_map<std::string, std::string> titles;
   const std::string path = home + "/session_index.jsonl";
   if (!stat_path(path)) return titles;
-  fs_counters().opens.fetch_add(1, std::memory_order_relaxed);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  auto fd = open_regular(path);
+  if (!fd) {
     warnings.emplace_back("Codex session titles could not be read.");
     return titles;
   }
-  CappedLineReader reader(fd, kIndexBuffer, kMaxLine, kMaxRead);
+  CappedLineReader reader(*fd, kIndexBuffer, kMaxLine, kMaxRead);
   for (;;) {
     auto raw = reader.next();
     if (!raw) {
@@ -232,7 +231,7 @@ std::optional<std::string> find_codex_cli() {
   if (auto hit = desktop::find_on_path("codex")) return hit;
   if (auto profile = profile_dir()) {
     const std::string local = *profile + "/.local/bin/codex";
-    if (auto meta = stat_path(local); meta && !meta->is_dir) return local;
+    if (auto meta = stat_path(local); meta && meta->is_file) return local;
   }
   return std::nullopt;
 }

@@ -271,10 +271,9 @@ std::optional<std::string> codex_message_parts(const json& parts) {
 Result<CodexParse> parse_codex_session(const std::string& path, bool archived, std::size_t limit) {
   auto meta = stat_path(path);
   if (!meta) return fail(io_error(errno));
-  fs_counters().opens.fetch_add(1, std::memory_order_relaxed);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(io_error(errno));
-  CappedLineReader reader(fd, kBuffer, kMaxLine, kMaxRead);
+  auto fd = open_regular(path);
+  if (!fd) return fail(fd.error());
+  CappedLineReader reader(*fd, kBuffer, kMaxLine, kMaxRead);
 
   State st;
   st.limit = limit;

@@ -22,6 +22,7 @@ FsCounters& fs_counters() {
 static FileMeta meta_of(const struct stat& st) {
   FileMeta m;
   m.is_dir = S_ISDIR(st.st_mode);
+  m.is_file = S_ISREG(st.st_mode);
   m.mtime_ms = unix_time_to_ms(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
   m.size = static_cast<std::uint64_t>(st.st_size);
   return m;
@@ -65,12 +66,23 @@ std::vector<DirEntry> list_subfolders(const std::string& path) {
   return out;
 }
 
-Result<std::unique_ptr<store::LineReader>> open_lines(const std::string& path, std::size_t buffer_size) {
+Result<int> open_regular(const std::string& path) {
   fs_counters().opens.fetch_add(1, std::memory_order_relaxed);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(io_error(errno));
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(AppError::io("Not a regular file"));
+  }
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return std::make_unique<store::LineReader>(fd, buffer_size);
+  return fd;
+}
+
+Result<std::unique_ptr<store::LineReader>> open_lines(const std::string& path, std::size_t buffer_size) {
+  auto fd = open_regular(path);
+  if (!fd) return fail(fd.error());
+  return std::make_unique<store::LineReader>(*fd, buffer_size);
 }
 
 Result<std::string> canonical_path(const std::string& path) {

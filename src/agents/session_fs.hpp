@@ -16,6 +16,7 @@ namespace vesk::agents {
 
 struct FileMeta {
   bool is_dir = false;
+  bool is_file = false;  // a regular file
   std::int64_t mtime_ms = 0;  // last-write time, whole ms; 0 before 1970
   std::uint64_t size = 0;
 };
@@ -45,10 +46,14 @@ std::optional<std::vector<DirEntry>> list_dir(const std::string& path);
 // The entries of `list_dir` that are folders (links followed).
 std::vector<DirEntry> list_subfolders(const std::string& path);
 
-// Opens a file for reading through a buffer of `buffer_size` bytes. Fails with the Io kind holding
-// the system's text.
+// Opens a regular file for reading through a buffer of `buffer_size` bytes. Fails with the Io kind
+// holding the system's text; anything but a regular file (a pipe would block for ever) fails with
+// "Not a regular file".
 [[nodiscard]] Result<std::unique_ptr<store::LineReader>> open_lines(const std::string& path,
                                                                     std::size_t buffer_size);
+
+// Opens a regular file without blocking on pipes or devices; the descriptor, or the Io error.
+[[nodiscard]] Result<int> open_regular(const std::string& path);
 
 // The canonical form of a path (links and relative parts resolved); the Io kind on failure.
 [[nodiscard]] Result<std::string> canonical_path(const std::string& path);
