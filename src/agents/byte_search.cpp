@@ -62,4 +62,8 @@ const char* find_bytes(std::string_view hay, std::string_view needle, std::size_
   return find_sse2(p, end, needle, probe_a, probe_b);
 }
 
+const char* find_bytes_sse2(std::string_view hay, std::string_view needle, std::size_t probe_a, std::size_t probe_b) {
+  return find_sse2(hay.data(), hay.data() + hay.size(), needle, probe_a, probe_b);
+}
+
 }  // namespace vesk::agents

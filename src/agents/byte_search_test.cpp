@@ -19,6 +19,7 @@ TEST(FindBytes, AgreesWithMemmemAtEveryAlignment) {
     if (rng() % 2 != 0 && hay.size() >= needle.size()) hay.replace(rng() % (hay.size() - needle.size() + 1), needle.size(), needle);
     const void* want = ::memmem(hay.data(), hay.size(), needle.data(), needle.size());
     EXPECT_EQ(static_cast<const void*>(find_bytes(hay, needle, 2, 6)), want) << hay;
+    EXPECT_EQ(static_cast<const void*>(find_bytes_sse2(hay, needle, 2, 6)), want) << hay;
   }
   EXPECT_EQ(find_bytes("", needle, 2, 6), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "agents/claude_projects.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -116,6 +117,8 @@ TEST(ClaudeSessions, TwoMatchingFoldersMergeNewestFirst) {
   home.session("-W-APP", "b1", {user_line("b1")}, 3000);
   home.session("-w-app", "a2", {user_line("a2")}, 2000);
   home.session("-w-app", "agent-x", {user_line("side")}, 5000);
+  // A pipe named like a session would block a reader for ever; it is passed over.
+  ASSERT_EQ(::mkfifo((home.projects() / "-w-app" / "pipe.jsonl").c_str(), 0600), 0);
   ClaudeState state;
   std::vector<std::string> ids;
   for (const auto& s : claude_sessions_of(state, "/w/app")) ids.push_back(s.id);

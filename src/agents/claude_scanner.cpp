@@ -1,13 +1,12 @@
 #include "agents/claude_scanner.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <thread>
 
 #include "agents/byte_search.hpp"
 #include "agents/claude_home.hpp"
 #include "agents/claude_line.hpp"
+#include "agents/parallel.hpp"
 #include "agents/session_text.hpp"
 #include "util/unicode.hpp"
 
@@ -17,8 +16,6 @@ namespace {
 
 constexpr std::size_t kReadBuffer = 256 * 1024;
 constexpr int kMetadataBudget = 40;
-// Below this many changed bytes the threads cost more than they save.
-constexpr std::uint64_t kParallelBytes = 4 * 1024 * 1024;
 
 bool contains(std::string_view hay, std::string_view needle) {
   return ::memmem(hay.data(), hay.size(), needle.data(), needle.size()) != nullptr;
@@ -178,25 +175,11 @@ std::vector<std::optional<SessionSummary>> scan_claude_sessions(SessionCache& ca
       miss_bytes += files[i].meta.size;
     }
   }
-  const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t threads = miss_bytes < kParallelBytes ? 1 : std::min<std::size_t>(hw, misses.size());
-  if (threads <= 1) {
-    for (std::size_t i : misses) out[i] = read_claude_summary(files[i].path, files[i].meta);
-  } else {
-    // Each file is read by one worker into its own slot; the cache is filled afterwards, in order.
-    std::atomic<std::size_t> next{0};
-    std::vector<std::jthread> pool;
-    pool.reserve(threads);
-    for (std::size_t t = 0; t < threads; ++t) {
-      pool.emplace_back([&] {
-        for (std::size_t k = next.fetch_add(1); k < misses.size(); k = next.fetch_add(1)) {
-          const std::size_t i = misses[k];
-          out[i] = read_claude_summary(files[i].path, files[i].meta);
-        }
-      });
-    }
-    pool.clear();
-  }
+  // Each file is read by one worker into its own slot; the cache is filled afterwards, in order.
+  run_parallel(misses.size(), reader_threads(miss_bytes, misses.size()), [&](std::size_t k) {
+    const std::size_t i = misses[k];
+    out[i] = read_claude_summary(files[i].path, files[i].meta);
+  });
   for (std::size_t i : misses) cache[files[i].path] = CachedSession{files[i].meta.mtime_ms, files[i].meta.size, out[i]};
   return out;
 }

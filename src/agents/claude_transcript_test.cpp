@@ -1,6 +1,7 @@
 #include "agents/claude_transcript.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -96,6 +97,9 @@ TEST(ClaudeTranscript, OnlySessionFilesInsideTheProjectsFolder) {
     ASSERT_FALSE(t.has_value());
     EXPECT_EQ(t.error().text(), c.error);
   }
+  const auto pipe = home.projects() / "-p" / "pipe.jsonl";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(read_claude_transcript(pipe.string(), 10).error().text(), pipe.string() + " isn't a file.");
   std::filesystem::remove_all(home.projects());
   EXPECT_EQ(read_claude_transcript(inside.string(), 10).error().text(), "No such file or directory");
 }

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +13,7 @@
 #include "agents/claude_home.hpp"
 #include "agents/claude_projects.hpp"
 #include "agents/codex_parser.hpp"
+#include "agents/parallel.hpp"
 #include "agents/session_fs.hpp"
 #include "agents/session_text.hpp"
 #include "desktop/program_lookup.hpp"
@@ -29,7 +28,6 @@ constexpr std::uint64_t kMaxRead = 128ull * 1024 * 1024;
 constexpr std::size_t kMaxTitles = 30000;
 constexpr std::size_t kWalkBudget = 30000;
 constexpr int kMaxDepth = 5;
-constexpr std::uint64_t kParallelBytes = 4 * 1024 * 1024;
 
 bool inside(const std::string& file, const std::string& folder) {
   if (folder == "/") return file.size() > 1 && file[0] == '/';
@@ -183,18 +181,7 @@ std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory
     }
   }
   const auto parse_one = [&](std::size_t i) { visits[i].parsed = parse_codex_session(visits[i].canonical, visits[i].archived, 0); };
-  const std::size_t threads = miss_bytes < kParallelBytes ? 1 : std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), misses.size());
-  if (threads <= 1) {
-    for (std::size_t i : misses) parse_one(i);
-  } else {
-    std::atomic<std::size_t> next{0};
-    std::vector<std::jthread> pool;
-    for (std::size_t t = 0; t < threads; ++t) {
-      pool.emplace_back([&] {
-        for (std::size_t k = next.fetch_add(1); k < misses.size(); k = next.fetch_add(1)) parse_one(misses[k]);
-      });
-    }
-  }
+  run_parallel(misses.size(), reader_threads(miss_bytes, misses.size()), [&](std::size_t k) { parse_one(misses[k]); });
 
   std::vector<SessionSummary> out;
   for (auto& v : visits) {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "agents/session_text.hpp"
+#include "util/unicode.hpp"
 
 namespace vesk::agents {
 
@@ -73,7 +74,7 @@ Result<int> open_regular(const std::string& path) {
   struct stat st{};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return fail(AppError::io("Not a regular file"));
+    return fail(error_message(util::to_valid_utf8(path) + " isn't a file."));
   }
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return fd;

@@ -48,11 +48,11 @@ std::vector<DirEntry> list_subfolders(const std::string& path);
 
 // Opens a regular file for reading through a buffer of `buffer_size` bytes. Fails with the Io kind
 // holding the system's text; anything but a regular file (a pipe would block for ever) fails with
-// "Not a regular file".
+// "{path} isn't a file.".
 [[nodiscard]] Result<std::unique_ptr<store::LineReader>> open_lines(const std::string& path,
                                                                     std::size_t buffer_size);
 
-// Opens a regular file without blocking on pipes or devices; the descriptor, or the Io error.
+// Opens a regular file without blocking on pipes or devices; the descriptor, or the error above.
 [[nodiscard]] Result<int> open_regular(const std::string& path);
 
 // The canonical form of a path (links and relative parts resolved); the Io kind on failure.
