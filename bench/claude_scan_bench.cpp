@@ -1,4 +1,4 @@
-// Cold and warm scans of a generated Claude Code history.
+// Cold and warm scans of a generated Claude Code history (and a Codex one for the merged list).
 //   vesk-bench-claude-scan [--sessions=N] [benchmark flags]
 // A cold scan starts from empty caches (the files themselves sit in the page cache after the
 // first run); a warm scan re-lists the same history with every file unchanged.
@@ -15,11 +15,14 @@
 #include "agents/claude_projects.hpp"
 #include "agents/claude_transcript.hpp"
 #include "agents/session_state.hpp"
+#include "agents/codex_history.hpp"
 #include "claude_history.hpp"
+#include "codex_history.hpp"
 
 namespace {
 
 std::uint64_t g_bytes = 0;
+std::uint64_t g_codex_bytes = 0;
 std::string g_projects;
 int g_sessions = 2000;
 
@@ -69,11 +72,30 @@ void BM_Transcript(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(file)));
 }
 
+// Both agents' histories, as the tray and search list them.
+void BM_ColdAgentList(benchmark::State& state) {
+  for (auto _ : state) {
+    vesk::agents::ClaudeState claude;
+    vesk::agents::CodexHistory codex;
+    benchmark::DoNotOptimize(vesk::agents::list_agent_sessions(claude, codex, kAll));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (g_bytes + g_codex_bytes)));
+}
+
+void BM_WarmAgentList(benchmark::State& state) {
+  vesk::agents::ClaudeState claude;
+  vesk::agents::CodexHistory codex;
+  (void)vesk::agents::list_agent_sessions(claude, codex, kAll);
+  for (auto _ : state) benchmark::DoNotOptimize(vesk::agents::list_agent_sessions(claude, codex, kAll));
+}
+
 BENCHMARK(BM_ColdScanAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WarmScanAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WarmOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ColdProjectSessions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Transcript)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ColdAgentList)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WarmAgentList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -90,7 +112,10 @@ int main(int argc, char** argv) {
   vesk::bench::HistoryShape shape;
   shape.sessions = g_sessions;
   g_bytes = vesk::bench::write_claude_history(g_projects, shape);
-  std::fprintf(stderr, "history: %d sessions, %.1f MB\n", g_sessions, static_cast<double>(g_bytes) / 1e6);
+  ::setenv("CODEX_HOME", (root / "codex").c_str(), 1);
+  g_codex_bytes = vesk::bench::write_codex_history(root / "codex", g_sessions / 2);
+  std::fprintf(stderr, "history: %d Claude sessions, %.1f MB; %d Codex sessions, %.1f MB\n", g_sessions,
+               static_cast<double>(g_bytes) / 1e6, g_sessions / 2, static_cast<double>(g_codex_bytes) / 1e6);
 
   int rest_argc = static_cast<int>(rest.size());
   benchmark::Initialize(&rest_argc, rest.data());

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "agents/byte_search.hpp"
 #include "agents/capped_lines.hpp"
 #include "agents/claude_home.hpp"
 #include "agents/session_fs.hpp"
@@ -40,8 +41,10 @@ constexpr std::array<std::string_view, 10> kUsefulTypes = {
 bool names_useful_type(std::string_view line) {
   static constexpr std::string_view kKey = "\"type\"";
   std::size_t at = 0;
-  while ((at = line.find(kKey, at)) != std::string_view::npos) {
-    std::size_t p = at + kKey.size();
+  while (at < line.size()) {
+    const char* hit = find_bytes(line.substr(at), kKey, 2, 5);
+    if (hit == nullptr) break;
+    std::size_t p = static_cast<std::size_t>(hit - line.data()) + kKey.size();
     at = p;
     while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
     if (p >= line.size() || line[p] != ':') continue;
