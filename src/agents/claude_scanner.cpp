@@ -149,7 +149,7 @@ std::optional<SessionSummary> read_claude_summary(const std::string& path, const
 
 static const CachedSession* cache_hit(const SessionCache& cache, const std::string& path, const FileMeta& meta) {
   auto it = cache.find(path);
-  if (it == cache.end() || it->second.mtime_ms != meta.mtime_ms || it->second.size != meta.size) return nullptr;
+  if (it == cache.end() || Fingerprint{it->second.mtime_ms, it->second.size} != file_fingerprint(meta)) return nullptr;
   return &it->second;
 }
 

@@ -167,7 +167,8 @@ std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory
     if (!meta) continue;
     Visit v{std::move(*canonical), f.archived, *meta};
     auto it = codex.sessions.find(v.canonical);
-    if (it != codex.sessions.end() && it->second.mtime_ms == meta->mtime_ms && it->second.size == meta->size) v.hit = &it->second;
+    if (it != codex.sessions.end() && Fingerprint{it->second.mtime_ms, it->second.size} == file_fingerprint(*meta))
+      v.hit = &it->second;
     visits.push_back(std::move(v));
   }
 

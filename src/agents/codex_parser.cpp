@@ -83,8 +83,12 @@ std::optional<std::string> string_at(const json& j, std::initializer_list<const 
 std::optional<std::string> message_text(const json* value) {
   if (value == nullptr) return std::nullopt;
   if (value->is_string()) return codex_message_text(value->get_ref<const std::string&>());
-  if (value->is_array()) return codex_message_parts(*value);
-  return std::nullopt;
+  if (!value->is_array()) return std::nullopt;
+  const auto parts = codex_message_parts(*value);
+  if (parts.empty()) return std::nullopt;
+  std::string joined = parts[0];
+  for (std::size_t i = 1; i < parts.size(); ++i) joined += "\n" + parts[i];
+  return joined;
 }
 
 struct Candidate {
@@ -252,22 +256,16 @@ std::optional<std::string> codex_message_text(std::string_view text) {
   return take_chars(t, 8000);
 }
 
-std::optional<std::string> codex_message_parts(const json& parts) {
-  if (!parts.is_array()) return std::nullopt;
-  std::string out;
-  bool any = false;
+std::vector<std::string> codex_message_parts(const json& parts) {
+  std::vector<std::string> out;
+  if (!parts.is_array()) return out;
   for (const auto& part : parts) {
     const auto type = string_at(part, {"type"});
     if (!type || (*type != "text" && *type != "input_text" && *type != "output_text")) continue;
     const auto text = string_at(part, {"text"});
     if (!text) continue;
-    auto piece = codex_message_text(*text);
-    if (!piece) continue;
-    if (any) out.push_back('\n');
-    out += *piece;
-    any = true;
+    if (auto piece = codex_message_text(*text)) out.push_back(std::move(*piece));
   }
-  if (!any) return std::nullopt;
   return out;
 }
 

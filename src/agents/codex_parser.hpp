@@ -28,7 +28,7 @@ struct CodexParse {
 // A message text without injected context: trimmed, cut to 8000 characters; nothing when empty or
 // when it begins with one of the context prefixes.
 std::optional<std::string> codex_message_text(std::string_view text);
-// The texts of an array's text parts, joined with line feeds; nothing when none.
-std::optional<std::string> codex_message_parts(const nlohmann::json& parts);
+// The texts of an array's text parts ("text", "input_text", "output_text"), in order.
+std::vector<std::string> codex_message_parts(const nlohmann::json& parts);
 
 }  // namespace vesk::agents

@@ -50,46 +50,46 @@ void register_agent_commands(core::CommandTable& t) {
     auto cwd = core::arg_string(c, "cwd");
     if (!cwd) return reply_error(cwd.error());
     auto claude = c.app.state()->claude.lock();
-    return reply_json(sessions_json(claude_sessions_of(*claude, *cwd)));
+    return reply_json(sessions_to_ipc(claude_sessions_of(*claude, *cwd)));
   });
   t.bind("claude_stats", [](const Call& c) {
     auto cwds = core::arg_strings(c, "cwds");
     if (!cwds) return reply_error(cwds.error());
     auto claude = c.app.state()->claude.lock();
-    return reply_json(session_stats_json(claude_stats_of(*claude, *cwds)));
+    return reply_json(session_stats_to_ipc(claude_stats_of(*claude, *cwds)));
   });
   t.bind("claude_recent", [](const Call& c) {
     auto limit = limit_arg(c, 24, 0, 400);
     if (!limit) return reply_error(limit.error());
     auto claude = c.app.state()->claude.lock();
-    return reply_json(sessions_json(list_recent_claude_sessions(claude->sessions, *limit)));
+    return reply_json(sessions_to_ipc(list_recent_claude_sessions(claude->sessions, *limit)));
   });
   t.bind("claude_overview", [](const Call& c) {
     std::optional<std::string> home = claude_home();
     if (home) home = util::to_valid_utf8(*home);
     auto claude = c.app.state()->claude.lock();
-    return reply_json(session_overview_json(claude_overview_of(*claude, std::move(home))));
+    return reply_json(session_overview_to_ipc(claude_overview_of(*claude, std::move(home))));
   });
   t.bind("claude_transcript", [](const Call& c) {
     auto file = core::arg_string(c, "file");
     if (!file) return reply_error(file.error());
     auto limit = limit_arg(c, 500, 10, 5000);
     if (!limit) return reply_error(limit.error());
-    return core::reply_with(read_claude_transcript(*file, *limit), transcript_json);
+    return core::reply_with(read_claude_transcript(*file, *limit), transcript_to_ipc);
   });
 
   t.bind("agent_sessions", [](const Call& c) {
     auto cwd = core::arg_string(c, "cwd");
     if (!cwd) return reply_error(cwd.error());
     return with_agent_list(c, kNoLimit, [&](std::vector<SessionSummary> list, CodexHistory&) {
-      return reply_json(sessions_json(sessions_in_folder(list, *cwd)));
+      return reply_json(sessions_to_ipc(sessions_in_folder(list, *cwd)));
     });
   });
   t.bind("agent_recent", [](const Call& c) {
     auto limit = limit_arg(c, 24, 0, 400);
     if (!limit) return reply_error(limit.error());
     return with_agent_list(c, *limit, [](std::vector<SessionSummary> list, CodexHistory&) {
-      return reply_json(sessions_json(list));
+      return reply_json(sessions_to_ipc(list));
     });
   });
   t.bind("agent_stats", [](const Call& c) {
@@ -97,7 +97,7 @@ void register_agent_commands(core::CommandTable& t) {
     if (!cwds) return reply_error(cwds.error());
     // The counting runs after both locks are released.
     auto list = with_agent_list(c, kNoLimit, [](std::vector<SessionSummary> l, CodexHistory&) { return l; });
-    return reply_json(session_stats_json(agent_stats_of(list, *cwds)));
+    return reply_json(session_stats_to_ipc(agent_stats_of(list, *cwds)));
   });
   t.bind("agent_overview", [](const Call& c) {
     return with_agent_list(c, kNoLimit, [](std::vector<SessionSummary> list, CodexHistory& codex) {
@@ -106,7 +106,7 @@ void register_agent_commands(core::CommandTable& t) {
       if (auto home = codex_home()) o.home = util::to_valid_utf8(*home);
       else if (auto claude = claude_home()) o.home = util::to_valid_utf8(*claude);
       o.projects = group_projects(list);
-      return reply_json(session_overview_json(o));
+      return reply_json(session_overview_to_ipc(o));
     });
   });
   t.bind("agent_transcript", [](const Call& c) {
@@ -114,7 +114,7 @@ void register_agent_commands(core::CommandTable& t) {
     if (!file) return reply_error(file.error());
     auto limit = limit_arg(c, 500, 1, 5000);
     if (!limit) return reply_error(limit.error());
-    return core::reply_with(read_agent_transcript(*file, *limit), transcript_json);
+    return core::reply_with(read_agent_transcript(*file, *limit), transcript_to_ipc);
   });
 }
 

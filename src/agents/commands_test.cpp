@@ -93,6 +93,27 @@ TEST_F(ClaudeCommands, TranscriptWithItsLimits) {
   EXPECT_EQ(app->call("claude_transcript", {{"file", "/etc/hostname"}}).error(), "That isn't a Claude session file.");
 }
 
+TEST_F(ClaudeCommands, RecentListsAreCapped) {
+  for (int i = 0; i < 420; ++i) home.session("-many", "m" + std::to_string(i), {user_line("p")}, 1600000000000 + i);
+  const struct {
+    const char* cmd;
+    nlohmann::json args;
+    std::size_t count;
+  } cases[] = {
+      {"claude_recent", {{"limit", 1000u}}, 400}, {"claude_recent", nlohmann::json::object(), 24},
+      {"agent_recent", {{"limit", 500u}}, 400},   {"agent_recent", nlohmann::json::object(), 24},
+      {"agent_recent", {{"limit", 0u}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.cmd) + c.args.dump());
+    auto r = app->call(c.cmd, c.args);
+    ASSERT_TRUE(r.ok) << r.body;
+    EXPECT_EQ(r.json().size(), c.count);
+  }
+  EXPECT_EQ(app->call("claude_recent", {{"limit", "ten"}}).error(),
+            "invalid args `limit` for command `claude_recent`: invalid type: string \"ten\", expected u64");
+}
+
 TEST_F(ClaudeCommands, AWarmRepeatOpensNoTranscript) {
   const char* calls[] = {"claude_sessions", "claude_recent", "claude_overview", "claude_stats"};
   const nlohmann::json args[] = {{{"cwd", "/work/app"}}, {{"limit", 400u}}, nlohmann::json::object(), {{"cwds", {"/other"}}}};

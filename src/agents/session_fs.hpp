@@ -21,6 +21,14 @@ struct FileMeta {
   std::uint64_t size = 0;
 };
 
+// The cache fingerprint of a file: modified ms and size, from metadata alone.
+struct Fingerprint {
+  std::int64_t mtime_ms = 0;
+  std::uint64_t size = 0;
+  bool operator==(const Fingerprint&) const = default;
+};
+inline Fingerprint file_fingerprint(const FileMeta& meta) { return {meta.mtime_ms, meta.size}; }
+
 struct DirEntry {
   std::string name;
   std::string path;  // folder + "/" + name

@@ -13,8 +13,7 @@ static OrderedJson opt(const std::optional<T>& v) {
   return v ? OrderedJson(*v) : OrderedJson(nullptr);
 }
 
-// Lists of hundreds of sessions are written straight into one text; each object is small.
-static OrderedJson summary_object(const SessionSummary& s) {
+OrderedJson serialize_session_summary(const SessionSummary& s) {
   OrderedJson o = OrderedJson::object();
   o["provider"] = s.provider;
   o["archived"] = s.archived;
@@ -35,19 +34,20 @@ static OrderedJson summary_object(const SessionSummary& s) {
   return o;
 }
 
-std::string session_summary_json(const SessionSummary& s) { return util::dump_json(summary_object(s)); }
+std::string serialize_session_summary_text(const SessionSummary& s) { return util::dump_json(serialize_session_summary(s)); }
 
-std::string sessions_json(const std::vector<SessionSummary>& list) {
+// Lists of hundreds of sessions are written straight into one text; each object is small.
+std::string sessions_to_ipc(const std::vector<SessionSummary>& list) {
   std::string out = "[";
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (i > 0) out.push_back(',');
-    out += session_summary_json(list[i]);
+    out += serialize_session_summary_text(list[i]);
   }
   out.push_back(']');
   return out;
 }
 
-std::string session_overview_json(const SessionOverview& overview) {
+std::string session_overview_to_ipc(const SessionOverview& overview) {
   OrderedJson o = OrderedJson::object();
   o["home"] = opt(overview.home);
   OrderedJson projects = OrderedJson::array();
@@ -64,7 +64,7 @@ std::string session_overview_json(const SessionOverview& overview) {
   return util::dump_json(o);
 }
 
-std::string session_stats_json(const StatsMap& stats) {
+std::string session_stats_to_ipc(const StatsMap& stats) {
   OrderedJson o = OrderedJson::object();
   for (const auto& [folder, s] : stats) {
     OrderedJson v = OrderedJson::object();
@@ -75,7 +75,7 @@ std::string session_stats_json(const StatsMap& stats) {
   return util::dump_json(o);
 }
 
-std::string transcript_json(const Transcript& transcript) {
+std::string transcript_to_ipc(const Transcript& transcript) {
   OrderedJson entries = OrderedJson::array();
   for (const auto& e : transcript.entries) {
     OrderedJson v = OrderedJson::object();

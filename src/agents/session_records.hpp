@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <map>
+
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,11 +67,15 @@ struct SessionStats {
 // Requested folder text exactly as sent -> its stats.
 using StatsMap = std::map<std::string, SessionStats>;
 
+// One session as a JSON object with its sixteen keys in order, absent values null; for callers
+// that embed it in a larger reply (search hits).
+nlohmann::ordered_json serialize_session_summary(const SessionSummary& s);
+
 // Compact JSON texts of the replies. Invalid UTF-8 inside texts becomes U+FFFD.
-std::string session_summary_json(const SessionSummary& s);  // the sixteen keys in order
-std::string sessions_json(const std::vector<SessionSummary>& list);
-std::string session_overview_json(const SessionOverview& overview);  // no "warnings" key when empty
-std::string session_stats_json(const StatsMap& stats);
-std::string transcript_json(const Transcript& transcript);
+std::string serialize_session_summary_text(const SessionSummary& s);
+std::string sessions_to_ipc(const std::vector<SessionSummary>& list);
+std::string session_overview_to_ipc(const SessionOverview& overview);  // no "warnings" key when empty
+std::string session_stats_to_ipc(const StatsMap& stats);
+std::string transcript_to_ipc(const Transcript& transcript);
 
 }  // namespace vesk::agents

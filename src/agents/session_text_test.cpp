@@ -78,15 +78,15 @@ TEST(SessionJson, WritesEveryKeyInOrderWithNulls) {
   s.updated_at = 5;
   s.prompt_count = 1;
   s.size = 9;
-  EXPECT_EQ(session_summary_json(s),
+  EXPECT_EQ(serialize_session_summary_text(s),
             R"({"provider":"claude","archived":false,"parentId":null,"id":"abc","file":"/p/abc.jsonl",)"
             R"("projectDir":"-p","cwd":null,"title":"T","firstPrompt":null,"lastPrompt":null,"summary":null,)"
             R"("startedAt":null,"updatedAt":5,"promptCount":1,"gitBranch":null,"size":9})");
   SessionOverview o;
-  EXPECT_EQ(session_overview_json(o), R"({"home":null,"projects":[]})");
+  EXPECT_EQ(session_overview_to_ipc(o), R"({"home":null,"projects":[]})");
   o.warnings = {"W."};
-  EXPECT_EQ(session_overview_json(o), R"({"home":null,"projects":[],"warnings":["W."]})");
-  EXPECT_EQ(transcript_json(Transcript{{{"tool", "ls", "Bash", std::nullopt}}, 3}),
+  EXPECT_EQ(session_overview_to_ipc(o), R"({"home":null,"projects":[],"warnings":["W."]})");
+  EXPECT_EQ(transcript_to_ipc(Transcript{{{"tool", "ls", "Bash", std::nullopt}}, 3}),
             R"({"entries":[{"role":"tool","text":"ls","tool":"Bash","at":null}],"total":3})");
 }
 

@@ -194,6 +194,8 @@ std::optional<std::string> find_on_path_posix(std::string_view name, const EnvFn
 
 std::optional<std::string> find_on_path(std::string_view name) { return find_on_path_posix(name, process_env()); }
 
+std::optional<std::string> locate_vscode() { return find_on_path("code"); }
+
 const std::vector<std::string> kAutoTerminals = {"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal",
                                                  "xterm"};
 const std::vector<std::string> kKnownTerminals = {"gnome-terminal", "kgx",  "ptyxis",         "konsole", "kitty",

@@ -45,6 +45,9 @@ std::optional<std::string> locate_vscode_windows(const EnvFn& env, const FindFn&
 std::optional<std::string> find_on_path(std::string_view name);
 std::optional<std::string> find_on_path_posix(std::string_view name, const EnvFn& env);
 
+// The editor when none is configured: "code" on PATH.
+std::optional<std::string> locate_vscode();
+
 // The terminals "auto" tries, in order.
 extern const std::vector<std::string> kAutoTerminals;
 // The terminals the launch settings can offer.
