@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "agents/session_text.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -213,7 +214,7 @@ std::optional<std::string> text_between(std::string_view text, std::string_view 
   const auto rest = text.substr(a + open.size());
   const auto b = rest.find(close);
   if (b == std::string_view::npos) return std::nullopt;
-  return util::trim(rest.substr(0, b));
+  return trim_white(rest.substr(0, b));
 }
 
 static constexpr std::array<std::string_view, 9> kRefusedPrefixes = {
@@ -243,12 +244,12 @@ std::optional<std::string> claude_user_text(const ClaudeLine& line) {
   } else {
     return std::nullopt;
   }
-  std::string text = util::trim(raw);
+  std::string text = trim_white(raw);
   if (text.empty()) return std::nullopt;
   if (text.find("<command-name>") != std::string::npos) {
     const std::string name = text_between(text, "<command-name>", "</command-name>").value_or("");
     const std::string args = text_between(text, "<command-args>", "</command-args>").value_or("");
-    std::string joined = util::trim(name + " " + args);
+    std::string joined = trim_white(name + " " + args);
     if (joined.empty()) return std::nullopt;
     return joined;
   }
