@@ -15,6 +15,8 @@ namespace od = simdjson::ondemand;
 static constexpr std::array<std::string_view, 10> kSummaryKeys = {
     "command", "file_path", "notebook_path", "path", "pattern", "url", "query", "skill", "description", "prompt"};
 
+constexpr std::size_t kKeepCapacity = 1024 * 1024;
+
 struct ClaudeLineParser::Impl {
   od::parser parser;
   std::string scratch;
@@ -201,10 +203,18 @@ std::optional<ClaudeLine> ClaudeLineParser::parse(std::string_view line, std::si
     data = impl_->scratch.data();
     capacity = impl_->scratch.size();
   }
-  od::document doc;
-  if (impl_->parser.iterate(data, line.size(), capacity).get(doc)) return std::nullopt;
-  ClaudeLine out;
-  if (!read_line(doc, out)) return std::nullopt;
+  std::optional<ClaudeLine> out;
+  {
+    od::document doc;
+    if (!impl_->parser.iterate(data, line.size(), capacity).get(doc)) {
+      ClaudeLine line_fields;
+      if (read_line(doc, line_fields)) out = std::move(line_fields);
+    }
+  }
+  // A pasted image can make one line many megabytes; a parser kept per thread must not hold on to
+  // buffers of that size.
+  if (impl_->parser.capacity() > kKeepCapacity) impl_->parser = od::parser{};
+  if (impl_->scratch.capacity() > kKeepCapacity) std::string().swap(impl_->scratch);
   return out;
 }
 
