@@ -8,6 +8,8 @@
 #include "core/events.hpp"
 #include "core/lock_coordination.hpp"
 #include "core/windows.hpp"
+#include "agents/codex_history.hpp"
+#include "core/tray_sessions.hpp"
 #include "lockbox/idle.hpp"
 
 namespace vesk::core {
@@ -39,8 +41,8 @@ void resume(App& app, const std::string& digits) {
     if (!sessions->has_value() || *index >= (*sessions)->size()) return;
     entry = (**sessions)[*index];
   }
-  // The list stays empty until agent sessions exist, so there is nothing to launch yet.
-  (void)entry;
+  // Starting agents in a terminal is not built yet; say so rather than do nothing silently.
+  std::fprintf(stderr, "resume: starting %s in a terminal isn't available yet\n", entry->tool.c_str());
 }
 
 }  // namespace
@@ -57,6 +59,11 @@ Result<std::vector<TrayMenuItem>> build_tray_menu(App& app) {
   if (locked) {
     resume_items.push_back(item("resume-locked", "Unlock Vesk to see recent sessions", false));
   } else {
+    if (AppState* state = app.state()) {
+      auto claude = state->claude.lock();
+      auto codex = state->codex.lock();
+      entries = recent_session_entries(agents::list_agent_sessions(*claude, *codex, 400));
+    }
     for (std::size_t i = 0; i < entries.size(); ++i) resume_items.push_back(item("resume:" + std::to_string(i), entries[i].label));
     if (resume_items.empty()) resume_items.push_back(item("resume-none", "No agent sessions yet", false));
   }

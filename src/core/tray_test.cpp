@@ -148,3 +148,26 @@ TEST_F(Tray, FailedRebuildKeepsTheOldMenu) {
 
 }  // namespace
 }  // namespace vesk::core
+
+namespace vesk::core {
+namespace {
+
+TEST(TrayResume, MenuListsTheNewestClaudeSessionOfTheHome) {
+  testing::TempDir dir;
+  testing::isolate_home(dir.path());
+  const auto project = dir.path() / "home/.claude/projects/-w-shop";
+  testing::write_file(project / "s1.jsonl",
+                      R"({"type":"user","cwd":"/w/shop","sessionId":"s1","message":{"role":"user","content":"Fix the checkout"},"timestamp":"2026-01-01T00:00:00Z"})"
+                      "\n");
+  testing::TestApp t;
+  auto menu = build_tray_menu(*t.app);
+  ASSERT_TRUE(menu.has_value());
+  const auto& resume = (*menu)[5].children;
+  ASSERT_EQ(resume.size(), 1u);
+  EXPECT_EQ(resume[0].id, "resume:0");
+  EXPECT_EQ(resume[0].text, "Claude: Fix the checkout  ·  shop");
+  EXPECT_EQ((*t.app->recent_sessions().lock())->size(), 1u);
+}
+
+}  // namespace
+}  // namespace vesk::core

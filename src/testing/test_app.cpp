@@ -61,6 +61,12 @@ nlohmann::json CallResult::json() const { return nlohmann::json::parse(body); }
 std::string CallResult::error() const { return ok ? std::string() : nlohmann::json::parse(body).get<std::string>(); }
 
 TestApp::TestApp(std::string data_dir) : runtime(std::make_unique<core::Runtime>(4, 2)) {
+  // Never read the real home: a test that set up its own fixture home keeps it.
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || std::string(home).find("vesk-test-") == std::string::npos) {
+    home_dir_.emplace();
+    isolate_home(home_dir_->path());
+  }
   if (data_dir.empty()) {
     owned_dir_.emplace();
     data_dir = (owned_dir_->path() / "data").string();
