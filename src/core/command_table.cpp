@@ -9,6 +9,7 @@
 #include "desktop/commands.hpp"
 #include "lockbox/commands.hpp"
 #include "lockbox/secret_commands.hpp"
+#include "lockbox/tools_commands.hpp"
 #include "store/commands.hpp"
 
 namespace vesk::core {
@@ -44,6 +45,7 @@ const CommandTable& command_table() {
     store::register_store_commands(t);
     lockbox::register_lockbox_commands(t);
     lockbox::register_secret_commands(t);
+    lockbox::register_lockbox_tool_commands(t);
     backup::register_backup_commands(t);
     agents::register_agent_commands(t);
     desktop::register_desktop_commands(t);

@@ -6,7 +6,6 @@
 #include "core/reply.hpp"
 #include "lockbox/password_args.hpp"
 #include "lockbox/security_status.hpp"
-#include "lockbox/totp.hpp"
 #include "lockbox/vault_commands.hpp"
 
 namespace vesk::lockbox {
@@ -44,13 +43,6 @@ void register_lockbox_commands(core::CommandTable& t) {
     auto next = args.required("next");
     if (!next) return core::reply_error(next.error());
     return vault_reply(vault_change_password(*c.app.state(), c.app.platform().clock, *current, *next));
-  });
-  t.bind("vault_totp_check", [](const Call& c) {
-    // A seed is a secret too: it leaves the request as soon as it is read.
-    PasswordArgs args(c, {"secret"});
-    auto seed = args.required("secret");
-    if (!seed) return core::reply_error(seed.error());
-    return core::reply_json(totp_check_to_json(parse_totp(seed->view())));
   });
   t.bind("security_status", [](const Call& c) {
     return core::reply_with(security_status_of(*c.app.state(), c.app.platform().clock),

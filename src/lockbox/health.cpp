@@ -2,11 +2,22 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cmath>
-#include <set>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "lockbox/random.hpp"
+#include "lockbox/seal.hpp"
+#include "lockbox/secret.hpp"
+#include "store/item_row.hpp"
+#include "util/json.hpp"
 #include "util/secure_bytes.hpp"
 #include "util/unicode.hpp"
 
@@ -34,6 +45,26 @@ bool is_common(std::string_view password) {
   util::wipe_string(lower);
   return common;
 }
+
+bool is_blank(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();)
+    if (!util::is_unicode_whitespace(util::next_code_point(text, pos))) return false;
+  return true;
+}
+
+// Digests are uniform already: their first bytes are a good hash.
+struct DigestHash {
+  std::size_t operator()(const Digest& d) const {
+    std::size_t h;
+    std::memcpy(&h, d.data(), sizeof h);
+    return h;
+  }
+};
+
+struct Remembered {
+  HealthEntry entry;
+  std::optional<Digest> digest;
+};
 
 }  // namespace
 
@@ -69,7 +100,10 @@ double password_bits(std::string_view password) {
 
   std::vector<char32_t> chars;
   for (std::size_t pos = 0; pos < password.size();) chars.push_back(util::next_code_point(password, pos));
-  const std::size_t distinct = std::set<char32_t>(chars.begin(), chars.end()).size();
+  std::vector<char32_t> sorted(chars);
+  std::sort(sorted.begin(), sorted.end());
+  const auto distinct = static_cast<std::size_t>(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
+  util::wipe(sorted.data(), sorted.size() * sizeof(char32_t));
   const double effective = static_cast<double>(std::min(2 * distinct, chars.size()));
   int runs = 0;
   for (std::size_t i = 0; i + 2 < chars.size(); ++i) {
@@ -96,6 +130,73 @@ int password_score(std::string_view password) {
 std::int64_t age_days(std::int64_t now_ms, std::int64_t updated_at_ms) {
   if (updated_at_ms >= now_ms) return 0;
   return (now_ms - updated_at_ms) / 86'400'000;
+}
+
+std::vector<HealthEntry> health_report(std::span<const std::uint8_t> key, const std::vector<store::ItemRow>& rows,
+                                       std::int64_t now_ms) {
+  const util::SecureBytes salt = random_bytes(16);
+  std::unordered_map<Digest, std::uint32_t, DigestHash> counts;
+  std::vector<Remembered> kept;
+  for (const auto& row : rows) {
+    if (row.kind != "secret" || row.deleted_at != 0 || row.archived || !row.sealed) continue;
+    auto plain = open_sealed(key, as_bytes(row.id), *row.sealed);
+    if (!plain) continue;
+    auto parsed = util::parse_json({reinterpret_cast<const char*>(plain->data()), plain->size()});
+    plain->clear();
+    if (!parsed) continue;
+    Remembered r;
+    r.entry.id = row.id;
+    r.entry.age_days = age_days(now_ms, row.updated_at);
+    const auto data = parsed->is_object() ? parsed->find("data") : parsed->end();
+    if (data != parsed->end() && data->is_object()) {
+      if (auto totp = data->find("totp"); totp != data->end() && totp->is_string())
+        r.entry.has_totp = !is_blank(totp->get_ref<const std::string&>());
+      if (auto pw = data->find("password"); pw != data->end() && pw->is_string() && !pw->get_ref<const std::string&>().empty()) {
+        const std::string& password = pw->get_ref<const std::string&>();
+        r.digest = password_digest(salt.span(), password);
+        ++counts[*r.digest];
+        r.entry.score = password_score(password);
+      }
+    }
+    wipe_json(*parsed);
+    kept.push_back(std::move(r));
+  }
+  std::vector<HealthEntry> out;
+  out.reserve(kept.size());
+  for (auto& r : kept) {
+    if (r.digest) r.entry.reused = counts[*r.digest] - 1;
+    out.push_back(std::move(r.entry));
+  }
+  return out;
+}
+
+Result<std::vector<HealthEntry>> vault_health(core::App& app) {
+  auto& state = *app.state();
+  auto key = [&] {
+    auto vault = state.vault.lock();
+    return lockbox_key(*vault, app.platform().clock);
+  }();
+  if (!key) return fail(key.error());
+  auto rows = [&] {
+    auto db = state.db.lock();
+    return store::load_item_rows(*db);
+  }();
+  if (!rows) return fail(rows.error());
+  return health_report(key->span(), *rows, app.now_ms());
+}
+
+std::string health_to_json(const std::vector<HealthEntry>& entries) {
+  util::OrderedJson list = util::OrderedJson::array();
+  for (const auto& e : entries) {
+    util::OrderedJson o = util::OrderedJson::object();
+    o["id"] = e.id;
+    o["score"] = e.score ? util::OrderedJson(*e.score) : util::OrderedJson(nullptr);
+    o["reused"] = e.reused;
+    o["ageDays"] = e.age_days;
+    o["hasTotp"] = e.has_totp;
+    list.push_back(std::move(o));
+  }
+  return util::dump_json(list);
 }
 
 }  // namespace vesk::lockbox

@@ -4,8 +4,21 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/error.hpp"
+
+namespace vesk::core {
+class App;
+}
+
+namespace vesk::store {
+struct ItemRow;
+}
 
 namespace vesk::lockbox {
 
@@ -29,5 +42,27 @@ int password_score(std::string_view password);
 
 // Whole days from `updated_at_ms` to `now_ms`, 0 when not earlier.
 std::int64_t age_days(std::int64_t now_ms, std::int64_t updated_at_ms);
+
+// One line of the health report.
+struct HealthEntry {
+  std::string id;
+  std::optional<int> score;  // none: the entry has no password
+  std::uint32_t reused = 0;  // other entries of the report with the same password
+  std::int64_t age_days = 0;
+  bool has_totp = false;
+};
+
+// The report over `rows` (newest update first): live, unarchived secret rows only, each opened
+// under `key`. Rows that do not open or whose plaintext is not JSON are left out. Passwords are
+// compared only through digests salted afresh for this call. Takes no lock.
+std::vector<HealthEntry> health_report(std::span<const std::uint8_t> key, const std::vector<store::ItemRow>& rows,
+                                       std::int64_t now_ms);
+
+// The report of the lockbox. Fails with "The lockbox is locked." or a database error. Takes the
+// vault mutex (a use of the lockbox), then the db mutex, never both; opens secrets with neither held.
+[[nodiscard]] Result<std::vector<HealthEntry>> vault_health(core::App& app);
+
+// [{"id","score","reused","ageDays","hasTotp"},...], compact.
+std::string health_to_json(const std::vector<HealthEntry>& entries);
 
 }  // namespace vesk::lockbox

@@ -105,3 +105,123 @@ TEST(PasswordAge, WholeDaysNeverNegative) {
 
 }  // namespace
 }  // namespace vesk::lockbox
+
+#include <sodium.h>
+
+#include "store/db.hpp"
+#include "store/item_row.hpp"
+#include "testing/test_app.hpp"
+
+namespace vesk::lockbox {
+namespace {
+
+using nlohmann::json;
+
+class VaultHealth : public ::testing::Test {
+ protected:
+  static constexpr std::int64_t kNow = 1'750'000'000'000;
+  static constexpr std::int64_t kDay = 86'400'000;
+
+  void SetUp() override {
+    vesk::testing::isolate_home(home.path());
+    t->fake.clock.set_ms(kNow);
+    use_new_key();
+  }
+  void use_new_key() {
+    util::SecureBytes key(32);
+    randombytes_buf(key.data(), key.size());
+    t->state().vault.lock()->key = key;
+  }
+  // A secret last changed `age_ms` before now; later rows are older, so the report keeps this order.
+  std::string add(const json& data, std::int64_t age_ms = 0) {
+    std::string id = t->call("item_create", {{"input", {{"kind", "secret"}, {"title", "E"}, {"data", data}}}}).json()["id"];
+    exec("UPDATE items SET updated_at = " + std::to_string(kNow - age_ms) + " WHERE id = '" + id + "'");
+    return id;
+  }
+  void exec(const std::string& sql) {
+    auto db = t->state().db.lock();
+    ASSERT_TRUE(db->exec(sql)) << sql;
+  }
+  void reseal(const std::string& id, std::string_view plaintext) {
+    auto key = *t->state().vault.lock()->key;
+    auto db = t->state().db.lock();
+    auto row = store::get_item_row(*db, id).value().value();
+    row.sealed = seal(key.span(), as_bytes(id), as_bytes(plaintext)).value();
+    ASSERT_TRUE(store::update_item_row(*db, row));
+  }
+  json report() {
+    auto r = t->call("vault_health");
+    EXPECT_TRUE(r.ok) << r.body;
+    return r.json();
+  }
+  static json line(const std::string& id, json score, int reused, int age, bool totp) {
+    return {{"id", id}, {"score", score}, {"reused", reused}, {"ageDays", age}, {"hasTotp", totp}};
+  }
+
+  vesk::testing::TempDir home;
+  std::unique_ptr<vesk::testing::TestApp> t = std::make_unique<vesk::testing::TestApp>();
+};
+
+TEST_F(VaultHealth, LockedAndEmpty) {
+  EXPECT_EQ(t->call("vault_health").body, "[]");
+  t->call("item_create", {{"input", {{"kind", "note"}, {"title", "not a secret"}}}});
+  EXPECT_EQ(t->call("vault_health").body, "[]");
+  t->state().vault.lock()->key.reset();
+  EXPECT_EQ(t->call("vault_health").error(), "The lockbox is locked.");
+}
+
+TEST_F(VaultHealth, ReuseCountsLiveEntriesOnly) {
+  const std::string a = add({{"password", "qW3!zK8#mP2$"}}, 0);
+  const std::string b = add({{"password", "qW3!zK8#mP2$"}, {"totp", " JBSWY3DPEHPK3PXP "}}, kDay - 1);
+  const std::string c = add({{"password", "qW3!zK8#mP2$"}}, kDay);
+  const std::string other = add({{"password", "qwhzmkvx"}}, 3 * kDay + 5);
+  const std::string binned = add({{"password", "qW3!zK8#mP2$"}}, 4 * kDay);
+  const std::string archived = add({{"password", "qW3!zK8#mP2$"}}, 5 * kDay);
+  exec("UPDATE items SET deleted_at = 1 WHERE id = '" + binned + "'");
+  exec("UPDATE items SET archived = 1 WHERE id = '" + archived + "'");
+  EXPECT_EQ(report(), json::array({line(a, 3, 2, 0, false), line(b, 3, 2, 0, true), line(c, 3, 2, 1, false),
+                                   line(other, 1, 0, 3, false)}));
+  const std::string first = R"([{"id":")" + a + R"(","score":3,"reused":2,"ageDays":0,"hasTotp":false},)";
+  EXPECT_EQ(t->call("vault_health").body.substr(0, first.size()), first) << "keys in declared order";
+}
+
+TEST_F(VaultHealth, EntriesWithoutAPasswordAndAgesInTheFuture) {
+  const std::string future = add({{"password", ""}, {"totp", "JBSW"}}, -kDay);
+  const std::string absent = add({{"username", "me"}, {"totp", " \u3000"}}, 1);
+  const std::string number = add({{"password", 42}}, 2);
+  const std::string list = add(json::array({"password", "x"}), 3);
+  EXPECT_EQ(report(), json::array({line(future, nullptr, 0, 0, true), line(absent, nullptr, 0, 0, false),
+                                   line(number, nullptr, 0, 0, false), line(list, nullptr, 0, 0, false)}));
+}
+
+TEST_F(VaultHealth, UnreadableSecretsAreLeftOut) {
+  const std::string old_key = add({{"password", "same"}}, 0);
+  use_new_key();
+  const std::string not_json = add({{"password", "same"}}, 1);
+  reseal(not_json, "{not json");
+  const std::string bare = add({{"password", "same"}}, 2);
+  reseal(bare, R"("just a string")");
+  const std::string empty = add({{"password", "same"}}, 3);
+  exec("UPDATE items SET sealed = NULL WHERE id = '" + empty + "'");
+  const std::string kept = add({{"password", "same"}}, 4);
+  EXPECT_EQ(report(), json::array({line(bare, nullptr, 0, 0, false), line(kept, 0, 0, 0, false)}))
+      << "rows under another key, without a seal or with a plaintext that is not JSON are missing";
+}
+
+TEST_F(VaultHealth, CommonPasswordsLowerCasedFully) {
+  // "İ" lower-cases to "i" and a combining dot: "admİn" is not "admin" once lower-cased.
+  const std::string dotted = add({{"password", "adm\xc4\xb0n"}}, 0);
+  const std::string kelvin = add({{"password", "\xe2\x84\xaaILLER"}}, 1);  // KELVIN SIGN: "killer"
+  const std::string shouting = add({{"password", "LETMEIN99!"}}, 2);       // entry + three bytes
+  const std::string longer = add({{"password", "LETMEIN9!xy"}}, 3);       // entry + four bytes
+  auto r = report();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0]["score"], password_score("adm\xc4\xb0n"));
+  EXPECT_EQ(r[1]["score"], 0);
+  EXPECT_EQ(r[2]["score"], 0);
+  EXPECT_EQ(r[3]["score"], score_for_bits(password_bits("LETMEIN9!xy")));
+  EXPECT_GT(r[3]["score"].get<int>(), 0);
+}
+
+}  // namespace
+}  // namespace vesk::lockbox

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "core/app.hpp"
+#include "lockbox/secret_load.hpp"
+#include "platform/clock.hpp"
 #include "util/json.hpp"
 #include "util/unicode.hpp"
 
@@ -20,15 +23,19 @@ bool equals_ascii_nocase(std::string_view a, std::string_view b) {
                                             [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
-std::string str_replace_char(std::string_view text, char from, std::string_view to) {
-  std::string out;
-  for (char c : text) {
-    if (c == from)
-      out += to;
-    else
-      out += c;
-  }
-  return out;
+bool is_blank(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();)
+    if (!util::is_unicode_whitespace(util::next_code_point(text, pos))) return false;
+  return true;
+}
+
+// A query value: "+" is a space, then percent-decoded. Wiped when dropped, as it may be the seed.
+util::SecureString query_value(std::string_view raw) {
+  std::string spaced(raw);
+  std::replace(spaced.begin(), spaced.end(), '+', ' ');
+  util::SecureString value(percent_decode(spaced));
+  util::wipe_string(spaced);
+  return value;
 }
 
 std::optional<std::string> non_empty(std::string text) {
@@ -81,7 +88,9 @@ std::string percent_decode(std::string_view text) {
       bytes += text[i];
     }
   }
-  return util::to_valid_utf8(bytes);
+  std::string out = util::to_valid_utf8(bytes);
+  util::wipe_string(bytes);
+  return out;
 }
 
 std::optional<util::SecureBytes> decode_totp_secret(std::string_view text) {
@@ -127,16 +136,17 @@ std::optional<util::SecureBytes> decode_totp_secret(std::string_view text) {
 }
 
 std::optional<TotpParams> parse_totp(std::string_view seed) {
-  const std::string t = util::trim(seed);
+  const util::SecureString trimmed(util::trim(seed));
+  const std::string_view t = trimmed.view();
   if (t.empty()) return std::nullopt;
   TotpParams params;
-  if (t.size() < 10 || !equals_ascii_nocase(std::string_view(t).substr(0, 10), "otpauth://")) {
+  if (t.size() < 10 || !equals_ascii_nocase(t.substr(0, 10), "otpauth://")) {
     auto secret = decode_totp_secret(t);
     if (!secret) return std::nullopt;
     params.secret = std::move(*secret);
     return params;
   }
-  const std::string_view r = std::string_view(t).substr(10);
+  const std::string_view r = t.substr(10);
   const auto slash = r.find('/');
   if (slash == std::string_view::npos || !equals_ascii_nocase(r.substr(0, slash), "totp"))
     return std::nullopt;
@@ -167,8 +177,8 @@ std::optional<TotpParams> parse_totp(std::string_view seed) {
     const auto eq = piece.find('=');
     std::string key(piece.substr(0, eq));
     std::transform(key.begin(), key.end(), key.begin(), ascii_lower);
-    util::SecureString value(percent_decode(str_replace_char(
-        eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1), '+', " ")));
+    const util::SecureString value =
+        query_value(eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1));
     if (key == "secret") {
       secret = decode_totp_secret(value.view());
     } else if (key == "digits") {
@@ -182,8 +192,9 @@ std::optional<TotpParams> parse_totp(std::string_view seed) {
     } else if (key == "issuer") {
       query_issuer = non_empty(util::trim(value.view()));
     } else if (key == "algorithm") {
-      std::string name = str_replace_char(value.view(), '-', "");
-      std::transform(name.begin(), name.end(), name.begin(), ascii_upper);
+      std::string name;
+      for (char c : value.view())
+        if (c != '-') name += ascii_upper(c);
       if (name == "SHA1")
         params.algorithm = TotpAlgorithm::Sha1;
       else if (name == "SHA256")
@@ -220,6 +231,24 @@ TotpCode totp_code(const TotpParams& params, std::int64_t unix_seconds) {
   std::string code = std::to_string(value % modulus);
   code.insert(0, digits - code.size(), '0');
   return TotpCode{code, params.period - now % params.period, params.period};
+}
+
+Result<std::optional<TotpCode>> vault_totp(core::App& app, const std::string& id) {
+  util::SecureString seed;
+  {
+    // The opened plaintext is wiped as soon as the seed is out of it.
+    auto secret = load_secret(app, id);
+    if (!secret) return fail(secret.error());
+    if (secret->data.is_object()) {
+      auto it = secret->data.find("totp");
+      if (it != secret->data.end() && it->is_string()) seed = util::SecureString(it->get<std::string>());
+    }
+  }
+  if (is_blank(seed.view())) return std::optional<TotpCode>{};
+  auto params = parse_totp(seed.view());
+  if (!params) return fail_message("This entry's 2FA seed can't be read.");
+  const std::int64_t now_ms = app.platform().clock.now_ms();
+  return std::optional<TotpCode>(totp_code(*params, now_ms < 0 ? 0 : now_ms / 1000));
 }
 
 std::string totp_code_to_json(const TotpCode& c) {

@@ -7,7 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/error.hpp"
 #include "util/secure_bytes.hpp"
+
+namespace vesk::core {
+class App;
+}
 
 namespace vesk::lockbox {
 
@@ -41,6 +46,12 @@ std::string percent_decode(std::string_view text);
 
 // The code at a Unix time in seconds (a time before 1970 counts as 0).
 TotpCode totp_code(const TotpParams& params, std::int64_t unix_seconds);
+
+// The current code of a lockbox entry's "totp" seed; none when the entry has no seed (absent, not a
+// string, or blank). Fails with load_secret's errors ("The lockbox is locked.", "That secret no
+// longer exists." ...) or "This entry's 2FA seed can't be read.". Counts as a use of the lockbox.
+// Takes the vault mutex, then the db mutex, one at a time; the code is computed with neither held.
+[[nodiscard]] Result<std::optional<TotpCode>> vault_totp(core::App& app, const std::string& id);
 
 // {"code":..,"secondsLeft":..,"period":..}
 std::string totp_code_to_json(const TotpCode& code);

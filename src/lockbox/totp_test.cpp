@@ -1,6 +1,7 @@
 #include "lockbox/totp.hpp"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include "lockbox/seal.hpp"
 #include "testing/test_app.hpp"
@@ -149,6 +150,88 @@ TEST(TotpSeed, PercentDecodeAndCheckReply) {
 
 namespace vesk::lockbox {
 namespace {
+
+using nlohmann::json;
+
+class VaultTotp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vesk::testing::isolate_home(home.path());
+    util::SecureBytes key(32);
+    randombytes_buf(key.data(), key.size());
+    auto vault = t->state().vault.lock();
+    vault->key = key;
+    vault->auto_lock.reset();  // the clock jumps across decades here
+  }
+  std::string add_secret(const json& data, const std::string& kind = "secret") {
+    return t->call("item_create", {{"input", {{"kind", kind}, {"title", "Entry"}, {"data", data}}}}).json()["id"];
+  }
+  vesk::testing::CallResult code(const std::string& id, std::int64_t at_ms) {
+    t->fake.clock.set_ms(at_ms);
+    return t->call("vault_totp", {{"id", id}});
+  }
+
+  vesk::testing::TempDir home;
+  std::unique_ptr<vesk::testing::TestApp> t = std::make_unique<vesk::testing::TestApp>();
+};
+
+// RFC 6238 appendix B again, through stored entries and the command's clock.
+TEST_F(VaultTotp, CodesOfStoredSeedsAtAFixedClock) {
+  const struct {
+    const char* seed;
+    std::int64_t at_ms;
+    const char* reply;
+  } cases[] = {
+      {"GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ", 59'000, R"({"code":"287082","secondsLeft":1,"period":30})"},
+      {"gezd gnbv gy3t qojq gezd gnbv gy3t qojq", 59'999, R"({"code":"287082","secondsLeft":1,"period":30})"},
+      {"otpauth://totp/x?secret=GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ&digits=8", 1'111'111'109'000,
+       R"({"code":"07081804","secondsLeft":1,"period":30})"},
+      {"otpauth://totp/x?secret=GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZA&digits=8&algorithm=SHA256",
+       1'234'567'890'000, R"({"code":"91819424","secondsLeft":30,"period":30})"},
+      {"otpauth://totp/x?secret=GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"
+       "GEZDGNBVGY3TQOJQGEZDGNA&digits=8&algorithm=sha-512",
+       2'000'000'000'000, R"({"code":"38618901","secondsLeft":10,"period":30})"},
+      {"otpauth://totp/x?secret=GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ&period=60", 60'000,
+       R"({"code":"287082","secondsLeft":60,"period":60})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seed);
+    auto reply = code(add_secret({{"totp", c.seed}}), c.at_ms);
+    ASSERT_TRUE(reply.ok) << reply.body;
+    EXPECT_EQ(reply.body, c.reply);
+  }
+}
+
+TEST_F(VaultTotp, EntriesWithoutSeedsAndUnreadableSeeds) {
+  for (const json& data : {json{{"password", "x"}}, json{{"totp", "  \u3000"}}, json{{"totp", 5}}, json::array()}) {
+    SCOPED_TRACE(data.dump());
+    auto reply = code(add_secret(data), 59'000);
+    EXPECT_TRUE(reply.ok);
+    EXPECT_EQ(reply.body, "null");
+  }
+  for (const char* seed : {"otpauth://hotp/x?secret=JBSWY3DPEHPK3PXP", "JBSWY3DP1", "otpauth://totp/x?digits=8"}) {
+    SCOPED_TRACE(seed);
+    EXPECT_EQ(code(add_secret({{"totp", seed}}), 59'000).error(), "This entry's 2FA seed can't be read.");
+  }
+  const std::string note = add_secret({{"totp", "JBSWY3DPEHPK3PXP"}}, "note");
+  EXPECT_EQ(code(note, 59'000).error(), "That secret no longer exists.");
+  EXPECT_EQ(code("0123456789abcdef0123456789abcdef", 59'000).error(), "That secret no longer exists.");
+  const std::string id = add_secret({{"totp", "JBSWY3DPEHPK3PXP"}});
+  t->state().vault.lock()->key.reset();
+  EXPECT_EQ(code(id, 59'000).error(), "The lockbox is locked.");
+}
+
+TEST_F(VaultTotp, ACodeCountsAsALockboxUse) {
+  const std::string id = add_secret({{"totp", "JBSWY3DPEHPK3PXP"}});
+  t->state().vault.lock()->auto_lock = std::chrono::seconds(60);
+  code(id, 1'750'000'000'000);
+  t->fake.clock.advance(std::chrono::seconds(50));
+  ASSERT_TRUE(t->call("vault_totp", {{"id", id}}).ok);
+  t->fake.clock.advance(std::chrono::seconds(50));
+  EXPECT_TRUE(t->call("vault_totp", {{"id", id}}).ok) << "the idle period restarted at the last code";
+  t->fake.clock.advance(std::chrono::seconds(61));
+  EXPECT_EQ(t->call("vault_totp", {{"id", id}}).error(), "The lockbox is locked.");
+}
 
 TEST(TotpCheckCommand, AnswersWithoutTheLockbox) {
   vesk::testing::TestApp t;
