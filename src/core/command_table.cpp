@@ -7,6 +7,7 @@
 #include "core/commands.hpp"
 #include "core/reply.hpp"
 #include "desktop/commands.hpp"
+#include "lockbox/app_lock_commands.hpp"
 #include "lockbox/commands.hpp"
 #include "lockbox/secret_commands.hpp"
 #include "store/commands.hpp"
@@ -44,6 +45,7 @@ const CommandTable& command_table() {
     store::register_store_commands(t);
     lockbox::register_lockbox_commands(t);
     lockbox::register_secret_commands(t);
+    lockbox::register_app_lock_commands(t);
     backup::register_backup_commands(t);
     agents::register_agent_commands(t);
     desktop::register_desktop_commands(t);
