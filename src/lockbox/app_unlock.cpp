@@ -12,7 +12,8 @@
 
 namespace vesk::lockbox {
 
-Result<SecurityStatus> app_unlock(core::AppState& state, platform::Clock& clock, const util::SecureString& password) {
+Result<SecurityStatus> app_unlock(core::AppState& state, platform::Clock& clock,
+                                  const util::SecureString& password) {
   std::unique_lock<std::shared_mutex> serial(state.key_change);
   auto keys = verify_master_password(state, password.view());
   if (!keys) return fail(keys.error());

@@ -20,14 +20,16 @@ std::vector<std::string> event_names(platform::fake::FakeShell& shell) {
 }
 
 TEST_F(AppUnlock, MasterPasswordOpensTheAppAndTheLockboxWhenAsked) {
-  EXPECT_EQ(call("app_unlock", {{"password", kPassword}}).error(), "Set a master password in the lockbox first.");
+  EXPECT_EQ(call("app_unlock", {{"password", kPassword}}).error(),
+            "Set a master password in the lockbox first.");
   setup_vault();
   ASSERT_TRUE(configure({{"enabled", true}, {"encryptData", true}}).ok);
   ASSERT_EQ(call("app_lock").json()["locked"], true);
   EXPECT_FALSE(held_key());
   EXPECT_FALSE(data_key());
 
-  EXPECT_EQ(call("app_unlock", {{"password", "not the password"}}).error(), "That isn't the master password.");
+  EXPECT_EQ(call("app_unlock", {{"password", "not the password"}}).error(),
+            "That isn't the master password.");
   EXPECT_EQ(security()["locked"], true);
 
   auto open = call("app_unlock", {{"password", kPassword}});
@@ -95,7 +97,9 @@ TEST_F(AppUnlock, PasswordsAndPinsLeaveTheRequest) {
       {"app_unlock", {{"password", "Canary-Unlock-Password"}}, {"password"}},
       {"pin_set", {{"password", "Canary-Pin-Password"}, {"pin", "Canary-Pin"}}, {"password", "pin"}},
       {"app_unlock_pin", {{"pin", "Canary-Unlock-Pin"}}, {"pin"}},
-      {"security_configure", {{"config", {{"enabled", true}}}, {"password", "Canary-Configure"}}, {"password"}},
+      {"security_configure",
+       {{"config", {{"enabled", true}}}, {"password", "Canary-Configure"}},
+       {"password"}},
       {"security_configure", {{"config", 5}, {"password", "Canary-Bad-Config"}}, {"password"}},
   };
   const std::string window = "main";

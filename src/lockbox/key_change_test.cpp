@@ -86,11 +86,16 @@ TEST_F(KeyChange, ConcurrentKeyChangesKeepOneAppDataKey) {
   const LockConfig config = state.security.lock()->config;
   auto stored = meta("security").value();
   EXPECT_EQ(std::string(stored.begin(), stored.end()), lock_config_to_json(config));
-  if (config.enabled) EXPECT_EQ(data_key(), adk) << "the state holds the stored key";
+  if (config.enabled) {
+    EXPECT_EQ(data_key(), adk) << "the state holds the stored key";
+  }
   for (auto r : rows()) {
     SCOPED_TRACE(r.title);
-    EXPECT_EQ(r.sealed.has_value(), config.encrypt_data) << "no clear row under encryption, no sealed one without";
-    if (r.sealed) EXPECT_TRUE(store::open_item_payload(r, adk->span()));
+    EXPECT_EQ(r.sealed.has_value(), config.encrypt_data)
+        << "no clear row under encryption, no sealed one without";
+    if (r.sealed) {
+      EXPECT_TRUE(store::open_item_payload(r, adk->span()));
+    }
   }
   if (config.enabled && state.security.lock()->pin) {
     ASSERT_TRUE(call("app_lock").ok);

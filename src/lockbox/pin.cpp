@@ -45,8 +45,8 @@ Result<util::SecureBytes> pin_key(std::string_view pin, Bytes salt) {
   return derive_key(as_bytes(pin), salt, pin_kdf_params());
 }
 
-Result<SecurityStatus> pin_set(core::AppState& state, platform::Clock& clock, const util::SecureString& password,
-                               const util::SecureString& pin) {
+Result<SecurityStatus> pin_set(core::AppState& state, platform::Clock& clock,
+                               const util::SecureString& password, const util::SecureString& pin) {
   std::unique_lock<std::shared_mutex> serial(state.key_change);
   const std::size_t length = util::char_count(pin.view());
   if (length < 4 || length > 12) return fail_message("Use 4 to 12 characters for the PIN.");
@@ -67,7 +67,8 @@ Result<SecurityStatus> pin_set(core::AppState& state, platform::Clock& clock, co
   return security_status_of(state, clock);
 }
 
-Result<SecurityStatus> app_unlock_pin(core::AppState& state, platform::Clock& clock, const util::SecureString& pin) {
+Result<SecurityStatus> app_unlock_pin(core::AppState& state, platform::Clock& clock,
+                                      const util::SecureString& pin) {
   std::unique_lock<std::shared_mutex> serial(state.key_change);
   std::vector<std::uint8_t> salt;
   std::vector<std::uint8_t> sealed;

@@ -36,7 +36,8 @@ void set_pin_kdf_params_for_tests(std::optional<KdfParams> params);
 // tested before the password); the master-password errors. Unlocks and locks nothing. Holds the
 // key-change mutex throughout.
 [[nodiscard]] Result<SecurityStatus> pin_set(core::AppState& state, platform::Clock& clock,
-                                             const util::SecureString& password, const util::SecureString& pin);
+                                             const util::SecureString& password,
+                                             const util::SecureString& pin);
 
 // Unlocks the app (and the lockbox when unlockLockbox is on) with the PIN. Every attempt raises the
 // try count, a right PIN resets it. "Quick unlock isn't set up. Use your master password.";

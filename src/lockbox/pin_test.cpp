@@ -28,7 +28,7 @@ TEST_F(Pin, LengthIsCountedInCharactersBeforeThePassword) {
       {"1234", kPassword, ""},
       {"123456789012", kPassword, ""},
       {"\xc3\xa4\xc3\xb6\xe2\x82\xac\xf0\x9f\x94\x91", kPassword, ""},  // 4 characters, 10 bytes
-      {" a b", kPassword, ""},                                         // not trimmed
+      {" a b", kPassword, ""},                                          // not trimmed
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pin);
@@ -71,7 +71,8 @@ TEST_F(Pin, WrongPinsCountDownAndTheFifthRemovesQuickUnlock) {
   for (int n = 3; n >= 1; --n)
     EXPECT_EQ(call("app_unlock_pin", {{"pin", "0000"}}).error(),
               "That PIN isn't right. " + std::to_string(n) + " tries left.");
-  EXPECT_EQ(call("app_unlock_pin", {{"pin", "0000"}}).error(), "Too many wrong PINs. Use your master password.")
+  EXPECT_EQ(call("app_unlock_pin", {{"pin", "0000"}}).error(),
+            "Too many wrong PINs. Use your master password.")
       << "the fifth wrong attempt since the last right one";
   EXPECT_EQ(security()["pinSet"], false);
   EXPECT_EQ(security()["locked"], true);

@@ -119,7 +119,8 @@ Status apply_protected(core::App& app, const LockConfig& old, const LockConfig& 
 
 }  // namespace
 
-Result<SecurityStatus> security_configure(core::App& app, LockConfig next, const util::SecureString* password) {
+Result<SecurityStatus> security_configure(core::App& app, LockConfig next,
+                                          const util::SecureString* password) {
   core::AppState& state = *app.state();
   platform::Clock& clock = app.platform().clock;
   std::unique_lock<std::shared_mutex> serial(state.key_change);

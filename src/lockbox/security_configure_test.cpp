@@ -1,8 +1,7 @@
 #include "lockbox/security_configure.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -55,22 +54,26 @@ TEST_F(Configure, ProtectedChangesAskForTheMasterPassword) {
   EXPECT_EQ(configure({{"enabled", true}}).error(), "Set a master password in the lockbox first.");
   setup_vault();
   const json before = security();
-  EXPECT_EQ(configure({{"enabled", true}}, std::nullopt).error(), "Enter your master password to change this.");
+  EXPECT_EQ(configure({{"enabled", true}}, std::nullopt).error(),
+            "Enter your master password to change this.");
   EXPECT_EQ(call("security_configure", {{"config", {{"enabled", true}}}, {"password", nullptr}}).error(),
             "Enter your master password to change this.");
   EXPECT_EQ(configure({{"enabled", true}}, "").error(), "That isn't the master password.")
       << "an empty password is a password";
   EXPECT_EQ(configure({{"enabled", true}}, "wrong password").error(), "That isn't the master password.");
   EXPECT_EQ(call("security_configure", {{"config", {{"enabled", 1}}}}).error(),
-            "invalid args `config` for command `security_configure`: invalid type: integer `1`, expected a boolean");
+            "invalid args `config` for command `security_configure`: invalid type: integer `1`, expected a "
+            "boolean");
   EXPECT_EQ(security(), before);
   EXPECT_FALSE(meta("app.adk"));
 }
 
 TEST_F(Configure, EncryptionSealsEveryRowAndLeavesNoPlaintextBehind) {
   setup_vault();
-  const std::string note = create({{"kind", "note"}, {"title", "Qjwombat harbour"}, {"body", "Qjmarmalade tin"}});
-  const std::string binned = create({{"kind", "project"}, {"title", "Qjparsnip field"}, {"body", "Qjturnip"}});
+  const std::string note =
+      create({{"kind", "note"}, {"title", "Qjwombat harbour"}, {"body", "Qjmarmalade tin"}});
+  const std::string binned =
+      create({{"kind", "project"}, {"title", "Qjparsnip field"}, {"body", "Qjturnip"}});
   ASSERT_TRUE(call("item_delete", {{"id", binned}}).ok);
   const std::string secret = create({{"kind", "secret"}, {"title", "Mail"}, {"data", {{"password", "pw"}}}});
   const auto secret_before = row(secret);
@@ -89,7 +92,8 @@ TEST_F(Configure, EncryptionSealsEveryRowAndLeavesNoPlaintextBehind) {
     EXPECT_EQ(r.title, "");
     EXPECT_EQ(r.body, "");
   }
-  EXPECT_EQ(scalar("SELECT count(*) FROM items_fts WHERE kind <> 'secret'"), 0) << "sealed rows leave the index";
+  EXPECT_EQ(scalar("SELECT count(*) FROM items_fts WHERE kind <> 'secret'"), 0)
+      << "sealed rows leave the index";
   EXPECT_EQ(row(note).updated_at, note_before.updated_at);
 
   // Neither the file nor its log keeps a title, a body or an index term in the clear. Index terms
@@ -119,7 +123,8 @@ TEST_F(Configure, EncryptionSealsEveryRowAndLeavesNoPlaintextBehind) {
   EXPECT_EQ(row(note).body, "Qjmarmalade tin");
   EXPECT_EQ(row(note).updated_at, note_before.updated_at);
   EXPECT_EQ(scalar("SELECT count(*) FROM items_fts WHERE items_fts MATCH 'qjwombat'"), 1) << "re-indexed";
-  EXPECT_EQ(scalar("SELECT count(*) FROM items_fts WHERE items_fts MATCH 'qjparsnip'"), 0) << "binned: no entry";
+  EXPECT_EQ(scalar("SELECT count(*) FROM items_fts WHERE items_fts MATCH 'qjparsnip'"), 0)
+      << "binned: no entry";
 }
 
 TEST_F(Configure, LockOffOpensEveryItemAndOnAgainReusesTheKey) {
@@ -191,8 +196,9 @@ TEST_F(Configure, FailuresRollBackEverything) {
   const auto trigger = [](const std::string& table, const std::string& when) {
     return [=](testing::AppLockApp& f) {
       for (const char* event : {"INSERT", "UPDATE"})
-        f.exec(fmt::format("CREATE TRIGGER fail_{0} BEFORE {0} ON {1} {2} BEGIN SELECT RAISE(ABORT, 'injected'); END",
-                           event, table, when));
+        f.exec(fmt::format(
+            "CREATE TRIGGER fail_{0} BEFORE {0} ON {1} {2} BEGIN SELECT RAISE(ABORT, 'injected'); END", event,
+            table, when));
     };
   };
   struct Case {
@@ -204,23 +210,48 @@ TEST_F(Configure, FailuresRollBackEverything) {
     bool credential_after;
     bool adk_after;
   } cases[] = {
-      {"keychain refuses the key", lock_off,
+      {"keychain refuses the key",
+       lock_off,
        [](testing::AppLockApp& f) { f.t->fake.credentials.fail_next("set"); },
        {{"enabled", true}, {"encryptData", true}, {"rememberDevice", true}},
-       "Couldn't save to the system keychain: Platform secure storage failure: injected", false, true},
-      {"re-sealing fails after the key was remembered", lock_off, trigger("items", ""),
-       {{"enabled", true}, {"encryptData", true}, {"rememberDevice", true}}, "Database error: injected", false,
+       "Couldn't save to the system keychain: Platform secure storage failure: injected",
+       false,
        true},
-      {"writing the configuration fails", lock_off, trigger("meta", "WHEN NEW.key = 'security'"),
-       {{"enabled", true}, {"encryptData", true}}, "Database error: injected", false, true},
-      {"storing the new app data key fails", lock_off, trigger("meta", "WHEN NEW.key = 'app.adk.check'"),
-       {{"enabled", true}}, "Database error: injected", false, false},
-      {"the keychain will not forget", remembered,
+      {"re-sealing fails after the key was remembered",
+       lock_off,
+       trigger("items", ""),
+       {{"enabled", true}, {"encryptData", true}, {"rememberDevice", true}},
+       "Database error: injected",
+       false,
+       true},
+      {"writing the configuration fails",
+       lock_off,
+       trigger("meta", "WHEN NEW.key = 'security'"),
+       {{"enabled", true}, {"encryptData", true}},
+       "Database error: injected",
+       false,
+       true},
+      {"storing the new app data key fails",
+       lock_off,
+       trigger("meta", "WHEN NEW.key = 'app.adk.check'"),
+       {{"enabled", true}},
+       "Database error: injected",
+       false,
+       false},
+      {"the keychain will not forget",
+       remembered,
        [](testing::AppLockApp& f) { f.t->fake.credentials.fail_next("remove"); },
        {{"rememberDevice", false}},
-       "Couldn't remove the key from the system keychain: Platform secure storage failure: injected", true, true},
-      {"opening fails while the lock goes off", encrypted, trigger("items", ""), {{"enabled", false}},
-       "Database error: injected", false, true},
+       "Couldn't remove the key from the system keychain: Platform secure storage failure: injected",
+       true,
+       true},
+      {"opening fails while the lock goes off",
+       encrypted,
+       trigger("items", ""),
+       {{"enabled", false}},
+       "Database error: injected",
+       false,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,7 +288,8 @@ TEST_F(Configure, FailuresRollBackEverything) {
       const auto adk = stored_adk();
       ASSERT_TRUE(adk);
       for (auto r : rows_after) {
-        if (r.kind != "secret" && r.sealed) EXPECT_TRUE(store::open_item_payload(r, adk->span()));
+        if (r.kind == "secret" || !r.sealed) continue;
+        EXPECT_TRUE(store::open_item_payload(r, adk->span()));
       }
     }
   }
