@@ -7,6 +7,7 @@
 #include "core/commands.hpp"
 #include "core/reply.hpp"
 #include "desktop/commands.hpp"
+#include "lockbox/app_lock_commands.hpp"
 #include "lockbox/commands.hpp"
 #include "lockbox/secret_commands.hpp"
 #include "lockbox/tools_commands.hpp"
@@ -46,6 +47,7 @@ const CommandTable& command_table() {
     lockbox::register_lockbox_commands(t);
     lockbox::register_secret_commands(t);
     lockbox::register_lockbox_tool_commands(t);
+    lockbox::register_app_lock_commands(t);
     backup::register_backup_commands(t);
     agents::register_agent_commands(t);
     desktop::register_desktop_commands(t);

@@ -1,0 +1,25 @@
+#include "lockbox/app_data_key.hpp"
+
+#include "lockbox/check_phrases.hpp"
+#include "lockbox/random.hpp"
+#include "store/db.hpp"
+#include "store/meta.hpp"
+
+namespace vesk::lockbox {
+
+Result<util::SecureBytes> create_app_data_key(store::Db& db, Bytes kek) {
+  util::SecureBytes adk = random_bytes(32);
+  auto sealed = seal(kek, as_bytes(kDataKeyAd), adk.span());
+  if (!sealed) return fail(sealed.error());
+  auto check = seal(adk.span(), as_bytes(kDataKeyCheckAd), as_bytes(kDataKeyCheckPhrase));
+  if (!check) return fail(check.error());
+  auto tx = store::Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  // An early return drops `tx`, which rolls back.
+  if (auto ok = store::meta_set(db, "app.adk", *sealed); !ok) return fail(ok.error());
+  if (auto ok = store::meta_set(db, "app.adk.check", *check); !ok) return fail(ok.error());
+  if (auto ok = tx->commit(); !ok) return fail(ok.error());
+  return adk;
+}
+
+}  // namespace vesk::lockbox

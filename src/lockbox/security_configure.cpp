@@ -1,0 +1,141 @@
+#include "lockbox/security_configure.hpp"
+
+#include <mutex>
+
+#include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "core/shortcuts.hpp"
+#include "core/windows.hpp"
+#include "lockbox/app_data_key.hpp"
+#include "lockbox/device_key.hpp"
+#include "lockbox/idle.hpp"
+#include "lockbox/keychain.hpp"
+#include "lockbox/reseal_items.hpp"
+#include "lockbox/unlock.hpp"
+#include "lockbox/vault_record.hpp"
+#include "store/db.hpp"
+#include "store/meta.hpp"
+
+namespace vesk::lockbox {
+namespace {
+
+bool is_protected(const LockConfig& old, const LockConfig& next) {
+  return old.enabled != next.enabled || old.encrypt_data != next.encrypt_data ||
+         old.remember_device != next.remember_device;
+}
+
+Status apply_unprotected(core::AppState& state, platform::Clock& clock, const LockConfig& next) {
+  {
+    auto security = state.security.lock();
+    app_idle_check(*security, clock);
+    if (security->locked) return fail(AppError::app_locked());
+  }
+  {
+    auto db = state.db.lock();
+    if (auto ok = store::meta_set(*db, "security", lock_config_to_json(next)); !ok) return ok;
+  }
+  state.security.lock()->config = next;
+  return {};
+}
+
+// The ADK the new configuration runs with: the stored one, or a new one written now.
+Result<util::SecureBytes> establish_data_key(core::AppState& state, const UnlockedKeys& keys) {
+  if (keys.adk) return *keys.adk;
+  auto made = [&] {
+    auto db = state.db.lock();
+    return create_app_data_key(*db, keys.kek.span());
+  }();
+  if (!made) return fail(made.error());
+  // A PIN record made before holds no data key: unlocking with it would leave the app open with
+  // every item unreadable.
+  state.security.lock()->pin.reset();
+  return made;
+}
+
+// The items and "security" change together or not at all.
+Status commit_change(core::AppState& state, const LockConfig& old, const LockConfig& next,
+                     const util::SecureBytes* data_key) {
+  auto db = state.db.lock();
+  {
+    auto tx = store::Transaction::begin(*db);
+    if (!tx) return fail(tx.error());
+    // An early return drops `tx`, which rolls back.
+    if (old.encrypt_data != next.encrypt_data) {
+      if (data_key == nullptr) return fail_message("No app key to open your data with.");
+      if (auto ok = reseal_item_rows(*db, data_key->span(), next.encrypt_data); !ok) return ok;
+    }
+    if (auto ok = store::meta_set(*db, "security", lock_config_to_json(next)); !ok) return ok;
+    if (auto ok = tx->commit(); !ok) return ok;
+  }
+  if (!old.encrypt_data && next.encrypt_data) scrub_after_encrypting(*db);
+  return {};
+}
+
+Status apply_protected(core::App& app, const LockConfig& old, const LockConfig& next,
+                       const util::SecureString* password) {
+  core::AppState& state = *app.state();
+  platform::Platform& platform = app.platform();
+  if (password == nullptr) return fail_message("Enter your master password to change this.");
+  auto keys = verify_master_password(state, password->view());
+  if (!keys) return fail(keys.error());
+  // `keys` and `adk` wipe themselves on every return.
+  std::optional<util::SecureBytes> adk;
+  if (next.enabled) {
+    auto established = establish_data_key(state, *keys);
+    if (!established) return fail(established.error());
+    adk = std::move(*established);
+  }
+
+  bool stored_credential = false;
+  if (!old.remember_device && next.remember_device) {
+    util::SecureString text = encode_device_key(*adk);  // remembering implies the lock, so an ADK
+    auto stored = app_data_key_entry(platform.credentials).store(text);
+    if (!stored) return fail_message("Couldn't save to the system keychain: " + stored.error());
+    stored_credential = true;
+  } else if (old.remember_device && !next.remember_device) {
+    if (auto ok = forget_device_key(platform.credentials); !ok) return ok;
+  }
+
+  const util::SecureBytes* data_key = adk ? &*adk : (keys->adk ? &*keys->adk : nullptr);
+  if (auto ok = commit_change(state, old, next, data_key); !ok) {
+    if (stored_credential) (void)forget_device_key(platform.credentials);
+    return ok;
+  }
+
+  {
+    auto security = state.security.lock();
+    if (next.enabled) {
+      mark_app_unlocked(*security, &*adk, platform.clock);
+    } else {
+      security->data_key.reset();  // wipes
+      security->pin.reset();
+    }
+    security->keychain_error.reset();
+    security->config = next;
+  }
+  wipe_unlocked_keys(*keys);
+  return {};
+}
+
+}  // namespace
+
+Result<SecurityStatus> security_configure(core::App& app, LockConfig next,
+                                          const util::SecureString* password) {
+  core::AppState& state = *app.state();
+  platform::Clock& clock = app.platform().clock;
+  std::unique_lock<std::shared_mutex> serial(state.key_change);
+  const LockConfig old = state.security.lock()->config;
+  if (!next.enabled) {
+    next.encrypt_data = false;
+    next.remember_device = false;
+  }
+  const Status changed = is_protected(old, next) ? apply_protected(app, old, next, password)
+                                                 : apply_unprotected(state, clock, next);
+  if (!changed) return fail(changed.error());
+
+  const bool protect = state.security.lock()->config.content_protection;
+  core::on_main_thread(app, [&app, protect] { core::apply_content_protection(app, protect); });
+  return security_status_of(state, clock);
+}
+
+}  // namespace vesk::lockbox
