@@ -1,9 +1,21 @@
 #include "desktop/commands.hpp"
 
+#include "agents/codex_history.hpp"
+#include "core/app.hpp"
+#include "core/app_state.hpp"
 #include "core/command.hpp"
+#include "core/reply.hpp"
+#include "desktop/program_lookup.hpp"
 
 namespace vesk::desktop {
 
-void register_desktop_commands(core::CommandTable&) {}
+void register_desktop_commands(core::CommandTable& t) {
+  t.bind("detect_tools", [](const core::Call& c) {
+    const std::string terminal = c.app.state()->settings.lock()->terminal;
+    const FindFn find = [](std::string_view name) { return find_on_path(name); };
+    const FindFn codex = [](std::string_view) { return agents::find_codex_cli(); };
+    return core::reply_json(detect_tools_json(terminal, find, codex));
+  });
+}
 
 }  // namespace vesk::desktop

@@ -1,0 +1,69 @@
+#include "agents/byte_search.hpp"
+
+#include <immintrin.h>
+
+#include <cstring>
+
+namespace vesk::agents {
+
+namespace {
+
+const char* scalar_find(const char* p, const char* end, std::string_view needle) {
+  if (static_cast<std::size_t>(end - p) < needle.size()) return nullptr;
+  return static_cast<const char*>(::memmem(p, static_cast<std::size_t>(end - p), needle.data(), needle.size()));
+}
+
+// Both probes loaded at each block offset; candidates confirmed with memcmp.
+__attribute__((target("avx2"))) const char* find_avx2(const char* p, const char* end, std::string_view needle,
+                                                     std::size_t a, std::size_t b) {
+  const __m256i va = _mm256_set1_epi8(needle[a]);
+  const __m256i vb = _mm256_set1_epi8(needle[b]);
+  const std::size_t span = 32 + needle.size();
+  while (static_cast<std::size_t>(end - p) >= span) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + a));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + b));
+    auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(y, vb))));
+    while (mask != 0) {
+      const int bit = __builtin_ctz(mask);
+      if (std::memcmp(p + bit, needle.data(), needle.size()) == 0) return p + bit;
+      mask &= mask - 1;
+    }
+    p += 32;
+  }
+  return scalar_find(p, end, needle);
+}
+
+const char* find_sse2(const char* p, const char* end, std::string_view needle, std::size_t a, std::size_t b) {
+  const __m128i va = _mm_set1_epi8(needle[a]);
+  const __m128i vb = _mm_set1_epi8(needle[b]);
+  const std::size_t span = 16 + needle.size();
+  while (static_cast<std::size_t>(end - p) >= span) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + b));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(y, vb))));
+    while (mask != 0) {
+      const int bit = __builtin_ctz(mask);
+      if (std::memcmp(p + bit, needle.data(), needle.size()) == 0) return p + bit;
+      mask &= mask - 1;
+    }
+    p += 16;
+  }
+  return scalar_find(p, end, needle);
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+}  // namespace
+
+const char* find_bytes(std::string_view hay, std::string_view needle, std::size_t probe_a, std::size_t probe_b) {
+  const char* p = hay.data();
+  const char* end = hay.data() + hay.size();
+  if (kHasAvx2) return find_avx2(p, end, needle, probe_a, probe_b);
+  return find_sse2(p, end, needle, probe_a, probe_b);
+}
+
+const char* find_bytes_sse2(std::string_view hay, std::string_view needle, std::size_t probe_a, std::size_t probe_b) {
+  return find_sse2(hay.data(), hay.data() + hay.size(), needle, probe_a, probe_b);
+}
+
+}  // namespace vesk::agents

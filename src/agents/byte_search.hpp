@@ -1,0 +1,16 @@
+#pragma once
+// A fast search for a short fixed byte pattern, used by the transcript prefilters.
+
+#include <cstddef>
+#include <string_view>
+
+namespace vesk::agents {
+
+// The first occurrence of `needle` (2 to 32 bytes) in `hay`, or nullptr. `probe_a` < `probe_b`
+// name two bytes of the needle that are rare in the text; blocks of the text are tested for both
+// at once before a full compare. Uses AVX2 where the processor has it.
+const char* find_bytes(std::string_view hay, std::string_view needle, std::size_t probe_a, std::size_t probe_b);
+// The same search with 16-byte blocks only (the path of processors without AVX2).
+const char* find_bytes_sse2(std::string_view hay, std::string_view needle, std::size_t probe_a, std::size_t probe_b);
+
+}  // namespace vesk::agents

@@ -1,0 +1,189 @@
+#include "agents/claude_projects.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "agents/claude_home.hpp"
+#include "agents/claude_line.hpp"
+#include "agents/claude_scanner.hpp"
+#include "agents/session_fs.hpp"
+#include "agents/session_text.hpp"
+#include "util/unicode.hpp"
+
+namespace vesk::agents {
+
+namespace {
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Session files of one folder with readable metadata, in listing order; nothing when the folder
+// cannot be listed.
+std::optional<std::vector<FoundFile>> session_files(const std::string& folder) {
+  auto entries = list_dir(folder);
+  if (!entries) return std::nullopt;
+  std::vector<FoundFile> out;
+  for (auto& e : *entries) {
+    if (!is_claude_session_file(e.path)) continue;
+    auto meta = stat_path(e.path);
+    if (!meta) continue;
+    out.push_back(FoundFile{std::move(e.path), *meta});
+  }
+  return out;
+}
+
+void newest_first(std::vector<FoundFile>& files) {
+  std::stable_sort(files.begin(), files.end(),
+                   [](const FoundFile& a, const FoundFile& b) { return a.meta.mtime_ms > b.meta.mtime_ms; });
+}
+
+void newest_first(std::vector<SessionSummary>& list) {
+  std::stable_sort(list.begin(), list.end(),
+                   [](const SessionSummary& a, const SessionSummary& b) { return a.updated_at > b.updated_at; });
+}
+
+constexpr std::size_t kCwdBuffer = 8 * 1024;
+constexpr int kCwdLines = 60;
+constexpr std::size_t kCwdFiles = 3;
+
+std::optional<std::string> cwd_in_file(const std::string& path, ClaudeLineParser& parser) {
+  auto reader = open_lines(path, kCwdBuffer);
+  if (!reader) return std::nullopt;
+  for (int n = 0; n < kCwdLines; ++n) {
+    auto line = store::next_line(**reader);
+    if (!line) break;
+    if (line->size() <= 6 || ::memmem(line->data(), line->size(), "\"cwd\":\"", 7) == nullptr) continue;
+    auto parsed = parser.parse(*line, line->size() + store::LineReader::kTailPadding);
+    if (parsed && parsed->is_object && parsed->cwd) return parsed->cwd;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> project_cwd(ProjectCwdCache& cache, const std::string& folder) {
+  const auto meta = stat_path(folder);
+  const std::int64_t key = meta ? meta->mtime_ms : 0;
+  if (auto it = cache.find(folder); it != cache.end() && it->second.folder_mtime_ms == key) return it->second.cwd;
+  auto files = session_files(folder);
+  if (!files) return std::nullopt;
+  newest_first(*files);
+  ClaudeLineParser parser;
+  std::optional<std::string> answer;
+  for (std::size_t i = 0; i < files->size() && i < kCwdFiles && !answer; ++i) answer = cwd_in_file((*files)[i].path, parser);
+  cache[folder] = ProjectCwd{key, answer};
+  return answer;
+}
+
+std::vector<std::string> claude_project_dirs(ProjectCwdCache& cache, std::string_view cwd) {
+  std::vector<std::string> out;
+  const auto projects = claude_projects_dir();
+  if (!projects) return out;
+  const auto subfolders = list_subfolders(*projects);
+  const std::string encoded = encode_project_dir(cwd);
+  for (const auto& d : subfolders) {
+    if (util::is_valid_utf8(d.name) && ascii_iequal(d.name, encoded)) out.push_back(d.path);
+  }
+  if (!out.empty()) return out;
+  for (const auto& d : subfolders) {
+    auto recorded = project_cwd(cache, d.path);
+    if (recorded && same_project_path(*recorded, cwd)) out.push_back(d.path);
+  }
+  return out;
+}
+
+DirStats claude_dir_stats(const std::string& folder) {
+  DirStats s;
+  auto entries = list_dir(folder);
+  if (!entries) return s;
+  for (const auto& e : *entries) {
+    if (!is_claude_session_file(e.path)) continue;
+    auto meta = stat_path(e.path);
+    if (!meta || meta->size < 200) continue;
+    ++s.count;
+    s.newest = std::max(s.newest, meta->mtime_ms);
+  }
+  return s;
+}
+
+std::vector<SessionSummary> list_recent_claude_sessions(SessionCache& cache, std::size_t limit) {
+  std::vector<SessionSummary> out;
+  const auto projects = claude_projects_dir();
+  if (!projects || limit == 0) return out;
+  std::vector<FoundFile> all;
+  for (const auto& d : list_subfolders(*projects)) {
+    auto files = session_files(d.path);
+    if (!files) continue;
+    for (auto& f : *files) all.push_back(std::move(f));
+  }
+  newest_first(all);
+  // Read in batches of as many files as summaries are still missing: the batch never reaches past
+  // the files a one-by-one walk would open, and a batch of many files is read on several threads.
+  std::size_t next = 0;
+  while (out.size() < limit && next < all.size()) {
+    const std::size_t want = std::min(limit - out.size(), all.size() - next);
+    std::vector<FoundFile> batch(std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(next)),
+                                 std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(next + want)));
+    next += want;
+    for (auto& r : scan_claude_sessions(cache, batch)) {
+      if (r) out.push_back(std::move(*r));
+    }
+  }
+  return out;
+}
+
+std::vector<SessionSummary> claude_sessions_of(ClaudeState& state, std::string_view cwd) {
+  std::vector<SessionSummary> out;
+  for (const auto& folder : claude_project_dirs(state.project_cwds, cwd)) {
+    auto files = session_files(folder);
+    if (!files) continue;
+    std::vector<SessionSummary> mine;
+    for (auto& r : scan_claude_sessions(state.sessions, *files)) {
+      if (r) mine.push_back(std::move(*r));
+    }
+    newest_first(mine);
+    for (auto& s : mine) out.push_back(std::move(s));
+  }
+  newest_first(out);
+  return out;
+}
+
+StatsMap claude_stats_of(ClaudeState& state, const std::vector<std::string>& cwds) {
+  StatsMap out;
+  for (const auto& cwd : cwds) {
+    SessionStats s;
+    for (const auto& folder : claude_project_dirs(state.project_cwds, cwd)) {
+      const DirStats d = claude_dir_stats(folder);
+      s.session_count += d.count;
+      s.last_active = std::max(s.last_active, d.newest);
+    }
+    out[cwd] = s;
+  }
+  return out;
+}
+
+SessionOverview claude_overview_of(ClaudeState& state, std::optional<std::string> home) {
+  SessionOverview o;
+  o.home = std::move(home);
+  const auto projects = claude_projects_dir();
+  if (!projects) return o;
+  for (const auto& d : list_subfolders(*projects)) {
+    const DirStats s = claude_dir_stats(d.path);
+    if (s.count == 0) continue;
+    o.projects.push_back(ProjectSessions{util::to_valid_utf8(d.name), project_cwd(state.project_cwds, d.path),
+                                         s.count, s.newest});
+  }
+  std::stable_sort(o.projects.begin(), o.projects.end(),
+                   [](const ProjectSessions& a, const ProjectSessions& b) { return a.last_active > b.last_active; });
+  return o;
+}
+
+}  // namespace vesk::agents

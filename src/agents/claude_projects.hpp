@@ -1,0 +1,41 @@
+#pragma once
+// Claude project folders: which of them hold a working folder's sessions, their counts, and the
+// listings behind the Claude session commands. Callers hold the Claude mutex.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agents/session_records.hpp"
+#include "agents/session_state.hpp"
+
+namespace vesk::agents {
+
+// The project folders holding the sessions of `cwd`: those whose name is its encoded form (ASCII
+// case ignored), else those whose recorded working folder is the same folder.
+std::vector<std::string> claude_project_dirs(ProjectCwdCache& cache, std::string_view cwd);
+
+// The working folder recorded in a project folder's newest sessions, cached by the folder's
+// modified time.
+std::optional<std::string> project_cwd(ProjectCwdCache& cache, const std::string& folder);
+
+// Session files of at least 200 bytes in a folder and their newest modified time, from metadata.
+struct DirStats {
+  std::uint32_t count = 0;
+  std::int64_t newest = 0;
+};
+DirStats claude_dir_stats(const std::string& folder);
+
+// The newest `limit` sessions of all project folders; files are read newest first and reading
+// stops at the limit.
+std::vector<SessionSummary> list_recent_claude_sessions(SessionCache& cache, std::size_t limit);
+
+// The command bodies.
+std::vector<SessionSummary> claude_sessions_of(ClaudeState& state, std::string_view cwd);
+StatsMap claude_stats_of(ClaudeState& state, const std::vector<std::string>& cwds);
+// `home` is read by the caller before locking.
+SessionOverview claude_overview_of(ClaudeState& state, std::optional<std::string> home);
+
+}  // namespace vesk::agents

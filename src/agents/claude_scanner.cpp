@@ -1,0 +1,187 @@
+#include "agents/claude_scanner.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "agents/byte_search.hpp"
+#include "agents/claude_home.hpp"
+#include "agents/claude_line.hpp"
+#include "agents/parallel.hpp"
+#include "agents/session_text.hpp"
+#include "util/unicode.hpp"
+
+namespace vesk::agents {
+
+namespace {
+
+constexpr std::size_t kReadBuffer = 256 * 1024;
+constexpr int kMetadataBudget = 40;
+
+bool contains(std::string_view hay, std::string_view needle) {
+  return ::memmem(hay.data(), hay.size(), needle.data(), needle.size()) != nullptr;
+}
+
+// The three byte tests of a raw line. All three markers begin with "type":" so one pass over the
+// line finds every candidate; "tool_result" is looked for only on lines that name a user.
+struct Marks {
+  bool user = false;
+  bool summary = false;
+  bool custom_title = false;
+};
+
+Marks mark_line(std::string_view line) {
+  static constexpr std::string_view kType = "\"type\":\"";
+  Marks m;
+  bool user_seen = false;
+  const char* p = line.data();
+  const char* end = line.data() + line.size();
+  while (p < end) {
+    // 'y' and ':' are the pattern's rarest bytes in transcript text.
+    const char* hit = find_bytes(std::string_view(p, static_cast<std::size_t>(end - p)), kType, 2, 6);
+    if (hit == nullptr) break;
+    const char* v = hit + kType.size();
+    const std::string_view rest(v, static_cast<std::size_t>(end - v));
+    if (rest.starts_with("user\"")) user_seen = true;
+    else if (rest.starts_with("summary\"")) m.summary = true;
+    else if (rest.starts_with("custom-title\"")) m.custom_title = true;
+    // The marker's closing quote may open the next one.
+    p = v - 1;
+  }
+  m.user = user_seen && !contains(line, "\"tool_result\"");
+  return m;
+}
+
+struct ScanState {
+  std::optional<std::string> cwd;
+  std::optional<std::int64_t> started_at;
+  std::optional<std::string> custom_title;
+  std::optional<std::string> summary;
+  std::optional<std::string> first_prompt;
+  std::optional<std::string> last_prompt;
+  std::optional<std::string> git_branch;
+  std::uint32_t prompt_count = 0;
+  int counted = 0;
+};
+
+void take_line(const ClaudeLine& line, ScanState& st) {
+  if (!st.started_at && line.timestamp) {
+    if (auto ms = parse_timestamp_ms(std::string_view(*line.timestamp))) st.started_at = ms;
+  }
+  if (!st.cwd && line.cwd) st.cwd = line.cwd;
+  if (line.type == "user") {
+    auto text = claude_user_text(line);
+    if (!text) return;
+    std::string cut = truncate_chars_ellipsis(*text, 400);
+    if (!st.first_prompt) st.first_prompt = cut;
+    st.last_prompt = std::move(cut);
+    if (line.git_branch && !line.git_branch->empty()) st.git_branch = line.git_branch;
+    ++st.prompt_count;
+  } else if (line.type == "summary") {
+    if (line.summary) st.summary = line.summary;
+  } else if (line.type == "custom-title") {
+    if (line.custom_title) st.custom_title = line.custom_title;
+  }
+}
+
+}  // namespace
+
+std::optional<SessionSummary> read_claude_summary(const std::string& path, const FileMeta& meta) {
+  const auto stem = file_stem_of(path);
+  if (!stem || !util::is_valid_utf8(*stem)) return std::nullopt;
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return std::nullopt;
+  const std::string_view parent(path.data(), slash);
+  const std::string_view project_dir = file_name_of(parent);
+  if (project_dir.empty() || !util::is_valid_utf8(project_dir)) return std::nullopt;
+  auto reader = open_lines(path, kReadBuffer);
+  if (!reader) return std::nullopt;
+
+  ClaudeLineParser parser;
+  ScanState st;
+  while (auto raw = store::next_line(**reader)) {
+    const std::string_view line = trim_ascii_ws(*raw);
+    if (line.empty()) continue;
+    const Marks m = mark_line(line);
+    const bool marked = m.user || m.summary || m.custom_title;
+    const bool needed = !st.cwd || !st.started_at;
+    bool parse = false;
+    bool counts = false;
+    if (needed) {
+      if (marked) {
+        parse = true;
+        counts = st.counted < kMetadataBudget;
+      } else if (st.counted < kMetadataBudget && contains(line, "\"cwd\":\"")) {
+        parse = counts = true;
+      }
+    } else {
+      parse = marked;
+    }
+    if (parse) {
+      // The reader keeps padding readable after every line, so the parser works in place.
+      const std::size_t readable = static_cast<std::size_t>(raw->data() + raw->size() - line.data()) +
+                                   store::LineReader::kTailPadding;
+      if (auto parsed = parser.parse(line, readable)) take_line(*parsed, st);
+    }
+    if (counts) ++st.counted;
+  }
+  if (st.prompt_count == 0) return std::nullopt;
+
+  SessionSummary s;
+  s.provider = "claude";
+  s.id = std::string(*stem);
+  s.file = util::to_valid_utf8(path);
+  s.project_dir = std::string(project_dir);
+  s.cwd = st.cwd;
+  if (st.custom_title) s.title = *st.custom_title;
+  else if (st.summary) s.title = *st.summary;
+  else if (st.first_prompt) s.title = truncate_chars_ellipsis(*st.first_prompt, 140);
+  else s.title = "Untitled session";
+  s.first_prompt = std::move(st.first_prompt);
+  s.last_prompt = std::move(st.last_prompt);
+  s.summary = std::move(st.summary);
+  s.started_at = st.started_at;
+  s.updated_at = meta.mtime_ms;
+  s.prompt_count = st.prompt_count;
+  s.git_branch = std::move(st.git_branch);
+  s.size = meta.size;
+  return s;
+}
+
+static const CachedSession* cache_hit(const SessionCache& cache, const std::string& path, const FileMeta& meta) {
+  auto it = cache.find(path);
+  if (it == cache.end() || Fingerprint{it->second.mtime_ms, it->second.size} != file_fingerprint(meta)) return nullptr;
+  return &it->second;
+}
+
+std::optional<SessionSummary> scan_claude_session(SessionCache& cache, const std::string& path) {
+  auto meta = stat_path(path);
+  if (!meta) return std::nullopt;
+  if (const auto* hit = cache_hit(cache, path, *meta)) return hit->summary;
+  auto result = read_claude_summary(path, *meta);
+  cache[path] = CachedSession{meta->mtime_ms, meta->size, result};
+  return result;
+}
+
+std::vector<std::optional<SessionSummary>> scan_claude_sessions(SessionCache& cache,
+                                                               const std::vector<FoundFile>& files) {
+  std::vector<std::optional<SessionSummary>> out(files.size());
+  std::vector<std::size_t> misses;
+  std::uint64_t miss_bytes = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (const auto* hit = cache_hit(cache, files[i].path, files[i].meta)) {
+      out[i] = hit->summary;
+    } else {
+      misses.push_back(i);
+      miss_bytes += files[i].meta.size;
+    }
+  }
+  // Each file is read by one worker into its own slot; the cache is filled afterwards, in order.
+  run_parallel(misses.size(), reader_threads(miss_bytes, misses.size()), [&](std::size_t k) {
+    const std::size_t i = misses[k];
+    out[i] = read_claude_summary(files[i].path, files[i].meta);
+  });
+  for (std::size_t i : misses) cache[files[i].path] = CachedSession{files[i].meta.mtime_ms, files[i].meta.size, out[i]};
+  return out;
+}
+
+}  // namespace vesk::agents

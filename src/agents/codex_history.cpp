@@ -1,0 +1,246 @@
+#include "agents/codex_history.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "agents/capped_lines.hpp"
+#include "agents/claude_home.hpp"
+#include "agents/claude_projects.hpp"
+#include "agents/codex_parser.hpp"
+#include "agents/parallel.hpp"
+#include "agents/session_fs.hpp"
+#include "agents/session_text.hpp"
+#include "desktop/program_lookup.hpp"
+
+namespace vesk::agents {
+
+namespace {
+
+constexpr std::size_t kIndexBuffer = 8 * 1024;
+constexpr std::size_t kMaxLine = 4 * 1024 * 1024;
+constexpr std::uint64_t kMaxRead = 128ull * 1024 * 1024;
+constexpr std::size_t kMaxTitles = 30000;
+constexpr std::size_t kWalkBudget = 30000;
+constexpr int kMaxDepth = 5;
+
+bool inside(const std::string& file, const std::string& folder) {
+  if (folder == "/") return file.size() > 1 && file[0] == '/';
+  return file.size() > folder.size() + 1 && file.compare(0, folder.size(), folder) == 0 && file[folder.size()] == '/';
+}
+
+// The canonical roots, "sessions" first; a root that cannot be resolved is left out.
+std::vector<std::string> canonical_roots(const std::string& home) {
+  std::vector<std::string> out;
+  for (const char* root : {"/sessions", "/archived_sessions"}) {
+    if (auto c = canonical_path(home + root)) out.push_back(std::move(*c));
+  }
+  return out;
+}
+
+Result<std::string> check_with_roots(const std::vector<std::string>& roots, const std::string& path) {
+  auto canonical = canonical_path(path);
+  if (!canonical) return fail(canonical.error());
+  const std::string_view name = file_name_of(*canonical);
+  const auto stem = file_stem_of(*canonical);
+  const auto meta = stat_path(*canonical);
+  if (!stem || name.substr(stem->size() + 1) != "jsonl" || !meta || !meta->is_file)
+    return fail_message("That isn't a Codex session file.");
+  for (const auto& root : roots) {
+    if (inside(*canonical, root)) return *canonical;
+  }
+  return fail_message("That file is outside Codex history.");
+}
+
+std::optional<std::string> string_member(const nlohmann::json& j, const char* key, bool& present) {
+  auto it = j.find(key);
+  present = it != j.end();
+  if (!present || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+std::unordered_map<std::string, std::string> read_titles(const std::string& home, std::vector<std::string>& warnings) {
+  std::unordered_map<std::string, std::string> titles;
+  const std::string path = home + "/session_index.jsonl";
+  if (!stat_path(path)) return titles;
+  auto fd = open_regular(path);
+  if (!fd) {
+    warnings.emplace_back("Codex session titles could not be read.");
+    return titles;
+  }
+  CappedLineReader reader(*fd, kIndexBuffer, kMaxLine, kMaxRead);
+  for (;;) {
+    auto raw = reader.next();
+    if (!raw) {
+      warnings.emplace_back("Codex session titles could not be read.");
+      break;
+    }
+    if (!*raw) break;
+    const std::string_view line = trim_ascii_ws(**raw);
+    const auto j = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
+    if (!j.is_object()) continue;
+    bool present = false;
+    auto id = string_member(j, "id", present);
+    if (!present) id = string_member(j, "session_id", present);
+    auto title = string_member(j, "thread_name", present);
+    if (!present) title = string_member(j, "title", present);
+    if (!id || !title || titles.size() >= kMaxTitles) continue;
+    titles[take_chars(*id, 200)] = take_chars(*title, 200);
+  }
+  return titles;
+}
+
+struct Found {
+  std::string path;
+  bool archived;
+};
+
+// Depth first through one root with an explicit stack; links are never followed.
+void walk_root(const std::string& root, bool archived, std::size_t& budget, std::vector<Found>& found,
+               std::vector<std::string>& warnings) {
+  if (!stat_path(root)) return;
+  std::vector<std::pair<std::string, int>> stack{{root, 0}};
+  while (!stack.empty()) {
+    auto [folder, depth] = std::move(stack.back());
+    stack.pop_back();
+    auto entries = list_dir(folder);
+    if (!entries) {
+      warnings.push_back("Codex history could not be read: " + folder);
+      continue;
+    }
+    for (auto& e : *entries) {
+      if (budget == 0) break;
+      --budget;
+      unsigned char type = e.type;
+      if (type == DT_UNKNOWN) {
+        struct stat st{};
+        if (::lstat(e.path.c_str(), &st) != 0) continue;
+        type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+      }
+      if (type == DT_LNK) continue;
+      if (type == DT_DIR) {
+        if (depth <= kMaxDepth) stack.emplace_back(std::move(e.path), depth + 1);
+        continue;
+      }
+      const auto stem = file_stem_of(e.name);
+      if (stem && std::string_view(e.name).substr(stem->size() + 1) == "jsonl") found.push_back({std::move(e.path), archived});
+    }
+  }
+}
+
+bool newer_first(const SessionSummary& a, const SessionSummary& b) {
+  if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
+  return a.file < b.file;
+}
+
+struct Visit {
+  std::string canonical;
+  bool archived;
+  FileMeta meta;
+  const CachedSession* hit = nullptr;
+  std::optional<Result<CodexParse>> parsed;
+};
+
+std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory& codex) {
+  codex.warnings.clear();
+  auto& warnings = codex.warnings;
+  const auto titles = read_titles(home, warnings);
+
+  std::size_t budget = kWalkBudget;
+  std::vector<Found> found;
+  walk_root(home + "/sessions", false, budget, found, warnings);
+  walk_root(home + "/archived_sessions", true, budget, found, warnings);
+  if (budget == 0) warnings.emplace_back("Codex history scan reached its file limit.");
+
+  const auto roots = canonical_roots(home);
+  std::unordered_set<std::string> seen;
+  std::vector<Visit> visits;
+  for (const auto& f : found) {
+    auto canonical = check_with_roots(roots, f.path);
+    if (!canonical || insert_seen_path(seen, *canonical)) continue;
+    auto meta = stat_path(*canonical);
+    if (!meta) continue;
+    Visit v{std::move(*canonical), f.archived, *meta};
+    auto it = codex.sessions.find(v.canonical);
+    if (it != codex.sessions.end() && Fingerprint{it->second.mtime_ms, it->second.size} == file_fingerprint(*meta))
+      v.hit = &it->second;
+    visits.push_back(std::move(v));
+  }
+
+  // Changed files are parsed up front, on several threads when there is much to read.
+  std::vector<std::size_t> misses;
+  std::uint64_t miss_bytes = 0;
+  for (std::size_t i = 0; i < visits.size(); ++i) {
+    if (visits[i].hit == nullptr) {
+      misses.push_back(i);
+      miss_bytes += visits[i].meta.size;
+    }
+  }
+  const auto parse_one = [&](std::size_t i) { visits[i].parsed = parse_codex_session(visits[i].canonical, visits[i].archived, 0); };
+  run_parallel(misses.size(), reader_threads(miss_bytes, misses.size()), [&](std::size_t k) { parse_one(misses[k]); });
+
+  std::vector<SessionSummary> out;
+  for (auto& v : visits) {
+    if (v.meta.size > kMaxRead) warnings.push_back("Codex history read is limited to 128 MiB: " + v.canonical);
+    std::optional<SessionSummary> summary;
+    if (v.hit != nullptr) {
+      summary = v.hit->summary;
+    } else if (!*v.parsed) {
+      warnings.push_back("Codex session could not be read: " + v.canonical);
+      continue;
+    } else {
+      summary = (*v.parsed)->summary;
+      codex.sessions[v.canonical] = CachedSession{v.meta.mtime_ms, v.meta.size, summary};
+    }
+    if (!summary) continue;
+    if (auto t = titles.find(summary->id); t != titles.end()) summary->title = t->second;
+    out.push_back(std::move(*summary));
+  }
+  std::erase_if(codex.sessions, [&](const auto& entry) { return !seen.contains(entry.first); });
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> codex_home_from(const char* codex_home_env, const std::optional<std::string>& profile) {
+  if (codex_home_env != nullptr && *codex_home_env != '\0') return std::string(codex_home_env);
+  if (profile) return *profile + "/.codex";
+  return std::nullopt;
+}
+
+std::optional<std::string> codex_home() { return codex_home_from(std::getenv("CODEX_HOME"), profile_dir()); }
+
+std::optional<std::string> find_codex_cli() {
+  if (auto hit = desktop::find_on_path("codex")) return hit;
+  if (auto profile = profile_dir()) {
+    const std::string local = *profile + "/.local/bin/codex";
+    if (auto meta = stat_path(local); meta && meta->is_file) return local;
+  }
+  return std::nullopt;
+}
+
+Result<std::string> check_codex_session_path(const std::string& home, const std::string& path) {
+  return check_with_roots(canonical_roots(home), path);
+}
+
+bool insert_seen_path(std::unordered_set<std::string>& seen, const std::string& path) { return !seen.insert(path).second; }
+
+std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistory& codex, std::size_t limit) {
+  std::vector<SessionSummary> out = list_recent_claude_sessions(claude.sessions, limit);
+  if (const auto home = codex_home()) {
+    auto mine = codex_sessions(*home, codex);
+    std::sort(mine.begin(), mine.end(), newer_first);
+    if (mine.size() > limit) mine.resize(limit);
+    for (auto& s : mine) out.push_back(std::move(s));
+  }
+  std::stable_sort(out.begin(), out.end(), newer_first);
+  if (out.size() > limit) out.resize(limit);
+  return out;
+}
+
+}  // namespace vesk::agents

@@ -1,0 +1,164 @@
+#include "agents/codex_history.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "agents/codex_fixture.hpp"
+#include "agents/session_fs.hpp"
+
+namespace vesk::agents {
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+class CodexHistoryTest : public ::testing::Test {
+ protected:
+  std::vector<SessionSummary> list(std::size_t limit = SIZE_MAX) { return list_agent_sessions(claude, codex, limit); }
+  fs::path session(const std::string& rel, const std::string& id, const std::string& prompt, long long mtime) {
+    return homes.codex_file(rel, {codex_meta(id, "/w"), codex_event("user_message", prompt)}, mtime);
+  }
+  AgentHomes homes;
+  ClaudeState claude;
+  CodexHistory codex;
+};
+
+TEST_F(CodexHistoryTest, WalksBothRootsAndMergesNewestFirst) {
+  session("sessions/2024/03/01/a.jsonl", "a", "first", 1000);
+  const auto b = session("sessions/2024/03/02/b.jsonl", "b", "second", 3000);
+  fs::create_directories(homes.codex() / "archived_sessions");
+  fs::copy_file(b, homes.codex() / "archived_sessions" / "b.jsonl");
+  ClaudeHome::set_mtime(homes.codex() / "archived_sessions" / "b.jsonl", 3000);
+  homes.session("-w", "c1", {user_line("claude one")}, 2000);
+  homes.codex_file("sessions/notes.txt", {"x"});
+
+  const auto all = list();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[0].file, (homes.codex() / "archived_sessions" / "b.jsonl").string());  // equal times: by file bytes
+  EXPECT_TRUE(all[0].archived);
+  EXPECT_EQ(all[1].file, b.string());
+  EXPECT_FALSE(all[1].archived);
+  EXPECT_EQ(all[2].provider, "claude");
+  EXPECT_EQ(all[3].id, "a");
+  EXPECT_TRUE(codex.warnings.empty());
+  EXPECT_EQ(list(2).size(), 2u);
+}
+
+TEST_F(CodexHistoryTest, TitlesFromTheIndex) {
+  session("sessions/a.jsonl", "a", "prompt a", 1000);
+  session("sessions/b.jsonl", "b", "prompt b", 2000);
+  session("sessions/c.jsonl", "c", "prompt c", 3000);
+  homes.codex_file("session_index.jsonl", {R"({"id":"a","thread_name":"Old name"})", R"({"id":"a","thread_name":"New name"})",
+                                           R"({"id":5,"session_id":"b","title":"Ignored"})",
+                                           R"({"session_id":"c","title":")" + std::string(250, 't') + R"("})", "{bad"});
+  const auto all = list();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[2].title, "New name");
+  EXPECT_EQ(all[1].title, "prompt b");  // "id" is present (a number), so "session_id" is not read
+  EXPECT_EQ(all[0].title, std::string(200, 't'));
+  EXPECT_EQ(codex.sessions.at(fs::canonical(homes.codex() / "sessions" / "a.jsonl").string()).summary->title, "prompt a");
+}
+
+TEST_F(CodexHistoryTest, LinksAndDeepFoldersAreNotFollowed) {
+  const auto outside = homes.tmp() / "elsewhere";
+  fs::create_directories(outside);
+  testing::write_file(outside / "x.jsonl", join_lines({codex_meta("x", "/w"), codex_event("user_message", "linked")}));
+  fs::create_directories(homes.codex() / "sessions");
+  fs::create_directory_symlink(outside, homes.codex() / "sessions" / "link");
+  fs::create_symlink(outside / "x.jsonl", homes.codex() / "sessions" / "file-link.jsonl");
+  session("sessions/1/2/3/4/5/6/ok.jsonl", "six", "six deep", 1000);
+  session("sessions/1/2/3/4/5/6/7/deep.jsonl", "seven", "seven deep", 1000);
+  std::vector<std::string> ids;
+  for (const auto& s : list()) ids.push_back(s.id);
+  EXPECT_EQ(ids, std::vector<std::string>{"six"});
+}
+
+TEST_F(CodexHistoryTest, CacheKeepsOnlyVisitedFilesAndSkipsUnchangedOnes) {
+  const auto a = session("sessions/a.jsonl", "a", "one", 1000);
+  session("sessions/b.jsonl", "b", "two", 2000);
+  EXPECT_EQ(list().size(), 2u);
+  const auto opens = fs_counters().opens.load();
+  EXPECT_EQ(list().size(), 2u);
+  EXPECT_EQ(fs_counters().opens.load(), opens);  // unchanged files are not read again
+  fs::remove(a);
+  EXPECT_EQ(list().size(), 1u);
+  EXPECT_EQ(codex.sessions.size(), 1u);
+  // A pipe named like a session neither blocks nor is listed.
+  ASSERT_EQ(::mkfifo((homes.codex() / "sessions" / "pipe.jsonl").c_str(), 0600), 0);
+  EXPECT_EQ(list().size(), 1u);
+}
+
+TEST_F(CodexHistoryTest, WarningsOfTheScan) {
+  session("sessions/a.jsonl", "a", "one", 1000);
+  fs::create_directories(homes.codex() / "session_index.jsonl");  // a folder cannot be read as the index
+  const auto big = homes.codex() / "sessions" / "big.jsonl";
+  testing::write_file(big, join_lines({codex_meta("big", "/w"), codex_event("user_message", "big one")}));
+  ASSERT_EQ(::truncate(big.c_str(), 129ll * 1024 * 1024), 0);  // sparse: the tail reads as zeros
+  list();
+  EXPECT_EQ(codex.warnings, (std::vector<std::string>{"Codex session titles could not be read.",
+                                                      "Codex history read is limited to 128 MiB: " + fs::canonical(big).string()}));
+}
+
+TEST_F(CodexHistoryTest, WalkStopsAtItsBudget) {
+  const auto dir = homes.codex() / "sessions" / "many";
+  fs::create_directories(dir);
+  for (int i = 0; i < 30000; ++i) testing::write_file(dir / ("f" + std::to_string(i)), "");
+  session("archived_sessions/late.jsonl", "late", "late", 1000);
+  EXPECT_TRUE(list().empty());
+  EXPECT_EQ(codex.warnings, std::vector<std::string>{"Codex history scan reached its file limit."});
+}
+
+TEST_F(CodexHistoryTest, NoCodexFolderGivesClaudeSessionsAndNoWarning) {
+  homes.session("-w", "c1", {user_line("claude")}, 1000);
+  codex.warnings = {"earlier"};
+  fs::remove_all(homes.codex());
+  const auto all = list();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].provider, "claude");
+  EXPECT_TRUE(codex.warnings.empty());
+}
+
+TEST(CodexHome, FromTheEnvironment) {
+  const std::optional<std::string> profile = "/home/me";
+  EXPECT_EQ(codex_home_from("/c", profile), "/c");
+  EXPECT_EQ(codex_home_from(" ", profile), " ");  // blank is used unchanged
+  EXPECT_EQ(codex_home_from("", profile), "/home/me/.codex");
+  EXPECT_EQ(codex_home_from(nullptr, std::nullopt), std::nullopt);
+}
+
+TEST(CodexHome, SessionPathChecks) {
+  AgentHomes homes;
+  const auto ok = homes.codex_file("sessions/a.jsonl", {"{}"});
+  const auto archived = homes.codex_file("archived_sessions/b.jsonl", {"{}"});
+  const auto outside = homes.codex_file("other/c.jsonl", {"{}"});
+  const auto text = homes.codex_file("sessions/d.txt", {"{}"});
+  const std::string home = homes.codex().string();
+  EXPECT_EQ(check_codex_session_path(home, ok.string()), fs::canonical(ok).string());
+  EXPECT_EQ(check_codex_session_path(home, archived.string()), fs::canonical(archived).string());
+  EXPECT_EQ(check_codex_session_path(home, outside.string()).error().text(), "That file is outside Codex history.");
+  EXPECT_EQ(check_codex_session_path(home, text.string()).error().text(), "That isn't a Codex session file.");
+  EXPECT_EQ(check_codex_session_path(home, (homes.codex() / "sessions").string()).error().text(),
+            "That isn't a Codex session file.");
+  EXPECT_EQ(check_codex_session_path(home, "/nowhere.jsonl").error().text(), "No such file or directory");
+}
+
+TEST(CodexHome, FindsTheProgramInTheProfile) {
+  AgentHomes homes;
+  ::setenv("PATH", (homes.tmp() / "empty-bin").c_str(), 1);
+  EXPECT_EQ(find_codex_cli(), std::nullopt);
+  const auto local = homes.tmp() / "home" / ".local" / "bin" / "codex";
+  testing::write_file(local, "#!/bin/sh\n");
+  EXPECT_EQ(find_codex_cli(), local.string());
+}
+
+TEST(SeenPaths, TellsWhetherAPathWasThere) {
+  std::unordered_set<std::string> seen;
+  EXPECT_FALSE(insert_seen_path(seen, "/a"));
+  EXPECT_TRUE(insert_seen_path(seen, "/a"));
+}
+
+}  // namespace
+}  // namespace vesk::agents

@@ -1,0 +1,41 @@
+#pragma once
+// Runs independent jobs on a few threads; the calling thread works too, so a failure to start a
+// thread only makes the run slower.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstddef>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace vesk::agents {
+
+// Calls job(i) once for every i below `count`, on up to `threads` threads in all.
+template <class Job>
+void run_parallel(std::size_t count, std::size_t threads, const Job& job) {
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) job(i);
+  };
+  std::vector<std::jthread> pool;
+  const std::size_t extra = std::min(threads, count) > 0 ? std::min(threads, count) - 1 : 0;
+  for (std::size_t t = 0; t < extra; ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work();
+}
+
+// Threads worth using for `bytes` of reading: one below a few MiB, else one per core.
+inline std::size_t reader_threads(std::uint64_t bytes, std::size_t jobs) {
+  constexpr std::uint64_t kParallelBytes = 4 * 1024 * 1024;
+  if (bytes < kParallelBytes) return 1;
+  return std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), jobs);
+}
+
+}  // namespace vesk::agents

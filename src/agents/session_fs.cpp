@@ -1,0 +1,99 @@
+#include "agents/session_fs.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "agents/session_text.hpp"
+#include "util/unicode.hpp"
+
+namespace vesk::agents {
+
+FsCounters& fs_counters() {
+  static FsCounters counters;
+  return counters;
+}
+
+static FileMeta meta_of(const struct stat& st) {
+  FileMeta m;
+  m.is_dir = S_ISDIR(st.st_mode);
+  m.is_file = S_ISREG(st.st_mode);
+  m.mtime_ms = unix_time_to_ms(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+  m.size = static_cast<std::uint64_t>(st.st_size);
+  return m;
+}
+
+std::optional<FileMeta> stat_path(const std::string& path) {
+  fs_counters().stats.fetch_add(1, std::memory_order_relaxed);
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return meta_of(st);
+}
+
+std::optional<std::vector<DirEntry>> list_dir(const std::string& path) {
+  fs_counters().lists.fetch_add(1, std::memory_order_relaxed);
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::vector<DirEntry> out;
+  const std::string prefix = (!path.empty() && path.back() == '/') ? path : path + "/";
+  while (const dirent* e = ::readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    out.push_back(DirEntry{e->d_name, prefix + e->d_name, e->d_type});
+  }
+  ::closedir(dir);
+  return out;
+}
+
+std::vector<DirEntry> list_subfolders(const std::string& path) {
+  std::vector<DirEntry> out;
+  auto entries = list_dir(path);
+  if (!entries) return out;
+  for (auto& e : *entries) {
+    // The listing's type saves a stat for plain folders and files; links are followed.
+    if (e.type == DT_DIR) {
+      out.push_back(std::move(e));
+      continue;
+    }
+    if (e.type != DT_LNK && e.type != DT_UNKNOWN) continue;
+    auto meta = stat_path(e.path);
+    if (meta && meta->is_dir) out.push_back(std::move(e));
+  }
+  return out;
+}
+
+Result<int> open_regular(const std::string& path) {
+  fs_counters().opens.fetch_add(1, std::memory_order_relaxed);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail(io_error(errno));
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(error_message(util::to_valid_utf8(path) + " isn't a file."));
+  }
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return fd;
+}
+
+Result<std::unique_ptr<store::LineReader>> open_lines(const std::string& path, std::size_t buffer_size) {
+  auto fd = open_regular(path);
+  if (!fd) return fail(fd.error());
+  return std::make_unique<store::LineReader>(*fd, buffer_size);
+}
+
+Result<std::string> canonical_path(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return fail(io_error(errno));
+  std::string out(resolved);
+  std::free(resolved);
+  return out;
+}
+
+AppError io_error(int error_number) { return AppError::io(std::strerror(error_number)); }
+
+}  // namespace vesk::agents

@@ -1,0 +1,72 @@
+#pragma once
+// The session readers' one door to the file system: metadata, folder listings and opening files.
+// Every call is counted, so tests can prove that a warm listing opens no transcript.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/error.hpp"
+#include "store/line_reader.hpp"
+
+namespace vesk::agents {
+
+struct FileMeta {
+  bool is_dir = false;
+  bool is_file = false;  // a regular file
+  std::int64_t mtime_ms = 0;  // last-write time, whole ms; 0 before 1970
+  std::uint64_t size = 0;
+};
+
+// The cache fingerprint of a file: modified ms and size, from metadata alone.
+struct Fingerprint {
+  std::int64_t mtime_ms = 0;
+  std::uint64_t size = 0;
+  bool operator==(const Fingerprint&) const = default;
+};
+inline Fingerprint file_fingerprint(const FileMeta& meta) { return {meta.mtime_ms, meta.size}; }
+
+struct DirEntry {
+  std::string name;
+  std::string path;  // folder + "/" + name
+  unsigned char type = 0;  // the listing's d_type hint (DT_UNKNOWN when absent)
+};
+
+struct FsCounters {
+  std::atomic<std::uint64_t> opens{0};
+  std::atomic<std::uint64_t> lists{0};
+  std::atomic<std::uint64_t> stats{0};
+};
+
+// Process-wide counters of the calls below.
+FsCounters& fs_counters();
+
+// Metadata with links followed; nothing when it cannot be read.
+std::optional<FileMeta> stat_path(const std::string& path);
+
+// The entries of a folder in the file system's order ("." and ".." left out); nothing when the
+// folder cannot be listed.
+std::optional<std::vector<DirEntry>> list_dir(const std::string& path);
+
+// The entries of `list_dir` that are folders (links followed).
+std::vector<DirEntry> list_subfolders(const std::string& path);
+
+// Opens a regular file for reading through a buffer of `buffer_size` bytes. Fails with the Io kind
+// holding the system's text; anything but a regular file (a pipe would block for ever) fails with
+// "{path} isn't a file.".
+[[nodiscard]] Result<std::unique_ptr<store::LineReader>> open_lines(const std::string& path,
+                                                                    std::size_t buffer_size);
+
+// Opens a regular file without blocking on pipes or devices; the descriptor, or the error above.
+[[nodiscard]] Result<int> open_regular(const std::string& path);
+
+// The canonical form of a path (links and relative parts resolved); the Io kind on failure.
+[[nodiscard]] Result<std::string> canonical_path(const std::string& path);
+
+// The Io error of an errno value: the system's own text.
+AppError io_error(int error_number);
+
+}  // namespace vesk::agents
