@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "agents/agent_sessions.hpp"
+#include "agents/codex_history.hpp"
 #include "agents/codex_parser.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
