@@ -1,7 +1,73 @@
-// vesk-desktop: the desktop program. The Linux shell is built into this entry.
+// vesk-desktop: the Linux program. Builds the GTK platform and runs core's start-up on it.
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <signal.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "context/app_context.hpp"
+#include "core/app.hpp"
+#include "core/page_commands.hpp"
+#include "core/runtime.hpp"
+#include "core/startup.hpp"
+#include "core/window_events.hpp"
+#include "platform/clock.hpp"
+#include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/services.hpp"
+#include "platform/gtk/single_instance.hpp"
+
+namespace {
+
+// Test-only: WebKitWebDriver drives the views when this is "1".
+bool automation_requested() {
+  const char* value = std::getenv("VESK_AUTOMATION");
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+}  // namespace
 
 int main() {
-  std::fprintf(stderr, "vesk-desktop: the desktop shell isn't built yet; use vesk-invoke.\n");
-  return 1;
+  using namespace vesk;
+  // The program reads no command-line options; a second launch hands over and ends.
+  const std::string socket = platform::gtk::instance_socket_path();
+  if (platform::gtk::SingleInstance::hand_over(socket)) return 0;
+
+  const context::AppContext app_context = context::app_context_thread();
+  // The global shortcuts are X11 key grabs; on a Wayland session they work through XWayland.
+  gdk_set_allowed_backends("x11,*");
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "error while running Vesk: cannot open the display\n");
+    return 1;
+  }
+
+  platform::gtk::GtkShell shell(platform::gtk::ShellOptions{automation_requested()});
+  platform::SystemClock clock;
+  platform::gtk::SecretStore credentials;
+  platform::gtk::DesktopClipboard clipboard(shell);
+  platform::gtk::GioOpener opener;
+  platform::gtk::SpawnProcesses processes;
+  core::Runtime runtime;
+  core::App app(platform::Platform{shell, clock, credentials, clipboard, opener, processes}, runtime);
+
+  platform::gtk::SingleInstance instance;
+  (void)instance.listen(socket, [&app] { core::on_second_instance(app); });
+  shell.set_before_exit([&instance] { instance.release(); });
+  shell.set_command_handler([&app](const std::string& label, const std::string& name, const std::string& args,
+                                   std::function<void(bool, std::string)> respond) {
+    core::handle_page_command(app, label, name, args, std::move(respond));
+  });
+
+  if (auto ok = core::start_app(app, app_context.main_window); !ok) {
+    std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n", ok.error().text().c_str());
+    instance.release();
+    return 1;
+  }
+  // A polite end (logout, kill) leaves no instance socket behind.
+  g_unix_signal_add(SIGTERM, +[](gpointer data) -> gboolean {
+    static_cast<platform::gtk::GtkShell*>(data)->exit(0);
+    return G_SOURCE_REMOVE;
+  }, &shell);
+  return shell.run();
 }

@@ -28,7 +28,7 @@ std::optional<std::string> claude_home_from(const char* config_dir, const std::o
     const std::string_view v(config_dir);
     if (util::is_valid_utf8(v) && !util::trim(v).empty()) return std::string(v);
   }
-  if (profile) return *profile + "/.claude";
+  if (profile) return join_path(*profile, ".claude");
   return std::nullopt;
 }
 
@@ -37,7 +37,7 @@ std::optional<std::string> claude_home() { return claude_home_from(std::getenv("
 std::optional<std::string> claude_projects_dir() {
   auto home = claude_home();
   if (!home) return std::nullopt;
-  return *home + "/projects";
+  return join_path(*home, "projects");
 }
 
 std::string encode_project_dir(std::string_view cwd) {
@@ -55,6 +55,13 @@ std::string encode_project_dir(std::string_view cwd) {
     (void)util::next_code_point(cwd, pos);  // one "-" per character, whatever its length
     out.push_back('-');
   }
+  return out;
+}
+
+std::string join_path(std::string_view folder, std::string_view name) {
+  std::string out(folder);
+  if (!out.empty() && out.back() != '/') out.push_back('/');
+  out += name;
   return out;
 }
 

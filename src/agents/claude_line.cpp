@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "agents/session_text.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -13,6 +14,8 @@ namespace od = simdjson::ondemand;
 // Tool-input keys in the order a summary prefers them.
 static constexpr std::array<std::string_view, 10> kSummaryKeys = {
     "command", "file_path", "notebook_path", "path", "pattern", "url", "query", "skill", "description", "prompt"};
+
+constexpr std::size_t kKeepCapacity = 1024 * 1024;
 
 struct ClaudeLineParser::Impl {
   od::parser parser;
@@ -200,10 +203,18 @@ std::optional<ClaudeLine> ClaudeLineParser::parse(std::string_view line, std::si
     data = impl_->scratch.data();
     capacity = impl_->scratch.size();
   }
-  od::document doc;
-  if (impl_->parser.iterate(data, line.size(), capacity).get(doc)) return std::nullopt;
-  ClaudeLine out;
-  if (!read_line(doc, out)) return std::nullopt;
+  std::optional<ClaudeLine> out;
+  {
+    od::document doc;
+    if (!impl_->parser.iterate(data, line.size(), capacity).get(doc)) {
+      ClaudeLine line_fields;
+      if (read_line(doc, line_fields)) out = std::move(line_fields);
+    }
+  }
+  // A pasted image can make one line many megabytes; a parser kept per thread must not hold on to
+  // buffers of that size.
+  if (impl_->parser.capacity() > kKeepCapacity) impl_->parser = od::parser{};
+  if (impl_->scratch.capacity() > kKeepCapacity) std::string().swap(impl_->scratch);
   return out;
 }
 
@@ -213,7 +224,7 @@ std::optional<std::string> text_between(std::string_view text, std::string_view 
   const auto rest = text.substr(a + open.size());
   const auto b = rest.find(close);
   if (b == std::string_view::npos) return std::nullopt;
-  return util::trim(rest.substr(0, b));
+  return trim_white(rest.substr(0, b));
 }
 
 static constexpr std::array<std::string_view, 9> kRefusedPrefixes = {
@@ -243,12 +254,12 @@ std::optional<std::string> claude_user_text(const ClaudeLine& line) {
   } else {
     return std::nullopt;
   }
-  std::string text = util::trim(raw);
+  std::string text = trim_white(raw);
   if (text.empty()) return std::nullopt;
   if (text.find("<command-name>") != std::string::npos) {
     const std::string name = text_between(text, "<command-name>", "</command-name>").value_or("");
     const std::string args = text_between(text, "<command-args>", "</command-args>").value_or("");
-    std::string joined = util::trim(name + " " + args);
+    std::string joined = trim_white(name + " " + args);
     if (joined.empty()) return std::nullopt;
     return joined;
   }

@@ -96,7 +96,8 @@ std::optional<SessionSummary> read_claude_summary(const std::string& path, const
   auto reader = open_lines(path, kReadBuffer);
   if (!reader) return std::nullopt;
 
-  ClaudeLineParser parser;
+  // One parser per thread keeps its buffers from file to file.
+  thread_local ClaudeLineParser parser;
   ScanState st;
   while (auto raw = store::next_line(**reader)) {
     const std::string_view line = trim_ascii_ws(*raw);

@@ -174,6 +174,9 @@ TEST(ClaudeFiles, HomeFromTheEnvironment) {
   EXPECT_EQ(claude_home_from("\xff", profile), "/home/me/.claude");
   EXPECT_EQ(claude_home_from(nullptr, profile), "/home/me/.claude");
   EXPECT_EQ(claude_home_from(nullptr, std::nullopt), std::nullopt);
+  EXPECT_EQ(claude_home_from(nullptr, std::optional<std::string>("/home/me/")), "/home/me/.claude");
+  ::setenv("CLAUDE_CONFIG_DIR", "/cfg/", 1);
+  EXPECT_EQ(claude_projects_dir(), "/cfg/projects");
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ void add_entries(const ClaudeLine& line, Tail& tail) {
       const ContentPart& part = line.parts[i];
       if (!part.is_object || !part.type) continue;
       if (*part.type == "text") {
-        const std::string t = util::trim(part.text.value_or(""));
+        const std::string t = trim_white(part.text.value_or(""));
         if (!t.empty()) tail.push({"assistant", truncate_chars_ellipsis(t, 8000), std::nullopt, at});
       } else if (*part.type == "tool_use") {
         tail.push({"tool", tool_summary(line, i), part.name.value_or("Tool"), at});

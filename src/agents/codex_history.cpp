@@ -37,8 +37,8 @@ bool inside(const std::string& file, const std::string& folder) {
 // The canonical roots, "sessions" first; a root that cannot be resolved is left out.
 std::vector<std::string> canonical_roots(const std::string& home) {
   std::vector<std::string> out;
-  for (const char* root : {"/sessions", "/archived_sessions"}) {
-    if (auto c = canonical_path(home + root)) out.push_back(std::move(*c));
+  for (const char* root : {"sessions", "archived_sessions"}) {
+    if (auto c = canonical_path(join_path(home, root))) out.push_back(std::move(*c));
   }
   return out;
 }
@@ -66,7 +66,7 @@ std::optional<std::string> string_member(const nlohmann::json& j, const char* ke
 
 std::unordered_map<std::string, std::string> read_titles(const std::string& home, std::vector<std::string>& warnings) {
   std::unordered_map<std::string, std::string> titles;
-  const std::string path = home + "/session_index.jsonl";
+  const std::string path = join_path(home, "session_index.jsonl");
   if (!stat_path(path)) return titles;
   auto fd = open_regular(path);
   if (!fd) {
@@ -153,8 +153,8 @@ std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory
 
   std::size_t budget = kWalkBudget;
   std::vector<Found> found;
-  walk_root(home + "/sessions", false, budget, found, warnings);
-  walk_root(home + "/archived_sessions", true, budget, found, warnings);
+  walk_root(join_path(home, "sessions"), false, budget, found, warnings);
+  walk_root(join_path(home, "archived_sessions"), true, budget, found, warnings);
   if (budget == 0) warnings.emplace_back("Codex history scan reached its file limit.");
 
   const auto roots = canonical_roots(home);
@@ -209,7 +209,7 @@ std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory
 
 std::optional<std::string> codex_home_from(const char* codex_home_env, const std::optional<std::string>& profile) {
   if (codex_home_env != nullptr && *codex_home_env != '\0') return std::string(codex_home_env);
-  if (profile) return *profile + "/.codex";
+  if (profile) return join_path(*profile, ".codex");
   return std::nullopt;
 }
 
@@ -218,7 +218,7 @@ std::optional<std::string> codex_home() { return codex_home_from(std::getenv("CO
 std::optional<std::string> find_codex_cli() {
   if (auto hit = desktop::find_on_path("codex")) return hit;
   if (auto profile = profile_dir()) {
-    const std::string local = *profile + "/.local/bin/codex";
+    const std::string local = join_path(*profile, ".local/bin/codex");
     if (auto meta = stat_path(local); meta && meta->is_file) return local;
   }
   return std::nullopt;

@@ -248,7 +248,7 @@ void take_line(const json& line, State& st) {
 }  // namespace
 
 std::optional<std::string> codex_message_text(std::string_view text) {
-  std::string t = util::trim(text);
+  std::string t = trim_white(text);
   if (t.empty()) return std::nullopt;
   for (const auto prefix : kContextPrefixes) {
     if (t.starts_with(prefix)) return std::nullopt;

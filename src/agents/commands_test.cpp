@@ -67,6 +67,9 @@ TEST_F(ClaudeCommands, StatsRecentAndOverview) {
   ASSERT_TRUE(recent.ok) << recent.body;
   for (const auto& s : recent.json()) ids.push_back(s["id"]);
   EXPECT_EQ(ids, (std::vector<std::string>{"o1", "s1"}));
+  // The same session objects as the folder listing writes.
+  const auto listed = app->call("claude_sessions", {{"cwd", "/work/app"}});
+  EXPECT_NE(recent.body.find(listed.body.substr(1, listed.body.find("},{") )), std::string::npos);
   EXPECT_EQ(app->call("claude_recent", {{"limit", nullptr}}).json().size(), 3u);
   EXPECT_EQ(app->call("claude_recent", {{"limit", 0u}}).body, "[]");
 

@@ -6,8 +6,46 @@
 
 namespace vesk::agents {
 
+namespace {
+
+bool ascii_white(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+std::string trim_white(std::string_view text) {
+  std::size_t b = 0;
+  while (b < text.size()) {
+    const auto c = static_cast<unsigned char>(text[b]);
+    if (c < 0x80) {
+      if (!ascii_white(c)) break;
+      ++b;
+      continue;
+    }
+    std::size_t next = b;
+    if (!util::is_unicode_whitespace(util::next_code_point(text, next))) break;
+    b = next;
+  }
+  std::size_t e = text.size();
+  while (e > b) {
+    const auto c = static_cast<unsigned char>(text[e - 1]);
+    if (c < 0x80) {
+      if (!ascii_white(c)) break;
+      --e;
+      continue;
+    }
+    // Step back to the first byte of the last character.
+    std::size_t start = e - 1;
+    while (start > b && e - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    std::size_t pos = start;
+    const char32_t cp = util::next_code_point(text, pos);
+    if (pos != e || !util::is_unicode_whitespace(cp)) break;
+    e = start;
+  }
+  return std::string(text.substr(b, e - b));
+}
+
 std::string normalize_project_path(std::string_view text) {
-  std::string s = util::trim(text);
+  std::string s = trim_white(text);
   for (char& c : s) {
     if (c == '\\') c = '/';
   }
@@ -20,12 +58,12 @@ bool same_project_path(std::string_view a, std::string_view b) {
 }
 
 std::string truncate_chars_ellipsis(std::string_view text, std::size_t n) {
-  std::string s = util::trim(text);
+  std::string s = trim_white(text);
   if (util::char_count(s) <= n) return s;
   return util::cut_chars(s, n) + "\u2026";
 }
 
-std::string take_chars(std::string_view text, std::size_t n) { return util::cut_chars(util::trim(text), n); }
+std::string take_chars(std::string_view text, std::size_t n) { return util::cut_chars(trim_white(text), n); }
 
 // A signed decimal of exactly the field's width; a leading sign is allowed, as integer parsing
 // allows it.

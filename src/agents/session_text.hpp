@@ -9,6 +9,10 @@
 
 namespace vesk::agents {
 
+// Removes Unicode white space from both ends, looking only at the ends (the shared trim decodes
+// the whole text, which long prompts make costly).
+std::string trim_white(std::string_view text);
+
 // The folder key: trimmed (Unicode white space), "\" turned into "/", trailing "/" removed,
 // full Unicode lower-case mapping.
 std::string normalize_project_path(std::string_view text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "agents/session_records.hpp"
+#include "util/unicode.hpp"
 
 namespace vesk::agents {
 namespace {
@@ -25,6 +26,15 @@ TEST(FolderKey, NormalisesSeparatorsCaseAndEnds) {
   }
   EXPECT_TRUE(same_project_path("C:\\Work\\App\\", " c:/work/app"));
   EXPECT_FALSE(same_project_path("/work/app", "/work/apps"));
+}
+
+TEST(TrimWhite, AgreesWithTheFullTrim) {
+  const char* cases[] = {"", " ", "a", " a ", "\u3000x\u3000", "\u00a0\u2028 mid dle \u2029\u0085", "é", " é ",
+                         "\t\n\r\f\v x", "x\u200b", "\u200bx", "日本 ", "a\u00a0"};
+  for (const char* c : cases) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(trim_white(c), util::trim(c));
+  }
 }
 
 TEST(TextCuts, CountCharactersAfterTrimming) {

@@ -7,8 +7,8 @@
 #include "core/app_state.hpp"
 #include "core/settings.hpp"
 #include "core/shortcuts.hpp"
-#include "core/windows.hpp"
-#include "platform/shell.hpp"
+#include "core/tray.hpp"
+#include "core/worker_threads.hpp"
 #include "lockbox/security_load.hpp"
 #include "platform/clock.hpp"
 #include "store/db.hpp"
@@ -58,8 +58,14 @@ Status setup(App& app, const SetupOptions& options) {
 
   apply_content_protection(app, protect);
   if (auto ok = register_shortcuts(app, settings); !ok) std::fprintf(stderr, "%s\n", ok.error().text().c_str());
-  app.shell().set_shortcut_handler([&app](std::uint32_t id, bool pressed) { on_global_shortcut(app, id, pressed); });
-  app.shell().set_close_handler([&app](const std::string& label) { return on_close_requested(app, label); });
+
+  if (options.build_tray) {
+    auto menu = build_tray_menu(app);
+    if (!menu) return fail(menu.error());
+    if (auto made = app.shell().create_tray(kTrayId, kTrayTooltip, *menu); !made)
+      return fail(AppError::framework(made.error()));
+  }
+  if (options.start_threads) return start_worker_threads(app);
   return {};
 }
 

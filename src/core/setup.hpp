@@ -23,7 +23,8 @@ struct SetupOptions {
 
 // Creates the data folder, opens the database, empties the old part of the bin, loads the
 // settings and the app-lock state, manages AppState, applies screen-capture protection and
-// registers the shortcuts. Fails only for the data folder, the database or the tray.
+// registers the shortcuts, builds the tray and starts the worker threads. Fails for the data
+// folder, the database, the tray or a thread that can't be started.
 [[nodiscard]] Status setup(App& app, const SetupOptions& options);
 
 // Deletes items binned more than 30 days before `now_ms`, then index rows whose item is gone.

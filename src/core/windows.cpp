@@ -79,22 +79,4 @@ void close_sticky_window(App& app, const std::string& id) {
   });
 }
 
-bool on_close_requested(App& app, const std::string& label) {
-  AppState* state = app.state();
-  if (label == "quick") {
-    (void)app.shell().hide("quick");
-    return true;
-  }
-  if (label != "main" || state == nullptr) return false;
-  const bool to_tray = state->settings.lock()->close_to_tray;
-  if (!to_tray) {
-    app.shell().exit(0);
-    return false;
-  }
-  (void)app.shell().hide("main");
-  const bool lock_on_hide = state->security.lock()->config.lock_on_hide;
-  if (lock_on_hide) lock_app(app);
-  return true;
-}
-
 }  // namespace vesk::core

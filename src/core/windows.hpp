@@ -23,9 +23,5 @@ void open_quick_window(App& app);
 // Closes "sticky-" + id when it is open.
 void close_sticky_window(App& app, const std::string& id);
 
-// The close-request handler: closing "main" exits, or hides it to the tray (locking when the lock
-// configuration asks) with closeToTray on; closing "quick" hides it; others close. True prevents
-// the close.
-bool on_close_requested(App& app, const std::string& label);
 
 }  // namespace vesk::core

@@ -16,6 +16,7 @@ struct SecurityState;
 
 // None when at-rest encryption is off; a copy of the key (the caller's to wipe) when it is on and
 // the app is unlocked; AppError::AppLocked otherwise. The caller holds the security mutex.
-[[nodiscard]] Result<std::optional<util::SecureBytes>> item_data_key(SecurityState& state, platform::Clock& clock);
+[[nodiscard]] Result<std::optional<util::SecureBytes>> item_data_key(SecurityState& state,
+                                                                     platform::Clock& clock);
 
 }  // namespace vesk::lockbox

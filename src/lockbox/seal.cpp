@@ -37,9 +37,9 @@ Result<util::SecureBytes> open_sealed(Bytes key, Bytes associated_data, Bytes bl
   util::SecureBytes plain(rest - kTag);
   unsigned long long read = 0;
   // libsodium checks the tag in constant time before it decrypts anything.
-  const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &read, nullptr, blob.data() + kNonce, rest,
-                                                            associated_data.data(), associated_data.size(),
-                                                            blob.data(), key.data());
+  const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt(
+      plain.data(), &read, nullptr, blob.data() + kNonce, rest, associated_data.data(),
+      associated_data.size(), blob.data(), key.data());
   if (rc != 0) return fail_message("This secret could not be opened.");
   return plain;
 }

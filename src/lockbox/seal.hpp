@@ -14,7 +14,9 @@ namespace vesk::lockbox {
 
 using Bytes = std::span<const std::uint8_t>;
 
-inline Bytes as_bytes(std::string_view text) { return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}; }
+inline Bytes as_bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
 
 // The blob, 40 bytes longer than the plaintext; "Could not seal the secret." on failure.
 [[nodiscard]] Result<std::vector<std::uint8_t>> seal(Bytes key, Bytes associated_data, Bytes plaintext);

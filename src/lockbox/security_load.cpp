@@ -1,12 +1,50 @@
 #include "lockbox/security_load.hpp"
 
+#include "lockbox/check_phrases.hpp"
+#include "lockbox/device_key.hpp"
+#include "lockbox/keychain.hpp"
+#include "lockbox/seal.hpp"
 #include "platform/clock.hpp"
+#include "store/meta.hpp"
 
 namespace vesk::lockbox {
+namespace {
 
-SecurityState load_security_state(platform::Platform& platform, store::Db&) {
+LockConfig stored_config(store::Db& db) {
+  auto stored = store::meta_get(db, "security");
+  if (!stored || !*stored) return LockConfig{};
+  return parse_lock_config(**stored).value_or(LockConfig{});
+}
+
+Result<util::SecureBytes> remembered_device_key(platform::Platform& platform, store::Db& db) {
+  auto secret = app_data_key_entry(platform.credentials).read();
+  if (!secret) return fail_message("Couldn't read the system keychain: " + secret.error());
+  auto key = decode_device_key(secret->view());
+  secret->clear();
+  if (!key) return fail_message("The saved device key is damaged.");
+  auto check = store::meta_get(db, "app.adk.check");
+  if (!check) return fail(check.error());
+  if (!*check) return fail_message("No app key has been set up.");
+  auto opened = open_sealed(key->span(), as_bytes(kDataKeyCheckAd), **check);
+  if (!opened) return fail_message("The saved device key doesn't match.");
+  return std::move(*key);
+}
+
+}  // namespace
+
+SecurityState load_security_state(platform::Platform& platform, store::Db& db) {
   SecurityState state;
+  state.config = stored_config(db);
   state.last_activity = platform.clock.now();
+  state.locked = state.config.enabled;
+  if (!state.config.enabled || !state.config.remember_device) return state;
+  auto key = remembered_device_key(platform, db);
+  if (!key) {
+    state.keychain_error = key.error().text();
+    return state;
+  }
+  state.data_key = std::move(*key);
+  state.locked = false;
   return state;
 }
 

@@ -10,7 +10,10 @@ class Db;
 
 namespace vesk::lockbox {
 
-// Never fails: problems end up in the defaults or in `keychain_error`.
+// Never fails: an unreadable or missing "security" record gives the defaults; with the lock and
+// "remember this device" on, the device key is read from the credential store and proved against
+// "app.adk.check". On success the app starts unlocked with that key; on any failure it stays
+// locked and `keychain_error` holds the full message. Takes no mutex (the caller owns `db`).
 SecurityState load_security_state(platform::Platform& platform, store::Db& db);
 
 }  // namespace vesk::lockbox

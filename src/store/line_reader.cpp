@@ -3,12 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 namespace vesk::store {
 
 LineReader::LineReader(int fd, std::size_t buffer_size)
-    : fd_(fd), buf_(buffer_size + kTailPadding), chunk_(buffer_size) {}
+    : fd_(fd), buf_(new char[buffer_size + kTailPadding]), cap_(buffer_size + kTailPadding), chunk_(buffer_size) {}
 
 LineReader::~LineReader() {
   if (fd_ >= 0) ::close(fd_);
@@ -18,13 +19,20 @@ LineReader::~LineReader() {
 bool LineReader::fill() {
   if (eof_) return false;
   if (begin_ > 0) {
-    std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+    std::memmove(buf_.get(), buf_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
-  if (buf_.size() - end_ < chunk_ + kTailPadding) buf_.resize(end_ + chunk_ + kTailPadding);
+  if (cap_ - end_ < chunk_ + kTailPadding) {
+    // A line longer than the buffer: grow geometrically so a long line costs linear time.
+    const std::size_t want = std::max(cap_ * 2, end_ + chunk_ + kTailPadding);
+    std::unique_ptr<char[]> bigger(new char[want]);
+    std::memcpy(bigger.get(), buf_.get(), end_);
+    buf_ = std::move(bigger);
+    cap_ = want;
+  }
   for (;;) {
-    const ssize_t got = ::read(fd_, buf_.data() + end_, chunk_);
+    const ssize_t got = ::read(fd_, buf_.get() + end_, chunk_);
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
       return true;
@@ -39,7 +47,7 @@ bool LineReader::fill() {
 std::optional<std::string_view> next_line(LineReader& r) {
   std::size_t scanned = r.begin_;
   for (;;) {
-    const char* base = r.buf_.data();
+    const char* base = r.buf_.get();
     const void* nl = std::memchr(base + scanned, '\n', r.end_ - scanned);
     if (nl != nullptr) {
       const auto at = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
@@ -54,7 +62,7 @@ std::optional<std::string_view> next_line(LineReader& r) {
         return std::nullopt;
       }
       if (r.end_ == r.begin_) return std::nullopt;
-      std::string_view line(r.buf_.data() + r.begin_, r.end_ - r.begin_);
+      std::string_view line(r.buf_.get() + r.begin_, r.end_ - r.begin_);
       r.begin_ = r.end_;
       return line;
     }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <memory>
 
 namespace vesk::store {
 
@@ -30,7 +30,8 @@ class LineReader {
   bool fill();
 
   int fd_;
-  std::vector<char> buf_;
+  std::unique_ptr<char[]> buf_;  // left uninitialised: every file would otherwise pay a memset
+  std::size_t cap_;
   std::size_t chunk_;
   std::size_t begin_ = 0;  // first unread byte
   std::size_t end_ = 0;    // one past the last buffered byte

@@ -11,6 +11,7 @@
 
 #include "core/dispatcher.hpp"
 #include "core/setup.hpp"
+#include "core/startup.hpp"
 
 namespace vesk::testing {
 
@@ -60,6 +61,12 @@ nlohmann::json CallResult::json() const { return nlohmann::json::parse(body); }
 std::string CallResult::error() const { return ok ? std::string() : nlohmann::json::parse(body).get<std::string>(); }
 
 TestApp::TestApp(std::string data_dir) : runtime(std::make_unique<core::Runtime>(4, 2)) {
+  // Never read the real home: a test that set up its own fixture home keeps it.
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || std::string(home).find("vesk-test-") == std::string::npos) {
+    home_dir_.emplace();
+    isolate_home(home_dir_->path());
+  }
   if (data_dir.empty()) {
     owned_dir_.emplace();
     data_dir = (owned_dir_->path() / "data").string();
@@ -70,6 +77,7 @@ TestApp::TestApp(std::string data_dir) : runtime(std::make_unique<core::Runtime>
   main_window.label = "main";
   main_window.visible = false;
   (void)fake.shell.create_window(main_window);
+  core::install_handlers(*app);
   core::SetupOptions options;
   options.data_dir = data_dir_;
   options.start_threads = false;

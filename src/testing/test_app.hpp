@@ -59,6 +59,7 @@ class TestApp {
                   const std::string& window = "main");
 
  private:
+  std::optional<TempDir> home_dir_;
   std::optional<TempDir> owned_dir_;
   std::string data_dir_;
 };

@@ -1,8 +1,8 @@
 #include "invoke_session.hpp"
 
+#include <filesystem>
 #include <iostream>
 #include <mutex>
-
 #include <nlohmann/json.hpp>
 
 #include "core/app.hpp"
@@ -10,8 +10,13 @@
 #include "core/dispatcher.hpp"
 #include "core/runtime.hpp"
 #include "core/setup.hpp"
+#include "lockbox/lock_config.hpp"
 #include "platform/fake/fake_platform.hpp"
+#include "store/db.hpp"
+#include "store/meta.hpp"
+#include "store/schema.hpp"
 #include "util/json.hpp"
+#include "util/secure_bytes.hpp"
 
 namespace vesk::invoke {
 namespace {
@@ -29,6 +34,22 @@ struct Output {
 std::string event_line(const platform::fake::EmittedEvent& e) {
   std::string to = e.target ? util::json_quote(*e.target) : "null";
   return "{\"event\":" + util::json_quote(e.event) + ",\"to\":" + to + ",\"payload\":" + e.payload + "}";
+}
+
+// Turns the app lock on in the stored configuration, so setup's own load starts the app locked.
+Status store_lock_enabled(const std::string& data_dir, std::int64_t now_ms) {
+  std::error_code ec;
+  std::filesystem::create_directories(data_dir, ec);
+  if (ec) return fail(AppError::io(ec.message()));
+  auto db = store::open_db((std::filesystem::path(data_dir) / "vesk.db").string(), now_ms);
+  if (!db) return fail(db.error());
+  lockbox::LockConfig config;
+  if (auto stored = store::meta_get(*db, "security"); stored && *stored)
+    config = lockbox::parse_lock_config(**stored).value_or(lockbox::LockConfig{});
+  config.enabled = true;
+  auto ok = store::meta_set(*db, "security", lockbox::lock_config_to_json(config));
+  db->close();
+  return ok;
 }
 
 }  // namespace
@@ -49,6 +70,13 @@ int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const Inv
   main_window.visible = false;
   (void)fake.shell.create_window(main_window);
 
+  if (options.locked) {
+    if (auto ok = store_lock_enabled(options.data_dir, fake.clock.now_ms()); !ok) {
+      err << "setup: " << ok.error().text() << '\n';
+      return 1;
+    }
+  }
+
   core::SetupOptions setup_options;
   setup_options.data_dir = options.data_dir;
   setup_options.start_threads = false;
@@ -57,19 +85,18 @@ int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const Inv
     err << "setup: " << ok.error().text() << '\n';
     return 1;
   }
-  if (options.locked) {
-    auto security = app.state()->security.lock();
-    security->config.enabled = true;
-    security->locked = true;
-  }
   fake.shell.set_on_emit([&](const platform::fake::EmittedEvent& e) { output.line(event_line(e)); });
 
   std::string text;
   while (std::getline(in, text)) {
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
     auto request = util::parse_json(text);
+    util::wipe_string(text);  // the line may carry a password
     if (!request || !request->is_object()) {
-      output.line("{\"err\":" + util::json_quote("bad request: " + (request ? std::string("not an object") : request.error())) + "}");
+      output.line(
+          "{\"err\":" +
+          util::json_quote("bad request: " + (request ? std::string("not an object") : request.error())) +
+          "}");
       continue;
     }
     if (auto it = request->find("advance_ms"); it != request->end() && it->is_number_integer()) {
@@ -84,7 +111,8 @@ int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const Inv
     }
     nlohmann::json args = request->contains("args") ? (*request)["args"] : nlohmann::json::object();
     std::string window = "main";
-    if (auto w = request->find("window"); w != request->end() && w->is_string()) window = w->get<std::string>();
+    if (auto w = request->find("window"); w != request->end() && w->is_string())
+      window = w->get<std::string>();
 
     std::mutex reply_mu;
     std::optional<core::Reply> reply;
@@ -97,10 +125,12 @@ int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const Inv
       output.line("{\"err\":" + util::json_quote("Command " + name + " not found") + "}");
       continue;
     }
-    fake.shell.pump_until([&] {
-      std::lock_guard<std::mutex> hold(reply_mu);
-      return reply.has_value();
-    }, std::chrono::hours(1));
+    fake.shell.pump_until(
+        [&] {
+          std::lock_guard<std::mutex> hold(reply_mu);
+          return reply.has_value();
+        },
+        std::chrono::hours(1));
     std::lock_guard<std::mutex> hold(reply_mu);
     output.line(reply->ok ? "{\"ok\":" + reply->body + "}" : "{\"err\":" + reply->body + "}");
   }

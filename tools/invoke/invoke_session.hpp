@@ -15,7 +15,7 @@ namespace vesk::invoke {
 
 struct InvokeOptions {
   std::string data_dir;
-  bool locked = false;                   // start with the app lock enabled and locked
+  bool locked = false;                   // store the app lock as on before setup, so it starts locked
   std::optional<std::int64_t> clock_ms;  // the clock's start; else the system time
 };
 

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "context/app_context.hpp"
+#include "context/assets.hpp"
+#include "context/csp.hpp"
+
+namespace vesk::context {
+namespace {
+
+TEST(ContentSecurityPolicy, HashSourceIsSha256Base64InQuotes) {
+  // SHA-256 of "abc" (FIPS 180-2 test vector), in standard Base64.
+  EXPECT_EQ(sha256_source("abc"), "'sha256-ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0='");
+  EXPECT_EQ(sha256_source("").size(), 53u);
+}
+
+TEST(ContentSecurityPolicy, ListsOneHashPerScriptAndOnlySelfForConnect) {
+  const std::string policy = content_security_policy({"'sha256-a'", "'sha256-b'"});
+  EXPECT_EQ(policy,
+            "default-src 'self'; img-src 'self' data: blob:; style-src 'self' 'unsafe-inline'; font-src 'self' data:; "
+            "script-src 'self' 'sha256-a' 'sha256-b'; connect-src 'self'");
+}
+
+TEST(ContentSecurityPolicy, EmbeddedPolicyHashesEveryEmbeddedScriptExactly) {
+  std::vector<std::string> expected;
+  for (const AssetRecord* asset : all_assets()) {
+    const std::string path = asset->path;
+    const bool script = path.ends_with(".js") || path.ends_with(".mjs");
+    SCOPED_TRACE(path);
+    ASSERT_EQ(script, asset->script_hash != nullptr);
+    if (!script) continue;
+    auto bytes = unpack_asset(*asset);
+    ASSERT_TRUE(bytes.has_value());
+    const std::string hash = sha256_source(*bytes);
+    EXPECT_EQ(hash, asset->script_hash);
+    expected.push_back(hash);
+  }
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(embedded_policy(), content_security_policy(expected));
+  for (const auto& hash : expected) {
+    const auto first = embedded_policy().find(hash);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(embedded_policy().find(hash, first + 1), std::string::npos) << "hash listed twice";
+  }
+}
+
+TEST(AppContext, BuildsWithTheHiddenMainWindow) {
+  auto context = build_app_context();
+  ASSERT_TRUE(context.has_value()) << context.error();
+  EXPECT_EQ(context->identifier, "app.vesk.desktop");
+  EXPECT_EQ(context->version, "0.5.0");
+  const auto& w = context->main_window;
+  EXPECT_EQ(w.label, "main");
+  EXPECT_EQ(w.page, "index.html");
+  EXPECT_EQ(w.title, "Vesk");
+  EXPECT_EQ(w.width, 1320);
+  EXPECT_EQ(w.height, 850);
+  EXPECT_EQ(w.min_width, 980);
+  EXPECT_EQ(w.min_height, 620);
+  EXPECT_FALSE(w.visible);
+  EXPECT_FALSE(w.decorations);
+  EXPECT_FALSE(w.x.has_value());  // centred
+}
+
+}  // namespace
+}  // namespace vesk::context

@@ -1,0 +1,308 @@
+// Drives the real program through WebKitWebDriver: start-up, the page's bridge, the policy,
+// foreign origins, a second launch and the main shortcut. Prints "e2e: N passed, M failed".
+import { execFile, spawn } from "node:child_process";
+import { existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { promisify } from "node:util";
+
+const run = promisify(execFile);
+const opt = (name) => process.argv[process.argv.indexOf(name) + 1];
+const driver = opt("--driver");
+const program = opt("--program");
+const root = opt("--root");
+const artifacts = opt("--artifacts");
+const dataDir = join(root, "home/.local/share/app.vesk.desktop");
+
+// Checks run by run.sh itself before the driver starts (0: passed).
+const extra = Number(opt("--extra-failed") || 0);
+let passed = extra === 0 ? 1 : 0;
+let failed = extra === 0 ? 0 : 1;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function check(name, body) {
+  try {
+    await body();
+    passed += 1;
+    console.log(`ok - ${name}`);
+  } catch (error) {
+    failed += 1;
+    console.log(`not ok - ${name}: ${error && error.message ? error.message : error}`);
+  }
+}
+
+function expect(cond, message) {
+  if (!cond) throw new Error(message);
+}
+
+async function until(what, test, ms) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await test().catch(() => undefined);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`${what}: not within ${ms} ms`);
+    await sleep(100);
+  }
+}
+
+async function wd(method, path, body) {
+  const response = await fetch(driver + path, {
+    method,
+    headers: { "content-type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(30000),
+  });
+  const json = await response.json();
+  if (json.value && json.value.error) throw new Error(`${json.value.error}: ${json.value.message}`);
+  return json.value;
+}
+
+let session = "";
+const exec = (script, args = []) => wd("POST", `/session/${session}/execute/sync`, { script, args });
+// Runs `body` (an async function text) in the page; it gets `ipc` and answers its value.
+const inPage = (body, args = []) =>
+  wd("POST", `/session/${session}/execute/async`, {
+    script: `const done = arguments[arguments.length - 1];
+      const ipc = window.__VESK_IPC__;
+      (${body})(ipc, ...Array.from(arguments).slice(0, -1)).then((v) => done({ ok: v }), (e) => done({ err: String(e) }));`,
+    args,
+  });
+const invoke = (cmd, args = {}) => inPage("(ipc, c, a) => ipc.invoke(c, a)", [cmd, args]);
+const navigate = (url) => wd("POST", `/session/${session}/url`, { url });
+
+async function visibleMain() {
+  try {
+    const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", "^Vesk$"]);
+    return stdout.trim().length > 0;
+  } catch {
+    return false;
+  }
+}
+
+// The tray menu as AppIndicator exports it over D-Bus (dbusmenu): [{id, label, enabled}].
+const menuPath = "/org/ayatana/NotificationItem/app_vesk_desktop_vesk/Menu";
+let trayName = "";
+async function gdbus(...args) {
+  const { stdout } = await run("gdbus", ["call", "--session", ...args], { timeout: 10000 });
+  return stdout;
+}
+async function findTray() {
+  const names = (await gdbus("--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+    "--method", "org.freedesktop.DBus.ListNames")).match(/':[0-9.]+'/g) || [];
+  for (const quoted of names) {
+    const name = quoted.slice(1, -1);
+    try {
+      await gdbus("--dest", name, "--object-path", menuPath, "--method", "com.canonical.dbusmenu.GetLayout", "--", "0", "0", "@as []");
+      return name;
+    } catch {}
+  }
+  return "";
+}
+async function trayItems() {
+  const layout = await gdbus("--dest", trayName, "--object-path", menuPath, "--method",
+    "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "@as []");
+  return [...layout.matchAll(/\((\d+), \{([^}]*)\}/g)].map(([, id, props]) => ({
+    id: Number(id),
+    label: (props.match(/'label': <'([^']*)'>/) || [])[1] || "",
+    enabled: !props.includes("'enabled': <false>"),
+  }));
+}
+async function clickTray(label) {
+  const item = (await trayItems()).find((i) => i.label === label);
+  if (!item) throw new Error(`no tray item ${label}`);
+  await gdbus("--dest", trayName, "--object-path", menuPath, "--method", "com.canonical.dbusmenu.Event", "--",
+    String(item.id), "clicked", "<int32 0>", "0");
+}
+
+async function main() {
+  await until("WebKitWebDriver listening", async () => {
+    const r = await fetch(driver + "/status", { signal: AbortSignal.timeout(1000) });
+    return r.ok;
+  }, 10000);
+  const launched = Date.now();
+  await check("the program starts under WebKitWebDriver", async () => {
+    const value = await wd("POST", "/session", {
+      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: program, args: [] } } },
+    });
+    session = value.sessionId;
+    expect(session, "no session");
+  });
+  if (!session) return;
+
+  await check("the data folder holds vesk.db", async () => {
+    await until("vesk.db", async () => existsSync(join(dataDir, "vesk.db")), 5000);
+  });
+
+  await check("main becomes visible within 5 s", async () => {
+    await until("a visible main window", visibleMain, Math.max(1000, 5500 - (Date.now() - launched)));
+  });
+
+  await check("the page's own app_info call answers", async () => {
+    const url = await wd("GET", `/session/${session}/url`);
+    expect(url === "vesk://app/index.html", `page is ${url}`);
+    const label = await exec("return window.__VESK_IPC__ && window.__VESK_IPC__.label");
+    expect(label === "main", `label ${label}`);
+    const placeholder = await exec("return !!document.getElementById('app-info')");
+    if (placeholder) {
+      const text = await until("the placeholder's answer", () => exec("return document.getElementById('app-info').dataset.version"), 5000);
+      expect(text === "0.5.0", `version ${text}`);
+    }
+    const info = await invoke("app_info");
+    expect(info.ok && info.ok.version === "0.5.0" && info.ok.platform === "linux", JSON.stringify(info));
+  });
+
+  await check("an unknown command answers Command … not found", async () => {
+    const answer = await invoke("no_such_command");
+    expect(answer.err === "Command no_such_command not found", JSON.stringify(answer));
+  });
+
+  let noteChecked = false;
+  await check("a note made from the page is in items_list (or settings round-trip)", async () => {
+    const made = await invoke("item_create", { input: { kind: "note", title: "From the e2e", body: "hello" } });
+    if (made.err === "item_create isn't available yet.") {
+      const before = await invoke("settings_get");
+      expect(before.ok, JSON.stringify(before));
+      const changed = { ...before.ok, currency: "EUR" };
+      const set = await invoke("settings_set", { settings: changed });
+      expect(set.ok && set.ok.currency === "EUR", JSON.stringify(set));
+      const after = await invoke("settings_get");
+      expect(after.ok.currency === "EUR", JSON.stringify(after));
+      return;
+    }
+    expect(made.ok && made.ok.id, JSON.stringify(made));
+    const list = await invoke("items_list");
+    expect(list.ok && list.ok.some((i) => i.id === made.ok.id && i.title === "From the e2e"), JSON.stringify(list).slice(0, 300));
+    noteChecked = true;
+  });
+  console.log(noteChecked ? "# note check ran" : "# item commands not built yet: settings round-trip checked instead");
+
+  await check("the page runs under the policy: no inline script, 404 for unknown assets", async () => {
+    const inline = await exec(`const s = document.createElement('script');
+      s.textContent = 'window.__inlineRan = true'; document.body.appendChild(s); return window.__inlineRan === true;`);
+    expect(inline === false, "an inline script ran");
+    const status = await inPage("async () => (await fetch('/no/such/asset.js')).status");
+    expect(status.ok === 404, JSON.stringify(status));
+    const outside = await inPage("async () => { try { await fetch('https://example.invalid/'); return 'fetched'; } catch { return 'refused'; } }");
+    expect(outside.ok === "refused", JSON.stringify(outside));
+  });
+
+  await check("a framework operation outside the window's capability is refused", async () => {
+    const pin = await inPage("(ipc) => ipc.op('window_set_always_on_top', { onTop: true })");
+    expect(pin.err && pin.err.includes("isn't allowed in the window main"), JSON.stringify(pin));
+    const maximized = await inPage("(ipc) => ipc.op('window_is_maximized')");
+    expect(maximized.ok === false, JSON.stringify(maximized));
+    const geometry = await inPage("(ipc) => ipc.op('window_geometry')");
+    expect(geometry.ok && geometry.ok.width > 0 && geometry.ok.scaleFactor >= 1, JSON.stringify(geometry));
+  });
+
+  await check("events reach the listeners of the target window", async () => {
+    const heard = await inPage(`(ipc) => new Promise((resolve) => {
+        const stop = ipc.listen('vesk-window://resized', (p) => { stop(); resolve(p); });
+        ipc.op('window_toggle_maximize');
+        setTimeout(() => resolve('silence'), 3000);
+      })`);
+    expect(heard.ok && heard.ok.maximized === true, JSON.stringify(heard));
+    await inPage("(ipc) => ipc.op('window_toggle_maximize')");
+  });
+
+  await check("the tray menu has its entries and its items act", async () => {
+    trayName = await until("the tray on the bus", findTray, 5000);
+    const labels = (await trayItems()).map((i) => i.label).filter((l) => l);
+    const expected = ["Open Vesk", "Quick note", "New sticky note", "Quick access to logins", "Pick up where you left off",
+      "No agent sessions yet", "Lock the lockbox", "Lock Vesk", "Quit Vesk"];
+    expect(JSON.stringify(labels) === JSON.stringify(expected), JSON.stringify(labels));
+    await inPage("(ipc) => ipc.op('window_hide')");
+    await until("main hidden", async () => !(await visibleMain()), 3000);
+    const heard = inPage(`(ipc) => new Promise((resolve) => {
+        const stop = ipc.listen('vesk://quick-note', (p) => { stop(); resolve(p === null ? 'null' : JSON.stringify(p)); });
+        setTimeout(() => resolve('silence'), 4000);
+      })`);
+    await sleep(200);
+    await clickTray("Quick note");
+    const got = await heard;
+    expect(got.ok === "null", JSON.stringify(got));
+    await until("main shown by the tray", visibleMain, 3000);
+  });
+
+  await check("links away from our scheme never navigate the view", async () => {
+    await exec("location.href = 'https://example.invalid/'; return true;");
+    await sleep(800);
+    const url = await wd("GET", `/session/${session}/url`);
+    expect(url === "vesk://app/index.html", `view went to ${url}`);
+  });
+
+  await check("a screenshot of main is kept", async () => {
+    const png = await wd("GET", `/session/${session}/screenshot`);
+    mkdirSync(artifacts, { recursive: true });
+    writeFileSync(join(artifacts, "main.png"), Buffer.from(png, "base64"));
+  });
+
+  const foreign = join(root, "foreign.html");
+  writeFileSync(foreign, "<!doctype html><title>foreign</title><p>not ours</p>");
+  for (const url of ["data:text/html,<title>foreign</title><p>not ours</p>", `file://${foreign}`]) {
+    await check(`a page from ${url.slice(0, 5)} gets no reply from the bridge`, async () => {
+      await navigate(url);
+      const now = await wd("GET", `/session/${session}/url`);
+      expect(!now.startsWith("vesk:"), `still on ${now}`);
+      const got = await wd("POST", `/session/${session}/execute/async`, {
+        script: `const done = arguments[arguments.length - 1];
+          const h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vesk;
+          if (typeof window.__VESK_IPC__ !== 'undefined') { done('global present'); return; }
+          if (!h) { done('no handler'); return; }
+          const msg = { kind: 'invoke', name: 'settings_set', args: JSON.stringify({ settings: { currency: 'XXX' } }) };
+          // The bridge drops the message; WebKit then settles the promise with nothing in it.
+          h.postMessage(msg).then((r) => done(r === undefined ? 'no reply' : 'reply: ' + r), () => done('no reply'));
+          setTimeout(() => done('no reply'), 2000);`,
+        args: [],
+      });
+      expect(got === "no reply" || got === "no handler", got);
+    });
+  }
+  await check("our page loads again and the foreign message changed nothing", async () => {
+    await navigate("vesk://app/index.html");
+    await until("the bridge", () => exec("return !!window.__VESK_IPC__"), 5000);
+    const settings = await invoke("settings_get");
+    expect(settings.ok && settings.ok.currency !== "XXX", JSON.stringify(settings));
+  });
+
+  await check("a second launch exits 0 and brings main forward", async () => {
+    await inPage("(ipc) => ipc.op('window_hide')");
+    await until("main hidden", async () => !(await visibleMain()), 3000);
+    const env = { ...process.env };
+    delete env.VESK_AUTOMATION;
+    const code = await new Promise((resolve) => {
+      const child = spawn(program, [], { env, stdio: "ignore" });
+      const timer = setTimeout(() => { child.kill("SIGKILL"); resolve("timeout"); }, 10000);
+      child.on("exit", (c) => { clearTimeout(timer); resolve(c); });
+    });
+    expect(code === 0, `second launch ended with ${code}`);
+    await until("main shown again", visibleMain, 3000);
+  });
+
+  await check("the main shortcut hides main and shows it again", async () => {
+    await until("main focused", async () => {
+      const { stdout } = await run("xdotool", ["getactivewindow", "getwindowname"]);
+      return stdout.trim() === "Vesk";
+    }, 3000);
+    await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
+    await until("main hidden by the shortcut", async () => !(await visibleMain()), 3000);
+    await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
+    await until("main shown by the shortcut", visibleMain, 3000);
+  });
+
+  await check("Quit Vesk in the tray ends the program", async () => {
+    const socket = join(root, "runtime/app.vesk.desktop.sock");
+    expect(existsSync(socket), "no instance socket");
+    await clickTray("Quit Vesk");
+    await until("the instance socket gone", async () => !existsSync(socket), 5000);
+    await until("main gone", async () => !(await visibleMain()), 3000);
+  });
+
+  await wd("DELETE", `/session/${session}`).catch(() => {});
+}
+
+await main().catch((error) => {
+  failed += 1;
+  console.log(`not ok - the run broke off: ${error.message}`);
+});
+console.log(`e2e: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 && passed > 0 ? 0 : 1);

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# End-to-end tests of the built program: a private X server (Xvfb) with openbox, a private
+# session bus, temporary HOME/XDG folders, and WebKitWebDriver driving the program's views.
+# Usage: e2e/run.sh BUILD_DIR. Exits non-zero when any check fails.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build}" 2>/dev/null && pwd) || { echo "e2e: no build folder ${1:-build}"; exit 2; }
+
+# A bus of our own, ended with us.
+if [ -z "${VESK_E2E_BUS:-}" ]; then
+  export VESK_E2E_BUS=1
+  exec dbus-run-session -- "$0" "$build"
+fi
+
+for tool in Xvfb openbox xdotool WebKitWebDriver node; do
+  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing"; echo "e2e: 0 passed, 1 failed"; exit 1; }
+done
+[ -x "$build/vesk-desktop" ] || { echo "e2e: $build/vesk-desktop is missing"; echo "e2e: 0 passed, 1 failed"; exit 1; }
+
+root=$(mktemp -d /tmp/vesk-e2e-XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    # Whatever the driver started (the program) goes first.
+    for child in $(pgrep -P "$pid" 2>/dev/null); do kill "$child" 2>/dev/null; done
+    kill "$pid" 2>/dev/null
+  done
+  sleep 0.3
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  rm -rf "$root"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+export HOME="$root/home" XDG_DATA_HOME="$root/home/.local/share" XDG_CONFIG_HOME="$root/home/.config" \
+  XDG_CACHE_HOME="$root/home/.cache" XDG_STATE_HOME="$root/home/.local/state" XDG_RUNTIME_DIR="$root/runtime" \
+  CLAUDE_CONFIG_DIR="$root/home/.claude" CODEX_HOME="$root/home/.codex"
+export NO_AT_BRIDGE=1
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+logs="$here/artifacts"
+mkdir -p "$logs"
+
+# Xvfb picks a free display itself and writes its number to the fd we give it.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$root/display" >"$logs/xvfb.log" 2>&1 &
+pids+=($!)
+display=""
+for _ in $(seq 100); do
+  display=$(tr -dc '0-9' <"$root/display" 2>/dev/null)
+  [ -n "$display" ] && break
+  sleep 0.1
+done
+[ -n "$display" ] || { echo "e2e: Xvfb did not start"; echo "e2e: 0 passed, 1 failed"; exit 1; }
+export DISPLAY=":$display"
+
+openbox >"$logs/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
+# Backend tests that need a display run here, on ours.
+display_tests=0
+if [ -x "$build/vesk-desktop-tests" ]; then
+  VESK_DISPLAY_TEST=1 timeout 60 "$build/vesk-desktop-tests" --gtest_filter='Clipboard.*' >"$logs/display-tests.log" 2>&1
+  display_tests=$?
+  if [ $display_tests -eq 0 ]; then echo "ok - clipboard tests on the display"; else echo "not ok - clipboard tests on the display (see $logs/display-tests.log)"; fi
+fi
+
+port=$(node -e 'const s=require("net").createServer().listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})')
+# Test-only: the program creates its views as automation-controlled.
+VESK_AUTOMATION=1 WebKitWebDriver --port="$port" >"$logs/program.log" 2>&1 &
+pids+=($!)
+
+timeout 180 node "$here/e2e.mjs" --driver "http://127.0.0.1:$port" --program "$build/vesk-desktop" \
+  --root "$root" --artifacts "$logs" --extra-failed "$display_tests"
+status=$?
+[ $status -eq 124 ] && echo "e2e: timed out"
+exit $status

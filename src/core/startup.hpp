@@ -1,0 +1,19 @@
+#pragma once
+// Start-up of the real program over any shell: the handlers, the hidden `main`, then setup.
+
+#include "core/error.hpp"
+#include "platform/shell.hpp"
+
+namespace vesk::core {
+
+class App;
+
+// Installs the window-event, shortcut and tray handlers on the shell.
+void install_handlers(App& app);
+
+// Main thread, before the run loop: installs the handlers, creates `main` from `main_window`
+// (hidden), resolves the data folder and runs setup with the tray and, unless told not to (tests),
+// the worker threads. The caller ends the process when it fails.
+[[nodiscard]] Status start_app(App& app, const platform::WindowOptions& main_window, bool start_threads = true);
+
+}  // namespace vesk::core

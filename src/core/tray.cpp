@@ -1,0 +1,139 @@
+#include "core/tray.hpp"
+
+#include <charconv>
+#include <cstdio>
+
+#include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "core/events.hpp"
+#include "core/lock_coordination.hpp"
+#include "core/windows.hpp"
+#include "agents/codex_history.hpp"
+#include "core/tray_sessions.hpp"
+#include "lockbox/idle.hpp"
+
+namespace vesk::core {
+
+using platform::TrayMenuItem;
+
+namespace {
+
+TrayMenuItem item(std::string id, std::string text, bool enabled = true) {
+  return TrayMenuItem{std::move(id), std::move(text), enabled, {}};
+}
+
+TrayMenuItem separator() { return TrayMenuItem{}; }
+
+void lock_lockbox_only(App& app) {
+  if (AppState* state = app.state()) state->vault.lock()->key.reset();
+  hide_quick_window(app);
+  emit_all(app, "vesk://vault-locked");
+}
+
+void resume(App& app, const std::string& digits) {
+  const auto index = parse_resume_index(digits);
+  if (!index) return;
+  if (!app.recent_sessions().lock()->has_value()) return;
+  if (check_auto_lock(app)) return;
+  std::optional<RecentSession> entry;
+  {
+    auto sessions = app.recent_sessions().lock();
+    if (!sessions->has_value() || *index >= (*sessions)->size()) return;
+    entry = (**sessions)[*index];
+  }
+  // Starting agents in a terminal is not built yet; say so rather than do nothing silently.
+  std::fprintf(stderr, "resume: starting %s in a terminal isn't available yet\n", entry->tool.c_str());
+}
+
+}  // namespace
+
+Result<std::vector<TrayMenuItem>> build_tray_menu(App& app) {
+  bool locked = false;
+  if (AppState* state = app.state()) {
+    auto security = state->security.lock();
+    (void)lockbox::app_idle_check(*security, app.platform().clock);
+    locked = security->locked;
+  }
+  std::vector<RecentSession> entries;
+  std::vector<TrayMenuItem> resume_items;
+  if (locked) {
+    resume_items.push_back(item("resume-locked", "Unlock Vesk to see recent sessions", false));
+  } else {
+    if (AppState* state = app.state()) {
+      auto claude = state->claude.lock();
+      auto codex = state->codex.lock();
+      entries = recent_session_entries(agents::list_agent_sessions(*claude, *codex, 400));
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) resume_items.push_back(item("resume:" + std::to_string(i), entries[i].label));
+    if (resume_items.empty()) resume_items.push_back(item("resume-none", "No agent sessions yet", false));
+  }
+  {
+    auto stored = app.recent_sessions().lock();
+    if (stored->has_value()) **stored = entries;
+  }
+  TrayMenuItem submenu{"resume", "Pick up where you left off", true, std::move(resume_items)};
+  return std::vector<TrayMenuItem>{
+      item("open", "Open Vesk"),
+      item("note", "Quick note"),
+      item("sticky", "New sticky note"),
+      item("quick", "Quick access to logins"),
+      separator(),
+      std::move(submenu),
+      separator(),
+      item("lock", "Lock the lockbox"),
+      item("lock-app", "Lock Vesk"),
+      item("quit", "Quit Vesk"),
+  };
+}
+
+void set_tray_menu(App& app) {
+  auto menu = build_tray_menu(app);
+  if (!menu) {
+    std::fprintf(stderr, "tray menu: %s\n", menu.error().text().c_str());
+    return;
+  }
+  (void)app.shell().set_tray_menu(kTrayId, *menu);
+}
+
+void refresh_tray_menu(App& app) {
+  app.shell().post([&app] { set_tray_menu(app); });
+}
+
+void on_tray_menu(App& app, const std::string& id) {
+  if (id == "open") {
+    show_main_window(app);
+  } else if (id == "note") {
+    show_main_window(app);
+    emit_all(app, "vesk://quick-note");
+  } else if (id == "sticky") {
+    show_main_window(app);
+    emit_all(app, "vesk://new-sticky");
+  } else if (id == "quick") {
+    open_quick_window(app);
+  } else if (id == "lock") {
+    lock_lockbox_only(app);
+  } else if (id == "lock-app") {
+    lock_app(app);
+    refresh_tray_menu(app);
+  } else if (id == "quit") {
+    app.shell().exit(0);
+  } else if (id.starts_with("resume:")) {
+    resume(app, id.substr(7));
+  }
+}
+
+void on_tray_icon(App& app, platform::TrayClick click) {
+  if (click == platform::TrayClick::Left) show_main_window(app);
+}
+
+std::optional<std::size_t> parse_resume_index(const std::string& digits) {
+  std::string_view text = digits;
+  if (text.starts_with("+")) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::size_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace vesk::core

@@ -1,0 +1,166 @@
+#include "lockbox/totp.hpp"
+
+#include <gtest/gtest.h>
+
+#include "lockbox/seal.hpp"
+#include "testing/test_app.hpp"
+
+namespace vesk::lockbox {
+namespace {
+
+std::string text_of(const util::SecureBytes& b) {
+  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+// RFC 6238 appendix B, 8 digits, period 30.
+TEST(TotpCode, Rfc6238Table) {
+  const std::string seed1 = "12345678901234567890";
+  const std::string seed256 = "12345678901234567890123456789012";
+  const std::string seed512 = "1234567890123456789012345678901234567890123456789012345678901234";
+  struct Row {
+    std::int64_t time;
+    const char *sha1, *sha256, *sha512;
+  } rows[] = {
+      {59, "94287082", "46119246", "90693936"},         {1111111109, "07081804", "68084774", "25091201"},
+      {1111111111, "14050471", "67062674", "99943326"}, {1234567890, "89005924", "91819424", "93441116"},
+      {2000000000, "69279037", "90698825", "38618901"}, {20000000000, "65353130", "77737706", "47863826"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.time);
+    for (auto [algorithm, seed, code] : {std::tuple{TotpAlgorithm::Sha1, seed1, row.sha1},
+                                         std::tuple{TotpAlgorithm::Sha256, seed256, row.sha256},
+                                         std::tuple{TotpAlgorithm::Sha512, seed512, row.sha512}}) {
+      TotpParams params;
+      params.secret = util::SecureBytes(as_bytes(seed));
+      params.digits = 8;
+      params.algorithm = algorithm;
+      EXPECT_EQ(totp_code(params, row.time).code, code);
+    }
+  }
+}
+
+TEST(TotpCode, SecondsLeftPaddingAndSixDigits) {
+  auto params = parse_totp("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ").value();
+  EXPECT_EQ(text_of(params.secret), "12345678901234567890");
+  auto at59 = totp_code(params, 59);
+  EXPECT_EQ(at59.code, "287082");
+  EXPECT_EQ(at59.seconds_left, 1u);
+  auto at60 = totp_code(params, 60);
+  EXPECT_EQ(at60.seconds_left, 30u);
+  EXPECT_NE(at60.code, at59.code) << "the counter moved from 1 to 2";
+  EXPECT_EQ(totp_code(params, -5).seconds_left, 30u) << "before 1970 counts as 0";
+  params.digits = 8;
+  EXPECT_EQ(totp_code(params, 1111111109).code, "07081804") << "leading zero kept";
+  EXPECT_EQ(totp_code_to_json(totp_code(params, 59)), R"({"code":"94287082","secondsLeft":1,"period":30})");
+}
+
+TEST(TotpSecret, SpellingsOfOneSeedDecodeAlike) {
+  const std::string plain = text_of(*decode_totp_secret("JBSWY3DPEHPK3PXP"));
+  for (const char* spelling : {"jbswy3dpehpk3pxp", "JBSW Y3DP EHPK 3PXP", "JBSW-Y3DP-EHPK-3PXP",
+                               "JBSWY3DPEHPK3PXP====", "\u3000JBSWY3DP\u00a0EHPK3PXP\n"}) {
+    SCOPED_TRACE(spelling);
+    auto decoded = decode_totp_secret(spelling);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(text_of(*decoded), plain);
+  }
+  EXPECT_EQ(text_of(*decode_totp_secret("MZXW6YTBOI")), "foobar");
+  EXPECT_EQ(text_of(*decode_totp_secret("MZXW6YTB")), "fooba");
+  EXPECT_EQ(text_of(*decode_totp_secret("MY")), "f");
+  for (const char* bad :
+       {"", "  -= ", "A", "JBSWY3DP0", "JBSWY3DP1", "JBSWY3DP8", "JBSWY3DP9", "JBSWY3DP\xc3\xa9", "JBSW!"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(decode_totp_secret(bad));
+  }
+}
+
+TEST(TotpSeed, UriGrammar) {
+  struct Case {
+    const char* seed;
+    bool ok;
+    std::optional<std::string> issuer, account;
+    std::uint32_t digits = 6;
+    std::uint64_t period = 30;
+    TotpAlgorithm algorithm = TotpAlgorithm::Sha1;
+  } cases[] = {
+      {"otpauth://totp/Corp%20One:me?secret=JBSWY3DPEHPK3PXP", true, "Corp One", "me"},
+      {"OTPAUTH://TOTP/Corp%20One:Me?SECRET=JBSWY3DPEHPK3PXP&Issuer=Other", true, "Other", "Me"},
+      {"otpauth://totp/Corp%20One:me?secret=JBSWY3DPEHPK3PXP&issuer=", true, "Corp One", "me"},
+      {"otpauth://totp/me?secret=JBSWY3DPEHPK3PXP", true, std::nullopt, "me"},
+      {"otpauth://totp/Corp:?secret=JBSWY3DPEHPK3PXP", true, "Corp", std::nullopt},
+      {"otpauth://totp/a+b:c?secret=JBSWY3DPEHPK3PXP&issuer=a+b%2Bc", true, "a b+c", "c"},
+      {"otpauth://totp/A+B?secret=JBSWY3DPEHPK3PXP", true, std::nullopt, "A+B"},
+      {"otpauth://totp/x%2?secret=JBSWY3DPEHPK3PXP", true, std::nullopt, "x%2"},
+      {"otpauth://totp/x%zz%?secret=JBSWY3DPEHPK3PXP", true, std::nullopt, "x%zz%"},
+      {"otpauth://totp/?secret=JBSWY3DPEHPK3PXP&&digits=%2B8&period=060&algorithm=sha-512", true,
+       std::nullopt, std::nullopt, 8, 60, TotpAlgorithm::Sha512},
+      {"otpauth://totp/x?algorithm=Sha256&secret=JBSWY3DPEHPK3PXP&unknown=zz", true, std::nullopt, "x", 6, 30,
+       TotpAlgorithm::Sha256},
+      {"otpauth://totp/x?secret=JBSWY3DPEHPK3PXP&digits=7", false},
+      // A "+" in a value is a space before the number is read, so only an encoded plus may lead it.
+      {"otpauth://totp/x?secret=JBSWY3DPEHPK3PXP&digits=+8", false},
+      {"otpauth://totp/x?secret=JBSWY3DPEHPK3PXP&digits=", false},
+      {"otpauth://totp/x?secret=JBSWY3DPEHPK3PXP&digits", false},
+      {"otpauth://totp/x?secret=JBSWY3DPEHPK3PXP&digits=+", false},
+      {"otpauth://totp/x?secret=JBSWY3DPEHPK3PXP&digits=4294967302", false},
+      {"otpauth://totp/x?secret=JBSWY3DPEHPK3PXP&period=0", false},
+      {"otpauth://totp/x?secret=JBSWY3DPEHPK3PXP&period=3601", false},
+      {"otpauth://totp/x?secret=JBSWY3DPEHPK3PXP&period=-30", false},
+      {"otpauth://totp/x?secret=JBSWY3DPEHPK3PXP&algorithm=MD5", false},
+      {"otpauth://hotp/x?secret=JBSWY3DPEHPK3PXP", false},
+      {"otpauth://totp", false},
+      {"otpauth://totp/x", false},
+      {"otpauth://totp/x?issuer=Corp", false},
+      {"otpauth://totp/x?secret=JBSWY3DPEHPK3PXP&secret=not base32!", false},
+      {"otpauth://totp/x?secret=not&secret=JBSWY3DPEHPK3PXP", true, std::nullopt, "x"},
+      {"  JBSWY3DPEHPK3PXP  ", true, std::nullopt, std::nullopt},
+      {"otpauth:/", false},
+      {"", false},
+      {"   ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seed);
+    auto p = parse_totp(c.seed);
+    ASSERT_EQ(p.has_value(), c.ok);
+    if (!p) continue;
+    EXPECT_EQ(p->issuer, c.issuer);
+    EXPECT_EQ(p->account, c.account);
+    EXPECT_EQ(p->digits, c.digits);
+    EXPECT_EQ(p->period, c.period);
+    EXPECT_EQ(p->algorithm, c.algorithm);
+    EXPECT_FALSE(p->secret.empty());
+  }
+}
+
+TEST(TotpSeed, PercentDecodeAndCheckReply) {
+  EXPECT_EQ(percent_decode("a%20b%2Bc%2bd"), "a b+c+d");
+  EXPECT_EQ(percent_decode("100%"), "100%");
+  EXPECT_EQ(percent_decode("%4"), "%4");
+  EXPECT_EQ(percent_decode("%ff%C3%A9"), "\xef\xbf\xbd\xc3\xa9");
+  EXPECT_EQ(totp_check_to_json(parse_totp("otpauth://totp/Corp:me?secret=JBSWY3DPEHPK3PXP&digits=8")),
+            R"({"ok":true,"issuer":"Corp","account":"me","digits":8,"period":30})");
+  EXPECT_EQ(totp_check_to_json(parse_totp("JBSWY3DPEHPK3PXP")),
+            R"({"ok":true,"issuer":null,"account":null,"digits":6,"period":30})");
+  EXPECT_EQ(totp_check_to_json(parse_totp("nope 0")),
+            R"({"ok":false,"issuer":null,"account":null,"digits":null,"period":null})");
+}
+
+}  // namespace
+}  // namespace vesk::lockbox
+
+namespace vesk::lockbox {
+namespace {
+
+TEST(TotpCheckCommand, AnswersWithoutTheLockbox) {
+  vesk::testing::TestApp t;
+  auto ok =
+      t.call("vault_totp_check", {{"secret", "otpauth://totp/Corp:me?secret=JBSWY3DPEHPK3PXP&period=60"}});
+  EXPECT_EQ(ok.body, R"({"ok":true,"issuer":"Corp","account":"me","digits":6,"period":60})");
+  auto bad = t.call("vault_totp_check", {{"secret", "otpauth://hotp/x?secret=JBSWY3DPEHPK3PXP"}});
+  EXPECT_EQ(bad.body, R"({"ok":false,"issuer":null,"account":null,"digits":null,"period":null})");
+  EXPECT_EQ(t.call("vault_totp_check").error(),
+            "invalid args `secret` for command `vault_totp_check`: command vault_totp_check missing required "
+            "key secret");
+}
+
+}  // namespace
+}  // namespace vesk::lockbox

@@ -1,0 +1,86 @@
+#include "lockbox/vault_commands.hpp"
+
+#include <mutex>
+
+#include "core/app_state.hpp"
+#include "lockbox/random.hpp"
+#include "lockbox/unlock.hpp"
+#include "lockbox/vault_keys.hpp"
+#include "lockbox/vault_record.hpp"
+
+namespace vesk::lockbox {
+namespace {
+
+Result<std::optional<VaultRecord>> load_record(core::AppState& state) {
+  auto db = state.db.lock();
+  return load_vault_record(*db);
+}
+
+Status refuse_if_initialized(core::AppState& state) {
+  auto db = state.db.lock();
+  auto initialized = vault_initialized(*db);
+  if (!initialized) return fail(initialized.error());
+  if (*initialized) return fail_message("The lockbox already has a master password.");
+  return {};
+}
+
+}  // namespace
+
+Result<VaultStatus> vault_setup(core::AppState& state, platform::Clock& clock,
+                                const util::SecureString& password) {
+  std::unique_lock<std::shared_mutex> serial(state.key_change);
+  if (auto ok = refuse_if_initialized(state); !ok) return fail(ok.error());
+  auto material = new_key_material(password.view());
+  if (!material) return fail(material.error());
+  util::SecureBytes dek = random_bytes(32);
+  {
+    auto db = state.db.lock();
+    // Another setup may have finished while this one derived its key.
+    auto initialized = vault_initialized(*db);
+    if (!initialized) return fail(initialized.error());
+    if (*initialized) return fail_message("The lockbox already has a master password.");
+    if (auto ok = store_vault_keys(*db, *material, dek, nullptr); !ok) return fail(ok.error());
+  }
+  mark_lockbox_unlocked(*state.vault.lock(), std::move(dek), clock);
+  return vault_status_of(state, clock);
+}
+
+Result<VaultStatus> vault_unlock(core::AppState& state, platform::Clock& clock,
+                                 const util::SecureString& password) {
+  auto record = load_record(state);
+  if (!record) return fail(record.error());
+  if (!*record) return fail_message("Set a master password first.");
+  auto keys = unlock_vault_record(**record, password.view());
+  if (!keys) return fail(keys.error());
+  mark_lockbox_unlocked(*state.vault.lock(), std::move(keys->dek), clock);
+  wipe_unlocked_keys(*keys);
+  return vault_status_of(state, clock);
+}
+
+Result<VaultStatus> vault_lock(core::AppState& state, platform::Clock& clock) {
+  state.vault.lock()->key.reset();  // wipes
+  return vault_status_of(state, clock);
+}
+
+Result<VaultStatus> vault_change_password(core::AppState& state, platform::Clock& clock,
+                                          const util::SecureString& current, const util::SecureString& next) {
+  std::unique_lock<std::shared_mutex> serial(state.key_change);
+  auto record = load_record(state);
+  if (!record) return fail(record.error());
+  if (!*record) return fail_message("Set a master password first.");
+  auto keys = unlock_vault_record(**record, current.view());
+  if (!keys) return fail(keys.error());
+  // `keys` and `material` wipe themselves on every return below.
+  auto material = new_key_material(next.view());
+  if (!material) return fail(material.error());
+  {
+    auto db = state.db.lock();
+    const util::SecureBytes* adk = keys->adk ? &*keys->adk : nullptr;
+    if (auto ok = store_vault_keys(*db, *material, keys->dek, adk); !ok) return fail(ok.error());
+  }
+  mark_lockbox_unlocked(*state.vault.lock(), std::move(keys->dek), clock);
+  wipe_unlocked_keys(*keys);
+  return vault_status_of(state, clock);
+}
+
+}  // namespace vesk::lockbox

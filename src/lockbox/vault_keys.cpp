@@ -1,0 +1,66 @@
+#include "lockbox/vault_keys.hpp"
+
+#include <mutex>
+
+#include "lockbox/check_phrases.hpp"
+#include "lockbox/random.hpp"
+#include "lockbox/seal.hpp"
+#include "store/db.hpp"
+#include "store/meta.hpp"
+#include "util/unicode.hpp"
+
+namespace vesk::lockbox {
+namespace {
+
+std::mutex g_params_mu;
+std::optional<KdfParams> g_test_params;
+
+}  // namespace
+
+KdfParams master_kdf_params() {
+  std::lock_guard<std::mutex> hold(g_params_mu);
+  return g_test_params.value_or(kMasterKdf);
+}
+
+void set_master_kdf_params_for_tests(std::optional<KdfParams> params) {
+  std::lock_guard<std::mutex> hold(g_params_mu);
+  g_test_params = params;
+}
+
+Result<NewKeyMaterial> new_key_material(std::string_view password) {
+  if (util::char_count(password) < 8)
+    return fail_message("Use at least 8 characters for the master password.");
+  NewKeyMaterial material;
+  material.salt = random_bytes(16);
+  material.kdf = master_kdf_params();
+  auto kek = derive_key(as_bytes(password), material.salt.span(), material.kdf);
+  if (!kek) return fail(kek.error());
+  material.kek = std::move(*kek);
+  auto check = seal(material.kek.span(), as_bytes(kLockboxCheckAd), as_bytes(kLockboxCheckPhrase));
+  if (!check) return fail(check.error());
+  material.check = std::move(*check);
+  return material;
+}
+
+Status store_vault_keys(store::Db& db, const NewKeyMaterial& material, const util::SecureBytes& dek,
+                        const util::SecureBytes* adk) {
+  auto tx = store::Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  // Any early return drops `tx`, which rolls back.
+  if (auto ok = store::meta_set(db, "vault.salt", material.salt.span()); !ok) return ok;
+  if (auto ok = store::meta_set(db, "vault.kdf", kdf_params_to_json(material.kdf)); !ok) return ok;
+  if (auto ok = store::meta_set(db, "vault.check", material.check); !ok) return ok;
+  auto sealed_dek = seal(material.kek.span(), as_bytes(kLockboxKeyAd), dek.span());
+  if (!sealed_dek) return fail(sealed_dek.error());
+  if (auto ok = store::meta_set(db, "vault.dek", *sealed_dek); !ok) return ok;
+  if (adk != nullptr) {
+    auto sealed_adk = seal(material.kek.span(), as_bytes(kDataKeyAd), adk->span());
+    if (!sealed_adk) return fail(sealed_adk.error());
+    if (auto ok = store::meta_set(db, "app.adk", *sealed_adk); !ok) return ok;
+  } else if (auto ok = db.exec("DELETE FROM meta WHERE key = 'app.adk'"); !ok) {
+    return ok;
+  }
+  return tx->commit();
+}
+
+}  // namespace vesk::lockbox

@@ -1,0 +1,32 @@
+#pragma once
+// The lockbox's status record, the reply of every lockbox command.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/error.hpp"
+
+namespace vesk::core {
+struct AppState;
+}
+namespace vesk::platform {
+class Clock;
+}
+
+namespace vesk::lockbox {
+
+struct VaultStatus {
+  bool initialized = false;
+  bool unlocked = false;
+  std::optional<std::int64_t> remaining_ms;  // none when no auto-lock or locked
+};
+
+// Reads "vault.salt" under the db mutex, then (released) runs the lockbox idle check under the
+// vault mutex. Reading is no use of the key. A database error is returned.
+[[nodiscard]] Result<VaultStatus> vault_status_of(core::AppState& state, platform::Clock& clock);
+
+// {"initialized":..,"unlocked":..,"remainingMs":..|null}
+std::string vault_status_to_json(const VaultStatus& status);
+
+}  // namespace vesk::lockbox

@@ -1,0 +1,58 @@
+# The Linux backend: the application context with its embedded page, the GTK/WebKitGTK shell
+# library and the program. Only this backend includes GTK, WebKit, GIO or libsecret headers.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
+pkg_check_modules(APPINDICATOR REQUIRED IMPORTED_TARGET ayatana-appindicator3-0.1)
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+find_program(NODE_EXECUTABLE node REQUIRED)
+
+set(VESK_UPDATE_HOST "" CACHE STRING "Host of the update feed (none: no update endpoint)")
+set(VESK_UPDATE_PUBKEY "" CACHE STRING "Base64 of the minisign public-key file that signs updates")
+
+# The page: ui/dist when it has been built, else the placeholder page. Watching ui/dist makes
+# the build reconfigure when it appears.
+file(GLOB_RECURSE VESK_UI_DIST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/dist/*)
+if(EXISTS ${CMAKE_SOURCE_DIR}/ui/dist/index.html)
+  set(VESK_PAGE_DIR ${CMAKE_SOURCE_DIR}/ui/dist)
+  set(VESK_PAGE_FILES ${VESK_UI_DIST_FILES})
+else()
+  set(VESK_PAGE_DIR ${CMAKE_SOURCE_DIR}/context/placeholder)
+  file(GLOB_RECURSE VESK_PAGE_FILES CONFIGURE_DEPENDS ${VESK_PAGE_DIR}/*)
+endif()
+set(VESK_ASSET_TABLE ${CMAKE_BINARY_DIR}/generated/asset_table.cpp)
+add_custom_command(
+  OUTPUT ${VESK_ASSET_TABLE}
+  COMMAND ${NODE_EXECUTABLE} ${CMAKE_SOURCE_DIR}/context/embed_assets.mjs ${VESK_PAGE_DIR} ${VESK_ASSET_TABLE}
+  DEPENDS ${VESK_PAGE_FILES} ${CMAKE_SOURCE_DIR}/context/embed_assets.mjs
+  COMMENT "Embedding the page from ${VESK_PAGE_DIR}"
+  VERBATIM)
+
+file(GLOB VESK_CONTEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/context/*.cpp)
+list(FILTER VESK_CONTEXT_SOURCES EXCLUDE REGEX "_test\\.cpp$")
+add_library(vesk_context STATIC ${VESK_CONTEXT_SOURCES} ${VESK_ASSET_TABLE})
+target_include_directories(vesk_context PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_definitions(vesk_context PRIVATE VESK_UPDATE_HOST="${VESK_UPDATE_HOST}"
+  VESK_UPDATE_PUBKEY="${VESK_UPDATE_PUBKEY}")
+target_link_libraries(vesk_context PUBLIC vesk_core PkgConfig::BROTLI)
+
+file(GLOB VESK_GTK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/gtk/*.cpp)
+list(FILTER VESK_GTK_SOURCES EXCLUDE REGEX "_test\\.cpp$")
+add_library(vesk_gtk STATIC ${VESK_GTK_SOURCES})
+target_link_libraries(vesk_gtk PUBLIC vesk_context vesk_core PkgConfig::GTK3 PkgConfig::WEBKIT
+  PkgConfig::APPINDICATOR PkgConfig::LIBSECRET PkgConfig::X11)
+
+add_executable(vesk-desktop ${CMAKE_SOURCE_DIR}/src/main.cpp)
+target_link_libraries(vesk-desktop PRIVATE vesk_gtk)
+
+# Tests of the context and of the backend's services that need no display.
+file(GLOB VESK_DESKTOP_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/context/*_test.cpp
+     ${CMAKE_SOURCE_DIR}/src/platform/gtk/*_test.cpp)
+add_executable(vesk-desktop-tests ${VESK_DESKTOP_TESTS})
+target_link_libraries(vesk-desktop-tests PRIVATE vesk_gtk vesk_fake GTest::gtest GTest::gmock GTest::gtest_main)
+target_compile_definitions(vesk-desktop-tests PRIVATE VESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+include(GoogleTest)
+gtest_discover_tests(vesk-desktop-tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "VESK_TEST=1")
+# The credential store against a real Secret Service: gnome-keyring on a private session bus.
+add_test(NAME keyring.SecretService
+  COMMAND ${CMAKE_SOURCE_DIR}/e2e/keyring.sh $<TARGET_FILE:vesk-desktop-tests>)

@@ -1,0 +1,168 @@
+// The page's messages: commands go to the command handler, framework operations run here after
+// the capability check of the sending window's label.
+#include <gtk/gtk.h>
+
+#include <nlohmann/json.hpp>
+
+#include "context/page_ops.hpp"
+#include "platform/gtk/file_dialog.hpp"
+#include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/page_window.hpp"
+#include "platform/gtk/web_view.hpp"
+#include "util/json.hpp"
+
+namespace vesk::platform::gtk {
+namespace {
+
+using Json = nlohmann::json;
+using Respond = std::function<void(bool ok, std::string body)>;
+
+std::string reply_text(bool ok, const std::string& body) {
+  return ok ? "{\"ok\":true,\"value\":" + body + "}" : "{\"ok\":false,\"error\":" + body + "}";
+}
+
+void fail(const Respond& respond, const std::string& sentence) { respond(false, util::json_quote(sentence)); }
+
+FileDialogOptions dialog_options(const Json& args, bool save) {
+  FileDialogOptions o;
+  o.save = save;
+  if (args.contains("title") && args["title"].is_string()) o.title = args["title"].get<std::string>();
+  if (!save && args.contains("directory") && args["directory"].is_boolean()) o.directory = args["directory"].get<bool>();
+  if (save && args.contains("defaultPath") && args["defaultPath"].is_string())
+    o.default_path = args["defaultPath"].get<std::string>();
+  if (args.contains("filters") && args["filters"].is_array()) {
+    for (const auto& f : args["filters"]) {
+      if (!f.is_object() || !f.contains("name") || !f["name"].is_string()) continue;
+      std::vector<std::string> exts;
+      if (f.contains("extensions") && f["extensions"].is_array())
+        for (const auto& e : f["extensions"])
+          if (e.is_string()) exts.push_back(e.get<std::string>());
+      o.filters.emplace_back(f["name"].get<std::string>(), std::move(exts));
+    }
+  }
+  return o;
+}
+
+std::optional<bool> bool_arg(const Json& args, const char* key) {
+  if (!args.contains(key) || !args[key].is_boolean()) return std::nullopt;
+  return args[key].get<bool>();
+}
+
+}  // namespace
+
+void GtkShell::page_message(PageWindow& window, const std::string& message, void* pending_reply) {
+  auto* pending = static_cast<PendingReply*>(pending_reply);
+  // Answers may come from worker threads; replies are made on the main thread.
+  Respond respond = [this, pending](bool ok, std::string body) {
+    std::string text = reply_text(ok, body);
+    if (on_main_thread()) {
+      send_reply(pending, text);
+    } else {
+      post([pending, text = std::move(text)] { send_reply(pending, text); });
+    }
+  };
+  auto parsed = util::parse_json(message, false);
+  if (!parsed || !parsed->is_object() || !(*parsed)["kind"].is_string() || !(*parsed)["name"].is_string()) {
+    fail(respond, "Bad data: a bridge message must name its kind and command");
+    return;
+  }
+  const std::string kind = (*parsed)["kind"].get<std::string>();
+  const std::string name = (*parsed)["name"].get<std::string>();
+  const std::string args = (*parsed)["args"].is_string() ? (*parsed)["args"].get<std::string>() : std::string("{}");
+  if (kind == "invoke") {
+    if (!command_handler_) {
+      fail(respond, "Vesk isn't ready yet.");
+      return;
+    }
+    command_handler_(window.label, name, args, std::move(respond));
+  } else if (kind == "op") {
+    if (auto refusal = context::op_refusal(window.label, name)) {
+      fail(respond, *refusal);
+      return;
+    }
+    run_op(window, name, args, std::move(respond));
+  } else {
+    fail(respond, "Bad data: unknown bridge message kind " + kind);
+  }
+}
+
+void GtkShell::run_op(PageWindow& w, const std::string& name, const std::string& args_text, Respond respond) {
+  auto parsed = util::parse_json(args_text, false);
+  const Json args = parsed && parsed->is_object() ? *parsed : Json::object();
+  GtkWindow* win = GTK_WINDOW(w.window);
+  const std::string label = w.label;
+  auto done = [&] { respond(true, "null"); };
+
+  if (name == "window_show") {
+    gtk_widget_show(w.window);
+    gtk_window_present(win);
+    gtk_widget_grab_focus(GTK_WIDGET(w.view));
+    done();
+  } else if (name == "window_hide") {
+    gtk_widget_hide(w.window);
+    done();
+  } else if (name == "window_minimize") {
+    gtk_window_iconify(win);
+    done();
+  } else if (name == "window_toggle_maximize") {
+    if (gtk_window_is_maximized(win)) {
+      gtk_window_unmaximize(win);
+    } else {
+      gtk_window_maximize(win);
+    }
+    done();
+  } else if (name == "window_close") {
+    done();
+    close_requested(label);
+  } else if (name == "window_is_maximized") {
+    respond(true, gtk_window_is_maximized(win) ? "true" : "false");
+  } else if (name == "window_start_dragging") {
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+    int x = 0;
+    int y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(win, 1, x, y, GDK_CURRENT_TIME);
+    done();
+  } else if (name == "window_geometry") {
+    const int scale = gtk_widget_get_scale_factor(w.window);
+    int x = 0, y = 0, width = 0, height = 0;
+    gtk_window_get_position(win, &x, &y);
+    gtk_window_get_size(win, &width, &height);
+    Json out{{"scaleFactor", scale}, {"x", x * scale}, {"y", y * scale}, {"width", width * scale}, {"height", height * scale}};
+    respond(true, out.dump());
+  } else if (name == "window_set_always_on_top") {
+    auto on = bool_arg(args, "onTop");
+    if (!on) return fail(respond, "window_set_always_on_top needs onTop, a boolean.");
+    gtk_window_set_keep_above(win, *on);
+    done();
+  } else if (name == "window_set_decorations") {
+    auto on = bool_arg(args, "decorated");
+    if (!on) return fail(respond, "window_set_decorations needs decorated, a boolean.");
+    gtk_window_set_decorated(win, *on);
+    done();
+  } else if (name == "window_set_effects") {
+    done();  // X11 windows have no backdrop effects
+  } else if (name == "webview_set_zoom") {
+    if (!args.contains("factor") || !args["factor"].is_number() || args["factor"].get<double>() <= 0)
+      return fail(respond, "webview_set_zoom needs factor, a positive number.");
+    webkit_web_view_set_zoom_level(w.view, args["factor"].get<double>());
+    done();
+  } else if (name == "dialog_open" || name == "dialog_save") {
+    show_file_dialog(win, dialog_options(args, name == "dialog_save"), [respond](DialogAnswer answer) {
+      if (!answer) return respond(false, util::json_quote(answer.error()));
+      if (!answer->has_value()) return respond(true, "null");
+      respond(true, util::json_quote((**answer).front()));
+    });
+  } else if (name == "update_check") {
+    respond(true, "null");  // this build has no update feed to ask
+  } else if (name == "update_install") {
+    fail(respond, "There's no update to install.");
+  } else if (name == "app_restart") {
+    done();
+    restart();
+  } else {
+    fail(respond, "Unknown framework operation " + name + ".");
+  }
+}
+
+}  // namespace vesk::platform::gtk

@@ -1,0 +1,23 @@
+#pragma once
+// One window of the program: a GTK window holding the WebKit view of its page.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace vesk::platform::gtk {
+
+class GtkShell;
+
+struct PageWindow {
+  GtkShell* shell = nullptr;
+  std::string label;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  bool minimized = false;
+  bool maximized = false;
+  bool content_protection = false;  // recorded; X11 has no capture exclusion
+};
+
+}  // namespace vesk::platform::gtk

@@ -1,0 +1,79 @@
+#include "platform/gtk/tray.hpp"
+
+#include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
+
+#include "context/icon.hpp"
+
+namespace vesk::platform::gtk {
+namespace {
+
+struct ItemData {
+  std::string id;
+  const std::function<void(const std::string&)>* handler;
+};
+
+GtkWidget* build_menu(const std::vector<TrayMenuItem>& items, const std::function<void(const std::string&)>& handler) {
+  GtkWidget* menu = gtk_menu_new();
+  for (const auto& item : items) {
+    GtkWidget* widget = nullptr;
+    if (item.separator()) {
+      widget = gtk_separator_menu_item_new();
+    } else {
+      widget = gtk_menu_item_new_with_label(item.text.c_str());
+      gtk_widget_set_sensitive(widget, item.enabled ? TRUE : FALSE);
+      if (!item.children.empty()) {
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), build_menu(item.children, handler));
+      } else {
+        auto* data = new ItemData{item.id, &handler};
+        g_signal_connect_data(
+            widget, "activate",
+            G_CALLBACK(+[](GtkMenuItem*, gpointer p) {
+              auto* d = static_cast<ItemData*>(p);
+              (*d->handler)(d->id);
+            }),
+            data, +[](gpointer p, GClosure*) { delete static_cast<ItemData*>(p); }, GConnectFlags(0));
+      }
+    }
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
+  }
+  gtk_widget_show_all(menu);
+  return menu;
+}
+
+// AppIndicator takes an absolute file as its icon: the default window icon, written once to the
+// runtime folder. Without a place to write it, a theme icon stands in.
+std::string icon_name() {
+  const char* runtime = g_get_user_runtime_dir();
+  const std::string path = std::string(runtime) + "/app.vesk.desktop-icon.svg";
+  const auto svg = context::default_icon_svg();
+  if (g_file_set_contents(path.c_str(), svg.data(), static_cast<gssize>(svg.size()), nullptr)) return path;
+  return "accessories-text-editor";
+}
+
+}  // namespace
+
+Tray::Tray(const std::string& id, const std::string& tooltip, std::function<void(const std::string&)> on_item)
+    : id_(id), on_item_(std::move(on_item)) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  AppIndicator* indicator =
+      app_indicator_new(("app.vesk.desktop." + id).c_str(), icon_name().c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+  app_indicator_set_title(indicator, tooltip.c_str());
+  app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  indicator_ = indicator;
+}
+
+Tray::~Tray() {
+  if (indicator_ != nullptr) g_object_unref(indicator_);
+}
+
+PStatus Tray::set_menu(const std::vector<TrayMenuItem>& menu) {
+  GtkWidget* widget = build_menu(menu, on_item_);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  app_indicator_set_menu(static_cast<AppIndicator*>(indicator_), GTK_MENU(widget));
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return {};
+}
+
+}  // namespace vesk::platform::gtk

@@ -1,0 +1,214 @@
+#include "platform/gtk/web_view.hpp"
+
+#include <gio/gio.h>
+#include <libsoup/soup.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "context/assets.hpp"
+#include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/page_window.hpp"
+#include "util/json.hpp"
+
+namespace vesk::platform::gtk {
+
+constexpr const char* kAppPrefix = "vesk://app/";
+
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+};
+
+bool is_app_uri(const char* uri) { return uri != nullptr && g_str_has_prefix(uri, kAppPrefix); }
+
+namespace {
+
+void serve(WebKitURISchemeRequest* request, gpointer) {
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  context::AssetResponse response;
+  if (is_app_uri(uri)) {
+    response = context::serve_asset(webkit_uri_scheme_request_get_path(request));
+  } else {
+    response = context::AssetResponse{404, "text/plain", "Not found", {}};
+  }
+  GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, static_cast<gint64>(response.body.size()));
+  webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+  webkit_uri_scheme_response_set_http_headers(answer, headers);
+  webkit_uri_scheme_request_finish_with_response(request, answer);
+  g_object_unref(answer);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+bool opens_outside(const char* uri) {
+  return g_str_has_prefix(uri, "https://") || g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "mailto:");
+}
+
+// Tests force foreign pages into a view to prove the bridge ignores them; only with automation.
+bool automation_exempt(const char* uri) {
+  return g_str_has_prefix(uri, "data:") || g_str_has_prefix(uri, "file:") || std::strcmp(uri, "about:blank") == 0;
+}
+
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri == nullptr) uri = "";
+  const bool automation = GPOINTER_TO_INT(data) != 0;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      (is_app_uri(uri) || (automation && automation_exempt(uri)))) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  webkit_policy_decision_ignore(decision);
+  const bool clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
+                       webkit_navigation_action_is_user_gesture(action);
+  if (clicked && opens_outside(uri)) {
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
+      std::fprintf(stderr, "opening a link: %s\n", error->message);
+      g_error_free(error);
+    }
+  }
+  return TRUE;
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  auto* window = static_cast<PageWindow*>(data);
+  const char* uri = webkit_web_view_get_uri(window->view);
+  if (!is_app_uri(uri)) {
+    // Another origin gets nothing from us, not even an error.
+    const std::string from = uri != nullptr ? std::string(uri).substr(0, 80) : "(no page)";
+    std::fprintf(stderr, "bridge: ignored a message from %s\n", from.c_str());
+    return TRUE;
+  }
+  char* json = jsc_value_to_json(value, 0);
+  auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
+                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
+  window->shell->page_message(*window, json != nullptr ? json : "", pending);
+  g_free(json);
+  return TRUE;
+}
+
+void on_crash(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
+  std::fprintf(stderr, "web view: the page's process ended; reloading\n");
+  webkit_web_view_reload(view);
+}
+
+WebKitWebView* automation_view(WebKitAutomationSession*, gpointer data) {
+  return WEBKIT_WEB_VIEW(static_cast<GtkShell*>(data)->automation_view());
+}
+
+}  // namespace
+
+void send_reply(PendingReply* pending, const std::string& text) {
+  JSCValue* value = jsc_value_new_string(pending->context, text.c_str());
+  webkit_script_message_reply_return_value(pending->reply, value);
+  g_object_unref(value);
+  webkit_script_message_reply_unref(pending->reply);
+  g_object_unref(pending->context);
+  delete pending;
+}
+
+void register_app_scheme(bool automation) {
+  WebKitWebContext* context = webkit_web_context_get_default();
+  webkit_web_context_register_uri_scheme(context, "vesk", serve, nullptr, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, "vesk");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "vesk");
+  if (automation) webkit_web_context_set_automation_allowed(context, TRUE);
+}
+
+void connect_automation(GtkShell& shell) {
+  g_signal_connect(webkit_web_context_get_default(), "automation-started",
+                   G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+                     WebKitApplicationInfo* info = webkit_application_info_new();
+                     webkit_application_info_set_name(info, "Vesk");
+                     webkit_automation_session_set_application_info(session, info);
+                     webkit_application_info_unref(info);
+                     g_signal_connect(session, "create-web-view", G_CALLBACK(automation_view), data);
+                   }),
+                   &shell);
+}
+
+WebKitWebView* create_page_view(PageWindow& window, const std::string& page, bool automation, bool transparent) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  const std::string script = ipc_script(window.label);
+  WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, user_script);
+  webkit_user_script_unref(user_script);
+  g_signal_connect(content, "script-message-with-reply-received::vesk", G_CALLBACK(on_message), &window);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "vesk", nullptr);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(),
+                                            "user-content-manager", content, "settings", settings,
+                                            "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
+  if (transparent) {
+    GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view, &clear);
+  }
+  g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), GINT_TO_POINTER(automation ? 1 : 0));
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_crash), nullptr);
+  // No native context menu: the page has its own.
+  g_signal_connect(view, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                                        WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
+                   nullptr);
+  webkit_web_view_load_uri(view, (std::string(kAppPrefix) + page).c_str());
+  return view;
+}
+
+std::string ipc_script(const std::string& label) {
+  return "(() => {\n"
+         "  if (location.protocol !== 'vesk:' || location.host !== 'app') return;\n"
+         "  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vesk;\n"
+         "  if (!handler) return;\n"
+         "  const post = handler.postMessage.bind(handler);\n"
+         "  const listeners = new Map();\n"
+         "  const call = (kind, name, args) =>\n"
+         "    post({ kind, name: String(name), args: JSON.stringify(args === undefined ? {} : args) }).then((text) => {\n"
+         "      const reply = JSON.parse(text);\n"
+         "      if (reply.ok) return reply.value;\n"
+         "      throw reply.error;\n"
+         "    });\n"
+         "  const ipc = Object.freeze({\n"
+         "    label: " + util::json_quote(label) + ",\n"
+         "    invoke: (cmd, args) => call('invoke', cmd, args),\n"
+         "    listen(event, cb) {\n"
+         "      const name = String(event);\n"
+         "      if (!listeners.has(name)) listeners.set(name, new Set());\n"
+         "      const entry = { cb };\n"
+         "      listeners.get(name).add(entry);\n"
+         "      return () => { const set = listeners.get(name); if (set) set.delete(entry); };\n"
+         "    },\n"
+         "    op: (name, args) => call('op', name, args),\n"
+         "  });\n"
+         "  const deliver = (event, payloadText) => {\n"
+         "    const set = listeners.get(event);\n"
+         "    if (!set) return;\n"
+         "    const payload = JSON.parse(payloadText);\n"
+         "    for (const entry of [...set]) {\n"
+         "      try { entry.cb(payload); } catch (error) { console.error(error); }\n"
+         "    }\n"
+         "  };\n"
+         "  Object.defineProperty(window, '__VESK_IPC__', { value: ipc, enumerable: true });\n"
+         "  Object.defineProperty(window, '__vesk_ipc_deliver__', { value: deliver });\n"
+         "})();\n";
+}
+
+}  // namespace vesk::platform::gtk

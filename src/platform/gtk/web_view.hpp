@@ -1,0 +1,33 @@
+#pragma once
+// The views: our scheme serving the embedded assets, the IPC global injected at document start,
+// the script-message bridge, and navigation locked to our origin.
+
+#include <string>
+
+#include <webkit2/webkit2.h>
+
+namespace vesk::platform::gtk {
+
+struct PageWindow;
+
+// True for addresses of our own origin ("vesk://app/..."), the only pages the bridge answers.
+bool is_app_uri(const char* uri);
+
+// Registers the scheme on the default context, secure and CORS-enabled; once per process.
+void register_app_scheme(bool automation);
+
+class GtkShell;
+// With automation on, WebKitWebDriver's session gets the shell's automation view.
+void connect_automation(GtkShell& shell);
+
+// A view for `window` that loads "vesk://app/" + `page`.
+WebKitWebView* create_page_view(PageWindow& window, const std::string& page, bool automation, bool transparent);
+
+// A page message waiting for its answer. `send_reply` answers (main thread) and frees it.
+struct PendingReply;
+void send_reply(PendingReply* pending, const std::string& text);
+
+// The script injected at document start: defines window.__VESK_IPC__ for `label`.
+std::string ipc_script(const std::string& label);
+
+}  // namespace vesk::platform::gtk
