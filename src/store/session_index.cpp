@@ -17,11 +17,16 @@ struct Indexed {
   std::string title;
 };
 
+// `file` is an unindexed column: deleting by it scans the whole table, so rows go by rowid.
+using RowIds = std::map<std::string, std::vector<std::int64_t>>;
+
 // Both tables read once and joined here: the join in SQL would scan sessions_fts once per row.
-Result<std::map<std::string, Indexed>> previous_state(Db& db) {
+Result<std::map<std::string, Indexed>> previous_state(Db& db, RowIds& rowids) {
   std::map<std::string, std::string> titles;
   {
-    auto stmt = db.prepare("SELECT file, title FROM sessions_fts");
+    // Straight from the index's content table: a scan of sessions_fts itself would load every
+    // session's body too.
+    auto stmt = db.prepare("SELECT c0, c1, id FROM sessions_fts_content");
     if (!stmt) return fail(stmt.error());
     for (;;) {
       auto has = stmt->step();
@@ -29,8 +34,11 @@ Result<std::map<std::string, Indexed>> previous_state(Db& db) {
       if (!*has) break;
       auto file = stmt->text(0);
       auto title = stmt->text(1);
+      auto rowid = stmt->integer(2);
       if (!file) return fail(file.error());
       if (!title) return fail(title.error());
+      if (!rowid) return fail(rowid.error());
+      rowids[*file].push_back(*rowid);
       // Where a file has two rows, the SQL join would give the last one the scan meets.
       titles[*file] = std::move(*title);
     }
@@ -54,6 +62,20 @@ Result<std::map<std::string, Indexed>> previous_state(Db& db) {
   return previous;
 }
 
+Status delete_text_rows(Db& db, RowIds& rowids, const std::string& file) {
+  auto it = rowids.find(file);
+  if (it == rowids.end()) return {};
+  auto stmt = db.prepare_cached("DELETE FROM sessions_fts WHERE rowid = ?1");
+  if (!stmt) return fail(stmt.error());
+  for (auto rowid : it->second) {
+    stmt->reset();
+    stmt->bind(1, rowid);
+    if (auto ok = stmt->run(); !ok) return ok;
+  }
+  rowids.erase(it);
+  return {};
+}
+
 Status run(Db& db, const char* sql, const std::vector<std::string>& texts, const std::vector<std::int64_t>& numbers = {}) {
   auto stmt = db.prepare_cached(sql);
   if (!stmt) return fail(stmt.error());
@@ -67,7 +89,8 @@ Status run(Db& db, const char* sql, const std::vector<std::string>& texts, const
 
 Result<LiveSessions> refresh_session_index(Db& db, const std::vector<agents::SessionSummary>& sessions,
                                            const SessionTextFn& text_of) {
-  auto previous = previous_state(db);
+  RowIds rowids;
+  auto previous = previous_state(db, rowids);
   if (!previous) return fail(previous.error());
   // Re-reading sessions is no change of the user's data: it must not trigger a backup.
   UncountedChanges uncounted(db);
@@ -79,7 +102,7 @@ Result<LiveSessions> refresh_session_index(Db& db, const std::vector<agents::Ses
     if (it != previous->end()) previous->erase(it);
     if (!unchanged) {
       const std::string text = text_of(s);
-      if (auto ok = run(db, "DELETE FROM sessions_fts WHERE file = ?1", {s.file}); !ok) return fail(ok.error());
+      if (auto ok = delete_text_rows(db, rowids, s.file); !ok) return fail(ok.error());
       if (auto ok = run(db, "INSERT INTO sessions_fts (file, title, body) VALUES (?1, ?2, ?3)", {s.file, s.title, text}); !ok)
         return fail(ok.error());
       if (auto ok = run(db,
@@ -92,7 +115,7 @@ Result<LiveSessions> refresh_session_index(Db& db, const std::vector<agents::Ses
     live[s.file] = s;
   }
   for (const auto& [file, indexed] : *previous) {
-    if (auto ok = run(db, "DELETE FROM sessions_fts WHERE file = ?1", {file}); !ok) return fail(ok.error());
+    if (auto ok = delete_text_rows(db, rowids, file); !ok) return fail(ok.error());
     if (auto ok = run(db, "DELETE FROM session_index WHERE file = ?1", {file}); !ok) return fail(ok.error());
   }
   return live;
