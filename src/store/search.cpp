@@ -1,0 +1,76 @@
+#include "store/search.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "agents/codex_history.hpp"
+#include "agents/codex_parser.hpp"
+#include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "lockbox/data_key.hpp"
+#include "store/claude_session_text.hpp"
+#include "store/search_items.hpp"
+#include "store/search_text.hpp"
+#include "store/session_index.hpp"
+
+namespace vesk::store {
+namespace {
+
+std::string session_text(const agents::SessionSummary& s) {
+  if (s.provider == "codex") {
+    auto parsed = agents::parse_codex_session(s.file, s.archived, 0);
+    return parsed ? parsed->search_text : std::string();
+  }
+  return claude_session_text(s.file);
+}
+
+}  // namespace
+
+std::uint32_t hit_limit(std::uint32_t limit) { return limit == 0 ? 1 : std::min<std::uint32_t>(limit, 200); }
+
+Result<std::vector<SearchHit>> run_search(Db& db, agents::ClaudeState& claude, agents::CodexHistory& codex,
+                                          std::optional<lockbox::Bytes> data_key, const std::string& query,
+                                          std::uint32_t limit) {
+  const auto terms = query_terms(query);
+  if (terms.empty()) return std::vector<SearchHit>{};
+  const std::uint32_t L = hit_limit(limit);
+  const std::string match = *fts_match_query(query);
+
+  auto hits = item_index_hits(db, match, L);
+  if (!hits) return hits;
+  if (data_key) {
+    auto sealed = scan_sealed_items(db, *data_key, terms, L);
+    if (!sealed) return sealed;
+    hits->insert(hits->end(), std::make_move_iterator(sealed->begin()), std::make_move_iterator(sealed->end()));
+  }
+  if (hits->size() >= 2)
+    std::stable_sort(hits->begin(), hits->end(), [](const SearchHit& a, const SearchHit& b) { return a.rank > b.rank; });
+  if (hits->size() > L) hits->resize(L);
+
+  const auto sessions = agents::list_agent_sessions(claude, codex, std::numeric_limits<std::size_t>::max());
+  auto live = refresh_session_index(db, sessions, session_text);
+  if (!live) return fail(live.error());
+  auto session_hits = session_index_hits(db, *live, match, L);
+  if (!session_hits) return fail(session_hits.error());
+  hits->insert(hits->end(), std::make_move_iterator(session_hits->begin()), std::make_move_iterator(session_hits->end()));
+  return hits;
+}
+
+Result<std::vector<SearchHit>> search_all(core::App& app, core::AppState& state, const std::string& query,
+                                          std::uint32_t limit) {
+  std::optional<util::SecureBytes> key;
+  {
+    auto security = state.security.lock();
+    auto got = lockbox::item_data_key(*security, app.platform().clock);
+    if (!got) return fail(got.error());
+    key = std::move(*got);
+  }
+  auto db = state.db.lock();
+  auto claude = state.claude.lock();
+  auto codex = state.codex.lock();
+  std::optional<lockbox::Bytes> key_view;
+  if (key) key_view = key->span();
+  return run_search(*db, *claude, *codex, key_view, query, limit);
+}
+
+}  // namespace vesk::store

@@ -1,0 +1,193 @@
+#include "store/session_index.hpp"
+
+#include <tuple>
+
+#include "agents/session_text.hpp"
+#include "store/db.hpp"
+#include "util/json.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace vesk::store {
+namespace {
+
+struct Indexed {
+  std::int64_t mtime = 0;
+  std::int64_t len = 0;
+  std::string title;
+};
+
+// `file` is an unindexed column: deleting by it scans the whole table, so rows go by rowid.
+using RowIds = std::map<std::string, std::vector<std::int64_t>>;
+
+// Both tables read once and joined here: the join in SQL would scan sessions_fts once per row.
+Result<std::map<std::string, Indexed>> previous_state(Db& db, RowIds& rowids) {
+  std::map<std::string, std::string> titles;
+  {
+    // Straight from the index's content table: a scan of sessions_fts itself would load every
+    // session's body too.
+    auto stmt = db.prepare("SELECT c0, c1, id FROM sessions_fts_content");
+    if (!stmt) return fail(stmt.error());
+    for (;;) {
+      auto has = stmt->step();
+      if (!has) return fail(has.error());
+      if (!*has) break;
+      auto file = stmt->text(0);
+      auto title = stmt->text(1);
+      auto rowid = stmt->integer(2);
+      if (!file) return fail(file.error());
+      if (!title) return fail(title.error());
+      if (!rowid) return fail(rowid.error());
+      rowids[*file].push_back(*rowid);
+      // Where a file has two rows, the SQL join would give the last one the scan meets.
+      titles[*file] = std::move(*title);
+    }
+  }
+  std::map<std::string, Indexed> previous;
+  auto stmt = db.prepare("SELECT file, mtime, len FROM session_index");
+  if (!stmt) return fail(stmt.error());
+  for (;;) {
+    auto has = stmt->step();
+    if (!has) return fail(has.error());
+    if (!*has) break;
+    auto file = stmt->text(0);
+    auto mtime = stmt->integer(1);
+    auto len = stmt->integer(2);
+    if (!file) return fail(file.error());
+    if (!mtime) return fail(mtime.error());
+    if (!len) return fail(len.error());
+    auto t = titles.find(*file);
+    previous[*file] = Indexed{*mtime, *len, t == titles.end() ? std::string() : t->second};
+  }
+  return previous;
+}
+
+Status delete_text_rows(Db& db, RowIds& rowids, const std::string& file) {
+  auto it = rowids.find(file);
+  if (it == rowids.end()) return {};
+  auto stmt = db.prepare_cached("DELETE FROM sessions_fts WHERE rowid = ?1");
+  if (!stmt) return fail(stmt.error());
+  for (auto rowid : it->second) {
+    stmt->reset();
+    stmt->bind(1, rowid);
+    if (auto ok = stmt->run(); !ok) return ok;
+  }
+  rowids.erase(it);
+  return {};
+}
+
+Status run(Db& db, const char* sql, const std::vector<std::string>& texts, const std::vector<std::int64_t>& numbers = {}) {
+  auto stmt = db.prepare_cached(sql);
+  if (!stmt) return fail(stmt.error());
+  int i = 1;
+  for (const auto& t : texts) stmt->bind(i++, t);
+  for (auto n : numbers) stmt->bind(i++, n);
+  return stmt->run();
+}
+
+}  // namespace
+
+Result<LiveSessions> refresh_session_index(Db& db, const std::vector<agents::SessionSummary>& sessions,
+                                           const SessionTextFn& text_of) {
+  RowIds rowids;
+  auto previous = previous_state(db, rowids);
+  if (!previous) return fail(previous.error());
+  // Re-reading sessions is no change of the user's data: it must not trigger a backup.
+  UncountedChanges uncounted(db);
+  LiveSessions live;
+  for (const auto& s : sessions) {
+    auto it = previous->find(s.file);
+    const bool unchanged = it != previous->end() && it->second.mtime == s.updated_at &&
+                           it->second.len == static_cast<std::int64_t>(s.size) && it->second.title == s.title;
+    if (it != previous->end()) previous->erase(it);
+    if (!unchanged) {
+      const std::string text = text_of(s);
+      if (auto ok = delete_text_rows(db, rowids, s.file); !ok) return fail(ok.error());
+      if (auto ok = run(db, "INSERT INTO sessions_fts (file, title, body) VALUES (?1, ?2, ?3)", {s.file, s.title, text}); !ok)
+        return fail(ok.error());
+      if (auto ok = run(db,
+                        "INSERT INTO session_index (file, mtime, len) VALUES (?1, ?2, ?3)\n"
+                        "         ON CONFLICT(file) DO UPDATE SET mtime = excluded.mtime, len = excluded.len",
+                        {s.file}, {s.updated_at, static_cast<std::int64_t>(s.size)});
+          !ok)
+        return fail(ok.error());
+    }
+    live[s.file] = s;
+  }
+  for (const auto& [file, indexed] : *previous) {
+    if (auto ok = delete_text_rows(db, rowids, file); !ok) return fail(ok.error());
+    if (auto ok = run(db, "DELETE FROM session_index WHERE file = ?1", {file}); !ok) return fail(ok.error());
+  }
+  return live;
+}
+
+Result<std::vector<SearchHit>> session_index_hits(Db& db, const LiveSessions& live, const std::string& match,
+                                                  std::uint32_t limit) {
+  auto stmt = db.prepare_cached(
+      "SELECT file, title, snippet(sessions_fts, -1, '<mark>', '</mark>', '…', 14),\n"
+      "                bm25(sessions_fts, 0, 4.0, 1.0) AS r\n"
+      "         FROM sessions_fts WHERE sessions_fts MATCH ?1 ORDER BY r LIMIT ?2");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, match).bind(2, std::int64_t{limit});
+  std::vector<SearchHit> hits;
+  for (;;) {
+    auto has = stmt->step();
+    if (!has) return fail(has.error());
+    if (!*has) break;
+    auto file = stmt->text(0);
+    auto title = stmt->text(1);
+    auto snippet = stmt->text(2);
+    auto r = stmt->real(3);
+    if (!file) return fail(file.error());
+    if (!title) return fail(title.error());
+    if (!snippet) return fail(snippet.error());
+    if (!r) return fail(r.error());
+    auto session = live.find(*file);
+    if (session == live.end()) continue;
+    hits.push_back(SearchHit{"session", session->second.id, std::move(*title), std::move(*snippet), -*r, {}, {}, session->second});
+  }
+  if (!hits.empty())
+    if (auto ok = attach_project_ids(db, hits); !ok) return fail(ok.error());
+  return hits;
+}
+
+std::vector<std::pair<std::string, std::string>> project_paths(const std::vector<std::pair<std::string, std::string>>& rows) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [id, data] : rows) {
+    auto parsed = util::parse_json(data);
+    if (!parsed || !parsed->is_object()) continue;
+    auto path = parsed->find("path");
+    if (path == parsed->end() || !path->is_string()) continue;
+    out.emplace_back(id, path->get<std::string>());
+  }
+  return out;
+}
+
+Status attach_project_ids(Db& db, std::vector<SearchHit>& hits) {
+  auto stmt = db.prepare_cached("SELECT id, data FROM items WHERE kind = 'project' AND deleted_at = 0 AND sealed IS NULL");
+  if (!stmt) return fail(stmt.error());
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (;;) {
+    auto has = stmt->step();
+    if (!has) return fail(has.error());
+    if (!*has) break;
+    auto id = stmt->text(0);
+    auto data = stmt->text(1);
+    if (!id) return fail(id.error());
+    if (!data) return fail(data.error());
+    rows.emplace_back(std::move(*id), std::move(*data));
+  }
+  const auto projects = project_paths(rows);
+  for (auto& hit : hits) {
+    if (!hit.session || !hit.session->cwd) continue;
+    for (const auto& [id, path] : projects) {
+      if (agents::same_project_path(path, *hit.session->cwd)) {
+        hit.project_id = id;
+        break;
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace vesk::store
