@@ -16,9 +16,9 @@ const char* const kAllowedWhileLocked[7] = {"security_status", "app_unlock", "ap
 namespace {
 
 // A body that throws (a library call it did not wrap) answers with the cause, never ends the process.
-Reply run_body(const CommandSpec& spec, const Call& call) {
+Reply run_body(const CommandSpec& entry, const Call& call) {
   try {
-    return spec.handler(call);
+    return entry.handler(call);
   } catch (const std::exception& e) {
     return reply_error(AppError::framework(e.what()));
   }
@@ -38,17 +38,17 @@ bool dispatch(App& app, std::string name, nlohmann::json args, std::string windo
     respond(reply_error(AppError::app_locked()));
     return true;
   }
-  const CommandSpec* spec = command_table().find(name);
-  if (spec == nullptr) return false;
-  if (spec->run == RunOn::Main) {
-    respond(run_body(*spec, Call{app, name, args, window}));
+  const CommandSpec* entry = command_table().find(name);
+  if (entry == nullptr) return false;
+  if (entry->run == RunOn::Main) {
+    respond(run_body(*entry, Call{app, name, args, window}));
     return true;
   }
   auto request = std::make_shared<std::tuple<std::string, nlohmann::json, std::string>>(std::move(name), std::move(args),
                                                                                         std::move(window));
-  app.runtime().spawn([&app, spec, request, respond = std::move(respond)] {
+  app.runtime().spawn([&app, entry, request, respond = std::move(respond)] {
     auto& [n, a, w] = *request;
-    respond(run_body(*spec, Call{app, n, a, w}));
+    respond(run_body(*entry, Call{app, n, a, w}));
   });
   return true;
 }

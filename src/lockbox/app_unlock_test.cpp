@@ -105,9 +105,9 @@ TEST_F(AppUnlock, PasswordsAndPinsLeaveTheRequest) {
   const std::string window = "main";
   for (auto& c : cases) {
     SCOPED_TRACE(c.args.dump());
-    const auto* spec = core::command_table().find(c.command);
-    ASSERT_NE(spec, nullptr);
-    auto reply = spec->handler(core::Call{*t->app, c.command, c.args, window});
+    const auto* entry = core::command_table().find(c.command);
+    ASSERT_NE(entry, nullptr);
+    auto reply = entry->handler(core::Call{*t->app, c.command, c.args, window});
     EXPECT_FALSE(reply.ok) << "each request is refused";
     for (const auto& key : c.secrets) EXPECT_EQ(c.args[key], "") << key;
   }
