@@ -60,9 +60,16 @@ Result<std::vector<TrayMenuItem>> build_tray_menu(App& app) {
     resume_items.push_back(item("resume-locked", "Unlock Vesk to see recent sessions", false));
   } else {
     if (AppState* state = app.state()) {
-      auto claude = state->claude.lock();
-      auto codex = state->codex.lock();
-      entries = recent_session_entries(agents::list_agent_sessions(*claude, *codex, 400));
+      // This runs on the main thread: while a scan or a search holds the session caches, keep the
+      // last list rather than freeze the program.
+      bool listed = false;
+      if (auto claude = state->claude.try_lock()) {
+        if (auto codex = state->codex.try_lock()) {
+          entries = recent_session_entries(agents::list_agent_sessions(**claude, **codex, 400));
+          listed = true;
+        }
+      }
+      if (!listed) entries = app.recent_sessions().lock()->value_or(std::vector<RecentSession>{});
     }
     for (std::size_t i = 0; i < entries.size(); ++i) resume_items.push_back(item("resume:" + std::to_string(i), entries[i].label));
     if (resume_items.empty()) resume_items.push_back(item("resume-none", "No agent sessions yet", false));

@@ -171,3 +171,19 @@ TEST(TrayResume, MenuListsTheNewestClaudeSessionOfTheHome) {
 
 }  // namespace
 }  // namespace vesk::core
+
+namespace vesk::core {
+namespace {
+
+TEST(TrayResume, BusySessionCachesKeepTheLastListInsteadOfWaiting) {
+  testing::TestApp t;
+  **t.app->recent_sessions().lock() = {RecentSession{"/w/a", "s1", "Claude: a  ·  a", "claude"}};
+  auto held = t.state().claude.lock();  // a long search holds the cache
+  auto menu = build_tray_menu(*t.app);
+  ASSERT_TRUE(menu.has_value());
+  ASSERT_EQ((*menu)[5].children.size(), 1u);
+  EXPECT_EQ((*menu)[5].children[0].text, "Claude: a  ·  a");
+}
+
+}  // namespace
+}  // namespace vesk::core
