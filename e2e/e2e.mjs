@@ -284,9 +284,10 @@ async function main() {
       return stdout.trim() === "Vesk";
     }, 3000);
     await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
-    await until("main hidden by the shortcut", async () => !(await visibleMain()), 3000);
+    // Generous waits: a loaded CI machine can take seconds from a key event to the window change.
+    await until("main hidden by the shortcut", async () => !(await visibleMain()), 10000);
     await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
-    await until("main shown by the shortcut", visibleMain, 3000);
+    await until("main shown by the shortcut", visibleMain, 10000);
   });
 
   await check("Quit Vesk in the tray ends the program", async () => {
