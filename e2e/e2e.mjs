@@ -293,7 +293,8 @@ async function main() {
   await check("Quit Vesk in the tray ends the program", async () => {
     const socket = join(root, "runtime/app.vesk.desktop.sock");
     expect(existsSync(socket), "no instance socket");
-    await clickTray("Quit Vesk");
+    // The program may end before it answers the click's D-Bus call; the outcome is what counts.
+    await clickTray("Quit Vesk").catch(() => {});
     await until("the instance socket gone", async () => !existsSync(socket), 5000);
     await until("main gone", async () => !(await visibleMain()), 3000);
   });
