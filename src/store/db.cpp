@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <utility>
 
 namespace vesk::store {
@@ -152,10 +153,16 @@ Result<std::vector<std::uint8_t>> Stmt::blob(int col) const {
   return std::vector<std::uint8_t>(p, p + n);
 }
 
+Db::Db(sqlite3* db) : db_(db) {
+  static std::atomic<std::uint64_t> next{1};
+  serial_ = next.fetch_add(1);
+}
+
 Db::Db(Db&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
       cache_(std::move(other.cache_)),
-      uncounted_(std::exchange(other.uncounted_, 0)) {
+      uncounted_(std::exchange(other.uncounted_, 0)),
+      serial_(std::exchange(other.serial_, 0)) {
   other.cache_.clear();
 }
 
@@ -166,6 +173,7 @@ Db& Db::operator=(Db&& other) noexcept {
     cache_ = std::move(other.cache_);
     other.cache_.clear();
     uncounted_ = std::exchange(other.uncounted_, 0);
+    serial_ = std::exchange(other.serial_, 0);
   }
   return *this;
 }
@@ -229,6 +237,8 @@ Result<Stmt> Db::prepare_cached(const std::string& sql) {
   }
   return Stmt(it->second, db_, true);
 }
+
+std::int64_t Db::last_insert_rowid() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
 std::int64_t Db::changes() const { return db_ ? sqlite3_changes64(db_) : 0; }
 std::int64_t Db::total_changes() const { return db_ ? sqlite3_total_changes64(db_) : 0; }

@@ -79,20 +79,25 @@ class Db {
   [[nodiscard]] Result<Stmt> prepare_cached(const std::string& sql);
 
   std::int64_t changes() const;
+  std::int64_t last_insert_rowid() const;
   // Counts every row change since the connection opened (see sqlite3_total_changes).
   std::int64_t total_changes() const;
   // total_changes() less the changes made inside an UncountedChanges scope: what the automatic
   // backup treats as a change of the user's data.
   std::int64_t counted_changes() const { return total_changes() - uncounted_; }
   sqlite3* raw() const { return db_; }
+  // Unique to this opened connection (kept across moves): lets a memo of what the file holds tell
+  // a restored database from the one it was made for.
+  std::uint64_t serial() const { return serial_; }
   AppError error() const;
 
  private:
-  explicit Db(sqlite3* db) : db_(db) {}
+  explicit Db(sqlite3* db);
   friend class UncountedChanges;
   sqlite3* db_ = nullptr;
   std::map<std::string, sqlite3_stmt*> cache_;
   std::int64_t uncounted_ = 0;
+  std::uint64_t serial_ = 0;
 };
 
 // Changes made through `db` while this lives do not count in counted_changes(). The session

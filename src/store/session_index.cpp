@@ -1,5 +1,6 @@
 #include "store/session_index.hpp"
 
+#include <mutex>
 #include <tuple>
 
 #include "agents/session_text.hpp"
@@ -19,6 +20,21 @@ struct Indexed {
 
 // `file` is an unindexed column: deleting by it scans the whole table, so rows go by rowid.
 using RowIds = std::map<std::string, std::vector<std::int64_t>>;
+
+// What the two tables held after the last refresh. Nothing but the refresh writes them, so while
+// the connection is the same and made no change since, reading them again gives this back.
+struct Memo {
+  std::mutex mu;
+  std::uint64_t serial = 0;  // 0: nothing remembered
+  std::int64_t changes = 0;
+  std::map<std::string, Indexed> state;
+  RowIds rowids;
+};
+
+Memo& memo() {
+  static Memo m;
+  return m;
+}
 
 // Both tables read once and joined here: the join in SQL would scan sessions_fts once per row.
 Result<std::map<std::string, Indexed>> previous_state(Db& db, RowIds& rowids) {
@@ -89,35 +105,56 @@ Status run(Db& db, const char* sql, const std::vector<std::string>& texts, const
 
 Result<LiveSessions> refresh_session_index(Db& db, const std::vector<agents::SessionSummary>& sessions,
                                            const SessionTextFn& text_of) {
+  Memo& m = memo();
+  std::lock_guard<std::mutex> hold(m.mu);
+  std::map<std::string, Indexed> previous;
   RowIds rowids;
-  auto previous = previous_state(db, rowids);
-  if (!previous) return fail(previous.error());
+  if (m.serial == db.serial() && m.changes == db.total_changes()) {
+    previous = std::move(m.state);
+    rowids = std::move(m.rowids);
+  } else {
+    auto read = previous_state(db, rowids);
+    if (!read) return fail(read.error());
+    previous = std::move(*read);
+  }
+  m.serial = 0;  // until this refresh completes
+
   // Re-reading sessions is no change of the user's data: it must not trigger a backup.
   UncountedChanges uncounted(db);
+  std::map<std::string, Indexed> next;
   LiveSessions live;
   for (const auto& s : sessions) {
-    auto it = previous->find(s.file);
-    const bool unchanged = it != previous->end() && it->second.mtime == s.updated_at &&
+    auto it = previous.find(s.file);
+    const bool unchanged = it != previous.end() && it->second.mtime == s.updated_at &&
                            it->second.len == static_cast<std::int64_t>(s.size) && it->second.title == s.title;
-    if (it != previous->end()) previous->erase(it);
-    if (!unchanged) {
+    if (unchanged) {
+      next[s.file] = std::move(it->second);
+    } else {
       const std::string text = text_of(s);
       if (auto ok = delete_text_rows(db, rowids, s.file); !ok) return fail(ok.error());
       if (auto ok = run(db, "INSERT INTO sessions_fts (file, title, body) VALUES (?1, ?2, ?3)", {s.file, s.title, text}); !ok)
         return fail(ok.error());
+      rowids[s.file] = {db.last_insert_rowid()};
       if (auto ok = run(db,
                         "INSERT INTO session_index (file, mtime, len) VALUES (?1, ?2, ?3)\n"
                         "         ON CONFLICT(file) DO UPDATE SET mtime = excluded.mtime, len = excluded.len",
                         {s.file}, {s.updated_at, static_cast<std::int64_t>(s.size)});
           !ok)
         return fail(ok.error());
+      next[s.file] = Indexed{s.updated_at, static_cast<std::int64_t>(s.size), s.title};
     }
+    if (it != previous.end()) previous.erase(it);
     live[s.file] = s;
   }
-  for (const auto& [file, indexed] : *previous) {
+  for (const auto& [file, indexed] : previous) {
+    if (next.count(file)) continue;  // listed twice: already handled
     if (auto ok = delete_text_rows(db, rowids, file); !ok) return fail(ok.error());
     if (auto ok = run(db, "DELETE FROM session_index WHERE file = ?1", {file}); !ok) return fail(ok.error());
   }
+  m.state = std::move(next);
+  m.rowids = std::move(rowids);
+  m.changes = db.total_changes();
+  m.serial = db.serial();
   return live;
 }
 
