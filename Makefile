@@ -46,6 +46,7 @@ bench: setup
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESK_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/vesk-bench-*; do echo "== $$b"; $$b; done
+	BUILD=$(BUILD)-bench bench/compare-ccusage.sh
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench
