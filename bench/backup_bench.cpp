@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "backup/backup_file.hpp"
+#include "backup/snapshot.hpp"
 #include "backup/writer.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
@@ -83,12 +84,33 @@ std::string note_text(std::mt19937& rng, int min_words, int spread) {
   return text;
 }
 
+// The rows and index entries insert_item_row writes, without its delete of an earlier index entry:
+// that delete scans the whole text index on every insert, which would make the fill take minutes.
+bool add_row(vesk::store::Db& db, const vesk::store::ItemRow& row) {
+  auto item = db.prepare_cached(
+      "INSERT INTO items (id, kind, title, body, data, sealed, tags, pinned, archived, created_at, updated_at,"
+      " deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, 0, ?8, ?8, 0)");
+  if (!item) return false;
+  item->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind(4, row.body).bind(5, row.data);
+  if (row.sealed) item->bind_blob(6, *row.sealed);
+  else item->bind_null(6);
+  item->bind(7, row.tags).bind(8, row.created_at);
+  if (!item->run()) return false;
+  if (row.sealed) return true;
+  auto fts = db.prepare_cached("INSERT INTO items_fts (id, kind, title, body, tags) VALUES (?1, ?2, ?3, ?4, ?5)");
+  if (!fts) return false;
+  fts->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind(4, row.body).bind(5, "work ideas");
+  return static_cast<bool>(fts->run());
+}
+
 // About two thirds notes (with their text index), the rest sealed secrets of 64 KiB each, all in
 // one transaction; then the WAL is folded into the file so every copy reads the same pages.
 bool fill(vesk::store::Db& db) {
   const std::uint64_t target = g_size_mb << 20;
   std::mt19937 rng(7);
-  if (!db.exec("BEGIN")) return false;
+  // A page cache big enough for the whole transaction: spilling it into the WAL mid-way makes the
+  // fill many times slower.
+  if (!db.exec("PRAGMA cache_size = -1000000") || !db.exec("BEGIN")) return false;
   std::int64_t i = 0;
   const auto file_bytes = [&] { return pragma_int(db, "PRAGMA page_count") * pragma_int(db, "PRAGMA page_size"); };
   for (; static_cast<std::uint64_t>(file_bytes()) < target * 2 / 3; i += 1000) {
@@ -100,7 +122,7 @@ bool fill(vesk::store::Db& db) {
       row.body = note_text(rng, 80, 520);
       row.tags = R"(["work","ideas"])";
       row.created_at = row.updated_at = 1'700'000'000'000 + i + k;
-      if (!vesk::store::insert_item_row(db, row)) return false;
+      if (!add_row(db, row)) return false;
     }
   }
   std::vector<std::uint8_t> blob(64 << 10);
@@ -112,9 +134,10 @@ bool fill(vesk::store::Db& db) {
     randombytes_buf(blob.data(), blob.size());
     row.sealed = blob;
     row.created_at = row.updated_at = 1'700'000'000'000 + i;
-    if (!vesk::store::insert_item_row(db, row)) return false;
+    if (!add_row(db, row)) return false;
   }
-  if (!db.exec("COMMIT") || !db.exec("PRAGMA wal_checkpoint(TRUNCATE)")) return false;
+  if (!db.exec("COMMIT") || !db.exec("PRAGMA wal_checkpoint(TRUNCATE)") || !db.exec("PRAGMA cache_size = -2000"))
+    return false;
   g_pages = pragma_int(db, "PRAGMA page_count");
   g_page_size = pragma_int(db, "PRAGMA page_size");
   std::printf("database: %.1f MB, %lld pages of %lld bytes, %lld rows\n",
@@ -159,6 +182,33 @@ void BM_VacuumInto(benchmark::State& state) {
   state.counters["total_ms"] = g_vacuum_ms;
 }
 
+void report_pauses(benchmark::State& state, double total) {
+  const double pause = static_cast<double>(pauses()) * kPauseMs;
+  const double slept = static_cast<double>(pauses()) * g_sleep_ms;
+  state.counters["total_ms"] = total;
+  state.counters["x_vacuum"] = total / g_vacuum_ms;
+  state.counters["pauses"] = static_cast<double>(pauses());
+  state.counters["pause_ms"] = pause;
+  state.counters["slept_ms"] = slept;
+  state.counters["rest_ms"] = total - slept;
+  state.counters["rest_x_vacuum"] = (total - slept) / g_vacuum_ms;
+}
+
+// The online-backup copy alone (into its temporary file and back into memory): the part of a
+// backup that holds the db mutex.
+void BM_SnapshotOnly(benchmark::State& state) {
+  std::vector<double> runs;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    auto db = g_app->state()->db.lock();
+    auto bytes = vesk::backup::snapshot_database(*db, vesk::backup::database_dir(g_app->state()->db_path));
+    runs.push_back(ms_since(start));
+    if (!bytes) return state.SkipWithError(bytes.error().text().c_str());
+    state.SetIterationTime(runs.back() / 1000);
+  }
+  report_pauses(state, mean(runs));
+}
+
 // range(0): 0 plain, 1 sealed.
 void BM_Backup(benchmark::State& state) {
   const bool sealed = state.range(0) == 1;
@@ -174,15 +224,8 @@ void BM_Backup(benchmark::State& state) {
   }
   clear_folder(folder);
   const double total = mean(runs);
-  const double pause = static_cast<double>(pauses()) * kPauseMs;
+  report_pauses(state, total);
   const double slept = static_cast<double>(pauses()) * g_sleep_ms;
-  state.counters["total_ms"] = total;
-  state.counters["x_vacuum"] = total / g_vacuum_ms;
-  state.counters["pauses"] = static_cast<double>(pauses());
-  state.counters["pause_ms"] = pause;
-  state.counters["slept_ms"] = slept;
-  state.counters["rest_ms"] = total - slept;
-  state.counters["rest_x_vacuum"] = (total - slept) / g_vacuum_ms;
   if (sealed) state.counters["rest_less_kdf_ms"] = total - slept - g_kdf_ms;
 }
 
@@ -212,6 +255,7 @@ void measure_sleep() {
 
 BENCHMARK(BM_VacuumInto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BackupKeyDerivation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SnapshotOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Backup)->ArgName("sealed")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void isolate_home() {
