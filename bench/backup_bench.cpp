@@ -1,0 +1,327 @@
+// A backup of a ~200 MB database, plain and sealed, beside a plain VACUUM INTO of the same file.
+//   vesk-bench-backup [--size-mb=N] [benchmark flags]
+// The backup copies 64 pages per step and sleeps 5 ms after each step but the last; that pause is
+// reported on its own (nominal: pauses × 5 ms, and as measured sleeps), so the rest of the cost
+// shows beside VACUUM INTO. The sealed backup's key derivation is timed on its own as well.
+
+#include <benchmark/benchmark.h>
+#include <sodium.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backup/backup_file.hpp"
+#include "backup/snapshot.hpp"
+#include "backup/writer.hpp"
+#include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "core/runtime.hpp"
+#include "core/setup.hpp"
+#include "core/startup.hpp"
+#include "lockbox/kdf.hpp"
+#include "platform/fake/fake_platform.hpp"
+#include "store/db.hpp"
+#include "store/item_row.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStepPages = 64;
+constexpr double kPauseMs = 5.0;
+const char kPassword[] = "correct horse battery staple";
+
+fs::path g_root;
+std::uint64_t g_size_mb = 200;
+vesk::platform::fake::FakePlatform* g_fake = nullptr;
+std::unique_ptr<vesk::core::Runtime> g_runtime;
+std::unique_ptr<vesk::core::App> g_app;
+
+std::int64_t g_pages = 0;
+std::int64_t g_page_size = 0;
+double g_vacuum_ms = 0;      // mean of the VACUUM INTO runs, the yardstick for the ratios
+double g_sleep_ms = kPauseMs;  // what one 5 ms sleep really takes here
+double g_kdf_ms = 0;         // mean of the backup key derivations
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::int64_t pragma_int(vesk::store::Db& db, const char* sql) {
+  auto stmt = db.prepare(sql);
+  if (!stmt) return 0;
+  auto row = stmt->step();
+  if (!row || !*row) return 0;
+  return stmt->integer(0).value_or(0);
+}
+
+// Notes over a few thousand invented words with a long tail, 80 to 600 words each.
+std::string note_text(std::mt19937& rng, int min_words, int spread) {
+  static const std::vector<std::string> vocabulary = [] {
+    std::vector<std::string> v;
+    const char* syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "to", "vi", "de", "po", "qua", "zen"};
+    for (const char* a : syllables)
+      for (const char* b : syllables)
+        for (const char* c : syllables) v.push_back(std::string(a) + b + c);
+    return v;
+  }();
+  std::geometric_distribution<int> rank(0.01);
+  std::string text;
+  const int n = min_words + static_cast<int>(rng() % spread);
+  for (int i = 0; i < n; ++i) {
+    text += vocabulary[std::min<std::size_t>(rank(rng), vocabulary.size() - 1)];
+    text += i % 12 == 11 ? ".\n" : " ";
+  }
+  return text;
+}
+
+// The rows and index entries insert_item_row writes, without its delete of an earlier index entry:
+// that delete scans the whole text index on every insert, which would make the fill take minutes.
+bool add_row(vesk::store::Db& db, const vesk::store::ItemRow& row) {
+  auto item = db.prepare_cached(
+      "INSERT INTO items (id, kind, title, body, data, sealed, tags, pinned, archived, created_at, updated_at,"
+      " deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, 0, ?8, ?8, 0)");
+  if (!item) return false;
+  item->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind(4, row.body).bind(5, row.data);
+  if (row.sealed) item->bind_blob(6, *row.sealed);
+  else item->bind_null(6);
+  item->bind(7, row.tags).bind(8, row.created_at);
+  if (!item->run()) return false;
+  if (row.sealed) return true;
+  auto fts = db.prepare_cached("INSERT INTO items_fts (id, kind, title, body, tags) VALUES (?1, ?2, ?3, ?4, ?5)");
+  if (!fts) return false;
+  fts->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind(4, row.body).bind(5, "work ideas");
+  return static_cast<bool>(fts->run());
+}
+
+// About two thirds notes (with their text index), the rest sealed secrets of 64 KiB each, all in
+// one transaction; then the WAL is folded into the file so every copy reads the same pages.
+bool fill(vesk::store::Db& db) {
+  const std::uint64_t target = g_size_mb << 20;
+  std::mt19937 rng(7);
+  // A page cache big enough for the whole transaction: spilling it into the WAL mid-way makes the
+  // fill many times slower.
+  if (!db.exec("PRAGMA cache_size = -1000000") || !db.exec("BEGIN")) return false;
+  std::int64_t i = 0;
+  const auto file_bytes = [&] { return pragma_int(db, "PRAGMA page_count") * pragma_int(db, "PRAGMA page_size"); };
+  for (; static_cast<std::uint64_t>(file_bytes()) < target * 2 / 3; i += 1000) {
+    for (int k = 0; k < 1000; ++k) {
+      vesk::store::ItemRow row;
+      row.id = vesk::store::new_id();
+      row.kind = "note";
+      row.title = "Note " + std::to_string(i + k) + " " + note_text(rng, 3, 5);
+      row.body = note_text(rng, 80, 520);
+      row.tags = R"(["work","ideas"])";
+      row.created_at = row.updated_at = 1'700'000'000'000 + i + k;
+      if (!add_row(db, row)) return false;
+    }
+  }
+  std::vector<std::uint8_t> blob(64 << 10);
+  for (; static_cast<std::uint64_t>(file_bytes()) < target; ++i) {
+    vesk::store::ItemRow row;
+    row.id = vesk::store::new_id();
+    row.kind = "secret";
+    row.title = "Secret " + std::to_string(i);
+    randombytes_buf(blob.data(), blob.size());
+    row.sealed = blob;
+    row.created_at = row.updated_at = 1'700'000'000'000 + i;
+    if (!add_row(db, row)) return false;
+  }
+  if (!db.exec("COMMIT") || !db.exec("PRAGMA wal_checkpoint(TRUNCATE)") || !db.exec("PRAGMA cache_size = -2000"))
+    return false;
+  g_pages = pragma_int(db, "PRAGMA page_count");
+  g_page_size = pragma_int(db, "PRAGMA page_size");
+  std::printf("database: %.1f MB, %lld pages of %lld bytes, %lld rows\n",
+              static_cast<double>(g_pages * g_page_size) / (1 << 20), static_cast<long long>(g_pages),
+              static_cast<long long>(g_page_size), static_cast<long long>(i));
+  return true;
+}
+
+// Steps that return before the copy is done, each followed by one 5 ms sleep.
+std::int64_t pauses() { return (g_pages + kStepPages - 1) / kStepPages - 1; }
+
+double mean(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  return v.empty() ? 0 : sum / static_cast<double>(v.size());
+}
+
+void clear_folder(const fs::path& folder) {
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  fs::create_directories(folder, ec);
+}
+
+void BM_VacuumInto(benchmark::State& state) {
+  const fs::path dest = g_root / "vacuum" / "copy.db";
+  std::vector<double> runs;
+  for (auto _ : state) {
+    clear_folder(dest.parent_path());
+    const auto start = Clock::now();
+    {
+      auto db = g_app->state()->db.lock();
+      auto stmt = db->prepare("VACUUM INTO ?1");
+      if (!stmt) return state.SkipWithError(stmt.error().text().c_str());
+      stmt->bind(1, dest.string());
+      if (auto ok = stmt->run(); !ok) return state.SkipWithError(ok.error().text().c_str());
+    }
+    runs.push_back(ms_since(start));
+    state.SetIterationTime(runs.back() / 1000);
+  }
+  clear_folder(dest.parent_path());
+  g_vacuum_ms = mean(runs);
+  state.counters["total_ms"] = g_vacuum_ms;
+}
+
+void report_pauses(benchmark::State& state, double total) {
+  const double pause = static_cast<double>(pauses()) * kPauseMs;
+  const double slept = static_cast<double>(pauses()) * g_sleep_ms;
+  state.counters["total_ms"] = total;
+  state.counters["x_vacuum"] = total / g_vacuum_ms;
+  state.counters["pauses"] = static_cast<double>(pauses());
+  state.counters["pause_ms"] = pause;
+  state.counters["slept_ms"] = slept;
+  state.counters["rest_ms"] = total - slept;
+  state.counters["rest_x_vacuum"] = (total - slept) / g_vacuum_ms;
+}
+
+// The online-backup copy alone (into its temporary file and back into memory): the part of a
+// backup that holds the db mutex.
+void BM_SnapshotOnly(benchmark::State& state) {
+  std::vector<double> runs;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    auto db = g_app->state()->db.lock();
+    auto bytes = vesk::backup::snapshot_database(*db, vesk::backup::database_dir(g_app->state()->db_path));
+    runs.push_back(ms_since(start));
+    if (!bytes) return state.SkipWithError(bytes.error().text().c_str());
+    state.SetIterationTime(runs.back() / 1000);
+  }
+  report_pauses(state, mean(runs));
+}
+
+// range(0): 0 plain, 1 sealed.
+void BM_Backup(benchmark::State& state) {
+  const bool sealed = state.range(0) == 1;
+  const fs::path folder = g_root / "backups";
+  std::vector<double> runs;
+  for (auto _ : state) {
+    clear_folder(folder);
+    const auto start = Clock::now();
+    auto entry = vesk::backup::run_backup(*g_app, folder, 1, sealed);
+    runs.push_back(ms_since(start));
+    if (!entry) return state.SkipWithError(entry.error().text().c_str());
+    state.SetIterationTime(runs.back() / 1000);
+  }
+  clear_folder(folder);
+  const double total = mean(runs);
+  report_pauses(state, total);
+  const double slept = static_cast<double>(pauses()) * g_sleep_ms;
+  if (sealed) state.counters["rest_less_kdf_ms"] = total - slept - g_kdf_ms;
+}
+
+void BM_BackupKeyDerivation(benchmark::State& state) {
+  std::vector<std::uint8_t> salt(16, 0x5a);
+  const auto* pw = reinterpret_cast<const std::uint8_t*>(kPassword);
+  std::vector<double> runs;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    auto key = vesk::lockbox::derive_key({pw, std::strlen(kPassword)}, salt, vesk::backup::kBackupKdf);
+    runs.push_back(ms_since(start));
+    if (!key) return state.SkipWithError(key.error().text().c_str());
+    state.SetIterationTime(runs.back() / 1000);
+  }
+  g_kdf_ms = mean(runs);
+  state.counters["total_ms"] = g_kdf_ms;
+}
+
+// One sleep_for(5 ms) as the scheduler grants it, so the measured pauses are not taken as work.
+void measure_sleep() {
+  constexpr int kRounds = 100;
+  const auto start = Clock::now();
+  for (int i = 0; i < kRounds; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  g_sleep_ms = ms_since(start) / kRounds;
+  std::printf("one 5 ms pause sleeps %.3f ms\n", g_sleep_ms);
+}
+
+BENCHMARK(BM_VacuumInto)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BackupKeyDerivation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SnapshotOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Backup)->ArgName("sealed")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void isolate_home() {
+  for (const auto& [name, sub] : {std::pair{"HOME", "home"}, {"XDG_DATA_HOME", "home/.local/share"},
+                                  {"XDG_CONFIG_HOME", "home/.config"}, {"XDG_CACHE_HOME", "home/.cache"},
+                                  {"XDG_STATE_HOME", "home/.local/state"}, {"XDG_RUNTIME_DIR", "runtime"},
+                                  {"CLAUDE_CONFIG_DIR", "home/.claude"}, {"CODEX_HOME", "home/.codex"}}) {
+    fs::create_directories(g_root / sub);
+    ::setenv(name, (g_root / sub).c_str(), 1);
+  }
+}
+
+bool start_app(vesk::platform::fake::FakePlatform& fake) {
+  g_fake = &fake;
+  g_runtime = std::make_unique<vesk::core::Runtime>(2, 2);
+  g_app = std::make_unique<vesk::core::App>(fake.platform(), *g_runtime);
+  vesk::platform::WindowOptions main_window;
+  main_window.label = "main";
+  main_window.visible = false;
+  (void)fake.shell.create_window(main_window);
+  vesk::core::install_handlers(*g_app);
+  vesk::core::SetupOptions options;
+  options.data_dir = (g_root / "data").string();
+  options.start_threads = false;
+  options.build_tray = false;
+  if (auto ok = vesk::core::setup(*g_app, options); !ok) {
+    std::fprintf(stderr, "setup failed: %s\n", ok.error().text().c_str());
+    return false;
+  }
+  vesk::util::SecureString password{std::string(kPassword)};
+  return static_cast<bool>(fake.credentials.set(vesk::backup::kCredentialService, vesk::backup::kPasswordAccount, password));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--size-mb=", 10) == 0) g_size_mb = std::strtoull(argv[i] + 10, nullptr, 10);
+  char pattern[] = "/tmp/vesk-bench-backup-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) return 1;
+  g_root = pattern;
+  isolate_home();
+  int rc = 1;
+  {
+    vesk::platform::fake::FakePlatform fake;
+    bool ready = sodium_init() >= 0 && start_app(fake);
+    if (ready) {
+      const auto start = Clock::now();
+      auto db = g_app->state()->db.lock();
+      ready = fill(*db);
+      std::printf("filled in %.1f s\n", ms_since(start) / 1000);
+    }
+    if (ready) {
+      measure_sleep();
+      benchmark::Initialize(&argc, argv);
+      benchmark::RunSpecifiedBenchmarks();
+      benchmark::Shutdown();
+      rc = 0;
+    } else {
+      std::fprintf(stderr, "couldn't build the database\n");
+    }
+    g_runtime->join();
+    g_app.reset();
+    g_runtime.reset();
+  }
+  std::error_code ec;
+  fs::remove_all(g_root, ec);
+  return rc;
+}
