@@ -20,23 +20,9 @@ std::expected<bool, std::string> read_bool(const nlohmann::json& v) {
   return v.get<bool>();
 }
 
-std::expected<std::uint64_t, std::string> read_u64(const nlohmann::json& v) {
-  // Values built in code are signed even when not negative.
-  if (v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0)) return v.get<std::uint64_t>();
-  if (v.is_number_integer())
-    return std::unexpected(fmt::format("invalid value: integer `{}`, expected u64", v.get<std::int64_t>()));
-  return std::unexpected(util::invalid_type(v, "u64"));
-}
+std::expected<std::uint64_t, std::string> read_u64(const nlohmann::json& v) { return util::read_u64(v); }
 
-std::expected<std::uint32_t, std::string> read_u32(const nlohmann::json& v) {
-  const bool whole = v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
-  if (whole && v.get<std::uint64_t>() <= 0xFFFFFFFFull) return static_cast<std::uint32_t>(v.get<std::uint64_t>());
-  if (v.is_number_unsigned())
-    return std::unexpected(fmt::format("invalid value: integer `{}`, expected u32", v.get<std::uint64_t>()));
-  if (v.is_number_integer())
-    return std::unexpected(fmt::format("invalid value: integer `{}`, expected u32", v.get<std::int64_t>()));
-  return std::unexpected(util::invalid_type(v, "u32"));
-}
+std::expected<std::uint32_t, std::string> read_u32(const nlohmann::json& v) { return util::read_u32(v); }
 
 std::expected<std::vector<std::string>, std::string> read_strings(const nlohmann::json& v) {
   if (!v.is_array()) return std::unexpected(util::invalid_type(v, "a sequence"));

@@ -21,15 +21,10 @@ std::optional<std::string> take_text(std::string& out, const Json& v) {
 }
 
 std::optional<std::string> take_u32(std::uint32_t& out, const Json& v) {
-  const bool whole = v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
-  if (whole && v.get<std::uint64_t>() <= 0xFFFFFFFFull) {
-    out = static_cast<std::uint32_t>(v.get<std::uint64_t>());
-    return std::nullopt;
-  }
-  if (v.is_number_integer() && v.get<std::int64_t>() < 0)
-    return "invalid value: integer `" + std::to_string(v.get<std::int64_t>()) + "`, expected u32";
-  if (whole) return "invalid value: integer `" + std::to_string(v.get<std::uint64_t>()) + "`, expected u32";
-  return util::invalid_type(v, "u32");
+  auto read = util::read_u32(v);
+  if (!read) return read.error();
+  out = *read;
+  return std::nullopt;
 }
 
 std::optional<std::string> take_bool(bool& out, const Json& v) {

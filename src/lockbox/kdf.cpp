@@ -13,13 +13,6 @@
 namespace vesk::lockbox {
 namespace {
 
-std::expected<std::uint32_t, std::string> read_u32(const nlohmann::json& v) {
-  const bool whole = v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
-  if (whole && v.get<std::uint64_t>() <= 0xFFFFFFFFull) return static_cast<std::uint32_t>(v.get<std::uint64_t>());
-  if (v.is_number_integer()) return std::unexpected(fmt::format("invalid value: {}, expected u32", util::describe_json_value(v)));
-  return std::unexpected(util::invalid_type(v, "u32"));
-}
-
 // The library's own texts start with a capital letter; ours continue a sentence.
 std::string library_cause(int rc) {
   std::string cause = argon2_error_message(rc);
@@ -75,7 +68,7 @@ std::expected<KdfParams, std::string> read_kdf_params(const nlohmann::json& valu
           fmt::format("invalid length {}, expected struct KdfParams with 3 elements", value.size()));
     std::uint32_t* out[3] = {&k.m, &k.t, &k.p};
     for (std::size_t i = 0; i < 3; ++i) {
-      auto v = read_u32(value[i]);
+      auto v = util::read_u32(value[i]);
       if (!v) return std::unexpected(v.error());
       *out[i] = *v;
     }
@@ -85,7 +78,7 @@ std::expected<KdfParams, std::string> read_kdf_params(const nlohmann::json& valu
   for (const char* key : {"m", "t", "p"}) {
     auto it = value.find(key);
     if (it == value.end()) return std::unexpected(fmt::format("missing field `{}`", key));
-    auto v = read_u32(*it);
+    auto v = util::read_u32(*it);
     if (!v) return std::unexpected(v.error());
     (key[0] == 'm' ? k.m : key[0] == 't' ? k.t : k.p) = *v;
   }

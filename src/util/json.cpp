@@ -75,6 +75,19 @@ std::string describe_json_value(const Json& value) {
   }
 }
 
+std::expected<std::uint64_t, std::string> read_u64(const Json& v) {
+  if (v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0)) return v.get<std::uint64_t>();
+  if (v.is_number_integer()) return std::unexpected(fmt::format("invalid value: {}, expected u64", describe_json_value(v)));
+  return std::unexpected(invalid_type(v, "u64"));
+}
+
+std::expected<std::uint32_t, std::string> read_u32(const Json& v) {
+  const bool whole = v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
+  if (whole && v.get<std::uint64_t>() <= 0xFFFFFFFFull) return static_cast<std::uint32_t>(v.get<std::uint64_t>());
+  if (v.is_number_integer()) return std::unexpected(fmt::format("invalid value: {}, expected u32", describe_json_value(v)));
+  return std::unexpected(invalid_type(v, "u32"));
+}
+
 std::string invalid_type(const Json& value, std::string_view expected) {
   return fmt::format("invalid type: {}, expected {}", describe_json_value(value), expected);
 }

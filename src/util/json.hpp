@@ -3,6 +3,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -25,6 +26,11 @@ std::string json_quote(std::string_view text);
 
 // How a value reads in a type error: "string \"a\"", "integer `5`", "boolean `true`", "null", "map".
 std::string describe_json_value(const Json& value);
+
+// A whole number that fits, or "invalid value: integer `N`, expected u32" / the invalid-type text.
+// Signed values that are not negative count: values built in code are signed.
+std::expected<std::uint32_t, std::string> read_u32(const Json& value);
+std::expected<std::uint64_t, std::string> read_u64(const Json& value);
 
 // "invalid type: {what}, expected {expected}".
 std::string invalid_type(const Json& value, std::string_view expected);
