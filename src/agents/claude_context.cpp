@@ -103,7 +103,8 @@ ContextFile entry(const std::string& path, std::string_view kind, std::string_vi
 std::map<std::string, std::string> read_front_matter(const std::string& path) {
   auto fd = open_regular(path);
   if (!fd) return {};
-  std::string head(kHeadBytes, '\0');
+  // Three bytes past the cap show whether the last character was cut.
+  std::string head(kHeadBytes + 3, '\0');
   std::size_t got = 0;
   while (got < head.size()) {
     const ssize_t n = ::read(*fd, head.data() + got, head.size() - got);
@@ -113,7 +114,7 @@ std::map<std::string, std::string> read_front_matter(const std::string& path) {
   ::close(*fd);
   head.resize(got);
   // A character cut by the 16 KiB read is dropped, not held against the file.
-  if (got == kHeadBytes) head.resize(util::utf8_floor(head, kHeadBytes));
+  head.resize(util::utf8_floor(head, kHeadBytes));
   if (!util::is_valid_utf8(head)) return {};
   return context_front_matter(head);
 }
