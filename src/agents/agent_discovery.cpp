@@ -10,6 +10,7 @@
 #include "agents/claude_home.hpp"
 #include "agents/session_fs.hpp"
 #include "desktop/safe_file.hpp"
+#include "util/json.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -101,6 +102,8 @@ class Discovery {
       const bool read_only =
           root.read_only || canonical.empty() || !writable_under_roots(canonical, resolved_roots_);
       found_.push_back(read_agent_file(path, "skill", root.provider, system ? "system" : root.scope, read_only));
+      // An existing file resolves to its canonical form; the merge need not ask again.
+      found_.back().resolved = canonical;
     });
     walk_agent_dir(root.path, b.depth, state, list_.warnings, visitor);
     if (state.budget == 0) list_.warnings.push_back("Scan limit reached in " + root.path + ". Some files may be missing.");
@@ -199,6 +202,7 @@ class Discovery {
                                !desktop::path_starts_with(canonical, base_canonical) ||
                                within_read_only_root(canonical, resolved_roots_);
         found_.push_back(read_agent_file(path, kind, "claude", scope, read_only));
+        found_.back().resolved = canonical;
       });
       walk_agent_dir(join_path(base, sub), kCommands.depth, state, list_.warnings, visitor);
     }
@@ -215,7 +219,7 @@ class Discovery {
   void merge() {
     std::unordered_map<std::string, std::size_t> by_path;
     for (auto& f : found_) {
-      auto resolved = desktop::resolve_write_path(f.path);
+      auto resolved = f.resolved.empty() ? desktop::resolve_write_path(f.path) : Result<std::string>(f.resolved);
       if (!resolved) continue;
       if (f.kind == "memory" && f.exists) {
         f.read_only = !inside_homes_or_projects(*resolved) || within_read_only_root(*resolved, resolved_roots_);
@@ -255,7 +259,7 @@ class Discovery {
       if (canonical.empty() || !desktop::path_starts_with(canonical, *canonical_folder)) return;
       skill.supporting_files.push_back(util::to_valid_utf8(path));
     });
-    walk_agent_dir(*folder, kSupporting.depth, state, list_.warnings, visitor);
+    walk_agent_dir_at(*folder, *canonical_folder, kSupporting.depth, state, list_.warnings, visitor);
   }
 
   void sort_results() {
@@ -324,13 +328,19 @@ AgentFileList discover_agent_files(const AgentHomes& homes, const std::vector<st
 }
 
 std::string agent_file_list_json(const AgentFileList& list) {
-  util::OrderedJson j = util::OrderedJson::object();
-  j["files"] = util::OrderedJson::array();
-  for (const auto& f : list.files) j["files"].push_back(agent_file_json(f));
-  j["roots"] = util::OrderedJson::array();
-  for (const auto& r : list.roots) j["roots"].push_back(skill_root_json(r));
-  j["warnings"] = list.warnings;
-  return util::dump_json(j);
+  std::string out = "{\"files\":[";
+  out.reserve(list.files.size() * 400);
+  for (std::size_t i = 0; i < list.files.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    append_agent_file_json(out, list.files[i]);
+  }
+  util::OrderedJson rest = util::OrderedJson::object();
+  rest["roots"] = util::OrderedJson::array();
+  for (const auto& r : list.roots) rest["roots"].push_back(skill_root_json(r));
+  rest["warnings"] = list.warnings;
+  // `rest` is {"roots":...,"warnings":...}: its members follow the files.
+  out += "]," + util::dump_json(rest).substr(1);
+  return out;
 }
 
 }  // namespace vesk::agents

@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <nlohmann/json.hpp>
+
 #include "agents/claude_home.hpp"
 #include "desktop/safe_file.hpp"
+#include "util/json.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -108,22 +111,44 @@ AgentFile read_agent_file(const std::string& path, std::string_view kind, std::s
   return f;
 }
 
-util::OrderedJson agent_file_json(const AgentFile& f) {
-  util::OrderedJson j = util::OrderedJson::object();
-  j["kind"] = f.kind;
-  j["scope"] = f.scope;
-  j["provider"] = f.provider;
-  j["name"] = f.name;
-  j["path"] = f.path;
-  j["description"] = f.description ? util::OrderedJson(*f.description) : util::OrderedJson(nullptr);
-  j["exists"] = f.exists;
-  j["size"] = f.size;
-  j["modified"] = f.modified ? util::OrderedJson(*f.modified) : util::OrderedJson(nullptr);
-  j["readOnly"] = f.read_only;
-  j["aliases"] = f.aliases;
-  j["shadowed"] = f.shadowed;
-  j["supportingFiles"] = f.supporting_files;
-  return j;
+namespace {
+
+// Written by hand: the list can hold thousands of entries and a JSON tree per entry costs more than
+// the discovery's own reads.
+void append_strings(std::string& out, const std::vector<std::string>& list) {
+  out.push_back('[');
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    out += util::json_quote(list[i]);
+  }
+  out.push_back(']');
+}
+
+}  // namespace
+
+void append_agent_file_json(std::string& out, const AgentFile& f) {
+  out += "{\"kind\":" + util::json_quote(f.kind);
+  out += ",\"scope\":" + util::json_quote(f.scope);
+  out += ",\"provider\":" + util::json_quote(f.provider);
+  out += ",\"name\":" + util::json_quote(f.name);
+  out += ",\"path\":" + util::json_quote(f.path);
+  out += ",\"description\":" + (f.description ? util::json_quote(*f.description) : std::string("null"));
+  out += f.exists ? ",\"exists\":true" : ",\"exists\":false";
+  out += ",\"size\":" + std::to_string(f.size);
+  out += ",\"modified\":" + (f.modified ? std::to_string(*f.modified) : std::string("null"));
+  out += f.read_only ? ",\"readOnly\":true" : ",\"readOnly\":false";
+  out += ",\"aliases\":";
+  append_strings(out, f.aliases);
+  out += f.shadowed ? ",\"shadowed\":true" : ",\"shadowed\":false";
+  out += ",\"supportingFiles\":";
+  append_strings(out, f.supporting_files);
+  out.push_back('}');
+}
+
+std::string agent_file_json(const AgentFile& f) {
+  std::string out;
+  append_agent_file_json(out, f);
+  return out;
 }
 
 }  // namespace vesk::agents

@@ -9,9 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "util/json.hpp"
 
 namespace vesk::agents {
 
@@ -29,7 +26,7 @@ struct AgentFile {
   std::vector<std::string> aliases;
   bool shadowed = false;
   std::vector<std::string> supporting_files;
-  std::string resolved;  // the resolved write path, once merged; not sent
+  std::string resolved;  // the resolved write path, from the walk or the merge; not sent
 };
 
 // The entry for `path`: metadata (links followed), and for kind "skill" the folder's name and the
@@ -49,6 +46,8 @@ struct FileFacts {
 };
 FileFacts file_facts(const std::string& path);
 
-util::OrderedJson agent_file_json(const AgentFile& file);
+// The JSON object of an entry, keys in the page's order, appended to `out`.
+void append_agent_file_json(std::string& out, const AgentFile& file);
+std::string agent_file_json(const AgentFile& file);
 
 }  // namespace vesk::agents

@@ -24,7 +24,7 @@ Result<bool> include_project(const Call& c) {
 }
 
 core::Reply reply_file(Result<AgentFile>&& r) {
-  return core::reply_with(std::move(r), [](const AgentFile& f) { return util::dump_json(agent_file_json(f)); });
+  return core::reply_with(std::move(r), agent_file_json);
 }
 
 }  // namespace

@@ -84,6 +84,11 @@ void walk_agent_dir(const std::string& folder, std::size_t depth, WalkState& sta
   walk(folder, {}, depth, state, warnings, visitor);
 }
 
+void walk_agent_dir_at(const std::string& folder, const std::string& canonical, std::size_t depth, WalkState& state,
+                       std::vector<std::string>& warnings, FileVisitor& visitor) {
+  walk(folder, canonical, depth, state, warnings, visitor);
+}
+
 std::string canonical_or_resolve(const std::string& path, const std::string& canonical) {
   if (!canonical.empty()) return canonical;
   auto resolved = canonical_path(path);

@@ -40,6 +40,10 @@ struct WalkState {
 void walk_agent_dir(const std::string& folder, std::size_t depth, WalkState& state, std::vector<std::string>& warnings,
                     FileVisitor& visitor);
 
+// The same, for a folder whose canonical form the caller already knows.
+void walk_agent_dir_at(const std::string& folder, const std::string& canonical, std::size_t depth, WalkState& state,
+                       std::vector<std::string>& warnings, FileVisitor& visitor);
+
 // The canonical path of a file the walk gave, asking the file system only when the walk did not know.
 std::string canonical_or_resolve(const std::string& path, const std::string& canonical);
 

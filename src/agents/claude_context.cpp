@@ -10,6 +10,8 @@
 #include <functional>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "agents/agent_file.hpp"
 #include "agents/claude_home.hpp"
 #include "agents/session_fs.hpp"
