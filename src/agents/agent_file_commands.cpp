@@ -27,6 +27,16 @@ core::Reply reply_file(Result<AgentFile>&& r) {
   return core::reply_with(std::move(r), agent_file_json);
 }
 
+// Reads the required string arguments into their fields.
+Status read_strings(const Call& c, std::initializer_list<std::pair<const char*, std::string*>> fields) {
+  for (const auto& [key, field] : fields) {
+    auto v = core::arg_string(c, key);
+    if (!v) return fail(v.error());
+    *field = std::move(*v);
+  }
+  return {};
+}
+
 }  // namespace
 
 void register_agent_file_commands(core::CommandTable& t) {
@@ -41,10 +51,7 @@ void register_agent_file_commands(core::CommandTable& t) {
   });
   t.bind("agent_file_save", [](const Call& c) {
     SaveRequest r;
-    auto path = core::arg_string(c, "path");
-    if (!path) return reply_error(path.error());
-    auto content = core::arg_string(c, "content");
-    if (!content) return reply_error(content.error());
+    if (auto read = read_strings(c, {{"path", &r.path}, {"content", &r.content}}); !read) return reply_error(read.error());
     auto expected = core::opt_string(c, "expected");
     if (!expected) return reply_error(expected.error());
     auto cwds = core::arg_strings(c, "cwds");
@@ -53,8 +60,6 @@ void register_agent_file_commands(core::CommandTable& t) {
     if (!include) return reply_error(include.error());
     auto homes = agent_homes();
     if (!homes) return reply_error(homes.error());
-    r.path = std::move(*path);
-    r.content = std::move(*content);
     r.expected = std::move(*expected);
     r.cwds = std::move(*cwds);
     r.include_project_instructions = *include;
@@ -62,11 +67,10 @@ void register_agent_file_commands(core::CommandTable& t) {
   });
   t.bind("agent_skill_create", [](const Call& c) {
     SkillRequest r;
-    for (auto [key, field] : {std::pair{"base", &r.base}, {"name", &r.name}, {"description", &r.description},
-                              {"content", &r.content}}) {
-      auto v = core::arg_string(c, key);
-      if (!v) return reply_error(v.error());
-      *field = std::move(*v);
+    if (auto read = read_strings(c, {{"base", &r.base}, {"name", &r.name}, {"description", &r.description},
+                                     {"content", &r.content}});
+        !read) {
+      return reply_error(read.error());
     }
     auto cwds = core::arg_strings(c, "cwds");
     if (!cwds) return reply_error(cwds.error());
