@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+#include <sodium.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "desktop/minisign.hpp"
+#include "desktop/update_manifest.hpp"
+#include "desktop/updater.hpp"
+#include "testing/test_app.hpp"
+
+namespace vesk::desktop {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+std::string base64(const std::string& bytes) {
+  std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  out.resize(out.size() - 1);
+  return out;
+}
+
+// A throwaway minisign key made with the minisign program, and packages signed with it.
+class Signer {
+ public:
+  explicit Signer(const std::filesystem::path& dir, const std::string& name = "key") : dir_(dir), name_(name) {
+    run("minisign -G -W -p " + path("pub") + " -s " + path("sec") + " >/dev/null 2>&1");
+  }
+  std::string public_file() const { return read_file(path("pub")); }
+  // The .minisig text of `content`; `legacy` signs the whole file instead of its hash.
+  std::string sign(const std::string& content, const std::string& comment = "vesk 0.6.0", bool legacy = false) const {
+    write_file(path("package"), content);
+    run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + path("sec") + " -m " + path("package") + " -t '" +
+        comment + "' >/dev/null 2>&1");
+    return read_file(path("package") + ".minisig");
+  }
+
+ private:
+  static void run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+  std::string path(const std::string& what) const { return (dir_ / (name_ + "." + what)).string(); }
+  std::filesystem::path dir_;
+  std::string name_;
+};
+
+std::string replace_line(const std::string& text, int index, const std::string& line) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  lines[index] = line;
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
+  return out;
+}
+
+TEST(Minisign, AcceptsBothFormsAndRefusesEveryChange) {
+  TempDir dir;
+  Signer signer(dir.path());
+  Signer other(dir.path(), "other");
+  const auto key = read_minisign_key(signer.public_file());
+  ASSERT_TRUE(key) << key.error().text();
+  const std::string package = "#!/bin/sh\necho new program\n";
+  const std::string hashed = signer.sign(package);
+  const std::string legacy = signer.sign(package, "legacy form", true);
+  ASSERT_NE(hashed.find("\nRUR"), std::string::npos);  // "ED"
+  ASSERT_NE(legacy.find("\nRWR"), std::string::npos);  // "Ed"
+
+  EXPECT_TRUE(verify_minisign(*key, hashed, package));
+  EXPECT_TRUE(verify_minisign(*key, legacy, package));
+  std::string flipped = package;
+  flipped[3] ^= 1;
+  const struct {
+    const char* what;
+    std::string signature;
+    std::string content;
+    const char* sentence;
+  } refused[] = {
+      {"a flipped package byte", hashed, flipped, "The update's signature doesn't match."},
+      {"a flipped byte, legacy form", legacy, flipped, "The update's signature doesn't match."},
+      {"another key", other.sign(package), package, "The update was signed with another key."},
+      {"a changed trusted comment", replace_line(hashed, 2, "trusted comment: vesk 9.9.9"), package,
+       "The update's signature doesn't match."},
+      {"three lines", hashed.substr(0, hashed.rfind('\n', hashed.size() - 2)), package,
+       "The update's signature is damaged."},
+      {"no Base64", replace_line(hashed, 1, "not base64!"), package, "The update's signature is damaged."},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    auto ok = verify_minisign(*key, c.signature, c.content);
+    ASSERT_FALSE(ok);
+    EXPECT_EQ(ok.error().text(), c.sentence);
+  }
+  EXPECT_EQ(read_minisign_key("untrusted comment: x\nAAAA\n").error().text(), "The update key is damaged.");
+}
+
+TEST(UpdateManifest, OrdersVersions) {
+  const struct {
+    const char* a;
+    const char* b;
+    int sign;
+  } cases[] = {{"0.6.0", "0.5.0", 1}, {"1.10.0", "1.9.2", 1}, {"v0.5.0", "0.5.0", 0}, {"0.5", "0.5.0", 0},
+               {"0.6.0-beta", "0.6.0", -1}, {"0.6.0-beta.2", "0.6.0-beta.1", 1}, {"x", "0.0.1", -1},
+               {"0.5.0.1", "0.5.0", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+    const int got = compare_versions(c.a, c.b);
+    EXPECT_EQ((got > 0) - (got < 0), c.sign);
+  }
+}
+
+TEST(UpdateManifest, ReadsThePlatformsOfferAndRefusesOthers) {
+  const std::string good =
+      R"({"version":"0.6.0","notes":"Faster","platforms":{"linux-x86_64":{"url":"https://u/p","signature":"s"}}})";
+  auto offer = read_update_manifest(good, "linux-x86_64");
+  ASSERT_TRUE(offer);
+  EXPECT_EQ(offer->version, "0.6.0");
+  EXPECT_EQ(offer->notes, "Faster");
+  EXPECT_EQ(offer->url, "https://u/p");
+  EXPECT_EQ(read_update_manifest(good, "linux-aarch64").error().text(),
+            "The update feed has nothing for this computer.");
+  for (const char* bad : {"", "[]", R"({"version":"new","platforms":{}})", R"({"version":"1.0"})",
+                          R"({"version":"1.0","platforms":{"linux-x86_64":{"url":1,"signature":"s"}}})"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(read_update_manifest(bad, "linux-x86_64").error().text(), "The update feed's answer is damaged.");
+  }
+}
+
+// A feed served from memory: the manifest at its address, the package at its own.
+struct FakeFeed {
+  std::map<std::string, std::string> files;
+  std::vector<std::string> asked;
+  UpdateFetch fetch() {
+    return [this](const std::string& url, std::size_t cap, const std::string& too_large,
+                  const DownloadEvents& events) -> Result<std::string> {
+      asked.push_back(url);
+      auto it = files.find(url);
+      if (it == files.end()) return fail_message("The update server answered 404.");
+      if (events.started) events.started(it->second.size());
+      if (it->second.size() > cap) return fail_message(too_large);
+      for (std::size_t at = 0; at < it->second.size(); at += 100)
+        if (events.progress) events.progress(std::min<std::size_t>(100, it->second.size() - at));
+      return it->second;
+    };
+  }
+};
+
+class Install : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program = (dir / "vesk-desktop").string();
+    write_file(program, "old program");
+    ::chmod(program.c_str(), 0755);
+    setup.endpoints = {"https://feed/vesk/latest.json"};
+    setup.public_key = base64(signer.public_file());
+    setup.platform = "linux-x86_64";
+    setup.current_version = "0.5.0";
+    setup.program_path = program;
+  }
+  UpdateOffer offer(const std::string& package, const std::string& signature) {
+    return UpdateOffer{"0.6.0", std::nullopt, "https://feed/vesk-0.6.0", signature};
+  }
+  void serve_manifest(const std::string& version) {
+    feed.files[setup.endpoints[0]] = R"({"version":")" + version +
+                                     R"(","platforms":{"linux-x86_64":{"url":"https://feed/pkg","signature":"s"}}})";
+  }
+  void expect_untouched() {
+    EXPECT_EQ(read_file(program), "old program");
+    EXPECT_FALSE(std::filesystem::exists(staged_update_path(program)));
+  }
+
+  TempDir dir;
+  Signer signer{dir.path()};
+  std::string program;
+  UpdaterSetup setup;
+  FakeFeed feed;
+};
+
+TEST_F(Install, OffersOnlyANewerVersion) {
+  for (const auto& [version, offered] : std::vector<std::pair<std::string, bool>>{{"0.6.0", true}, {"0.5.0", false}, {"0.4.9", false}}) {
+    SCOPED_TRACE(version);
+    serve_manifest(version);
+    auto got = check_for_update(setup, feed.fetch());
+    ASSERT_TRUE(got) << got.error().text();
+    EXPECT_EQ(got->has_value(), offered);
+  }
+  setup.endpoints.clear();
+  EXPECT_EQ(check_for_update(setup, feed.fetch()).error().text(), "This build has no update feed.");
+}
+
+TEST_F(Install, ReplacesTheProgramKeepingItsModeAndReportsProgress) {
+  const std::string package(1000, 'p');
+  feed.files["https://feed/vesk-0.6.0"] = package;
+  std::optional<std::uint64_t> announced;
+  std::size_t received = 0;
+  int finished = 0;
+  DownloadEvents events{[&](std::optional<std::uint64_t> n) { announced = n; }, [&](std::size_t n) { received += n; }};
+  auto ok = install_update(setup, offer(package, signer.sign(package)), feed.fetch(), events, [&] { ++finished; });
+  ASSERT_TRUE(ok) << ok.error().text();
+  EXPECT_EQ(read_file(program), package);
+  EXPECT_EQ(announced, 1000u);
+  EXPECT_EQ(received, 1000u);
+  EXPECT_EQ(finished, 1);
+  struct stat st{};
+  ASSERT_EQ(::stat(program.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_FALSE(std::filesystem::exists(staged_update_path(program)));
+}
+
+TEST_F(Install, EveryRefusalLeavesTheOldProgramAndNothingStaged) {
+  const std::string package = "new program";
+  std::string flipped = package;
+  flipped[0] ^= 1;
+  TempDir other_dir;
+  Signer other(other_dir.path());
+  const struct {
+    const char* what;
+    std::string served;
+    std::string signature;
+    std::size_t cap;
+    const char* sentence;
+  } cases[] = {
+      {"a flipped package byte", flipped, signer.sign(package), 1 << 20, "The update's signature doesn't match."},
+      {"another key", package, other.sign(package), 1 << 20, "The update was signed with another key."},
+      {"a changed trusted comment", package, replace_line(signer.sign(package), 2, "trusted comment: other"), 1 << 20,
+       "The update's signature doesn't match."},
+      {"an oversized package", package, signer.sign(package), 4, "The update is larger than Vesk accepts."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    feed.files["https://feed/vesk-0.6.0"] = c.served;
+    setup.package_cap = c.cap;
+    auto ok = install_update(setup, offer(c.served, c.signature), feed.fetch(), DownloadEvents{}, nullptr);
+    ASSERT_FALSE(ok);
+    EXPECT_EQ(ok.error().text(), c.sentence);
+    expect_untouched();
+  }
+  setup.public_key = "not a key";
+  EXPECT_EQ(install_update(setup, offer(package, signer.sign(package)), feed.fetch(), DownloadEvents{}, nullptr)
+                .error()
+                .text(),
+            "The update key is damaged.");
+  expect_untouched();
+}
+
+}  // namespace
+}  // namespace vesk::desktop
