@@ -58,6 +58,8 @@ export interface StoreOps {
   saveSettings(changes: Partial<Settings>): Promise<void>;
   setAppearance(change: Partial<Appearance> | ((current: Appearance) => unknown)): void;
   toast(text: string, tone?: Toast["tone"], action?: ToastAction): void;
+  /** The one update toast (id -1, no timer): a new text replaces it at the end of the list. */
+  showUpdateToast(text: string, action?: ToastAction): void;
   dismissToast(id: number): void;
   confirm(request: ConfirmRequest): Promise<boolean>;
   setPalette(open: boolean): void;
@@ -100,6 +102,7 @@ function initialState(): StoreState {
 }
 
 let toastCounter = 0;
+export const UPDATE_TOAST_ID = -1;
 let appearanceTimer: ReturnType<typeof setTimeout> | null = null;
 
 export const useStore = create<Store>()((set, get) => {
@@ -300,6 +303,11 @@ export const useStore = create<Store>()((set, get) => {
       set({ toasts: [...get().toasts.slice(-3), { id, text, tone, action }] });
       const ms = tone === "error" ? TOAST_MS.error : action ? TOAST_MS.action : TOAST_MS.info;
       setTimeout(() => get().dismissToast(id), ms);
+    },
+
+    showUpdateToast(text, action) {
+      const others = get().toasts.filter((t) => t.id !== UPDATE_TOAST_ID);
+      set({ toasts: [...others.slice(-3), { id: UPDATE_TOAST_ID, text, tone: "info", action }] });
     },
 
     dismissToast(id) {
