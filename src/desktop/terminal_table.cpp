@@ -5,18 +5,15 @@ namespace {
 
 void add_option(std::vector<std::string>& argv, std::string_view option, const std::string& value) {
   if (option.empty()) return;
-  if (option.back() == '=') {
+  if (const auto space = option.find(' '); space != std::string_view::npos) {
+    argv.emplace_back(option.substr(0, space));
+    argv.push_back(std::string(option.substr(space + 1)) + value);
+  } else if (option.back() == '=') {
     argv.push_back(std::string(option) + value);
-    return;
-  }
-  const auto space = option.find(' ');
-  if (space == std::string_view::npos) {
+  } else {
     argv.emplace_back(option);
     argv.push_back(value);
-    return;
   }
-  argv.emplace_back(option.substr(0, space));
-  argv.push_back(std::string(option.substr(space + 1)) + value);
 }
 
 }  // namespace
