@@ -16,25 +16,41 @@ TEST(TerminalTable, EachTerminalGetsFolderTitleAndCommandItsOwnWay) {
   };
   const Case cases[] = {
       {"x-terminal-emulator", {"-T", "T", "-e", "sh", "-c", "run", "sh", "claude"}, {}},
-      {"gnome-terminal", {"--working-directory=/w", "--title=T", "--", "sh", "-c", "run", "sh", "claude"},
+      {"gnome-terminal",
+       {"--working-directory=/w", "--title=T", "--", "sh", "-c", "run", "sh", "claude"},
        {"--working-directory=/w"}},
-      {"kgx", {"--working-directory=/w", "--title=T", "--", "sh", "-c", "run", "sh", "claude"},
+      {"kgx",
+       {"--working-directory=/w", "--title=T", "--", "sh", "-c", "run", "sh", "claude"},
        {"--working-directory=/w"}},
-      {"ptyxis", {"--new-window", "--working-directory=/w", "--title=T", "--", "sh", "-c", "run", "sh", "claude"},
+      {"ptyxis",
+       {"--new-window", "--working-directory=/w", "--title=T", "--", "sh", "-c", "run", "sh", "claude"},
        {"--new-window", "--working-directory=/w"}},
-      {"konsole", {"--workdir", "/w", "-p", "tabtitle=T", "-e", "sh", "-c", "run", "sh", "claude"}, {"--workdir", "/w"}},
-      {"kitty", {"--directory", "/w", "--title", "T", "sh", "-c", "run", "sh", "claude"}, {"--directory", "/w"}},
-      {"alacritty", {"--working-directory", "/w", "--title", "T", "-e", "sh", "-c", "run", "sh", "claude"},
+      {"konsole",
+       {"--workdir", "/w", "-p", "tabtitle=T", "-e", "sh", "-c", "run", "sh", "claude"},
+       {"--workdir", "/w"}},
+      {"kitty",
+       {"--directory", "/w", "--title", "T", "sh", "-c", "run", "sh", "claude"},
+       {"--directory", "/w"}},
+      {"alacritty",
+       {"--working-directory", "/w", "--title", "T", "-e", "sh", "-c", "run", "sh", "claude"},
        {"--working-directory", "/w"}},
-      {"wezterm", {"start", "--cwd", "/w", "--", "sh", "-c", "run", "sh", "claude"}, {"start", "--cwd", "/w"}},
-      {"ghostty", {"--working-directory=/w", "--title=T", "-e", "sh", "-c", "run", "sh", "claude"},
+      {"wezterm",
+       {"start", "--cwd", "/w", "--", "sh", "-c", "run", "sh", "claude"},
+       {"start", "--cwd", "/w"}},
+      {"ghostty",
+       {"--working-directory=/w", "--title=T", "-e", "sh", "-c", "run", "sh", "claude"},
        {"--working-directory=/w"}},
-      {"foot", {"--working-directory=/w", "--title=T", "sh", "-c", "run", "sh", "claude"}, {"--working-directory=/w"}},
-      {"xfce4-terminal", {"--working-directory=/w", "--title=T", "-x", "sh", "-c", "run", "sh", "claude"},
+      {"foot",
+       {"--working-directory=/w", "--title=T", "sh", "-c", "run", "sh", "claude"},
        {"--working-directory=/w"}},
-      {"tilix", {"--working-directory=/w", "--title=T", "-e", "sh", "-c", "run", "sh", "claude"},
+      {"xfce4-terminal",
+       {"--working-directory=/w", "--title=T", "-x", "sh", "-c", "run", "sh", "claude"},
        {"--working-directory=/w"}},
-      {"terminator", {"--working-directory=/w", "--title=T", "-x", "sh", "-c", "run", "sh", "claude"},
+      {"tilix",
+       {"--working-directory=/w", "--title=T", "-e", "sh", "-c", "run", "sh", "claude"},
+       {"--working-directory=/w"}},
+      {"terminator",
+       {"--working-directory=/w", "--title=T", "-x", "sh", "-c", "run", "sh", "claude"},
        {"--working-directory=/w"}},
       {"xterm", {"-T", "T", "-e", "sh", "-c", "run", "sh", "claude"}, {}},
   };
@@ -53,7 +69,8 @@ TEST(TerminalTable, EachTerminalGetsFolderTitleAndCommandItsOwnWay) {
 }
 
 TEST(TerminalTable, AnUnknownTerminalGetsTheDebianForm) {
-  EXPECT_EQ(terminal_argv("/opt/myterm", "/w", "T", Argv{"claude"}), (Argv{"/opt/myterm", "-T", "T", "-e", "claude"}));
+  EXPECT_EQ(terminal_argv("/opt/myterm", "/w", "T", Argv{"claude"}),
+            (Argv{"/opt/myterm", "-T", "T", "-e", "claude"}));
   EXPECT_EQ(terminal_form("kitty-wrapper").name, "x-terminal-emulator");
   EXPECT_EQ(terminal_form("/home/me/.local/kitty.app/bin/kitty").name, "kitty");
   // The title is one argument whatever it holds.
