@@ -124,8 +124,8 @@ PResult<std::int64_t> PosixProcesses::spawn(const SpawnOptions& o) {
   try {
     std::thread(wait_child, children_, pid).detach();
   } catch (const std::system_error&) {
-    // No thread to spare: wait here rather than leave a zombie. The launch itself succeeded.
-    wait_child(children_, pid);
+    // No thread to spare: the launch itself succeeded, and waiting here could take hours. The
+    // child stays unreaped (its pid stays ours, so kill remains safe) until we exit.
   }
   return static_cast<std::int64_t>(pid);
 }
