@@ -19,6 +19,7 @@ TEST(OpenUrl, OnlyWebAndMailAddressesLeaveTheProgram) {
       {"mailto:me@example.com", "open mailto:me@example.com"},
       {"MAILTO:", "open MAILTO:"},
       {"localhost:8080", refused},
+      {"two words", refused},
       {"two words.com", refused},
       {"ftp://x.y", refused},
       {"file:///etc/passwd", refused},
