@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "testing/test_app.hpp"
+
 namespace vesk::desktop {
 namespace {
 
@@ -47,7 +51,7 @@ TEST(TerminalTable, EachTerminalGetsFolderTitleAndCommandItsOwnWay) {
        {"--working-directory=/w", "--title=T", "-x", "sh", "-c", "run", "sh", "claude"},
        {"--working-directory=/w"}},
       {"tilix",
-       {"--working-directory=/w", "--title=T", "-e", "sh", "-c", "run", "sh", "claude"},
+       {"--working-directory=/w", "--title=T", "-e", "'sh' '-c' 'run' 'sh' 'claude'"},
        {"--working-directory=/w"}},
       {"terminator",
        {"--working-directory=/w", "--title=T", "-x", "sh", "-c", "run", "sh", "claude"},
@@ -76,6 +80,18 @@ TEST(TerminalTable, AnUnknownTerminalGetsTheDebianForm) {
   // The title is one argument whatever it holds.
   EXPECT_EQ(terminal_argv("foot", "/a b", "x --y", std::nullopt),
             (Argv{"foot", "--working-directory=/a b", "--title=x --y"}));
+}
+
+TEST(TerminalTable, CommandTextSplitsBackIntoTheSameWords) {
+  const Argv words{"sh", "-c", "\"$@\"; exec \"${SHELL:-sh}\"", "sh", "it's", "", "a b"};
+  const std::string text = quoted_command_text(words);
+  EXPECT_EQ(text, R"('sh' '-c' '"$@"; exec "${SHELL:-sh}"' 'sh' 'it'\''s' '' 'a b')");
+  // The shell reads it back word for word.
+  vesk::testing::TempDir dir;
+  const std::string out = (dir / "words").string();
+  const std::string script = "for w in " + text + "; do printf '%s|' \"$w\"; done > '" + out + "'";
+  ASSERT_EQ(std::system(("/bin/sh -c " + quoted_command_text({script})).c_str()), 0);
+  EXPECT_EQ(vesk::testing::read_file(out), "sh|-c|\"$@\"; exec \"${SHELL:-sh}\"|sh|it's||a b|");
 }
 
 }  // namespace
