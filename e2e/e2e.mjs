@@ -5,6 +5,7 @@ import { existsSync, mkdirSync, readdirSync, statSync, writeFileSync } from "nod
 import { dirname, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
+import { launchChecks } from "./checks/launch.mjs";
 
 const run = promisify(execFile);
 const opt = (name) => process.argv[process.argv.indexOf(name) + 1];
@@ -225,6 +226,8 @@ async function main() {
     noteChecked = true;
   });
   console.log(noteChecked ? "# note check ran" : "# item commands not built yet: settings round-trip checked instead");
+
+  await launchChecks({ check, expect, until, invoke, root });
 
   await check("the page runs under the policy: no inline script, 404 for unknown assets", async () => {
     const inline = await exec(`const s = document.createElement('script');
