@@ -1,0 +1,100 @@
+// What an item links to through its texts, and what links back to it.
+import type { Item } from "../store/types";
+import { findWikiLinks, isLive, resolveWikiLink } from "./wikiLinks";
+
+interface RawCard {
+  text: string;
+  kind: unknown;
+  noteId: unknown;
+}
+
+function rawCards(item: Item): RawCard[] {
+  const canvas = item.data?.canvas as { nodes?: unknown } | undefined;
+  const nodes = canvas && typeof canvas === "object" ? canvas.nodes : undefined;
+  if (!Array.isArray(nodes)) return [];
+  return nodes
+    .filter((n): n is Record<string, unknown> => typeof n === "object" && n !== null)
+    .map((n) => ({ text: typeof n.text === "string" ? n.text : "", kind: n.kind, noteId: n.noteId }));
+}
+
+/** The body, then the text of each canvas card, one per line. */
+export function itemTexts(item: Item, body: string = item.body): string {
+  const cards = rawCards(item);
+  return cards.length === 0 ? body : [body, ...cards.map((c) => c.text)].join("\n");
+}
+
+export function canvasNoteIds(item: Item): string[] {
+  return rawCards(item)
+    .filter((c) => c.kind === "note" && typeof c.noteId === "string")
+    .map((c) => c.noteId as string);
+}
+
+export function outgoingLinkIds(item: Item, items: readonly Item[], body: string = item.body): string[] {
+  const out = new Set<string>();
+  for (const link of findWikiLinks(itemTexts(item, body))) {
+    const target = resolveWikiLink(items, link);
+    if (target && target.id !== item.id) out.add(target.id);
+  }
+  const live = new Set(items.filter(isLive).map((it) => it.id));
+  for (const id of canvasNoteIds(item)) {
+    if (id !== item.id && live.has(id)) out.add(id);
+  }
+  return [...out];
+}
+
+export const SNIPPET_MAX = 140;
+const SENTENCE_END = new Set([".", "!", "?", "\n"]);
+
+/** The sentence around a link, cut to a window that holds the link. */
+export function linkSnippet(text: string, start: number, end: number, max = SNIPPET_MAX): string {
+  let from = start;
+  while (from > 0 && !SENTENCE_END.has(text[from - 1])) from--;
+  let to = end;
+  while (to < text.length && !SENTENCE_END.has(text[to])) to++;
+  let sentence = text.slice(from, to);
+  let offset = start - from;
+  const strip = (re: RegExp) => {
+    const m = re.exec(sentence);
+    if (!m || m[0].length === 0) return;
+    sentence = sentence.slice(m[0].length);
+    offset -= m[0].length;
+  };
+  strip(/^\s+/);
+  strip(/^(?:[-*+]|\d+[.)])[ \t]+(?:\[[ xX]\][ \t]*)?/);
+  strip(/^[#\s]+/);
+  sentence = sentence.trimEnd();
+  if (sentence.length <= max) return sentence;
+  const at = Math.max(0, Math.min(offset - Math.floor(max / 2), sentence.length - max));
+  const window = sentence.slice(at, at + max).trim();
+  return `${at > 0 ? "…" : ""}${window}${at + max < sentence.length ? "…" : ""}`;
+}
+
+export interface Backlink {
+  item: Item;
+  snippet: string;
+}
+
+export const CANVAS_BACKLINK = "Linked on this note's canvas.";
+
+export function backlinksOf(items: readonly Item[], item: Item): Backlink[] {
+  const title = item.title.trim().toLowerCase();
+  const out: Backlink[] = [];
+  for (const other of items) {
+    if (other.id === item.id || !isLive(other)) continue;
+    const texts = itemTexts(other);
+    let snippet: string | null = null;
+    if (title !== "" && texts.includes("[[")) {
+      for (const link of findWikiLinks(texts)) {
+        // Only a link carrying this title can land here; resolve the few that do.
+        if (link.title.toLowerCase() !== title) continue;
+        if (resolveWikiLink(items, link)?.id === item.id) {
+          snippet = linkSnippet(texts, link.start, link.end);
+          break;
+        }
+      }
+    }
+    if (snippet === null && canvasNoteIds(other).includes(item.id)) snippet = CANVAS_BACKLINK;
+    if (snippet !== null) out.push({ item: other, snippet });
+  }
+  return out.sort((a, b) => b.item.updatedAt - a.item.updatedAt);
+}
