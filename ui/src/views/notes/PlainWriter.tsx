@@ -41,7 +41,7 @@ export function withSpaces(area: HTMLTextAreaElement): { text: string; caret: nu
 
 export function PlainWriter({ value, onChange, placeholder, mono, onBlur, label, ref }: PlainWriterProps) {
   const area = useRef<HTMLTextAreaElement>(null);
-  useImperativeHandle(ref, () => area.current, []);
+  useImperativeHandle(ref, () => area.current as HTMLTextAreaElement, []);
   useGrow(area, value);
   const setCaret = usePendingCaret(area, value);
   const onKeyDown = (e: KeyboardEvent<HTMLTextAreaElement>) => {

@@ -39,7 +39,7 @@ function Glyph({ kind }: { kind: string }) {
 
 export function RichWriter({ value, onChange, placeholder, onBlur, label, itemId, ref }: RichWriterProps) {
   const area = useRef<HTMLTextAreaElement>(null);
-  useImperativeHandle(ref, () => area.current, []);
+  useImperativeHandle(ref, () => area.current as HTMLTextAreaElement, []);
   useGrow(area, value);
   const setCaret = usePendingCaret(area, value);
   const items = useStore((s) => s.items);
