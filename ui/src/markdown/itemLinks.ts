@@ -1,6 +1,6 @@
 // What an item links to through its texts, and what links back to it.
 import type { Item } from "../store/types";
-import { findWikiLinks, isLive, resolveWikiLink } from "./wikiLinks";
+import { type FoundWikiLink, findWikiLinks, isLive, resolveWikiLink } from "./wikiLinks";
 
 interface RawCard {
   text: string;
@@ -29,9 +29,30 @@ export function canvasNoteIds(item: Item): string[] {
     .map((c) => c.noteId as string);
 }
 
+interface LinkFacts {
+  texts: string;
+  links: FoundWikiLink[];
+  noteIds: string[];
+}
+
+// Items are replaced, never changed in place: what an item object links to is
+// worked out once, so "Mentioned in" over thousands of notes stays quick.
+const facts = new WeakMap<Item, LinkFacts>();
+
+function linkFacts(item: Item): LinkFacts {
+  let f = facts.get(item);
+  if (!f) {
+    const texts = itemTexts(item);
+    f = { texts, links: texts.includes("[[") ? findWikiLinks(texts) : [], noteIds: canvasNoteIds(item) };
+    facts.set(item, f);
+  }
+  return f;
+}
+
 export function outgoingLinkIds(item: Item, items: readonly Item[], body: string = item.body): string[] {
   const out = new Set<string>();
-  for (const link of findWikiLinks(itemTexts(item, body))) {
+  const links = body === item.body ? linkFacts(item).links : findWikiLinks(itemTexts(item, body));
+  for (const link of links) {
     const target = resolveWikiLink(items, link);
     if (target && target.id !== item.id) out.add(target.id);
   }
@@ -76,24 +97,54 @@ export interface Backlink {
 
 export const CANVAS_BACKLINK = "Linked on this note's canvas.";
 
+interface MentionIndex {
+  /** Items with a link whose lower-cased title is the key, in the list's order. */
+  byTitle: Map<string, Item[]>;
+  /** Items whose canvas shows the key's note. */
+  byCard: Map<string, Item[]>;
+}
+
+const mentionIndexes = new WeakMap<readonly Item[], MentionIndex>();
+
+function mentionIndex(items: readonly Item[]): MentionIndex {
+  let index = mentionIndexes.get(items);
+  if (index) return index;
+  index = { byTitle: new Map(), byCard: new Map() };
+  const add = (map: Map<string, Item[]>, key: string, item: Item) => {
+    const list = map.get(key);
+    if (!list) map.set(key, [item]);
+    else if (list[list.length - 1] !== item) list.push(item);
+  };
+  for (const item of items) {
+    if (!isLive(item)) continue;
+    const f = linkFacts(item);
+    for (const link of f.links) add(index.byTitle, link.title.toLowerCase(), item);
+    for (const id of f.noteIds) add(index.byCard, id, item);
+  }
+  mentionIndexes.set(items, index);
+  return index;
+}
+
 export function backlinksOf(items: readonly Item[], item: Item): Backlink[] {
   const title = item.title.trim().toLowerCase();
+  const index = mentionIndex(items);
+  const candidates = new Set([...(title ? index.byTitle.get(title) ?? [] : []), ...(index.byCard.get(item.id) ?? [])]);
   const out: Backlink[] = [];
   for (const other of items) {
-    if (other.id === item.id || !isLive(other)) continue;
-    const texts = itemTexts(other);
+    if (other.id === item.id || !candidates.has(other)) continue;
+    const f = linkFacts(other);
     let snippet: string | null = null;
-    if (title !== "" && texts.includes("[[")) {
-      for (const link of findWikiLinks(texts)) {
+    if (title !== "") {
+      for (const link of f.links) {
         // Only a link carrying this title can land here; resolve the few that do.
         if (link.title.toLowerCase() !== title) continue;
         if (resolveWikiLink(items, link)?.id === item.id) {
-          snippet = linkSnippet(texts, link.start, link.end);
+          snippet = linkSnippet(f.texts, link.start, link.end);
           break;
         }
       }
     }
-    if (snippet === null && canvasNoteIds(other).includes(item.id)) snippet = CANVAS_BACKLINK;
+    if (snippet === null && f.noteIds.includes(item.id)) snippet = CANVAS_BACKLINK;
     if (snippet !== null) out.push({ item: other, snippet });
   }
   return out.sort((a, b) => b.item.updatedAt - a.item.updatedAt);

@@ -24,15 +24,22 @@ export function matchTerm(term: string, text: string): number {
   return Math.max(1, 400 - 8 * gaps);
 }
 
+export function queryTerms(query: string): string[] {
+  return query.toLowerCase().split(/\s+/).filter((t) => t !== "");
+}
+
 export function matchScore(query: string, text: string): number {
-  const terms = query.toLowerCase().split(/\s+/).filter((t) => t !== "");
+  return matchTermsScore(queryTerms(query), text.toLowerCase(), text.length);
+}
+
+/** The score for terms already split, against a text already lower-cased (`length` is the original's). */
+export function matchTermsScore(terms: string[], lower: string, length: number): number {
   if (terms.length === 0) return 0;
-  const lower = text.toLowerCase();
   let sum = 0;
   for (const term of terms) {
     const s = matchTerm(term, lower);
     if (s < 0) return -1;
     sum += s;
   }
-  return sum - 0.05 * text.length;
+  return sum - 0.05 * length;
 }

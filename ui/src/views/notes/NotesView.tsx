@@ -1,5 +1,5 @@
 // The notebook: the list of notes on the left, the selected note on the right.
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useDeferredValue, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { shortAge } from "../../format/time";
 import { useListKeys } from "../../keys/useListKeys";
 import { newNote } from "../../shell/actions";
@@ -63,6 +63,8 @@ export function NotesView() {
   const list = useMemo(() => rankNotes(notes, query, tag), [notes, query, tag]);
   const note = selectedNote(list, route.id);
   const index = note ? list.indexOf(note) : -1;
+  // The list answers each keystroke first; the note beside it follows a moment later.
+  const shown = useDeferredValue(note);
 
   // A new note must show even while a search or a tag would hide it.
   const freshId = route.tab === "fresh" ? route.id : undefined;
@@ -98,10 +100,12 @@ export function NotesView() {
     else if (top + ROW_HEIGHT > el.scrollTop + el.clientHeight) el.scrollTop = top + ROW_HEIGHT - el.clientHeight;
   }, [armed, index]);
 
+  // Before the view has its height the list is as tall as all its rows; never draw more than a window.
+  const viewport = (el: HTMLElement) => Math.min(el.clientHeight || window.innerHeight, window.innerHeight);
   useLayoutEffect(() => {
     const el = listRef.current;
-    if (el) setScroll({ top: el.scrollTop, height: el.clientHeight || 800 });
-  }, [height, list]);
+    if (el) setScroll({ top: el.scrollTop, height: viewport(el) });
+  }, [height]);
 
   const first = Math.max(0, Math.floor(scroll.top / ROW_HEIGHT) - OVERSCAN);
   const last = Math.min(list.length, Math.ceil((scroll.top + scroll.height) / ROW_HEIGHT) + OVERSCAN);
@@ -143,7 +147,7 @@ export function NotesView() {
           role="listbox"
           aria-label="Notes"
           tabIndex={-1}
-          onScroll={(e) => setScroll({ top: e.currentTarget.scrollTop, height: e.currentTarget.clientHeight })}
+          onScroll={(e) => setScroll({ top: e.currentTarget.scrollTop, height: viewport(e.currentTarget) })}
         >
           {list.length === 0 ? (
             <p className="quiet-text notes-empty">{notes.length ? "No notes match." : "No notes yet."}</p>
@@ -163,8 +167,8 @@ export function NotesView() {
         </div>
       </aside>
       <section className="notes-main">
-        {note ? (
-          <NoteEditor key={note.id} note={note} fresh={route.tab === "fresh" && route.id === note.id} />
+        {shown ? (
+          <NoteEditor key={shown.id} note={shown} fresh={route.tab === "fresh" && route.id === shown.id} />
         ) : (
           <div className="empty-state notes-clean">
             <h2>A clean sheet.</h2>

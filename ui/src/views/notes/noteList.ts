@@ -1,7 +1,7 @@
 // The notes list: which notes show, in what order, and what each row says.
 import { firstLine } from "../../format/text";
 import { countTasks } from "../../markdown/tasks";
-import { matchScore } from "../../markdown/matchScore";
+import { matchTermsScore, queryTerms } from "../../markdown/matchScore";
 import type { Item } from "../../store/types";
 
 export function notesOf(items: readonly Item[]): Item[] {
@@ -24,22 +24,30 @@ export function tagChips(notes: readonly Item[]): TagChip[] {
     .slice(0, TAG_CHIPS_MAX);
 }
 
-// Items are replaced, never changed in place, so a lower-cased body kept per
-// item object stays true and the search lower-cases each body once.
-const lowerBodies = new WeakMap<Item, string>();
-function lowerBody(note: Item): string {
-  let lower = lowerBodies.get(note);
-  if (lower === undefined) {
-    lower = note.body.toLowerCase();
-    lowerBodies.set(note, lower);
+// Items are replaced, never changed in place, so lower-cased texts kept per
+// item object stay true and the search lower-cases each note once.
+interface Lowered {
+  title: string;
+  body: string;
+}
+const lowered = new WeakMap<Item, Lowered>();
+function lower(note: Item): Lowered {
+  let l = lowered.get(note);
+  if (l === undefined) {
+    l = { title: note.title.toLowerCase(), body: note.body.toLowerCase() };
+    lowered.set(note, l);
   }
-  return lower;
+  return l;
 }
 
-/** Fills the lower-cased bodies ahead of the first search, e.g. when the list loads. */
+/** Fills the lower-cased texts ahead of the first search, e.g. when the list loads. */
 export function warmSearch(notes: readonly Item[]): void {
-  for (const note of notes) lowerBody(note);
+  for (const note of notes) lower(note);
 }
+
+// Typing on narrows the last result: a note that missed a query misses every
+// longer one (each term only grows, and the body must hold the longer text).
+let last: { notes: readonly Item[]; tag: string | null; query: string; pool: Item[] } | null = null;
 
 export function rankNotes(notes: readonly Item[], search: string, tag: string | null): Item[] {
   const pool = tag === null ? notes : notes.filter((n) => n.tags.includes(tag));
@@ -48,12 +56,18 @@ export function rankNotes(notes: readonly Item[], search: string, tag: string | 
     return [...pool].sort((a, b) => Number(b.pinned) - Number(a.pinned) || b.updatedAt - a.updatedAt);
   }
   const needle = query.toLowerCase();
+  const terms = queryTerms(query);
+  const narrowed = last && last.notes === notes && last.tag === tag && needle.startsWith(last.query) ? last.pool : pool;
   const scored: { note: Item; score: number; at: number }[] = [];
-  pool.forEach((note, at) => {
-    const title = matchScore(query, note.title);
+  narrowed.forEach((note, at) => {
+    const l = lower(note);
+    const title = matchTermsScore(terms, l.title, note.title.length);
     if (title >= 0) scored.push({ note, score: title + 200, at });
-    else if (lowerBody(note).includes(needle)) scored.push({ note, score: 100, at });
+    else if (l.body.includes(needle)) scored.push({ note, score: 100, at });
   });
+  // The narrowed pool keeps the list's order, so ties still fall in that order.
+  const kept = scored.map((s) => s.note);
+  last = { notes, tag, query: needle, pool: kept };
   return scored.sort((a, b) => b.score - a.score || a.at - b.at).map((s) => s.note);
 }
 
