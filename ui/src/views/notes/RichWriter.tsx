@@ -76,7 +76,9 @@ export function RichWriter({ value, onChange, placeholder, onBlur, label, itemId
       if (link) found = { type: "link", trigger: link };
       else if (slash && slashRows(slash.query).length) found = { type: "slash", trigger: slash };
     }
-    if (found && found.trigger.start === dismissedAt.current) found = null;
+    // A dismissed menu stays shut while the caret stays on its trigger; leaving it forgets that.
+    if (!found) dismissedAt.current = null;
+    else if (found.trigger.start === dismissedAt.current) found = null;
     if (!found) {
       setTrigger(null);
       return;

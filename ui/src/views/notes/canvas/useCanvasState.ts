@@ -58,6 +58,18 @@ export function useCanvasState(noteId: string, initial: Canvas): CanvasState {
     if (timer.current) saveNow();
   }, []);
 
+  /** Undo or redo: the canvas moves between the stacks and is saved at once. */
+  const travel = (step: typeof undoStep) => {
+    const st = state.current;
+    const moved = step(st.history, st.canvas);
+    if (!moved) return false;
+    st.history = moved.history;
+    st.canvas = moved.canvas;
+    render();
+    saveNow();
+    return true;
+  };
+
   const s = state.current;
   return {
     canvas: s.canvas,
@@ -83,26 +95,8 @@ export function useCanvasState(noteId: string, initial: Canvas): CanvasState {
       render();
       saveNow();
     },
-    undo() {
-      const st = state.current;
-      const step = undoStep(st.history, st.canvas);
-      if (!step) return false;
-      st.history = step.history;
-      st.canvas = step.canvas;
-      render();
-      saveNow();
-      return true;
-    },
-    redo() {
-      const st = state.current;
-      const step = redoStep(st.history, st.canvas);
-      if (!step) return false;
-      st.history = step.history;
-      st.canvas = step.canvas;
-      render();
-      saveNow();
-      return true;
-    },
+    undo: () => travel(undoStep),
+    redo: () => travel(redoStep),
     flush() {
       if (timer.current) saveNow();
     },

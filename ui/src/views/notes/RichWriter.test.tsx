@@ -1,0 +1,53 @@
+import { cleanup, fireEvent, render } from "@testing-library/react";
+import { useState } from "react";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { resetStore, useStore } from "../../store/store";
+import { makeItem } from "../../test/makeItem";
+import { LINK_REFUSED, RichWriter } from "./RichWriter";
+
+const plan = makeItem({ title: "Plan" });
+let latest = "";
+function Harness({ start }: { start: string }) {
+  const [value, setValue] = useState(start);
+  latest = value;
+  return <RichWriter value={value} onChange={setValue} label="Note" itemId="me" />;
+}
+
+beforeEach(() => {
+  resetStore();
+  useStore.setState({ items: [plan, makeItem({ kind: "secret", title: "Hidden", locked: true })] });
+});
+afterEach(cleanup);
+
+const select = (area: HTMLTextAreaElement, start: number, end: number) => {
+  area.setSelectionRange(start, end);
+  fireEvent.select(area);
+};
+
+describe("linking selected words", () => {
+  it("links the words to the chosen note", () => {
+    const view = render(<Harness start="ship the plan today" />);
+    const area = view.getByLabelText("Note") as HTMLTextAreaElement;
+    select(area, 5, 13);
+    const list = view.getByRole("combobox");
+    expect([...list.querySelectorAll("option")].map((o) => o.textContent)).toEqual(["Choose a note", "Plan"]);
+    fireEvent.change(list, { target: { value: plan.id } });
+    expect(latest).toBe("ship [[note:Plan|the plan]] today");
+  });
+
+  it("refuses words with brackets and says why, keeping the text", () => {
+    const view = render(<Harness start="a [b] c" />);
+    const area = view.getByLabelText("Note") as HTMLTextAreaElement;
+    select(area, 2, 5);
+    fireEvent.change(view.getByRole("combobox"), { target: { value: plan.id } });
+    expect(latest).toBe("a [b] c");
+    expect(useStore.getState().toasts.map((t) => t.text)).toEqual([LINK_REFUSED]);
+  });
+
+  it("hides the bar on Dismiss", () => {
+    const view = render(<Harness start="some words" />);
+    select(view.getByLabelText("Note") as HTMLTextAreaElement, 0, 4);
+    fireEvent.click(view.getByRole("button", { name: "Dismiss" }));
+    expect(view.queryByRole("combobox")).toBeNull();
+  });
+});
