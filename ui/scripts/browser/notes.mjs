@@ -181,6 +181,18 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await waitFor("the saved tag", async () => (await stored(freshId))?.tags.includes("work"));
   });
 
+  await check("notes: More, Delete note asks, moves the note to the bin and clears the route", async () => {
+    await openNote(4);
+    await page.getByRole("button", { name: "More" }).click();
+    await page.getByRole("menuitem", { name: "Delete note" }).click();
+    const ask = page.getByRole("dialog", { name: "Delete “Bakery opening hours”?" });
+    await ask.waitFor();
+    await ask.getByRole("button", { name: "Delete note" }).click();
+    await page.getByText("Moved to the bin.").waitFor();
+    await waitFor("the bare route", async () => (await page.locator("section.route-view").getAttribute("data-id")) === "");
+    assert(!(await stored(id(4))), "items_list no longer holds the note");
+  });
+
   await check("notes: the canvas shows four cards and three wires", async () => {
     await openNote(5);
     await page.locator(".canvas-card").first().waitFor();
