@@ -226,4 +226,38 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await page.getByRole("button", { name: "Undo canvas change" }).click();
     assert(await page.locator(".canvas-card").count() === 4, "undo all the way back");
   });
+
+  await check("notes: dragging a card by its handle moves it by the pointer over the zoom, snapping when asked", async () => {
+    await page.getByRole("button", { name: "Reset zoom to 100 percent" }).click();
+    await page.getByRole("button", { name: "Zoom out" }).click();
+    await page.getByRole("button", { name: "Zoom out" }).click();
+    await page.getByRole("button", { name: "Zoom out" }).click();
+    await page.getByRole("button", { name: "Zoom out" }).click();
+    await page.getByRole("button", { name: "Zoom out" }).click();
+    const handle = page.getByRole("button", { name: /^Move Idea\./ });
+    const before = (await stored(id(5))).data.canvas.nodes.find((n) => n.id === "c1");
+    const box = await handle.boundingBox();
+    const drag = async (dx) => {
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await page.mouse.down();
+      await page.mouse.move(box.x + box.width / 2 + dx / 2, box.y + box.height / 2, { steps: 4 });
+      await page.mouse.move(box.x + box.width / 2 + dx, box.y + box.height / 2, { steps: 4 });
+      await page.mouse.up();
+    };
+    await drag(150);
+    const moved = await waitFor("the saved move", async () => {
+      const c = (await stored(id(5))).data.canvas.nodes.find((n) => n.id === "c1");
+      return c.x !== before.x && c;
+    });
+    assert(Math.abs(moved.x - (before.x + 300)) <= 2, `150 pixels at zoom 0.5 moved ${moved.x - before.x}`);
+    await page.getByLabel("Snap").check();
+    const box2 = await handle.boundingBox();
+    Object.assign(box, box2);
+    await drag(37);
+    const snapped = await waitFor("the snapped move", async () => {
+      const c = (await stored(id(5))).data.canvas.nodes.find((n) => n.id === "c1");
+      return c.x !== moved.x && c;
+    });
+    assert(snapped.x % 24 === 0, `snapped x ${snapped.x}`);
+  });
 }
