@@ -1,8 +1,7 @@
 // The notes view, the writer's link menu and the canvas in the real program (WebKitGTK).
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-
-const card = (id, kind, title, text, x, y, more = {}) => ({ id, kind, title, text, x, y, width: 300, ...more });
+import { roadmapCanvas } from "../../ui/scripts/browser/notes.mjs";
 
 export async function run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep }) {
   const el = async (css) => Object.values(await wd("POST", `/session/${session}/element`, { using: "css selector", value: css }))[0];
@@ -36,22 +35,7 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     };
     await make("Packing list", "Things for the [[Trip plan]]: boots, a rain coat and the camera.");
     await make("Trip plan", "# Trip plan\n\nPack from [[Packing list]] and check the [[Budget]] first.\n\n- [x] Book the train\n- [ ] Ask about the ferry\n- [ ] Print the tickets");
-    await make("Roadmap", "", {
-      canvas: {
-        version: 1,
-        nodes: [
-          card("c1", "text", "Idea", "A notebook that links to [[Trip plan]].", 40, 40),
-          card("c2", "steps", "Steps", "- [x] First step\n- [ ] Next step", 420, 40),
-          card("c3", "plan", "Plan", "1. Outline the idea\n2. Explore the details", 420, 330),
-          card("c4", "note", "Packing list", "", 800, 180, { noteId: ids["Packing list"] }),
-        ],
-        edges: [
-          { id: "w1", from: "c1", to: "c2", label: "then" },
-          { id: "w2", from: "c2", to: "c3", label: "" },
-          { id: "w3", from: "c2", to: "c4", label: "needs" },
-        ],
-      },
-    });
+    await make("Roadmap", "", { canvas: roadmapCanvas(ids["Packing list"]) });
     await wd("POST", `/session/${session}/url`, { url: "vesk://app/index.html" });
     await until("the main shell", () => exec("return !!document.querySelector('#main')"), 10000);
     await key("3", { ctrl: true });

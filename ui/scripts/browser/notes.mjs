@@ -14,6 +14,24 @@ function note(n, title, body, extra = {}) {
 
 const card = (cid, kind, title, text, x, y, more = {}) => ({ id: cid, kind, title, text, x, y, width: 300, ...more });
 
+/** A canvas of four cards and three wires; its note card shows the given note. The program's check uses it too. */
+export function roadmapCanvas(linkedNoteId) {
+  return {
+    version: 1,
+    nodes: [
+      card("c1", "text", "Idea", "A notebook that links to [[Trip plan]].", 40, 40),
+      card("c2", "steps", "Steps", "- [x] First step\n- [ ] Next step", 420, 40),
+      card("c3", "plan", "Plan", "1. Outline the idea\n2. Explore the details\n3. Decide the next action", 420, 330),
+      card("c4", "note", "Packing list", "", 800, 180, { noteId: linkedNoteId }),
+    ],
+    edges: [
+      { id: "w1", from: "c1", to: "c2", label: "then" },
+      { id: "w2", from: "c2", to: "c3", label: "" },
+      { id: "w3", from: "c2", to: "c4", label: "needs" },
+    ],
+  };
+}
+
 /** Notes of our own beside the preview's sample, so every check starts from a known notebook. */
 export function notesFixture() {
   return [
@@ -21,24 +39,7 @@ export function notesFixture() {
     note(2, "Packing list", "Things for the [[Trip plan]]: boots, a rain coat and the camera.", { tags: ["travel"] }),
     note(3, "Weekly review", "Look back at the week. Mention the bakery here.", { tags: ["work"] }),
     note(4, "Bakery opening hours", "Open from seven."),
-    note(5, "Roadmap", "", {
-      data: {
-        canvas: {
-          version: 1,
-          nodes: [
-            card("c1", "text", "Idea", "A notebook that links to [[Trip plan]].", 40, 40),
-            card("c2", "steps", "Steps", "- [x] First step\n- [ ] Next step", 420, 40),
-            card("c3", "plan", "Plan", "1. Outline the idea\n2. Explore the details\n3. Decide the next action", 420, 330),
-            card("c4", "note", "Packing list", "", 800, 180, { noteId: id(2) }),
-          ],
-          edges: [
-            { id: "w1", from: "c1", to: "c2", label: "then" },
-            { id: "w2", from: "c2", to: "c3", label: "" },
-            { id: "w3", from: "c2", to: "c4", label: "needs" },
-          ],
-        },
-      },
-    }),
+    note(5, "Roadmap", "", { data: { canvas: roadmapCanvas(id(2)) } }),
   ];
 }
 

@@ -39,9 +39,8 @@ export function replaceWikiLinks(source: string, resolve: WikiResolver): string 
   return out + source.slice(at);
 }
 
-let taskNumber = 0;
 function numberTaskBoxes(html: string): string {
-  taskNumber = 0;
+  let taskNumber = 0;
   return html.replace(/<input\b[^>]*>/gi, (tag) => {
     if (!/\btype="checkbox"/i.test(tag)) return tag;
     const checked = /\schecked(?:=|\s|>|$)/i.test(tag);
