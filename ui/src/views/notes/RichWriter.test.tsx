@@ -3,6 +3,7 @@ import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { resetStore, useStore } from "../../store/store";
 import { makeItem } from "../../test/makeItem";
+import { PlainWriter } from "./PlainWriter";
 import { LINK_REFUSED, RichWriter } from "./RichWriter";
 
 const plan = makeItem({ title: "Plan" });
@@ -49,5 +50,29 @@ describe("linking selected words", () => {
     select(view.getByLabelText("Note") as HTMLTextAreaElement, 0, 4);
     fireEvent.click(view.getByRole("button", { name: "Dismiss" }));
     expect(view.queryByRole("combobox")).toBeNull();
+  });
+});
+
+describe("Tab in the writers", () => {
+  it("writes two spaces at the caret without a menu", () => {
+    const view = render(<Harness start="ab" />);
+    const area = view.getByLabelText("Note") as HTMLTextAreaElement;
+    area.setSelectionRange(1, 1);
+    fireEvent.keyDown(area, { key: "Tab" });
+    expect(latest).toBe("a  b");
+    expect(area.selectionStart).toBe(3);
+  });
+
+  it("PlainWriter is a monospace writer without spell checking when asked", () => {
+    let value = "x";
+    const view = render(<PlainWriter value="x" onChange={(v) => (value = v)} mono label="Brief" />);
+    const area = view.getByLabelText("Brief") as HTMLTextAreaElement;
+    expect(area.className).toBe("writer mono");
+    expect(area.getAttribute("spellcheck")).toBe("false");
+    area.setSelectionRange(0, 0);
+    fireEvent.keyDown(area, { key: "Tab" });
+    expect(value).toBe("  x");
+    fireEvent.keyDown(area, { key: "Tab", ctrlKey: true });
+    expect(value).toBe("  x");
   });
 });
