@@ -89,17 +89,24 @@ async function main() {
   // One keystroke of the search: handled, laid out (work), and shown at the next frame.
   const input = document.querySelector<HTMLInputElement>(".notes-search")!;
   const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
-  const queries = ["b", "br", "bre", "brea", "bread", "bread ", "bread c", "bread co", "bread cof", "bread coff"];
+  // Twelve phrases typed letter by letter and deleted again, as a person searching would.
+  const phrases = [
+    "bread coffee", "travel ticket", "garden recipe", "meeting notes", "weekly review", "bank invoice",
+    "canvas card", "launch plan", "keyboard list", "museum book", "ferry train", "client design",
+  ];
   const work: number[] = [];
+  const forward: number[] = [];
   const toFrame: number[] = [];
-  for (let round = 0; round < 12; round++) {
-    for (const q of [...queries, ...[...queries].reverse().slice(1), ""]) {
+  for (const phrase of phrases) {
+    const typed = Array.from({ length: phrase.length }, (_, i) => phrase.slice(0, i + 1));
+    for (const [at, q] of [...typed, ...[...typed].reverse().slice(1), ""].entries()) {
       await frame();
       const start = performance.now();
       setValue.call(input, q);
       input.dispatchEvent(new Event("input", { bubbles: true }));
       void document.querySelector(".notes-list")!.getBoundingClientRect();
       work.push(performance.now() - start);
+      if (at < typed.length) forward.push(performance.now() - start);
       toFrame.push((await frame()) - start);
     }
   }
@@ -134,6 +141,7 @@ async function main() {
     coldSetupMs: coldSetup,
     framesWaited: frames,
     keystrokeWork: { p50: quantile(work, 0.5), p99: quantile(work, 0.99), n: work.length },
+    typingForward: { p50: quantile(forward, 0.5), p99: quantile(forward, 0.99) },
     keystrokeToFrame: { p50: quantile(toFrame, 0.5), p99: quantile(toFrame, 0.99) },
     bigNote: { bytes: big.length, links, p50: quantile(render, 0.5), max: Math.max(...render) },
   };

@@ -38,6 +38,8 @@ try {
   line("first paint", ms(r.firstPaintMs), "< 300 ms", r.firstPaintMs < 300);
   line("search keystroke, work to layout, p50", ms(r.keystrokeWork.p50), "<= 16 ms", r.keystrokeWork.p50 <= 16);
   line("search keystroke, work to layout, p99", ms(r.keystrokeWork.p99), "< 50 ms", r.keystrokeWork.p99 < 50);
+  line("  of them typing on (no deleting), p50", ms(r.typingForward.p50), "<= 16 ms", r.typingForward.p50 <= 16);
+  line("  of them typing on (no deleting), p99", ms(r.typingForward.p99), "< 50 ms", r.typingForward.p99 < 50);
   line("search keystroke, to next frame, p50", ms(r.keystrokeToFrame.p50), "(frame-aligned)", true);
   line("search keystroke, to next frame, p99", ms(r.keystrokeToFrame.p99), "(frame-aligned)", true);
   line(`renderNoteMarkdown ${Math.round(r.bigNote.bytes / 1000)} KB, ${r.bigNote.links} links, p50`, ms(r.bigNote.p50), "(reported)", true);

@@ -47,7 +47,9 @@ export function warmSearch(notes: readonly Item[]): void {
 
 // Typing on narrows the last result: a note that missed a query misses every
 // longer one (each term only grows, and the body must hold the longer text).
-let last: { notes: readonly Item[]; tag: string | null; query: string; pool: Item[] } | null = null;
+// Results of this list are kept by query, so deleting back costs nothing.
+let memo: { notes: readonly Item[]; tag: string | null; last: string; ranked: Map<string, Item[]> } | null = null;
+const MEMO_KEEP = 64;
 
 export function rankNotes(notes: readonly Item[], search: string, tag: string | null): Item[] {
   const pool = tag === null ? notes : notes.filter((n) => n.tags.includes(tag));
@@ -56,8 +58,17 @@ export function rankNotes(notes: readonly Item[], search: string, tag: string | 
     return [...pool].sort((a, b) => Number(b.pinned) - Number(a.pinned) || b.updatedAt - a.updatedAt);
   }
   const needle = query.toLowerCase();
+  if (!memo || memo.notes !== notes || memo.tag !== tag) memo = { notes, tag, last: "", ranked: new Map() };
+  const known = memo.ranked.get(needle);
+  if (known) {
+    memo.last = needle;
+    return known;
+  }
   const terms = queryTerms(query);
-  const narrowed = last && last.notes === notes && last.tag === tag && needle.startsWith(last.query) ? last.pool : pool;
+  const previous = memo.last && needle.startsWith(memo.last) ? memo.ranked.get(memo.last) : undefined;
+  // Narrowing from a ranked list: restore the list's own order first, so ties fall as they would.
+  const keep = previous ? new Set(previous) : null;
+  const narrowed = keep ? pool.filter((n) => keep.has(n)) : pool;
   const scored: { note: Item; score: number; at: number }[] = [];
   narrowed.forEach((note, at) => {
     const l = lower(note);
@@ -65,10 +76,11 @@ export function rankNotes(notes: readonly Item[], search: string, tag: string | 
     if (title >= 0) scored.push({ note, score: title + 200, at });
     else if (l.body.includes(needle)) scored.push({ note, score: 100, at });
   });
-  // The narrowed pool keeps the list's order, so ties still fall in that order.
-  const kept = scored.map((s) => s.note);
-  last = { notes, tag, query: needle, pool: kept };
-  return scored.sort((a, b) => b.score - a.score || a.at - b.at).map((s) => s.note);
+  const ranked = scored.sort((a, b) => b.score - a.score || a.at - b.at).map((s) => s.note);
+  if (memo.ranked.size >= MEMO_KEEP) memo.ranked.clear();
+  memo.ranked.set(needle, ranked);
+  memo.last = needle;
+  return ranked;
 }
 
 export interface RowFacts {

@@ -107,3 +107,14 @@ describe("link menu", () => {
     expect(applyLink("see [[Gro", 4, 9, groceries, items)).toEqual({ text: "see [[Groceries]]", caret: 17 });
   });
 });
+
+describe("search as you type", () => {
+  it("gives the same list narrowing forward and deleting back as from scratch", () => {
+    const notes = ["Bread", "Bakery", "Brie", "Cheddar"].map((title, i) =>
+      makeItem({ title, body: i === 3 ? "goes with bread and brie" : "", updatedAt: 10 - i }));
+    const fresh = (q: string) => rankNotes([...notes], q, null).map((n) => n.title);
+    for (const q of ["b", "br", "bre", "brea", "bread", "brea", "br", "b", "br", "bri"]) {
+      expect(rankNotes(notes, q, null).map((n) => n.title)).toEqual(fresh(q));
+    }
+  });
+});
