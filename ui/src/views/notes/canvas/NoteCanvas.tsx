@@ -89,7 +89,7 @@ function CanvasBoard({ note, initial }: { note: Item; initial: Canvas }) {
     const view = viewRef.current;
     const place = newCardPlace((view?.scrollLeft ?? 0) / zoom, (view?.scrollTop ?? 0) / zoom, canvas.nodes.length);
     const card = newCard(crypto.randomUUID(), kind, place, linked ? { id: linked.id, title: linked.title } : undefined);
-    st.commit(addCard(canvas, card));
+    st.commit((c) => addCard(c, card));
     setSelected(card.id);
     setEditing(kind === "note" ? null : card.id);
     setPicker(false);
@@ -103,7 +103,7 @@ function CanvasBoard({ note, initial }: { note: Item; initial: Canvas }) {
       danger: true,
     });
     if (!yes) return;
-    st.commit(removeCard(st.canvas, card.id));
+    st.commit((c) => removeCard(c, card.id));
     if (selected === card.id) setSelected(null);
     if (editing === card.id) setEditing(null);
   };
@@ -140,7 +140,7 @@ function CanvasBoard({ note, initial }: { note: Item; initial: Canvas }) {
     }
     if ((e.key === "Delete" || e.key === "Backspace") && selectedWire && !typingTarget(focus)) {
       e.preventDefault();
-      st.commit(removeWire(canvas, selectedWire));
+      st.commit((c) => removeWire(c, selectedWire));
       setSelectedWire(null);
     }
   };
@@ -189,8 +189,8 @@ function CanvasBoard({ note, initial }: { note: Item; initial: Canvas }) {
     const dy = e.key === "ArrowUp" ? -step : e.key === "ArrowDown" ? step : 0;
     if (!dx && !dy) return;
     e.preventDefault();
-    if (what === "move") st.commit(moveCard(canvas, card.id, card.x + dx, card.y + dy));
-    else st.commit(resizeCard(canvas, card.id, card.width + dx, (card.height ?? shownHeight(card) ?? 360) + dy));
+    if (what === "move") st.commit((c) => moveCard(c, card.id, card.x + dx, card.y + dy));
+    else st.commit((c) => resizeCard(c, card.id, card.width + dx, (card.height ?? shownHeight(card) ?? 360) + dy));
   };
 
   // Pressing on empty board pans it.
@@ -216,7 +216,7 @@ function CanvasBoard({ note, initial }: { note: Item; initial: Canvas }) {
     `${cutting ? "Delete" : "Select"} connection from ${from.title.trim() || "card"} to ${to.title.trim() || "card"}${label ? `: ${label}` : ""}. Delete key removes it.`;
 
   const pickWire = (id: string) => {
-    if (cutting) st.commit(removeWire(canvas, id));
+    if (cutting) st.commit((c) => removeWire(c, id));
     else setSelectedWire(id);
   };
 
@@ -266,7 +266,7 @@ function CanvasBoard({ note, initial }: { note: Item; initial: Canvas }) {
             type="button"
             className="quiet-button danger-text"
             onClick={() => {
-              st.commit(removeWire(canvas, selectedWire));
+              st.commit((c) => removeWire(c, selectedWire));
               setSelectedWire(null);
             }}
           >
@@ -364,13 +364,13 @@ function CanvasBoard({ note, initial }: { note: Item; initial: Canvas }) {
                     setEditing(on ? card.id : null);
                   },
                   onRemove: () => void removeAsk(card),
-                  onTitle: (title) => st.commit(updateCard(canvas, card.id, { title }), { typing: true }),
-                  onText: (text, typing) => st.commit(updateCard(canvas, card.id, { text }), { typing }),
-                  onWidth: (width) => st.commit(resizeCard(canvas, card.id, width, card.height)),
+                  onTitle: (title) => st.commit((c) => updateCard(c, card.id, { title }), { typing: true }),
+                  onText: (text, typing) => st.commit((c) => updateCard(c, card.id, { text }), { typing }),
+                  onWidth: (width) => st.commit((c) => resizeCard(c, card.id, width, card.height)),
                   onConnect: () => setConnectFrom(connectFrom === card.id ? null : card.id),
                   onConnectHere: () => {
                     if (!connectFrom) return;
-                    st.commit(addWire(canvas, { id: crypto.randomUUID(), from: connectFrom, to: card.id, label: "" }));
+                    st.commit((c) => addWire(c, { id: crypto.randomUUID(), from: connectFrom, to: card.id, label: "" }));
                     setConnectFrom(null);
                   },
                   onOpenNote: () => {
@@ -405,9 +405,9 @@ function CanvasBoard({ note, initial }: { note: Item; initial: Canvas }) {
                 aria-label="Connection label"
                 placeholder="Relationship or order"
                 value={w.label}
-                onChange={(e) => st.commit(labelWire(canvas, w.id, e.target.value), { typing: true })}
+                onChange={(e) => st.commit((c) => labelWire(c, w.id, e.target.value), { typing: true })}
               />
-              <button type="button" className="quiet-button" onClick={() => st.commit(removeWire(canvas, w.id))}>Remove connection</button>
+              <button type="button" className="quiet-button" onClick={() => st.commit((c) => removeWire(c, w.id))}>Remove connection</button>
             </li>
           ))}
         </ul>

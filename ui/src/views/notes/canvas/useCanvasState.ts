@@ -12,7 +12,7 @@ export interface CanvasState {
   history: History;
   saveState: SaveState;
   /** A change with its own undo entry; typing waits for a pause before it saves. */
-  commit(next: Canvas, options?: { typing?: boolean }): void;
+  commit(next: Canvas | ((current: Canvas) => Canvas), options?: { typing?: boolean }): void;
   /** A drag's in-between step: shown, neither recorded nor saved. */
   preview(next: Canvas): void;
   /** Ends a drag: one undo entry from before it, saved at once. */
@@ -75,8 +75,9 @@ export function useCanvasState(noteId: string, initial: Canvas): CanvasState {
     canvas: s.canvas,
     history: s.history,
     saveState,
-    commit(next, options) {
+    commit(change, options) {
       const st = state.current;
+      const next = typeof change === "function" ? change(st.canvas) : change;
       if (next === st.canvas) return;
       st.history = recordChange(st.history, st.canvas, next);
       st.canvas = next;
