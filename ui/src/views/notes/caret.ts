@@ -29,9 +29,11 @@ export function caretBox(area: HTMLTextAreaElement, position: number): CaretBox 
   copy.append(mark);
   document.body.append(copy);
   const rect = area.getBoundingClientRect();
-  const lineHeight = parseFloat(style.lineHeight) || parseFloat(style.fontSize) * 1.4 || 18;
-  const top = rect.top + mark.offsetTop - area.scrollTop + (parseFloat(style.borderTopWidth) || 0);
-  const left = rect.left + mark.offsetLeft - area.scrollLeft + (parseFloat(style.borderLeftWidth) || 0);
+  // A writer on a zoomed canvas is drawn scaled; its own layout is not.
+  const scale = area.offsetWidth > 0 ? rect.width / area.offsetWidth : 1;
+  const lineHeight = (parseFloat(style.lineHeight) || parseFloat(style.fontSize) * 1.4 || 18) * scale;
+  const top = rect.top + (mark.offsetTop - area.scrollTop + (parseFloat(style.borderTopWidth) || 0)) * scale;
+  const left = rect.left + (mark.offsetLeft - area.scrollLeft + (parseFloat(style.borderLeftWidth) || 0)) * scale;
   copy.remove();
   return { left, top, bottom: top + lineHeight };
 }
