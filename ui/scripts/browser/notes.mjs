@@ -261,4 +261,20 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     });
     assert(snapped.x % 24 === 0, `snapped x ${snapped.x}`);
   });
+
+  await check("notes: a card's writer opens its menu at the caret on a zoomed board", async () => {
+    const idea = page.locator('.canvas-card[data-card="c3"]');
+    await idea.getByRole("button", { name: "Edit card" }).click();
+    const area = idea.getByLabel("Card content");
+    await area.click();
+    await page.keyboard.press("End");
+    await page.keyboard.type(" /h");
+    const menu = page.locator('.slash-menu[aria-label="Commands"]');
+    await menu.waitFor();
+    const [m, a] = [await menu.boundingBox(), await area.boundingBox()];
+    assert(m.y > a.y && m.y < a.y + a.height + 40, `menu at ${m.y}, writer ${a.y}..${a.y + a.height}`);
+    assert(m.x >= a.x - 8 && m.x < a.x + a.width, `menu at x ${m.x}, writer ${a.x}..${a.x + a.width}`);
+    await page.keyboard.press("Escape");
+    await idea.getByRole("button", { name: "Done" }).click();
+  });
 }

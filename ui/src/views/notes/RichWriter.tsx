@@ -3,6 +3,7 @@
 import {
   type KeyboardEvent, type Ref, useEffect, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState,
 } from "react";
+import { createPortal } from "react-dom";
 import { displayTitle, itemSubLine, kindLabels } from "../../markdown/itemWords";
 import { kindGlyph } from "../../markdown/kindGlyphs";
 import { linkTrigger, slashTrigger, type Trigger } from "../../markdown/triggers";
@@ -228,7 +229,8 @@ export function RichWriter({ value, onChange, placeholder, onBlur, label, itemId
           <button type="button" className="quiet-button" onClick={() => setBarHidden(true)}>Dismiss</button>
         </div>
       )}
-      {menu && place && (
+      {/* On the body: a zoomed canvas would otherwise carry the menu with its own transform. */}
+      {menu && place && createPortal(
         <div
           ref={menuRef}
           className="slash-menu"
@@ -278,7 +280,8 @@ export function RichWriter({ value, onChange, placeholder, onBlur, label, itemId
                   )}
                 </div>
               ))}
-        </div>
+        </div>,
+        document.body,
       )}
     </div>
   );
