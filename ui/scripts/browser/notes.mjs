@@ -125,6 +125,19 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await page.locator(".notes-search").fill("");
   });
 
+  await check("notes: j and k move the selection through the list, Enter focuses the title", async () => {
+    await page.locator(".notes-head h1").click();
+    const selected = () => page.locator(".note-row.selected").getAttribute("data-id");
+    const start = await selected();
+    await page.keyboard.press("j");
+    await waitFor("the next row", async () => (await selected()) !== start);
+    assert(await page.locator(".note-row.kb-focus").count() === 1, "the keyboard row is marked");
+    await page.keyboard.press("k");
+    await waitFor("the row before", async () => (await selected()) === start);
+    await page.keyboard.press("Enter");
+    await waitFor("the title focus", () => page.evaluate(() => document.activeElement?.classList.contains("note-title-input")));
+  });
+
   let freshId = "";
   await check("notes: Ctrl N opens a fresh note, title focused, Enter moves to the writer", async () => {
     await page.locator(".notes-list").click({ position: { x: 5, y: 5 } }).catch(() => {});

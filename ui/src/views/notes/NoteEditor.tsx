@@ -1,5 +1,5 @@
 // One note: title, tags, and the body written, read or laid out on a canvas.
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useReducer, useRef, useState } from "react";
 import { relativeTime } from "../../format/time";
 import { MarkdownView } from "../../markdown/MarkdownView";
 import { syncWikiLinks } from "../../markdown/sync";
@@ -59,6 +59,12 @@ export function NoteEditor({ note, fresh }: { note: Item; fresh: boolean }) {
   const titleRef = useRef<HTMLInputElement>(null);
   const writerRef = useRef<HTMLTextAreaElement>(null);
   const focusWriterNext = useRef(false);
+  // "Saved · 3m ago" moves on by itself.
+  const [, tick] = useReducer((n: number) => n + 1, 0);
+  useEffect(() => {
+    const timer = setInterval(tick, 30_000);
+    return () => clearInterval(timer);
+  }, []);
 
   const titleSave = useDebouncedSave<string>((value) => {
     void useStore.getState().update(id, { title: value }, { quiet: true });
