@@ -1,6 +1,6 @@
 // What an item links to through its texts, and what links back to it.
 import type { Item } from "../store/types";
-import { type FoundWikiLink, findWikiLinks, isLive, resolveWikiLink } from "./wikiLinks";
+import { addToIndex, type FoundWikiLink, findWikiLinks, isLive, resolveWikiLink } from "./wikiLinks";
 
 interface RawCard {
   text: string;
@@ -110,11 +110,7 @@ function mentionIndex(items: readonly Item[]): MentionIndex {
   let index = mentionIndexes.get(items);
   if (index) return index;
   index = { byTitle: new Map(), byCard: new Map() };
-  const add = (map: Map<string, Item[]>, key: string, item: Item) => {
-    const list = map.get(key);
-    if (!list) map.set(key, [item]);
-    else if (list[list.length - 1] !== item) list.push(item);
-  };
+  const add = addToIndex;
   for (const item of items) {
     if (!isLive(item)) continue;
     const f = linkFacts(item);

@@ -98,6 +98,13 @@ export function isLive(item: Item): boolean {
   return !item.deletedAt && !item.locked;
 }
 
+/** Adds an item to the list under a key, once in a row (an item seen twice in a row is kept once). */
+export function addToIndex(map: Map<string, Item[]>, key: string, item: Item): void {
+  const list = map.get(key);
+  if (!list) map.set(key, [item]);
+  else if (list[list.length - 1] !== item) list.push(item);
+}
+
 interface TitleIndex {
   exact: Map<string, Item[]>;
   folded: Map<string, Item[]>;
@@ -111,11 +118,7 @@ function titleIndex(items: readonly Item[]): TitleIndex {
   let index = indexes.get(items);
   if (index) return index;
   index = { exact: new Map(), folded: new Map() };
-  const add = (map: Map<string, Item[]>, key: string, item: Item) => {
-    const list = map.get(key);
-    if (list) list.push(item);
-    else map.set(key, [item]);
-  };
+  const add = addToIndex;
   for (const item of items) {
     if (!isLive(item)) continue;
     const title = item.title.trim();
