@@ -321,6 +321,8 @@ async function main() {
     writeFileSync(join(artifacts, "main.png"), Buffer.from(png, "base64"));
   });
 
+  await (await import("./checks/notes.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
+
   const foreign = join(root, "foreign.html");
   writeFileSync(foreign, "<!doctype html><title>foreign</title><p>not ours</p>");
   for (const url of ["data:text/html,<title>foreign</title><p>not ours</p>", `file://${foreign}`]) {
