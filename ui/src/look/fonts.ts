@@ -109,8 +109,8 @@ function linkSheet(href: string): Promise<void> {
 
 /** Links the family's faces once; a failed load is forgotten so the next call tries again. */
 export function loadFont(font: Font): Promise<void> {
+  if (!Object.hasOwn(FONT_SHEETS, font.id)) return Promise.resolve();
   const href = FONT_SHEETS[font.id];
-  if (!href) return Promise.resolve();
   let load = loads.get(font.id);
   if (!load) {
     load = linkSheet(href).catch((error: unknown) => {

@@ -1,6 +1,6 @@
 // The main window: boots, then shows the lock screen, the welcome flow or the app.
 import { useEffect, useRef } from "react";
-import { useLookStandIn } from "../look/useLookStandIn";
+import { useLook } from "../look/useLook";
 import { useAppKeys, useChords } from "../keys/useKeys";
 import { useStore } from "../store/store";
 import { BootScreen } from "./BootScreen";
@@ -20,7 +20,7 @@ function Backdrop() {
 }
 
 export function MainShell() {
-  useLookStandIn();
+  useLook();
   useAppKeys();
   useVaultPoll();
   useNativeEvents();
