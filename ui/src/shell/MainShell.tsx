@@ -1,5 +1,6 @@
 // The main window: boots, then shows the lock screen, the welcome flow or the app.
 import { useEffect, useRef } from "react";
+import { Backdrop } from "../backdrop/Backdrop";
 import { useLook } from "../look/useLook";
 import { useAppKeys, useChords } from "../keys/useKeys";
 import { useStore } from "../store/store";
@@ -14,11 +15,6 @@ import { useVaultPoll } from "./useVaultPoll";
 import { RouteView } from "./RouteView";
 import { windowControls } from "./windowControls";
 import { onNextFrame } from "./nextFrame";
-
-function Backdrop() {
-  // The backdrop isn't built yet; the page's own background shows.
-  return <div className="backdrop" aria-hidden="true" data-placeholder="Backdrop" />;
-}
 
 export function MainShell() {
   useLook();
