@@ -302,6 +302,10 @@ async function main() {
     writeFileSync(join(artifacts, "main.png"), Buffer.from(png, "base64"));
   });
 
+  await (await import("./checks/look.mjs")).runLookChecks({
+    check, expect, until, sleep, exec, inPage, invoke, navigate, wd, session, artifacts,
+  });
+
   const foreign = join(root, "foreign.html");
   writeFileSync(foreign, "<!doctype html><title>foreign</title><p>not ours</p>");
   for (const url of ["data:text/html,<title>foreign</title><p>not ours</p>", `file://${foreign}`]) {

@@ -153,10 +153,11 @@ export async function run({ page, baseUrl, check, assert, results, browserPath, 
       await showLook(page, { ...bistroMesh, theme: "espresso", background: { kind: "pack", pack, intensity: 0.8, speed: 0 } });
       const drawn = await page.locator(".bd-pack svg").getAttribute("data-pack");
       assert(drawn === pack, `pack ${pack} drew ${drawn}`);
+      await page.evaluate(() => document.querySelector(".app-layout")?.style.setProperty("visibility", "hidden"));
       shots.push((await page.screenshot()).toString("base64"));
     }
     await page.setViewportSize({ width: 1320, height: 850 });
-    await page.setContent(`<link rel="icon" href="data:,"><body style="margin:0;display:grid;grid-template-columns:repeat(4,330px);gap:4px;background:#222;font:13px sans-serif;color:#eee">
+    await page.setContent(`<link rel="icon" href="data:,"><body style="margin:0;display:grid;grid-template-columns:repeat(4,330px);align-content:start;gap:4px;background:#222;font:13px sans-serif;color:#eee">
       ${shots.map((s, i) => `<figure style="margin:0"><img width="330" src="data:image/png;base64,${s}"><figcaption>${PACKS[i]}</figcaption></figure>`).join("")}</body>`);
     await page.screenshot({ path: join(results, "look-packs.png"), fullPage: true });
     await page.goto(baseUrl);
