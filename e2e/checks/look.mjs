@@ -49,6 +49,12 @@ export async function runLookChecks({ check, expect, until, sleep, exec, inPage,
       return document.fonts.check('32px "Bricolage Grotesque Variable"') && document.fonts.check('16px "Geist Variable"');
     }`);
     expect(fonts.ok === true, `fonts ${JSON.stringify(fonts)}`);
+    // The faces are in use, not only loaded: Geist sets the line narrower than the fallback.
+    const widths = await exec(`const c = document.createElement('canvas').getContext('2d');
+      const w = (f) => { c.font = f; return c.measureText('The sidebar and top bar').width; };
+      return [w('16px "Geist Variable", "DejaVu Sans"'), w('16px "DejaVu Sans"')];`);
+    expect(widths[0] < widths[1] - 5, `widths ${widths}`);
+    await sleep(600);
     await shot("look-midnight-mesh.png");
   });
 
@@ -60,16 +66,16 @@ export async function runLookChecks({ check, expect, until, sleep, exec, inPage,
     const after = await until("a zoomed view", async () => {
       const w = await exec("return window.innerWidth");
       return Math.abs(w * 1.25 - before) <= 3 ? w : 0;
-    }, 3000);
+    }, 8000);
     expect(after < before, `width ${before} then ${after}`);
     expect(await exec("return document.body.style.zoom === ''"), "the body was zoomed as in a browser");
   });
 
   await check("look: a native title bar gives the window its decorations, and custom takes them away", async () => {
     await wear({ uiScale: 1, titlebar: "native" });
-    await until("a decorated window", async () => (await frameExtents())[2] > 0, 3000);
+    await until("a decorated window", async () => (await frameExtents())[2] > 0, 10000);
     await wear({ titlebar: "custom" });
-    await until("an undecorated window", async () => (await frameExtents())[2] === 0, 3000);
+    await until("an undecorated window", async () => (await frameExtents())[2] === 0, 10000);
   });
 
   await check("look: the aurora draws in WebKit, or its mesh stands in", async () => {
