@@ -87,6 +87,20 @@ async function lookCodeBundle() {
   return chunk.code.replace(/export\s*\{[^}]*\};?\s*$/, "window.__lookCode = { encodeLook, decodeLook };");
 }
 
+// A browser of its own with the given flags, in a scratch profile removed afterwards.
+async function withBrowser({ browserPath, env }, args, viewport, body) {
+  const scratch = mkdtempSync(join(tmpdir(), "vesk-look-"));
+  const ctx = await chromium.launchPersistentContext(join(scratch, "p"), {
+    executablePath: browserPath, headless: true, env, viewport, args: ["--no-sandbox", "--no-first-run", ...args],
+  });
+  try {
+    return await body(ctx.pages()[0] ?? (await ctx.newPage()));
+  } finally {
+    await ctx.close();
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
 const VARS = ["--accent", "--accent-hover", "--on-accent", "--bg", "--surface", "--sub", "--paper-sub", "--glass-surface", "--font-display", "--radius"];
 const readVars = (page) => page.evaluate((names) => Object.fromEntries(names.map((n) => [n, document.documentElement.style.getPropertyValue(n)])), VARS);
 
@@ -165,13 +179,7 @@ export async function run({ page, baseUrl, check, assert, results, browserPath, 
 
   await check("look: without WebGL the aurora shows the mesh art", async () => {
     const gl = await page.evaluate(() => !!document.createElement("canvas").getContext("webgl"));
-    const scratch = mkdtempSync(join(tmpdir(), "vesk-nogl-"));
-    const ctx = await chromium.launchPersistentContext(join(scratch, "p"), {
-      executablePath: browserPath, headless: true, env, viewport: { width: 900, height: 600 },
-      args: ["--no-sandbox", "--disable-gpu", "--disable-webgl", "--disable-3d-apis", "--no-first-run"],
-    });
-    try {
-      const p = ctx.pages()[0] ?? (await ctx.newPage());
+    await withBrowser({ browserPath, env }, ["--disable-gpu", "--disable-webgl", "--disable-3d-apis"], { width: 900, height: 600 }, async (p) => {
       await p.goto(baseUrl);
       await p.waitForFunction(() => localStorage.getItem("vesk.mock.v1"), null, { timeout: 10_000 });
       await showLook(p, { ...bistroMesh, background: { kind: "aurora", intensity: 0.75 } });
@@ -179,21 +187,12 @@ export async function run({ page, baseUrl, check, assert, results, browserPath, 
       assert(noGl, "WebGL is still there");
       await p.waitForFunction(() => document.querySelector(".backdrop")?.dataset.kind === "mesh", null, { timeout: 3000 });
       assert((await p.locator(".bd-canvas").count()) === 0, "a canvas was left behind");
-    } finally {
-      await ctx.close();
-      rmSync(scratch, { recursive: true, force: true });
-    }
+    });
     console.log(`    (the main browser has WebGL: ${gl})`);
   });
 
   await check("look: with software GL the aurora draws, pauses while hidden and holds one still frame under reduced motion", async () => {
-    const scratch = mkdtempSync(join(tmpdir(), "vesk-gl-"));
-    const ctx = await chromium.launchPersistentContext(join(scratch, "p"), {
-      executablePath: browserPath, headless: true, env, viewport: { width: 1320, height: 850 },
-      args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--no-first-run"],
-    });
-    try {
-      const p = ctx.pages()[0] ?? (await ctx.newPage());
+    await withBrowser({ browserPath, env }, ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"], { width: 1320, height: 850 }, async (p) => {
       const problems = [];
       p.on("console", (m) => m.type() === "error" && problems.push(m.text()));
       await p.goto(baseUrl);
@@ -227,39 +226,32 @@ export async function run({ page, baseUrl, check, assert, results, browserPath, 
       await p.evaluate(() => {
         Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
         document.dispatchEvent(new Event("visibilitychange"));
-      });
-      await sleep(200);
-      const c = await frames();
-      await sleep(700);
-      const d = await frames();
-      assert(d - c <= 1, `drew ${d - c} frames while hidden`);
-      await p.evaluate(() => {
-        delete document.visibilityState;
-        document.dispatchEvent(new Event("visibilitychange"));
-      });
-      await sleep(500);
-      assert((await frames()) > d + 2, "did not start again when shown");
+    });
+    await sleep(200);
+    const c = await frames();
+    await sleep(700);
+    const d = await frames();
+    assert(d - c <= 1, `drew ${d - c} frames while hidden`);
+    await p.evaluate(() => {
+      delete document.visibilityState;
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+    await sleep(500);
+    assert((await frames()) > d + 2, "did not start again when shown");
 
-      await p.emulateMedia({ reducedMotion: "reduce" });
-      await sleep(300);
-      const e = await frames();
-      await sleep(800);
-      const f = await frames();
-      assert(f === e, `drew ${f - e} frames under reduced motion`);
-      assert(problems.length === 0, problems.join("\n"));
-    } finally {
-      await ctx.close();
-      rmSync(scratch, { recursive: true, force: true });
-    }
+    await p.emulateMedia({ reducedMotion: "reduce" });
+    await sleep(300);
+    const e = await frames();
+    await sleep(800);
+    const f = await frames();
+    assert(f === e, `drew ${f - e} frames under reduced motion`);
+    assert(problems.length === 0, problems.join("\n"));
+    });
   });
 
   await check("look: a look code copied in one page and pasted in another gives the same variables", async () => {
     const code = await lookCodeBundle();
-    const scratch = mkdtempSync(join(tmpdir(), "vesk-code-"));
-    const ctx = await chromium.launchPersistentContext(join(scratch, "p"), {
-      executablePath: browserPath, headless: true, env, args: ["--no-sandbox", "--disable-gpu", "--no-first-run"],
-    });
-    try {
+    await withBrowser({ browserPath, env }, ["--disable-gpu"], { width: 1320, height: 850 }, async (other) => {
       const sender = {
         ...bistroMesh, name: "Sender", theme: "sakura", mode: "dark", accent: "#2f6fc0", radius: 14, surface: "acrylic",
         fonts: { display: "playfair", ui: "nunito", mono: "fira" }, background: { kind: "image", image: "/home/someone/cat.png", veil: 0.5 },
@@ -270,32 +262,28 @@ export async function run({ page, baseUrl, check, assert, results, browserPath, 
       const copied = await page.evaluate(async () => {
         const a = JSON.parse(localStorage.getItem("vesk.mock.v1")).settings.appearance;
         return window.__lookCode.encodeLook(a);
-      });
-      assert(copied.startsWith("vesk-look:"), copied.slice(0, 20));
+    });
+    assert(copied.startsWith("vesk-look:"), copied.slice(0, 20));
 
-      const other = ctx.pages()[0] ?? (await ctx.newPage());
-      await other.goto(baseUrl);
-      await other.waitForFunction(() => localStorage.getItem("vesk.mock.v1"), null, { timeout: 10_000 });
-      await showLook(other, { ...base, name: "Receiver", customCss: "/* mine */", theme: "lagoon" });
-      await other.evaluate(code);
-      const decoded = await other.evaluate((text) => {
-        const data = JSON.parse(localStorage.getItem("vesk.mock.v1"));
-        const next = window.__lookCode.decodeLook(text, data.settings.appearance);
-        data.settings.appearance = next;
-        localStorage.setItem("vesk.mock.v1", JSON.stringify(data));
-        return next;
-      }, copied);
-      assert(decoded && decoded.name === "Receiver" && decoded.customCss === "/* mine */", JSON.stringify(decoded).slice(0, 200));
-      assert(decoded.background.image === null, "the picture's path travelled");
-      await other.reload();
-      await other.waitForFunction(() => document.documentElement.dataset.palette === "sakura", null, { timeout: 5000 });
-      const got = await readVars(other);
-      assert(JSON.stringify(got) === JSON.stringify(sent), `sent ${JSON.stringify(sent)}\n got ${JSON.stringify(got)}`);
-      assert(await other.evaluate(() => document.getElementById("vesk-custom-css")?.textContent === "/* mine */"), "the receiver's CSS went");
-    } finally {
-      await ctx.close();
-      rmSync(scratch, { recursive: true, force: true });
-    }
+    await other.goto(baseUrl);
+    await other.waitForFunction(() => localStorage.getItem("vesk.mock.v1"), null, { timeout: 10_000 });
+    await showLook(other, { ...base, name: "Receiver", customCss: "/* mine */", theme: "lagoon" });
+    await other.evaluate(code);
+    const decoded = await other.evaluate((text) => {
+      const data = JSON.parse(localStorage.getItem("vesk.mock.v1"));
+      const next = window.__lookCode.decodeLook(text, data.settings.appearance);
+      data.settings.appearance = next;
+      localStorage.setItem("vesk.mock.v1", JSON.stringify(data));
+      return next;
+    }, copied);
+    assert(decoded && decoded.name === "Receiver" && decoded.customCss === "/* mine */", JSON.stringify(decoded).slice(0, 200));
+    assert(decoded.background.image === null, "the picture's path travelled");
+    await other.reload();
+    await other.waitForFunction(() => document.documentElement.dataset.palette === "sakura", null, { timeout: 5000 });
+    const got = await readVars(other);
+    assert(JSON.stringify(got) === JSON.stringify(sent), `sent ${JSON.stringify(sent)}\n got ${JSON.stringify(got)}`);
+    assert(await other.evaluate(() => document.getElementById("vesk-custom-css")?.textContent === "/* mine */"), "the receiver's CSS went");
+    });
   });
 
   await showLook(page, { ...base, background: { kind: "plain" } });
