@@ -302,7 +302,8 @@ async function main() {
     writeFileSync(join(artifacts, "main.png"), Buffer.from(png, "base64"));
   });
 
-  await (await import("./checks/look.mjs")).runLookChecks({
+  const look = await import("./checks/look.mjs");
+  await look.runLookChecks({
     check, expect, until, sleep, exec, inPage, invoke, navigate, wd, session, artifacts,
   });
 
@@ -371,6 +372,7 @@ async function main() {
       throw new Error(`${error.message} (active: ${active}; quick window ${quick ? "visible" : "not visible"})`);
     });
   });
+  await look.runQuickLookCheck({ check, expect, until, exec, invoke, wd, session, artifacts });
 
   await check("Quit Vesk in the tray ends the program", async () => {
     const socket = join(root, "runtime/app.vesk.desktop.sock");

@@ -89,7 +89,9 @@ export async function runLookChecks({ check, expect, until, sleep, exec, inPage,
     } else {
       expect(state.kind === "mesh" && state.frames === -1, JSON.stringify(state));
     }
-    console.log(`# aurora in WebKit: ${JSON.stringify(state)}`);
+    const gl = await exec(`const g = document.createElement('canvas').getContext('webgl'); if (!g) return 'no WebGL';
+      const i = g.getExtension('WEBGL_debug_renderer_info'); return String(i ? g.getParameter(i.UNMASKED_RENDERER_WEBGL) : g.getParameter(g.RENDERER));`);
+    console.log(`# aurora in WebKit: ${JSON.stringify(state)}, renderer ${gl}`);
     await shot("look-glasshouse-aurora.png");
   });
 
@@ -100,10 +102,45 @@ export async function runLookChecks({ check, expect, until, sleep, exec, inPage,
     await shot("look-bistro-terrazzo.png");
   });
 
-  await check("look: the stored look is put back", async () => {
-    const saved = await invoke("settings_set", { settings: original });
-    expect(saved.ok, JSON.stringify(saved));
-    await navigate("vesk://app/index.html");
-    await until("the bridge again", () => exec("return !!window.__VESK_IPC__"), 10000);
+  await check("look: main wears the look the other windows will load", async () => {
+    // The quick-access window reads it when it first opens (see runQuickLookCheck).
+    await wear({ ...(original.appearance || {}), theme: "lagoon", mode: "dark", background: { kind: "plain" } });
+    expect((await root()).palette === "lagoon", "lagoon on main");
+  });
+}
+
+// Run while the quick-access window is open: it applied the stored look once as it loaded.
+export async function runQuickLookCheck({ check, expect, until, exec, invoke, wd, session, artifacts }) {
+  await check("look: the quick-access window wears the stored look", async () => {
+    const mainHandle = await wd("GET", `/session/${session}/window`);
+    const handles = await wd("GET", `/session/${session}/window/handles`);
+    let seen = null;
+    try {
+      for (const handle of handles) {
+        if (handle === mainHandle) continue;
+        await wd("POST", `/session/${session}/window`, { handle });
+        const probe = () => exec(`const r = document.documentElement;
+          return { label: window.__VESK_IPC__ && window.__VESK_IPC__.label, palette: r.dataset.palette, theme: r.dataset.theme,
+            bg: r.style.getPropertyValue('--bg') };`);
+        let here = await probe();
+        if (here.label === "quick") {
+          // Its settings may still be on their way when the window first shows.
+          here = (await until("the look in the quick window", async () => {
+            const now = await probe();
+            return now.palette ? now : null;
+          }, 8000).catch(() => null)) ?? (await probe());
+          seen = here;
+          const png = await wd("GET", `/session/${session}/screenshot`);
+          writeFileSync(join(artifacts, "look-quick.png"), Buffer.from(png, "base64"));
+          break;
+        }
+      }
+    } finally {
+      await wd("POST", `/session/${session}/window`, { handle: mainHandle });
+    }
+    expect(seen, `no quick-access view among ${handles.length} windows`);
+    expect(seen.palette === "lagoon" && seen.theme === "dark" && seen.bg === "#0a1516", JSON.stringify(seen));
+    const settings = (await invoke("settings_get")).ok;
+    expect(settings.appearance.theme === "lagoon", "the stored look changed under the check");
   });
 }
