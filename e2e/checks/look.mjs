@@ -130,6 +130,7 @@ export async function runQuickLookCheck({ check, expect, until, exec, invoke, wd
             return now.palette ? now : null;
           }, 8000).catch(() => null)) ?? (await probe());
           seen = here;
+          await new Promise((r) => setTimeout(r, 600));
           const png = await wd("GET", `/session/${session}/screenshot`);
           writeFileSync(join(artifacts, "look-quick.png"), Buffer.from(png, "base64"));
           break;
