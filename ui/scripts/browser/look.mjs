@@ -177,6 +177,17 @@ export async function run({ page, baseUrl, check, assert, results, browserPath, 
     await page.goto(baseUrl);
   });
 
+  await check("look: a pack drifts, but not while the system asks for reduced motion", async () => {
+    await showLook(page, { ...bistroMesh, background: { kind: "pack", pack: "tiles", speed: 0.5 } });
+    const moving = () => page.locator(".bd-pack").getAttribute("data-moving");
+    assert((await moving()) === "on", "the pack stands still");
+    const animation = await page.evaluate(() => getComputedStyle(document.querySelector(".bd-drift")).animationName);
+    assert(animation === "bd-drift", `animation ${animation}`);
+    await page.emulateMedia({ reducedMotion: "reduce" });
+    await page.waitForFunction(() => document.querySelector(".bd-pack").dataset.moving === "off", null, { timeout: 3000 });
+    await page.emulateMedia({ reducedMotion: "no-preference" });
+  });
+
   await check("look: without WebGL the aurora shows the mesh art", async () => {
     const gl = await page.evaluate(() => !!document.createElement("canvas").getContext("webgl"));
     await withBrowser({ browserPath, env }, ["--disable-gpu", "--disable-webgl", "--disable-3d-apis"], { width: 900, height: 600 }, async (p) => {

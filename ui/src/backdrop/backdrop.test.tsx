@@ -151,6 +151,16 @@ describe("Backdrop", () => {
     const { container } = render(<Backdrop />);
     expect(container.querySelector("svg")!.dataset.pack).toBe("pans");
     expect(container.querySelectorAll("circle").length).toBeGreaterThan(20);
+    expect((container.querySelector(".bd-pack") as HTMLElement).dataset.moving).toBe("on");
+  });
+
+  it.each([
+    ["the look asks for reduced motion", { motion: "reduced" }],
+    ["the pack is set to stand still", { background: { kind: "pack", speed: 0.005 } }],
+  ])("does not drift a pack when %s", (_name, change) => {
+    setLook(look({ background: { kind: "pack" }, ...change }));
+    const { container } = render(<Backdrop />);
+    expect((container.querySelector(".bd-pack") as HTMLElement).dataset.moving).toBe("off");
   });
 
   it("is never see-through on Linux, whatever the window effect", () => {
