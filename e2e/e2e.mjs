@@ -236,6 +236,22 @@ async function main() {
     expect(outside.ok === "refused", JSON.stringify(outside));
   });
 
+  await check("agent files are listed, saved only as loaded, and read back", async () => {
+    const claudeHome = join(root, "home/.claude");
+    mkdirSync(claudeHome, { recursive: true });
+    const memory = join(claudeHome, "CLAUDE.md");
+    writeFileSync(memory, "from the e2e\n");
+    const list = await invoke("agent_files", { cwds: [] });
+    const entry = list.ok && list.ok.files.find((f) => f.path === memory);
+    expect(entry && entry.exists && !entry.readOnly, JSON.stringify(list).slice(0, 300));
+    const stale = await invoke("agent_file_save", { path: memory, content: "x", expected: "other\n", cwds: [] });
+    expect(stale.err === "This file changed in another editor. Reload it before saving.", JSON.stringify(stale));
+    const saved = await invoke("agent_file_save", { path: memory, content: "saved\n", expected: "from the e2e\n", cwds: [] });
+    expect(saved.ok && saved.ok.size === 6, JSON.stringify(saved));
+    const text = await invoke("read_text_file", { path: memory });
+    expect(text.ok === "saved\n", JSON.stringify(text));
+  });
+
   await check("a framework operation outside the window's capability is refused", async () => {
     const pin = await inPage("(ipc) => ipc.op('window_set_always_on_top', { onTop: true })");
     expect(pin.err && pin.err.includes("isn't allowed in the window main"), JSON.stringify(pin));
