@@ -16,8 +16,24 @@ async function frameExtents() {
   return m ? m.slice(1).map(Number) : [0, 0, 0, 0];
 }
 
+// The view's snapshot waits for a paint, and a still page without accelerated compositing
+// may not paint again: a speck that changes each frame for a few seconds gives it one.
+export async function keepPainting(exec, ms = 4000) {
+  await exec(`const speck = document.createElement('div');
+    speck.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647';
+    document.body.appendChild(speck);
+    const end = performance.now() + ${ms};
+    const tick = (now) => {
+      speck.style.background = Math.floor(now / 16) % 2 ? 'rgba(0,0,0,0.01)' : 'rgba(0,0,0,0.02)';
+      if (now < end) requestAnimationFrame(tick); else speck.remove();
+    };
+    requestAnimationFrame(tick);
+    return true;`);
+}
+
 export async function runLookChecks({ check, expect, until, sleep, exec, inPage, invoke, navigate, wd, session, artifacts }) {
   const shot = async (name) => {
+    await keepPainting(exec);
     const png = await wd("GET", `/session/${session}/screenshot`);
     writeFileSync(join(artifacts, name), Buffer.from(png, "base64"));
   };
@@ -131,6 +147,7 @@ export async function runQuickLookCheck({ check, expect, until, exec, invoke, wd
           }, 8000).catch(() => null)) ?? (await probe());
           seen = here;
           await new Promise((r) => setTimeout(r, 600));
+          await keepPainting(exec);
           const png = await wd("GET", `/session/${session}/screenshot`);
           writeFileSync(join(artifacts, "look-quick.png"), Buffer.from(png, "base64"));
           break;
