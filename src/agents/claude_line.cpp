@@ -19,6 +19,9 @@ constexpr std::size_t kKeepCapacity = 1024 * 1024;
 
 struct ClaudeLineParser::Impl {
   od::parser parser;
+  // The on-demand reader skips the values it does not read without checking them; a line is taken
+  // only when the whole of it is valid JSON, which this full parser checks first.
+  simdjson::dom::parser validator;
   std::string scratch;
 };
 
@@ -204,7 +207,8 @@ std::optional<ClaudeLine> ClaudeLineParser::parse(std::string_view line, std::si
     capacity = impl_->scratch.size();
   }
   std::optional<ClaudeLine> out;
-  {
+  simdjson::dom::element whole;
+  if (!impl_->validator.parse(data, line.size(), false).get(whole)) {
     od::document doc;
     if (!impl_->parser.iterate(data, line.size(), capacity).get(doc)) {
       ClaudeLine line_fields;
@@ -214,6 +218,7 @@ std::optional<ClaudeLine> ClaudeLineParser::parse(std::string_view line, std::si
   // A pasted image can make one line many megabytes; a parser kept per thread must not hold on to
   // buffers of that size.
   if (impl_->parser.capacity() > kKeepCapacity) impl_->parser = od::parser{};
+  if (impl_->validator.capacity() > kKeepCapacity) impl_->validator = simdjson::dom::parser{};
   if (impl_->scratch.capacity() > kKeepCapacity) std::string().swap(impl_->scratch);
   return out;
 }
