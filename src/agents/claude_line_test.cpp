@@ -47,6 +47,14 @@ TEST(ClaudeUserText, KeepsTypedPromptsOnly) {
       {"not an object", R"(["message"])", std::nullopt},
       {"truncated line", R"({"message":{"content":"hi"})", std::nullopt},
       {"trailing garbage", R"({"message":{"content":"hi"}} x)", std::nullopt},
+      // A fault in a value no reader looks at still makes the line not JSON.
+      {"leading zero elsewhere", R"({"n":01,"message":{"content":"hi"}})", std::nullopt},
+      {"cut literal elsewhere", R"({"b":tru,"message":{"content":"hi"}})", std::nullopt},
+      {"bad escape elsewhere", R"({"s":"\q","message":{"content":"hi"}})", std::nullopt},
+      {"missing value elsewhere", R"({"o":{"a":},"message":{"content":"hi"}})", std::nullopt},
+      {"NaN elsewhere", R"({"n":NaN,"message":{"content":"hi"}})", std::nullopt},
+      {"bad value in a skipped part", R"({"message":{"role":"user","x":[1,],"content":"hi"}})", std::nullopt},
+      {"valid values elsewhere", R"({"n":-0.5e3,"b":false,"z":null,"s":"\u00e9","message":{"content":"hi"}})", "hi"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
