@@ -23,3 +23,7 @@ extern "C" __attribute__((no_sanitize_address)) void __sanitizer_cov_trace_pc() 
   const auto pc = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
   ++counters[(pc ^ (pc >> 18)) & (kSlots - 1)];
 }
+
+// g++ also traces floating-point comparisons, which libFuzzer does not take.
+extern "C" void __sanitizer_cov_trace_cmpf(float, float) {}
+extern "C" void __sanitizer_cov_trace_cmpd(double, double) {}
