@@ -87,10 +87,14 @@ void read_part(dom::element value, ContentPart& part) {
   if (value.get_object().get(obj)) return;
   part.is_object = true;
   for (dom::key_value_pair field : obj) {
-    if (field.key == "type") string_or_none(field.value, part.type);
-    else if (field.key == "text") string_or_none(field.value, part.text);
-    else if (field.key == "name") string_or_none(field.value, part.name);
-    else if (field.key == "input") read_input(field.value, part.input);
+    if (field.key == "type")
+      string_or_none(field.value, part.type);
+    else if (field.key == "text")
+      string_or_none(field.value, part.text);
+    else if (field.key == "name")
+      string_or_none(field.value, part.name);
+    else if (field.key == "input")
+      read_input(field.value, part.input);
   }
 }
 
@@ -134,15 +138,24 @@ void read_line(dom::element doc, ClaudeLine& line) {
       std::optional<std::string> s;
       string_or_none(field.value, s);
       line.type = s ? std::move(*s) : std::string();
-    } else if (key == "timestamp") string_or_none(field.value, line.timestamp);
-    else if (key == "cwd") string_or_none(field.value, line.cwd);
-    else if (key == "gitBranch") string_or_none(field.value, line.git_branch);
-    else if (key == "summary") string_or_none(field.value, line.summary);
-    else if (key == "customTitle") string_or_none(field.value, line.custom_title);
-    else if (key == "isMeta") true_or_false(field.value, line.is_meta);
-    else if (key == "isSidechain") true_or_false(field.value, line.is_sidechain);
-    else if (key == "isCompactSummary") true_or_false(field.value, line.is_compact_summary);
-    else if (key == "message") read_message(field.value, line);
+    } else if (key == "timestamp")
+      string_or_none(field.value, line.timestamp);
+    else if (key == "cwd")
+      string_or_none(field.value, line.cwd);
+    else if (key == "gitBranch")
+      string_or_none(field.value, line.git_branch);
+    else if (key == "summary")
+      string_or_none(field.value, line.summary);
+    else if (key == "customTitle")
+      string_or_none(field.value, line.custom_title);
+    else if (key == "isMeta")
+      true_or_false(field.value, line.is_meta);
+    else if (key == "isSidechain")
+      true_or_false(field.value, line.is_sidechain);
+    else if (key == "isCompactSummary")
+      true_or_false(field.value, line.is_compact_summary);
+    else if (key == "message")
+      read_message(field.value, line);
   }
 }
 

@@ -109,12 +109,13 @@ TEST_F(BackupCommands, PlainCopyReplacesAnEarlierOneButNeverAFolder) {
 // (never the live database), and what lands on disk is private like the database itself.
 TEST_F(BackupCommands, CopyDestinationIsAPathAndEveryCopyIsPrivate) {
   auto mode = [](const fs::path& p) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 07777;
   };
   // Read as a URI this would name the live database's folder; as a path it names a missing folder.
   EXPECT_EQ(t->call("backup_db", {{"dest", "file:" + db()}}).error(), "No such file or directory");
-  EXPECT_EQ(backup::test::files_in(data), (std::vector<std::string>{"vesk.db", "vesk.db-shm", "vesk.db-wal"}));
+  EXPECT_EQ(backup::test::files_in(data),
+            (std::vector<std::string>{"vesk.db", "vesk.db-shm", "vesk.db-wal"}));
 
   // Relative to the working folder, "file:x.db" is an ordinary file name.
   const fs::path cwd = fs::current_path();
@@ -127,8 +128,8 @@ TEST_F(BackupCommands, CopyDestinationIsAPathAndEveryCopyIsPrivate) {
   ASSERT_TRUE(t->call("backup_db", {{"dest", (out / "plain.db").string()}}).ok);
   ASSERT_TRUE(t->call("backup_export", {{"path", (out / "x.veskbk").string()}}).ok);
   EXPECT_EQ(mode(data), 0700u);
-  for (const fs::path& file : {fs::path(db()), fs::path(db() + "-wal"), fs::path(db() + "-shm"), out / "file:copy.db",
-                               out / "plain.db", out / "x.veskbk"}) {
+  for (const fs::path& file : {fs::path(db()), fs::path(db() + "-wal"), fs::path(db() + "-shm"),
+                               out / "file:copy.db", out / "plain.db", out / "x.veskbk"}) {
     SCOPED_TRACE(file.string());
     EXPECT_EQ(mode(file), 0600u);
   }

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "backup/file_ops.hpp"
@@ -73,7 +73,8 @@ const std::set<SchemaObject>& own_schema_objects() {
       if (auto found = schema_objects(*fresh)) objects = std::move(*found);
     }
     // Tables SQLite itself adds (statistics, AUTOINCREMENT counters).
-    for (const char* table : {"sqlite_stat1", "sqlite_stat4", "sqlite_sequence"}) objects.emplace("table", table, false, false);
+    for (const char* table : {"sqlite_stat1", "sqlite_stat4", "sqlite_sequence"})
+      objects.emplace("table", table, false, false);
     return objects;
   }();
   return own;
@@ -89,7 +90,8 @@ Status refuse_foreign_objects(store::Db& db) {
     const auto& [type, name, is_virtual, automatic] = object;
     const bool automatic_index = type == "index" && automatic && name.starts_with("sqlite_autoindex_");
     if (!automatic_index && !own.contains(object))
-      return fail_message("This database holds something Vesk doesn't make (a trigger, view, table or index).");
+      return fail_message(
+          "This database holds something Vesk doesn't make (a trigger, view, table or index).");
   }
   return {};
 }
@@ -149,7 +151,7 @@ Result<util::SecureBytes> read_backup_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return unreadable(errno);
   const FileCloser closer{fd};
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) return unreadable(errno);
   if (S_ISDIR(st.st_mode)) return unreadable(EISDIR);
   if (!S_ISREG(st.st_mode)) return fail_message("Couldn't read the backup: it isn't a regular file.");
@@ -189,7 +191,8 @@ Result<util::SecureBytes> open_backup(ByteView file, const util::SecureString* p
   if (!header->encrypted) return util::SecureBytes(split->payload);
 
   if (password == nullptr || password->empty()) return fail_message("This backup is sealed. Enter its password.");
-  if (!header->salt || !header->kdf || !lockbox::kdf_affordable(*header->kdf)) return fail_message(kHeaderDamaged);
+  if (!header->salt || !header->kdf || !lockbox::kdf_affordable(*header->kdf))
+    return fail_message(kHeaderDamaged);
   auto salt = decode_salt(*header->salt);
   if (!salt) return fail_message(kHeaderDamaged);
   auto key = lockbox::derive_key(lockbox::as_bytes(password->view()), *salt, *header->kdf);

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "backup/backup_file.hpp"
+#include "backup/file_ops.hpp"
 #include "backup/test_support.hpp"
 #include "backup/writer.hpp"
-#include "backup/file_ops.hpp"
 #include "lockbox/lockbox_state.hpp"
 #include "store/schema.hpp"
 
@@ -215,17 +215,20 @@ TEST_F(Restore, PipesDevicesAndHugeFilesAnswerAtOnce) {
 TEST_F(Restore, CopiesWithObjectsOfTheirOwnAreRefused) {
   backup::test::add_note(*t, "live");
   const auto before = backup::test::titles(*t);
-  const std::string refused = "This database holds something Vesk doesn't make (a trigger, view, table or index).";
+  const std::string refused =
+      "This database holds something Vesk doesn't make (a trigger, view, table or index).";
   struct Case {
     const char* name;
     std::string sql;
   } cases[] = {
-      {"a trigger", "CREATE TABLE taken(t); CREATE TRIGGER copy_titles AFTER UPDATE ON items BEGIN "
-                    "INSERT INTO taken VALUES (old.title); END;"},
+      {"a trigger",
+       "CREATE TABLE taken(t); CREATE TRIGGER copy_titles AFTER UPDATE ON items BEGIN "
+       "INSERT INTO taken VALUES (old.title); END;"},
       {"a view", "CREATE VIEW everything AS SELECT * FROM items;"},
       {"a table", "CREATE TABLE extra(x);"},
       {"an index", "CREATE INDEX items_title ON items(title);"},
-      {"a virtual table under a known name", "DROP TABLE session_index; CREATE VIRTUAL TABLE session_index USING fts5(x);"},
+      {"a virtual table under a known name",
+       "DROP TABLE session_index; CREATE VIRTUAL TABLE session_index USING fts5(x);"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,14 +238,19 @@ TEST_F(Restore, CopiesWithObjectsOfTheirOwnAreRefused) {
   }
   // An older layout (no full-text tables, no deleted_at column) is still taken: opening migrates it.
   const std::string old_layout = database_file(
-      "CREATE TABLE items (id TEXT PRIMARY KEY, kind TEXT NOT NULL, title TEXT NOT NULL DEFAULT '', body TEXT NOT "
-      "NULL DEFAULT '', data TEXT NOT NULL DEFAULT '{}', sealed BLOB, tags TEXT NOT NULL DEFAULT '[]', pinned "
-      "INTEGER NOT NULL DEFAULT 0, archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL, updated_at "
+      "CREATE TABLE items (id TEXT PRIMARY KEY, kind TEXT NOT NULL, title TEXT NOT NULL DEFAULT '', body "
+      "TEXT NOT "
+      "NULL DEFAULT '', data TEXT NOT NULL DEFAULT '{}', sealed BLOB, tags TEXT NOT NULL DEFAULT '[]', "
+      "pinned "
+      "INTEGER NOT NULL DEFAULT 0, archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL, "
+      "updated_at "
       "INTEGER NOT NULL);"
       "CREATE INDEX items_kind ON items(kind);"
-      "CREATE TABLE links (a TEXT NOT NULL, b TEXT NOT NULL, created_at INTEGER NOT NULL, PRIMARY KEY (a, b));"
+      "CREATE TABLE links (a TEXT NOT NULL, b TEXT NOT NULL, created_at INTEGER NOT NULL, PRIMARY KEY (a, "
+      "b));"
       "CREATE TABLE meta (key TEXT PRIMARY KEY, value BLOB NOT NULL);"
-      "INSERT INTO items (id, kind, title, created_at, updated_at) VALUES ('x', 'note', 'from long ago', 1, 1);"
+      "INSERT INTO items (id, kind, title, created_at, updated_at) VALUES ('x', 'note', 'from long ago', 1, "
+      "1);"
       "INSERT INTO meta VALUES ('seeded', X'31');");
   auto r = restore(wrap("old.veskbk", old_layout));
   ASSERT_TRUE(r.ok) << r.body;
@@ -262,7 +270,8 @@ TEST_F(Restore, ConcurrentRestoresRunOneAfterTheOther) {
   ops.before = [&](const std::string& op) {
     if (op != "rename:vesk.db.restore" || other.joinable()) return;
     // The second restore starts while the first is about to swap its copy in.
-    other = std::thread([&] { other_result = restore_backup(*t->app, second.string(), nullptr, system_file_ops()); });
+    other = std::thread(
+        [&] { other_result = restore_backup(*t->app, second.string(), nullptr, system_file_ops()); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   };
   const Status first_result = restore_backup(*t->app, first.string(), nullptr, ops);
@@ -271,7 +280,8 @@ TEST_F(Restore, ConcurrentRestoresRunOneAfterTheOther) {
   EXPECT_TRUE(first_result) << first_result.error().text();
   EXPECT_TRUE(other_result) << other_result.error().text();
   EXPECT_EQ(backup::test::titles(*t), (std::vector<std::string>{"Welcome to Vesk", "first", "second"}));
-  EXPECT_EQ(backup::test::titles_in_file(db() + ".bak"), (std::vector<std::string>{"Welcome to Vesk", "first"}));
+  EXPECT_EQ(backup::test::titles_in_file(db() + ".bak"),
+            (std::vector<std::string>{"Welcome to Vesk", "first"}));
   EXPECT_FALSE(fs::exists(db() + ".restore"));
 }
 

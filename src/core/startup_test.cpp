@@ -189,7 +189,8 @@ TEST(PageCommands, UnknownNamesBadArgumentsAndReplies) {
       // A key given twice fails the reading of the arguments instead of taking the last value.
       {"vault_import", R"({"entries":[{"title":"a","title":"b"}]})", false,
        R"("Bad data: the arguments of vault_import must be a JSON object")"},
-      {"app_info", R"({"a":1,"a":1})", false, R"("Bad data: the arguments of app_info must be a JSON object")"},
+      {"app_info", R"({"a":1,"a":1})", false,
+       R"("Bad data: the arguments of app_info must be a JSON object")"},
       {"app_info", "", true, ""},
       {"settings_get", "{}", true, ""},
   };

@@ -54,9 +54,17 @@ TEST(TraySessions, LabelsNameTheLastComponentOfTheFolder) {
     const char* folder;
     const char* name;
   } cases[] = {
-      {"/home/me/work", "work"}, {"/home/me/work/", "work"}, {"/home/me/work/.", "work"},
-      {"/home/me/work/./", "work"}, {"/home/me//work//", "work"}, {"./app", "app"},
-      {"app", "app"}, {"/", "/"}, {".", "."}, {"/home/me/..", "/home/me/.."}, {"/home/me/../", "/home/me/../"},
+      {"/home/me/work", "work"},
+      {"/home/me/work/", "work"},
+      {"/home/me/work/.", "work"},
+      {"/home/me/work/./", "work"},
+      {"/home/me//work//", "work"},
+      {"./app", "app"},
+      {"app", "app"},
+      {"/", "/"},
+      {".", "."},
+      {"/home/me/..", "/home/me/.."},
+      {"/home/me/../", "/home/me/../"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);

@@ -4,8 +4,8 @@
 
 #include <limits>
 #include <mutex>
-#include <shared_mutex>
 #include <nlohmann/json.hpp>
+#include <shared_mutex>
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"

@@ -111,7 +111,8 @@ TEST_F(VaultCopy, ClearsAfterTheDelayOnlyWhileOurTextIsThere) {
 // The native clipboard's text ends at a zero character: what it holds of such a password is the
 // part before it, and that is what the clear compares.
 TEST_F(VaultCopy, APasswordWithAZeroCharacterIsStillCleared) {
-  auto updated = t->call("item_update", {{"id", id}, {"patch", {{"data", {{"password", std::string("ab\0cd", 5)}}}}}});
+  auto updated =
+      t->call("item_update", {{"id", id}, {"patch", {{"data", {{"password", std::string("ab\0cd", 5)}}}}}});
   ASSERT_TRUE(updated.ok) << updated.body;
   clear_after(30);
   auto r = copy("password");

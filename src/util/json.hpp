@@ -1,11 +1,10 @@
 #pragma once
 // Strict JSON reading and compact writing over nlohmann-json.
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 

@@ -39,7 +39,8 @@ TEST(StrictJson, NestingIsBoundedBeforeAnyValueIsBuilt) {
       {"at the bound", nested(kMaxJsonDepth), true},
       {"one past it", nested(kMaxJsonDepth + 1), false},
       {"70,000 arrays", std::string(70'000, '[') + std::string(70'000, ']'), false},
-      {"brackets inside strings do not count", nested(kMaxJsonDepth, "\"" + std::string(600, '[') + "\\\"{\""), true},
+      {"brackets inside strings do not count",
+       nested(kMaxJsonDepth, "\"" + std::string(600, '[') + "\\\"{\""), true},
       {"unclosed and deep", std::string(600, '{'), false},
   };
   for (const auto& c : cases) {

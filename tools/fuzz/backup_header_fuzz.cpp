@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto header = deserialize_header(split->header)) {
       // What was read writes again and reads back the same.
       const std::string again = serialize_header(*header);
-      auto reread = deserialize_header(ByteView(reinterpret_cast<const std::uint8_t*>(again.data()), again.size()));
+      auto reread =
+          deserialize_header(ByteView(reinterpret_cast<const std::uint8_t*>(again.data()), again.size()));
       if (!reread || reread->created_ms != header->created_ms || reread->kdf != header->kdf) __builtin_trap();
     }
     (void)backup_aad(split->header);

@@ -1,7 +1,6 @@
 #include "invoke_session.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <sstream>
@@ -87,8 +86,9 @@ TEST(VeskInvoke, HostileRequestsAndBackupsAreRefusedAndTheRunnerGoesOn) {
   {
     auto db = store::open_db(planted, 1);
     ASSERT_TRUE(db.has_value());
-    ASSERT_TRUE(db->exec("CREATE TABLE taken(t); CREATE TRIGGER copy_titles AFTER UPDATE ON items BEGIN "
-                         "INSERT INTO taken VALUES (old.title); END;"));
+    ASSERT_TRUE(
+        db->exec("CREATE TABLE taken(t); CREATE TRIGGER copy_titles AFTER UPDATE ON items BEGIN "
+                 "INSERT INTO taken VALUES (old.title); END;"));
     db->close();
   }
   const std::string bytes = testing::read_file(planted);
@@ -100,19 +100,20 @@ TEST(VeskInvoke, HostileRequestsAndBackupsAreRefusedAndTheRunnerGoesOn) {
     return R"({"cmd":"backup_restore","args":{"path":")" + path + "\"}}";
   };
 
-  run_script({data, false, 1'700'000'000'000},
-             {
-                 {deep, R"({"err":"bad request: nesting deeper than 512 levels"})"},
-                 {R"({"cmd":"app_info"})", R"({"ok":{"platform":"linux",*)"},
-                 {R"({"cmd":"vault_import","args":{"entries":[{"title":"a","title":"b"}]}})",
-                  R"({"err":"bad request: duplicate field `title`"})"},
-                 {restore(fifo), R"({"err":"Couldn't read the backup: it isn't a regular file."})"},
-                 {restore("/dev/zero"), R"({"err":"Couldn't read the backup: it isn't a regular file."})"},
-                 {restore((dir / "").string()), R"({"err":"Couldn't read the backup: Is a directory"})"},
-                 {restore((dir / "planted.veskbk").string()),
-                  R"({"err":"This database holds something Vesk doesn't make (a trigger, view, table or index)."})"},
-                 {R"({"cmd":"items_list"})", R"({"ok":[{"id":*)"},
-             });
+  run_script(
+      {data, false, 1'700'000'000'000},
+      {
+          {deep, R"({"err":"bad request: nesting deeper than 512 levels"})"},
+          {R"({"cmd":"app_info"})", R"({"ok":{"platform":"linux",*)"},
+          {R"({"cmd":"vault_import","args":{"entries":[{"title":"a","title":"b"}]}})",
+           R"({"err":"bad request: duplicate field `title`"})"},
+          {restore(fifo), R"({"err":"Couldn't read the backup: it isn't a regular file."})"},
+          {restore("/dev/zero"), R"({"err":"Couldn't read the backup: it isn't a regular file."})"},
+          {restore((dir / "").string()), R"({"err":"Couldn't read the backup: Is a directory"})"},
+          {restore((dir / "planted.veskbk").string()),
+           R"({"err":"This database holds something Vesk doesn't make (a trigger, view, table or index)."})"},
+          {R"({"cmd":"items_list"})", R"({"ok":[{"id":*)"},
+      });
   auto db = store::Db::open(data + "/vesk.db");
   ASSERT_TRUE(db.has_value());
   auto stmt = db->prepare("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'");
