@@ -28,8 +28,10 @@ class FileOps;
 [[nodiscard]] Result<util::SecureBytes> open_backup(ByteView file, const util::SecureString* password);
 
 // Writes `database` to `restore` (flushed) and checks it: "The backup doesn't hold a database.",
-// "The database inside this backup is damaged.", a Database error, or "This database isn't from
-// Vesk.". On a failed check the file is removed again.
+// "The database inside this backup is damaged.", a Database error, "This database isn't from
+// Vesk.", or "This database holds something Vesk doesn't make (a trigger, view, table or index)."
+// when its schema holds any object that this program's schema does not create (an older layout,
+// holding fewer, passes). On a failed check the file is removed again.
 [[nodiscard]] Status write_verified_copy(FileOps& ops, const std::filesystem::path& restore,
                                          const util::SecureBytes& database);
 
