@@ -13,10 +13,10 @@ export function FireBar({ path, title, hasSessions }: { path: string; title: str
   return (
     <div className="w-firebar" role="group" aria-label="Open this folder">
       <button type="button" className="w-fire main" onClick={() => void launchActions.claude(path, title)}>
-        <AgentMark provider="claude" size={18} /> Fire Claude
+        <AgentMark provider="claude" size={18} decorative /> Fire Claude
       </button>
       <button type="button" className="w-fire" onClick={() => void launchActions.codex(path, title)}>
-        <AgentMark provider="codex" size={16} /> Fire Codex
+        <AgentMark provider="codex" size={16} decorative /> Fire Codex
       </button>
       <span className="w-fire-pair">
         <button type="button" className="w-fire" title="claude --continue" disabled={hasSessions === false} onClick={() => void launchActions.continueLast(path, title)}>
@@ -51,8 +51,8 @@ export function FireMini({ path, title, stop }: { path: string; title: string; s
     if (stop && e.key === "Enter") e.stopPropagation();
   };
   const buttons: [string, string, () => void, ReactElement][] = [
-    ["Fire Claude here", "Fire Claude", () => void launchActions.claude(path, title), <AgentMark key="c" provider="claude" size={15} />],
-    ["Fire Codex here", "Fire Codex", () => void launchActions.codex(path, title), <AgentMark key="x" provider="codex" size={14} />],
+    ["Fire Claude here", "Fire Claude", () => void launchActions.claude(path, title), <AgentMark key="c" provider="claude" size={15} decorative />],
+    ["Fire Codex here", "Fire Codex", () => void launchActions.codex(path, title), <AgentMark key="x" provider="codex" size={14} decorative />],
     ["Open in VS Code", "VS Code", () => void launchActions.editor(path), <Code key="e" size={15} aria-hidden />],
     ["Open a terminal here", "Terminal", () => void launchActions.terminal(path, title), <Terminal key="t" size={15} aria-hidden />],
     [`Show in ${manager}`, manager, () => void launchActions.explorer(path), <FolderOpen key="f" size={15} aria-hidden />],

@@ -139,8 +139,8 @@ export function LoadingLine({ label = "Loading…" }: { label?: string }) {
   );
 }
 
-/** The agent's logo. provider ("claude"), size (18). */
-export function AgentMark({ provider = "claude", size = 18 }: { provider?: Provider; size?: number }) {
+/** The agent's logo. provider ("claude"), size (18), decorative? (no name, beside a text that says it). */
+export function AgentMark({ provider = "claude", size = 18, decorative }: { provider?: Provider; size?: number; decorative?: boolean }) {
   const name = provider === "codex" ? "Codex" : "Claude";
   return (
     <img
@@ -148,7 +148,7 @@ export function AgentMark({ provider = "claude", size = 18 }: { provider?: Provi
       src={provider === "codex" ? codexLogo : claudeLogo}
       width={size}
       height={size}
-      alt={name}
+      alt={decorative ? "" : name}
       draggable={false}
     />
   );
