@@ -8,6 +8,7 @@ import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { serve } from "./static-server.mjs";
 import { run as frameChecks } from "./browser/frame.mjs";
+import { run as widgetChecks } from "./browser/widgets.mjs";
 
 const ui = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const dist = join(ui, "dist");
@@ -146,6 +147,7 @@ async function main() {
     });
 
     await frameChecks({ page, baseUrl: server.url, check, assert, results, invoke, logs });
+    await widgetChecks({ page, baseUrl: server.url, check, assert, results, ui });
 
     await check("runs without page errors or policy violations", async () => {
       assert(problems.length === 0, problems.join("\n"));
