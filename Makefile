@@ -47,6 +47,7 @@ bench: setup
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/vesk-bench-*; do echo "== $$b"; $$b; done
 	BUILD=$(BUILD)-bench bench/compare-ccusage.sh
+	cd ui && node scripts/bench-palette.mjs
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench

@@ -4,6 +4,7 @@ import { execFile, spawn } from "node:child_process";
 import { existsSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { promisify } from "node:util";
+import { run as frameChecks } from "./checks/frame.mjs";
 
 const run = promisify(execFile);
 const opt = (name) => process.argv[process.argv.indexOf(name) + 1];
@@ -263,6 +264,8 @@ async function main() {
     const settings = await invoke("settings_get");
     expect(settings.ok && settings.ok.currency !== "XXX", JSON.stringify(settings));
   });
+
+  await frameChecks({ check, expect, exec, wd, session, invoke, navigate, until, sleep, artifacts });
 
   await check("a second launch exits 0 and brings main forward", async () => {
     await inPage("(ipc) => ipc.op('window_hide')");

@@ -17,7 +17,9 @@ import { HitSnippet } from "./HitSnippet";
 import { isDark, withLook } from "./looks";
 import { useSearchHits } from "./useSearchHits";
 
+// User timings the palette benchmark reads: the last scoring, and one entry per rebuild of the list.
 const SCORE_MEASURE = "vesk-palette-score";
+const BUILD_MARK = "vesk-palette-entries";
 
 function paletteDeps(): PaletteDeps {
   const store = () => useStore.getState();
@@ -100,9 +102,14 @@ export function CommandPalette() {
   useEscape(close);
   useModalFocus(dialog);
 
+  // A fresh count of list rebuilds for each opening.
+  useState(() => performance.clearMarks?.(BUILD_MARK));
   const deps = useMemo(paletteDeps, []);
   const entries = useMemo(
-    () => buildEntries({ items, vaultUnlocked, appLockEnabled, dark, platform }, deps),
+    () => {
+      performance.mark?.(BUILD_MARK);
+      return buildEntries({ items, vaultUnlocked, appLockEnabled, dark, platform }, deps);
+    },
     [items, vaultUnlocked, appLockEnabled, dark, platform, deps],
   );
   const shown = useMemo(() => timed(() => chooseEntries(entries, query)), [entries, query]);
