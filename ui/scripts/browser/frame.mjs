@@ -114,9 +114,17 @@ export async function run({ page, baseUrl, check, assert, results, invoke, logs 
     assert(/^Notes \(\d+\)$/.test(notes ?? ""), `the notes tooltip reads ${notes}`);
     await page.screenshot({ path: join(results, "frame-sidebar-compact.png") });
     await invoke("item_update", { id: extra.id, patch: { pinned: false } });
-    await setLook(page, { hiddenNav: [], sidebar: "full" }, false);
+    await setLook(page, { hiddenNav: [], sidebar: "full", mode: "dark" }, false);
     await page.reload();
     await nav.getByRole("group", { name: "Vada-davu" }).getByRole("button", { name: "Skills" }).waitFor({ timeout: 10_000 });
+    await nav.getByRole("button", { name: "Switch to light" }).waitFor();
+    await page.keyboard.press("Control+k");
+    await page.getByRole("combobox").fill("ves");
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: join(results, "frame-dark.png") });
+    await page.keyboard.press("Escape");
+    await nav.getByRole("button", { name: "Switch to light" }).click();
+    await nav.getByRole("button", { name: "Switch to dark" }).waitFor();
   });
 
   await check("palette: fire shows Fire entries and text hits, and runs a launch", async () => {
