@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,16 @@ namespace {
 bool automation_requested() {
   const char* value = std::getenv("VESK_AUTOMATION");
   return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+// Test-only, with automation: a longer fallback delay, so a page that never shows `main` is seen.
+std::chrono::milliseconds fallback_delay(bool automation) {
+  const char* value = automation ? std::getenv("VESK_TEST_FALLBACK_MS") : nullptr;
+  if (value == nullptr) return std::chrono::seconds(5);
+  char* end = nullptr;
+  const unsigned long ms = std::strtoul(value, &end, 10);
+  if (end == value || *end != '\0' || ms > 600000) return std::chrono::seconds(5);
+  return std::chrono::milliseconds(ms);
 }
 
 }  // namespace
@@ -59,7 +70,7 @@ int main() {
     core::handle_page_command(app, label, name, args, std::move(respond));
   });
 
-  if (auto ok = core::start_app(app, app_context.main_window); !ok) {
+  if (auto ok = core::start_app(app, app_context.main_window, true, fallback_delay(automation_requested())); !ok) {
     std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n", ok.error().text().c_str());
     instance.release();
     return 1;

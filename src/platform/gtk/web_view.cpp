@@ -36,10 +36,13 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, static_cast<gint64>(response.body.size()));
   webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);
-  webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
+  // Setting the headers replaces the response's content type, and with nosniff WebKit drops a
+  // style sheet that has none: the type goes into the headers too, and is set again after them.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", response.content_type.c_str());
   for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(answer, headers);
+  webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
   webkit_uri_scheme_request_finish_with_response(request, answer);
   g_object_unref(answer);
   g_object_unref(stream);
@@ -153,6 +156,7 @@ WebKitWebView* create_page_view(PageWindow& window, const std::string& page, boo
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(),
                                             "user-content-manager", content, "settings", settings,
