@@ -1,8 +1,12 @@
 // End-to-end checks of the window frame, the command palette and the lock screen
 // in the real program (WebKitGTK): each shows without stand-ins or errors and leaves
 // a screenshot; the window buttons hide on "auto" and show rounded on "show".
+import { execFile } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { promisify } from "node:util";
+
+const run_ = promisify(execFile);
 
 const MASTER = "e2e master password";
 
@@ -13,10 +17,16 @@ export async function run({ check, expect, exec, wd, session, invoke, navigate, 
   };
   const click = async (css) => wd("POST", `/session/${session}/element/${await find(css)}/click`, {});
   const type = async (css, text) => wd("POST", `/session/${session}/element/${await find(css)}/value`, { text });
+  // The driver's own screenshot can stall on a busy machine; the X server's picture of the
+  // screen shows the same window.
   const shot = async (name) => {
-    const png = await wd("GET", `/session/${session}/screenshot`);
     mkdirSync(artifacts, { recursive: true });
-    writeFileSync(join(artifacts, name), Buffer.from(png, "base64"));
+    try {
+      await run_("scrot", ["--overwrite", join(artifacts, name)], { timeout: 10000 });
+    } catch {
+      const png = await wd("GET", `/session/${session}/screenshot`);
+      writeFileSync(join(artifacts, name), Buffer.from(png, "base64"));
+    }
   };
   const settings = async (change) => {
     const now = await invoke("settings_get");
