@@ -4,6 +4,7 @@ import { createPortal } from "react-dom";
 import { ArrowDown, ArrowUp, KeyReturn, MagnifyingGlass } from "@phosphor-icons/react";
 import { linkFolder, newNote, newSticky } from "../shell/actions";
 import { api } from "../shell/api";
+import { errorText } from "../shell/errorText";
 import { useStore } from "../store/store";
 import "./palette.css";
 import { useEscape, useModalFocus } from "../widgets/Modal";
@@ -33,8 +34,8 @@ function paletteDeps(): PaletteDeps {
     withLook,
     openHelp: () => store().setHelp(true),
     quickOpen: () => void api.quickOpen().catch(ignore),
-    lockApp: () => void api.appLock().then((s) => store().setSecurity(s), (e) => store().runWithToast(() => Promise.reject(e))),
-    lockVault: () => void api.vaultLock().then((s) => store().setVault(s), (e) => store().runWithToast(() => Promise.reject(e))),
+    lockApp: () => void api.appLock().then((s) => store().setSecurity(s), (e) => store().toast(errorText(e), "error")),
+    lockVault: () => void api.vaultLock().then((s) => store().setVault(s), (e) => store().toast(errorText(e), "error")),
     launch: {
       claude: (p, t) => void launchActions.claude(p, t),
       continueLast: (p, t) => void launchActions.continueLast(p, t),
