@@ -125,6 +125,8 @@ export async function run({ page, baseUrl, check, assert, results, invoke, logs 
     await page.keyboard.press("Escape");
     await nav.getByRole("button", { name: "Switch to light" }).click();
     await nav.getByRole("button", { name: "Switch to dark" }).waitFor();
+    // The look is saved after a short pause; let it land before the next reload.
+    await page.waitForTimeout(700);
   });
 
   await check("palette: fire shows Fire entries and text hits, and runs a launch", async () => {
