@@ -5,6 +5,7 @@ import { existsSync, mkdirSync, readdirSync, statSync, writeFileSync } from "nod
 import { dirname, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
+import { launchChecks } from "./checks/launch.mjs";
 import { run as frameChecks } from "./checks/frame.mjs";
 
 const run = promisify(execFile);
@@ -227,6 +228,8 @@ async function main() {
   });
   console.log(noteChecked ? "# note check ran" : "# item commands not built yet: settings round-trip checked instead");
 
+  await launchChecks({ check, expect, until, invoke, root });
+
   await check("the page runs under the policy: no inline script, 404 for unknown assets", async () => {
     const inline = await exec(`const s = document.createElement('script');
       s.textContent = 'window.__inlineRan = true'; document.body.appendChild(s); return window.__inlineRan === true;`);
@@ -235,6 +238,22 @@ async function main() {
     expect(status.ok === 404, JSON.stringify(status));
     const outside = await inPage("async () => { try { await fetch('https://example.invalid/'); return 'fetched'; } catch { return 'refused'; } }");
     expect(outside.ok === "refused", JSON.stringify(outside));
+  });
+
+  await check("agent files are listed, saved only as loaded, and read back", async () => {
+    const claudeHome = join(root, "home/.claude");
+    mkdirSync(claudeHome, { recursive: true });
+    const memory = join(claudeHome, "CLAUDE.md");
+    writeFileSync(memory, "from the e2e\n");
+    const list = await invoke("agent_files", { cwds: [] });
+    const entry = list.ok && list.ok.files.find((f) => f.path === memory);
+    expect(entry && entry.exists && !entry.readOnly, JSON.stringify(list).slice(0, 300));
+    const stale = await invoke("agent_file_save", { path: memory, content: "x", expected: "other\n", cwds: [] });
+    expect(stale.err === "This file changed in another editor. Reload it before saving.", JSON.stringify(stale));
+    const saved = await invoke("agent_file_save", { path: memory, content: "saved\n", expected: "from the e2e\n", cwds: [] });
+    expect(saved.ok && saved.ok.size === 6, JSON.stringify(saved));
+    const text = await invoke("read_text_file", { path: memory });
+    expect(text.ok === "saved\n", JSON.stringify(text));
   });
 
   await check("a framework operation outside the window's capability is refused", async () => {
@@ -302,6 +321,8 @@ async function main() {
     mkdirSync(artifacts, { recursive: true });
     writeFileSync(join(artifacts, "main.png"), Buffer.from(png, "base64"));
   });
+
+  await (await import("./checks/notes.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
 
   const foreign = join(root, "foreign.html");
   writeFileSync(foreign, "<!doctype html><title>foreign</title><p>not ours</p>");

@@ -1,6 +1,7 @@
 // vesk-desktop: the Linux program. Builds the GTK platform and runs core's start-up on it.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <malloc.h>
 #include <signal.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "platform/clock.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/services.hpp"
+#include "platform/posix_processes.hpp"
 #include "platform/gtk/single_instance.hpp"
 
 namespace {
@@ -41,6 +43,9 @@ std::chrono::milliseconds fallback_delay(bool automation) {
 
 int main() {
   using namespace vesk;
+  // Every worker thread would get an allocator arena of its own, each keeping the freed text of
+  // the large replies it built; two are plenty for a desktop program's commands.
+  mallopt(M_ARENA_MAX, 2);
   // The program reads no command-line options; a second launch hands over and ends.
   const std::string socket = platform::gtk::instance_socket_path();
   if (platform::gtk::SingleInstance::hand_over(socket)) return 0;
@@ -58,7 +63,7 @@ int main() {
   platform::gtk::SecretStore credentials;
   platform::gtk::DesktopClipboard clipboard(shell);
   platform::gtk::GioOpener opener;
-  platform::gtk::SpawnProcesses processes;
+  platform::PosixProcesses processes;
   core::Runtime runtime;
   core::App app(platform::Platform{shell, clock, credentials, clipboard, opener, processes}, runtime);
 

@@ -80,3 +80,47 @@ std::string json_quote(std::string_view text) {
 }
 
 }  // namespace vesk::util
+
+namespace vesk::util {
+
+std::string json_ascii(std::string_view json_text) {
+  std::size_t first = 0;
+  while (first < json_text.size() && static_cast<unsigned char>(json_text[first]) < 0x80) ++first;
+  if (first == json_text.size()) return std::string(json_text);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(json_text.size() + json_text.size() / 8);
+  out.append(json_text.data(), first);
+  const auto escape = [&](std::uint32_t unit) {
+    const char code[] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
+    out.append(code, sizeof code);
+  };
+  for (std::size_t i = first; i < json_text.size();) {
+    const auto c = static_cast<unsigned char>(json_text[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // The text is our own UTF-8; a broken sequence is passed through as it stands.
+    const int length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+    if (length == 1 || i + length > json_text.size()) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    std::uint32_t point = c & (0x7f >> length);
+    for (int k = 1; k < length; ++k) point = (point << 6) | (static_cast<unsigned char>(json_text[i + k]) & 0x3f);
+    if (point >= 0x10000) {
+      point -= 0x10000;
+      escape(0xd800 + (point >> 10));
+      escape(0xdc00 + (point & 0x3ff));
+    } else {
+      escape(point);
+    }
+    i += length;
+  }
+  return out;
+}
+
+}  // namespace vesk::util

@@ -50,5 +50,16 @@ TEST(JsonQuote, AppendsAfterWhatIsThere) {
   EXPECT_EQ(out, "[\"a\\tb\"");
 }
 
+TEST(JsonAscii, EscapesEverythingBeyondAsciiAndParsesBackTheSame) {
+  const std::string cases[] = {"[]", R"({"a":"plain"})", R"({"t":"Grüße — 東京 🙂","n":[1,2]})", R"(["\u00e9 stays"])"};
+  for (const auto& text : cases) {
+    SCOPED_TRACE(text);
+    const std::string ascii = json_ascii(text);
+    for (unsigned char c : ascii) EXPECT_LT(c, 0x80);
+    EXPECT_EQ(Json::parse(ascii), Json::parse(text));
+  }
+  EXPECT_EQ(json_ascii(R"(["é🙂"])"), R"(["\u00e9\ud83d\ude42"])");
+}
+
 }  // namespace
 }  // namespace vesk::util

@@ -146,6 +146,7 @@ async function main() {
       await page.getByText("The sticky-note window isn't built yet.").waitFor({ timeout: 10_000 });
     });
 
+    await (await import("./browser/notes.mjs")).run({ page, baseUrl: server.url, check, assert, results, invoke });
     await frameChecks({ page, baseUrl: server.url, check, assert, results, invoke, logs });
     await widgetChecks({ page, baseUrl: server.url, check, assert, results, ui });
 

@@ -3,6 +3,8 @@
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +16,7 @@
 namespace vesk::platform::gtk {
 
 constexpr const char* kAppPrefix = "vesk://app/";
+constexpr std::size_t kLargeReply = 1 << 20;
 
 struct PendingReply {
   WebKitScriptMessageReply* reply;
@@ -112,12 +115,17 @@ WebKitWebView* automation_view(WebKitAutomationSession*, gpointer data) {
 }  // namespace
 
 void send_reply(PendingReply* pending, const std::string& text) {
-  JSCValue* value = jsc_value_new_string(pending->context, text.c_str());
+  // Pure ASCII keeps the engine's copies of a large reply in one byte a character.
+  const std::string ascii = text.size() >= kLargeReply ? util::json_ascii(text) : std::string();
+  JSCValue* value = jsc_value_new_string(pending->context, ascii.empty() ? text.c_str() : ascii.c_str());
   webkit_script_message_reply_return_value(pending->reply, value);
   g_object_unref(value);
   webkit_script_message_reply_unref(pending->reply);
   g_object_unref(pending->context);
   delete pending;
+  // A large reply (the item list) leaves its copies freed in the allocator's arenas: hand the
+  // pages back, or the process keeps the peak for good.
+  if (text.size() >= kLargeReply) malloc_trim(0);
 }
 
 void register_app_scheme(bool automation) {
@@ -156,7 +164,6 @@ WebKitWebView* create_page_view(PageWindow& window, const std::string& page, boo
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(),
                                             "user-content-manager", content, "settings", settings,
