@@ -1,5 +1,5 @@
 // Which entries a query shows, and in what order.
-import { matchTerm } from "./matchScore";
+import { matchTermsScore, queryTerms } from "./matchScore";
 import type { PaletteEntry } from "./entries";
 
 export const SHOWN_MAX = 50;
@@ -19,13 +19,7 @@ function kindOf(id: string): string {
 
 /** matchScore over the entry's prepared text, without lower-casing it again per keystroke. */
 function scoreEntry(terms: string[], entry: PaletteEntry): number {
-  let sum = 0;
-  for (const term of terms) {
-    const s = matchTerm(term, entry.hayLower);
-    if (s < 0) return -1;
-    sum += s;
-  }
-  return sum - 0.05 * entry.hay.length;
+  return matchTermsScore(terms, entry.hayLower, entry.hay.length);
 }
 
 export function chooseEntries(entries: PaletteEntry[], query: string): Shown[] {
@@ -43,7 +37,7 @@ export function chooseEntries(entries: PaletteEntry[], query: string): Shown[] {
   }
   const actionsOnly = q.startsWith(">");
   const text = actionsOnly ? q.slice(1).trim() : q;
-  const terms = text.toLowerCase().split(/\s+/).filter((t) => t !== "");
+  const terms = queryTerms(text);
   const scored: { entry: PaletteEntry; score: number; at: number }[] = [];
   for (let at = 0; at < entries.length; at++) {
     const entry = entries[at];
