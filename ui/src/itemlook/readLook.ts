@@ -1,6 +1,7 @@
 // Reads the look stored in an item's data, tolerating anything, and turns
 // its parts into colours, faces and style variables.
 import { EFFECT_IDS, type EffectId, FACES, MOTION_IDS, type MotionId, type Tint, TINTS, TITLE_COLOURS } from "./vocabulary";
+import { textOn } from "../look/colour";
 
 export type IconKind = "icon" | "emoji" | "image";
 
@@ -77,19 +78,7 @@ export function hasLook(item: { data?: unknown } | null | undefined): boolean {
   return look.icon !== undefined || look.title !== undefined;
 }
 
-/** The text colour with the higher contrast on a plain "#rrggbb" background. */
-export function textOn(bg: string, light = "#fffaf3", dark = "#16110c"): string {
-  const lum = (hex: string) => {
-    const ch = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16) / 255)
-      .map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
-    return 0.2126 * ch[0] + 0.7152 * ch[1] + 0.0722 * ch[2];
-  };
-  const contrast = (a: string, b: string) => {
-    const [x, y] = [lum(a), lum(b)].sort((p, q) => q - p);
-    return (x + 0.05) / (y + 0.05);
-  };
-  return contrast(light, bg) >= contrast(dark, bg) ? light : dark;
-}
+export { textOn };
 
 /** A tint id, or a "#rrggbb" colour acting as one; anything else is no tint. */
 export function tintOf(bg: string | undefined): Tint {
