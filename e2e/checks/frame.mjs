@@ -21,6 +21,9 @@ export async function run({ check, expect, exec, wd, session, invoke, navigate, 
   // screen shows the same window.
   const shot = async (name) => {
     mkdirSync(artifacts, { recursive: true });
+    // The screen grab sees only what WebKit has painted: let two frames pass first.
+    await exec("return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))").catch(() => {});
+    await sleep(400);
     try {
       await run_("scrot", ["--overwrite", join(artifacts, name)], { timeout: 10000 });
     } catch {
