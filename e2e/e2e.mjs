@@ -4,6 +4,7 @@ import { execFile, spawn } from "node:child_process";
 import { existsSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { promisify } from "node:util";
+import { launchChecks } from "./checks/launch.mjs";
 
 const run = promisify(execFile);
 const opt = (name) => process.argv[process.argv.indexOf(name) + 1];
@@ -174,6 +175,8 @@ async function main() {
     noteChecked = true;
   });
   console.log(noteChecked ? "# note check ran" : "# item commands not built yet: settings round-trip checked instead");
+
+  await launchChecks({ check, expect, until, invoke, root });
 
   await check("the page runs under the policy: no inline script, 404 for unknown assets", async () => {
     const inline = await exec(`const s = document.createElement('script');
