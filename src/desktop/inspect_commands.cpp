@@ -8,9 +8,11 @@
 #include "core/command.hpp"
 #include "core/reply.hpp"
 #include "core/runtime.hpp"
+#include "platform/processes.hpp"
 #include "desktop/address_policy.hpp"
 #include "desktop/blocking_lane.hpp"
 #include "desktop/favicon_cache.hpp"
+#include "desktop/git_info.hpp"
 #include "desktop/path_info.hpp"
 
 namespace vesk::desktop {
@@ -38,10 +40,26 @@ core::Reply favicon_get(const core::Call& c) {
   return core::deferred_reply();
 }
 
+// Different folders, and the same one, run in parallel; a fault of the task answers null.
+core::Reply git_info(const core::Call& c) {
+  auto path = core::arg_string(c, "path");
+  if (!path) return core::reply_error(path.error());
+  platform::Processes& processes = c.app.platform().processes;
+  c.app.runtime().spawn_blocking([respond = c.respond_later, &processes, path = *path] {
+    try {
+      respond(core::reply_json(git_info_json(git_info_worker(processes, path))));
+    } catch (const std::exception&) {
+      respond(core::reply_null());
+    }
+  });
+  return core::deferred_reply();
+}
+
 }  // namespace
 
 void register_inspect_commands(core::CommandTable& t) {
   t.bind("favicon_get", favicon_get);
+  t.bind("git_info", git_info);
   t.bind("path_info", [](const core::Call& c) {
     auto path = core::arg_string(c, "path");
     if (!path) return core::reply_error(path.error());
