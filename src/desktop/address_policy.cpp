@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 
-
 #include "desktop/url.hpp"
 
 namespace vesk::desktop {
@@ -25,7 +24,8 @@ bool public_v4(const std::uint8_t* p) {
 bool label_ok(std::string_view label) {
   if (label.empty()) return false;
   for (char ch : label) {
-    const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-';
+    const bool ok =
+        (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-';
     if (!ok) return false;
   }
   return true;
@@ -63,8 +63,8 @@ bool is_public_ip(const IpAddress& address) {
 }
 
 std::optional<std::string> favicon_host(std::string_view address) {
-  const std::string text =
-      address.find("://") != std::string_view::npos ? std::string(address) : "https://" + std::string(address);
+  const std::string text = address.find("://") != std::string_view::npos ? std::string(address)
+                                                                         : "https://" + std::string(address);
   auto url = parse_http_url(text);
   if (!url) return std::nullopt;
   if (!url->username.empty() || !url->password.empty()) return std::nullopt;
@@ -75,7 +75,8 @@ std::optional<std::string> favicon_host(std::string_view address) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t dot = host.find('.', start);
-    if (!label_ok(std::string_view(host).substr(start, dot == std::string::npos ? std::string::npos : dot - start)))
+    if (!label_ok(
+            std::string_view(host).substr(start, dot == std::string::npos ? std::string::npos : dot - start)))
       return std::nullopt;
     if (dot == std::string::npos) break;
     start = dot + 1;

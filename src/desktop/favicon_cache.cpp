@@ -59,8 +59,10 @@ bool write_synced(const fs::path& path, const std::string& bytes, bool exclusive
   bool ok = true;
   for (std::size_t done = 0; ok && done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
   }
   ok = ::fsync(fd) == 0 && ok;
   return ::close(fd) == 0 && ok;
@@ -76,8 +78,8 @@ std::string data_address(const std::string& bytes) {
   auto mime = sniff_image_mime(bytes);
   if (!mime) return {};
   std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
+  sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
   text.resize(text.size() - 1);  // the terminating NUL
   return "data:" + *mime + ";base64," + text;
 }
@@ -151,7 +153,8 @@ std::string host_key(const std::string& host) {
   return out;
 }
 
-std::optional<std::string> favicon_worker(const fs::path& dir, const std::string& host, const FetchContext& context) {
+std::optional<std::string> favicon_worker(const fs::path& dir, const std::string& host,
+                                          const FetchContext& context) {
   const std::string key = host_key(host);
   const auto lock = host_lock(key);
   std::lock_guard<std::mutex> hold(*lock);
@@ -166,7 +169,8 @@ std::optional<std::string> favicon_worker(const fs::path& dir, const std::string
   std::optional<std::string> result;
   if (modified_within(dir / (key + ".miss"), kFreshMissSeconds)) {
     result = std::move(stale);
-  } else if (auto fresh = fetch_icon(host, context); fresh && fresh->size() <= kMaxIconBytes && sniff_image_mime(*fresh)) {
+  } else if (auto fresh = fetch_icon(host, context);
+             fresh && fresh->size() <= kMaxIconBytes && sniff_image_mime(*fresh)) {
     store_icon(dir, key, *fresh);
     result = std::move(fresh);
   } else {

@@ -31,9 +31,15 @@ void set_age(const fs::path& p, std::int64_t offset_s) {
 class IconCache : public ::testing::Test {
  protected:
   fs::path cache() const { return dir_ / "favicons"; }
-  fs::path file(const std::string& host, const std::string& ext) const { return cache() / (host_key(host) + ext); }
-  std::optional<std::string> get(const std::string& host) { return favicon_worker(cache(), host, fake_.context); }
-  void answer(const std::string& url, testing::ScriptedResponse r) { fake_.transport.responses[url] = std::move(r); }
+  fs::path file(const std::string& host, const std::string& ext) const {
+    return cache() / (host_key(host) + ext);
+  }
+  std::optional<std::string> get(const std::string& host) {
+    return favicon_worker(cache(), host, fake_.context);
+  }
+  void answer(const std::string& url, testing::ScriptedResponse r) {
+    fake_.transport.responses[url] = std::move(r);
+  }
   std::size_t requests() { return fake_.transport.seen().size(); }
   static std::string data(const std::string& mime, const std::string& base64) {
     return "data:" + mime + ";base64," + base64;
@@ -59,9 +65,11 @@ TEST_F(IconCache, FetchesFaviconIcoAndStoresIt) {
 
 TEST_F(IconCache, HomePageLinksWhenThereIsNoFaviconIco) {
   answer("https://site.example/", {301, "https://www.site.example/home/"});
-  answer("https://www.site.example/home/",
-         {200, {}, {},
-          "<HEAD><link rel=stylesheet href=a.css><LINK REL=\"Shortcut Icon\" HREF=\"i.png?a=1&amp;b=2\"></HEAD>"});
+  answer("https://www.site.example/home/", {200,
+                                            {},
+                                            {},
+                                            "<HEAD><link rel=stylesheet href=a.css><LINK REL=\"Shortcut "
+                                            "Icon\" HREF=\"i.png?a=1&amp;b=2\"></HEAD>"});
   answer("https://www.site.example/home/i.png?a=1&b=2", {200, {}, {}, kPng});
   ASSERT_TRUE(get("site.example"));
   EXPECT_EQ(fake_.transport.seen().back(), "https://www.site.example/home/i.png?a=1&b=2");

@@ -9,8 +9,12 @@ namespace {
 
 class CappedFetch : public ::testing::Test {
  protected:
-  std::optional<FetchResult> fetch(const std::string& url) { return fetch_capped(*parse_http_url(url), fake_.context); }
-  void answer(const std::string& url, testing::ScriptedResponse r) { fake_.transport.responses[url] = std::move(r); }
+  std::optional<FetchResult> fetch(const std::string& url) {
+    return fetch_capped(*parse_http_url(url), fake_.context);
+  }
+  void answer(const std::string& url, testing::ScriptedResponse r) {
+    fake_.transport.responses[url] = std::move(r);
+  }
   void redirect(const std::string& from, const std::string& to) { answer(from, {302, to}); }
   std::size_t requests() { return fake_.transport.seen().size(); }
   testing::FakeFetch fake_;
@@ -34,9 +38,9 @@ TEST_F(CappedFetch, FollowsThreeRedirectsAndNoFourth) {
 }
 
 TEST_F(CappedFetch, RedirectTargetsAreCheckedAgain) {
-  for (const char* target : {"http://a.example/x", "https://93.184.216.34/x", "https://a.example:8443/x",
-                             "https://printer.local/x", "https://user@a.example/x", "ftp://a.example/x",
-                             "https://[::1]/x"}) {
+  for (const char* target :
+       {"http://a.example/x", "https://93.184.216.34/x", "https://a.example:8443/x",
+        "https://printer.local/x", "https://user@a.example/x", "ftp://a.example/x", "https://[::1]/x"}) {
     SCOPED_TRACE(target);
     fake_.transport.requests.clear();
     redirect("https://a.example/", target);
@@ -82,8 +86,12 @@ TEST_F(CappedFetch, OtherStatusesAndNonPublicNamesGiveNone) {
   answer("https://a.example/err", {500});
   EXPECT_FALSE(fetch("https://a.example/err"));
   EXPECT_FALSE(fetch("http://a.example/"));  // plain http is never requested
-  for (const auto& addresses : std::vector<std::vector<std::string>>{
-           {"10.1.2.3"}, {"100.64.0.9"}, {"::ffff:192.168.0.1"}, {"fd00::1"}, {"93.184.216.34", "127.0.0.1"}, {}}) {
+  for (const auto& addresses : std::vector<std::vector<std::string>>{{"10.1.2.3"},
+                                                                     {"100.64.0.9"},
+                                                                     {"::ffff:192.168.0.1"},
+                                                                     {"fd00::1"},
+                                                                     {"93.184.216.34", "127.0.0.1"},
+                                                                     {}}) {
     fake_.resolver.addresses["inside.example"] = addresses;
     answer("https://inside.example/", {200, {}, {}, "secret"});
     EXPECT_FALSE(fetch("https://inside.example/"));

@@ -48,7 +48,8 @@ std::optional<std::string> html_attribute(std::string_view tag, std::string_view
     while (i < n && (is_space(tag[i]) || tag[i] == '<' || tag[i] == '>' || tag[i] == '/')) ++i;
     if (i >= n) return std::nullopt;
     const std::size_t name_start = i;
-    while (i < n && !is_space(tag[i]) && tag[i] != '=' && tag[i] != '<' && tag[i] != '>' && tag[i] != '/') ++i;
+    while (i < n && !is_space(tag[i]) && tag[i] != '=' && tag[i] != '<' && tag[i] != '>' && tag[i] != '/')
+      ++i;
     const std::string_view attr = tag.substr(name_start, i - name_start);
     if (attr.empty()) {
       ++i;  // a stray "="

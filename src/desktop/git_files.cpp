@@ -52,7 +52,8 @@ std::optional<std::string> packed_ref(const std::filesystem::path& common, std::
   return std::nullopt;
 }
 
-std::optional<std::string> resolve_ref_bounded(const std::filesystem::path& common, std::string_view name, int links) {
+std::optional<std::string> resolve_ref_bounded(const std::filesystem::path& common, std::string_view name,
+                                               int links) {
   if (!safe_ref_name(name)) return std::nullopt;
   if (auto loose = read_text_capped(common / std::string(name), kRefFileCap)) {
     const std::string content = util::trim(*loose);
@@ -109,7 +110,8 @@ std::optional<std::string> config_section_name(std::string_view section, std::st
   return name.substr(a, b - a);
 }
 
-std::optional<std::string> remote_url_from_config(std::string_view config, const std::optional<std::string>& branch) {
+std::optional<std::string> remote_url_from_config(std::string_view config,
+                                                  const std::optional<std::string>& branch) {
   std::vector<std::pair<std::string, std::string>> remotes;
   std::optional<std::string> branch_remote;
   std::string section;

@@ -43,9 +43,9 @@ TEST(ResolveRef, LooseSymbolicAndPackedRefs) {
       {"refs/heads/empty", "6666666666666666666666666666666666666666"},
       {"^5555555555555555555555555555555555555555", std::nullopt},
       {"refs/heads/missing", std::nullopt},
-      {"refs/heads/a", std::nullopt},  // a loop ends
+      {"refs/heads/a", std::nullopt},                                 // a loop ends
       {"refs/heads/c7", "1111111111111111111111111111111111111111"},  // 8 links
-      {"refs/heads/c8", std::nullopt},                               // 9 links
+      {"refs/heads/c8", std::nullopt},                                // 9 links
       {"../../x", std::nullopt},
       {"refs/../../x", std::nullopt},
       {(common / "refs/heads/main").string(), std::nullopt},
@@ -64,16 +64,19 @@ TEST(GitConfig, RemoteChoice) {
   EXPECT_EQ(config_section_name("core", "remote"), std::nullopt);
   EXPECT_EQ(config_section_name("Remote \"x\"", "remote"), std::nullopt);
 
-  const std::string upstream_only = "[core]\n\tbare = false\n[remote \"upstream\"]\n\turl = https://up.example/r.git\n";
+  const std::string upstream_only =
+      "[core]\n\tbare = false\n[remote \"upstream\"]\n\turl = https://up.example/r.git\n";
   EXPECT_EQ(remote_url_from_config(upstream_only, "main"), "https://up.example/r.git");
   const std::string fork =
       "[remote \"origin\"]\r\n  url = git@origin.example:r.git\r\n"
-      "# comment\n; other = x\n[remote \"fork\"]\n url=https://fork.example/a\n url = https://fork.example/b\n"
+      "# comment\n; other = x\n[remote \"fork\"]\n url=https://fork.example/a\n url = "
+      "https://fork.example/b\n"
       "[branch \"main\"]\n remote = origin\n remote = fork\n[branch \"other\"]\n remote = nope\n";
   EXPECT_EQ(remote_url_from_config(fork, "main"), "https://fork.example/a");
   EXPECT_EQ(remote_url_from_config(fork, "dev"), "git@origin.example:r.git");
   EXPECT_EQ(remote_url_from_config(fork, std::nullopt), "git@origin.example:r.git");
-  EXPECT_EQ(remote_url_from_config(fork, "other"), "git@origin.example:r.git");  // no remote "nope": the first
+  EXPECT_EQ(remote_url_from_config(fork, "other"),
+            "git@origin.example:r.git");  // no remote "nope": the first
   EXPECT_EQ(remote_url_from_config("[remote \"origin\"]\n URL = x\n", "main"), std::nullopt);
   EXPECT_EQ(remote_url_from_config("", "main"), std::nullopt);
 }

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <filesystem>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "desktop/git_files.hpp"
@@ -80,7 +79,9 @@ std::vector<std::string> split_white(std::string_view s) {
   return out;
 }
 
-util::OrderedJson opt(const std::optional<std::string>& v) { return v ? util::OrderedJson(*v) : util::OrderedJson(); }
+util::OrderedJson opt(const std::optional<std::string>& v) {
+  return v ? util::OrderedJson(*v) : util::OrderedJson();
+}
 template <class T>
 util::OrderedJson opt_num(const std::optional<T>& v) {
   return v ? util::OrderedJson(*v) : util::OrderedJson();
@@ -88,7 +89,8 @@ util::OrderedJson opt_num(const std::optional<T>& v) {
 
 }  // namespace
 
-void apply_git_status(GitInfo& info, std::string_view porcelain, const std::optional<std::string>& head_branch) {
+void apply_git_status(GitInfo& info, std::string_view porcelain,
+                      const std::optional<std::string>& head_branch) {
   info.dirty = 0;
   std::optional<std::string> status_branch;
   for (std::string_view line : split_lines(porcelain)) {

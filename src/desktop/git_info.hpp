@@ -31,7 +31,8 @@ struct GitInfo {
 std::optional<GitInfo> git_info_worker(platform::Processes& processes, std::string_view path);
 
 // The parsed answers of the two git runs, applied to what the files gave.
-void apply_git_status(GitInfo& info, std::string_view porcelain, const std::optional<std::string>& head_branch);
+void apply_git_status(GitInfo& info, std::string_view porcelain,
+                      const std::optional<std::string>& head_branch);
 std::optional<LastCommit> parse_git_log(std::string_view output);
 
 // {"branch","dirty","ahead","behind","lastCommit":{"hashShort","subject","whenMs"},"remoteUrl"}, every

@@ -1,9 +1,8 @@
 // git_info over repositories made with the real git, and over stub git programs on a temporary PATH.
 #include "desktop/git_info.hpp"
 
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <sstream>
@@ -30,12 +29,12 @@ class GitInfoTest : public ::testing::Test {
 
   // Runs a shell command line in `dir` with the real git; returns its output (trailing newline cut).
   std::string sh(const fs::path& dir, const std::string& line) {
-    const std::string command = "cd " + quote(dir.string()) +
-                                " && PATH=" + quote(real_path_) +
+    const std::string command = "cd " + quote(dir.string()) + " && PATH=" + quote(real_path_) +
                                 " GIT_CONFIG_NOSYSTEM=1 GIT_AUTHOR_NAME=T GIT_AUTHOR_EMAIL=t@example.org"
                                 " GIT_COMMITTER_NAME=T GIT_COMMITTER_EMAIL=t@example.org"
-                                " GIT_AUTHOR_DATE=@" + std::string(kWhen) + " GIT_COMMITTER_DATE=@" + kWhen +
-                                " sh -c " + quote(line) + " 2>&1";
+                                " GIT_AUTHOR_DATE=@" +
+                                std::string(kWhen) + " GIT_COMMITTER_DATE=@" + kWhen + " sh -c " +
+                                quote(line) + " 2>&1";
     FILE* p = ::popen(command.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -56,7 +55,9 @@ class GitInfoTest : public ::testing::Test {
     return dir;
   }
 
-  std::optional<GitInfo> info(const fs::path& dir) { return git_info_worker(processes_, " " + dir.string() + "\n"); }
+  std::optional<GitInfo> info(const fs::path& dir) {
+    return git_info_worker(processes_, " " + dir.string() + "\n");
+  }
   std::string json(const fs::path& dir) { return git_info_json(info(dir)); }
 
   // git_info through vesk-invoke's loop.
@@ -76,7 +77,8 @@ class GitInfoTest : public ::testing::Test {
     fs::create_directories(bin);
     if (!fs::exists(bin / "sh")) fs::create_symlink("/bin/sh", bin / "sh");
     for (const char* tool : {"sleep", "printf", "echo", "touch"})
-      if (!fs::exists(bin / tool) && fs::exists(fs::path("/bin") / tool)) fs::create_symlink(fs::path("/bin") / tool, bin / tool);
+      if (!fs::exists(bin / tool) && fs::exists(fs::path("/bin") / tool))
+        fs::create_symlink(fs::path("/bin") / tool, bin / tool);
     vesk::testing::write_file(bin / "git", "#!/bin/sh\n" + body);
     ::chmod((bin / "git").c_str(), 0755);
     return std::make_unique<ScopedEnv>("PATH", bin.string());
@@ -96,19 +98,23 @@ TEST_F(GitInfoTest, CleanCloneThreeAheadThroughInvoke) {
   const fs::path origin = home_.path() / "origin.git";
   sh(home_.path(), "git init -q --bare -b main origin.git && git clone -q origin.git work 2>/dev/null");
   const fs::path work = home_.path() / "work";
-  sh(work, "echo 1 > f && git add f && git commit -qm c0 && git push -q origin main && git branch -q -u origin/main");
+  sh(work,
+     "echo 1 > f && git add f && git commit -qm c0 && git push -q origin main && git branch -q -u "
+     "origin/main");
   sh(work, "for i in 1 2 3; do echo $i >> f; git commit -qam c$i; done");
   const std::string hash = sh(work, "git log -1 --format=%h");
-  EXPECT_EQ(invoke(work), R"({"ok":{"branch":"main","dirty":0,"ahead":3,"behind":0,"lastCommit":{"hashShort":")" +
-                              hash + R"(","subject":"c3","whenMs":1700000000000},"remoteUrl":)" +
-                              util::json_quote(origin.string()) + "}}");
+  EXPECT_EQ(invoke(work),
+            R"({"ok":{"branch":"main","dirty":0,"ahead":3,"behind":0,"lastCommit":{"hashShort":")" + hash +
+                R"(","subject":"c3","whenMs":1700000000000},"remoteUrl":)" +
+                util::json_quote(origin.string()) + "}}");
 
   // Without git: what the files say.
   const std::string full = sh(work, "git rev-parse HEAD");
   auto hide = no_git();
-  EXPECT_EQ(invoke(work), R"({"ok":{"branch":"main","dirty":null,"ahead":null,"behind":null,"lastCommit":{"hashShort":")" +
-                              full.substr(0, 7) + R"(","subject":null,"whenMs":null},"remoteUrl":)" +
-                              util::json_quote(origin.string()) + "}}");
+  EXPECT_EQ(invoke(work),
+            R"({"ok":{"branch":"main","dirty":null,"ahead":null,"behind":null,"lastCommit":{"hashShort":")" +
+                full.substr(0, 7) + R"(","subject":null,"whenMs":null},"remoteUrl":)" +
+                util::json_quote(origin.string()) + "}}");
 }
 
 TEST_F(GitInfoTest, WorkingStateAndBranchForms) {
@@ -125,7 +131,8 @@ TEST_F(GitInfoTest, WorkingStateAndBranchForms) {
   EXPECT_EQ(got->last_commit->subject, "first");
 
   // A linked worktree reads HEAD from its own git folder, the rest from the common one.
-  sh(repo, "git config remote.origin.url https://example.org/r.git && git worktree add -q -b feature/x ../wt");
+  sh(repo,
+     "git config remote.origin.url https://example.org/r.git && git worktree add -q -b feature/x ../wt");
   const fs::path wt = home_.path() / "wt";
   got = info(wt);
   ASSERT_TRUE(got);
@@ -171,7 +178,8 @@ TEST_F(GitInfoTest, HeadsThatLeaveTheRepositoryOrLoopGiveNoFallback) {
   const fs::path repo = make_repo("tricky");
   vesk::testing::write_file(home_.path() / "x", "1234567890abcdef1234567890abcdef12345678\n");
   auto hide = no_git();
-  for (const std::string& head : std::vector<std::string>{"ref: ../../x", "ref: " + (home_.path() / "x").string(), "ref: refs/heads/loop"}) {
+  for (const std::string& head : std::vector<std::string>{
+           "ref: ../../x", "ref: " + (home_.path() / "x").string(), "ref: refs/heads/loop"}) {
     SCOPED_TRACE(head);
     vesk::testing::write_file(repo / ".git" / "refs/heads/loop", "ref: refs/heads/loop2");
     vesk::testing::write_file(repo / ".git" / "refs/heads/loop2", "ref: refs/heads/loop");
@@ -204,14 +212,15 @@ TEST_F(GitInfoTest, RecordingStubSeesTheOptionsOnBothRuns) {
   ScopedEnv git_dir("GIT_DIR", "/elsewhere/.git");
   ScopedEnv work_tree("GIT_WORK_TREE", "/elsewhere");
   ScopedEnv index("GIT_INDEX_FILE", "/elsewhere/index");
-  auto stub = stub_git("echo \"$* env=${GIT_DIR-}${GIT_WORK_TREE-}${GIT_INDEX_FILE-}\" >> " + log.string() + "\n");
+  auto stub =
+      stub_git("echo \"$* env=${GIT_DIR-}${GIT_WORK_TREE-}${GIT_INDEX_FILE-}\" >> " + log.string() + "\n");
   ASSERT_TRUE(info(repo));
   const std::string d = repo.string();
   EXPECT_EQ(vesk::testing::read_file(log),
             "-c core.fsmonitor=false -c log.showSignature=false --no-optional-locks -C " + d +
                 " status --porcelain=v2 --branch env=\n"
-                "-c core.fsmonitor=false -c log.showSignature=false --no-optional-locks -C " + d +
-                " log -1 --format=%h%x00%s%x00%ct env=\n");
+                "-c core.fsmonitor=false -c log.showSignature=false --no-optional-locks -C " +
+                d + " log -1 --format=%h%x00%s%x00%ct env=\n");
 }
 
 TEST_F(GitInfoTest, FailingAndOddStubs) {
@@ -253,7 +262,8 @@ bool gone(pid_t pid) {
 TEST_F(GitInfoTest, SleepingGitIsKilledWithItsChildrenAfterThreeSeconds) {
   const fs::path repo = make_repo("slow");
   const fs::path pids = home_.path() / "pids";
-  auto stub = stub_git("sleep 30 & echo $! >> " + pids.string() + "\necho $$ >> " + pids.string() + "\nwait\n");
+  auto stub =
+      stub_git("sleep 30 & echo $! >> " + pids.string() + "\necho $$ >> " + pids.string() + "\nwait\n");
   const auto start = std::chrono::steady_clock::now();
   auto got = info(repo);
   const auto took = std::chrono::steady_clock::now() - start;

@@ -22,16 +22,17 @@ constexpr std::size_t kOutputCap = 32 * 1024 * 1024;
 // git_stdout_reader: reads the pipe to its end and hands the bytes over; none when the output
 // went past the cap. Checks `stop` between reads so that a pipe held open by a stray grandchild
 // cannot keep it alive.
-void git_stdout_reader(std::unique_ptr<platform::ChildOutput> output, std::promise<std::optional<std::string>> sent,
+void git_stdout_reader(std::unique_ptr<platform::ChildOutput> output,
+                       std::promise<std::optional<std::string>> sent,
                        std::shared_ptr<std::atomic<bool>> stop) {
   std::string bytes;
   bool over = false;
   char buf[16384];
   while (!stop->load()) {
     auto n = output->read(buf, sizeof buf, 100ms);
-    if (!n) break;          // a read error keeps what was read
-    if (!*n) continue;      // nothing yet
-    if (**n == 0) break;    // the end
+    if (!n) break;        // a read error keeps what was read
+    if (!*n) continue;    // nothing yet
+    if (**n == 0) break;  // the end
     if (bytes.size() + **n > kOutputCap) over = true;
     if (!over) bytes.append(buf, **n);
   }
@@ -46,11 +47,20 @@ void end_child(platform::Processes& processes, std::int64_t pid) {
 
 }  // namespace
 
-std::optional<std::string> run_git(platform::Processes& processes, const std::string& folder, const std::string& a,
-                                   const std::string& b, const std::string& c) {
+std::optional<std::string> run_git(platform::Processes& processes, const std::string& folder,
+                                   const std::string& a, const std::string& b, const std::string& c) {
   platform::SpawnOptions options;
-  options.argv = {"git", "-c", "core.fsmonitor=false", "-c", "log.showSignature=false", "--no-optional-locks",
-                  "-C", folder, a, b, c};
+  options.argv = {"git",
+                  "-c",
+                  "core.fsmonitor=false",
+                  "-c",
+                  "log.showSignature=false",
+                  "--no-optional-locks",
+                  "-C",
+                  folder,
+                  a,
+                  b,
+                  c};
   options.env_removed = {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE"};
   auto child = processes.spawn_piped(options);
   if (!child) return std::nullopt;

@@ -16,7 +16,7 @@ namespace vesk::desktop {
 // GIT_DIR, GIT_WORK_TREE and GIT_INDEX_FILE removed from its environment (so the folder asked
 // about is the one read, and reading never runs a command the folder's configuration names).
 // Blocks the calling thread; no child is left running when it returns.
-std::optional<std::string> run_git(platform::Processes& processes, const std::string& folder, const std::string& a,
-                                   const std::string& b, const std::string& c);
+std::optional<std::string> run_git(platform::Processes& processes, const std::string& folder,
+                                   const std::string& a, const std::string& b, const std::string& c);
 
 }  // namespace vesk::desktop

@@ -38,9 +38,9 @@ class HttpsLoopback : public ::testing::Test {
     const fs::path www = dir_ / "www";
     fs::create_directories(www);
     const std::string cert = (dir_ / "cert.pem").string(), key = (dir_ / "key.pem").string();
-    const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -keyout " +
-                             key + " -out " + cert + " -subj /CN=" + kHost + " -addext subjectAltName=DNS:" + kHost +
-                             " >/dev/null 2>&1";
+    const std::string make =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -keyout " + key +
+        " -out " + cert + " -subj /CN=" + kHost + " -addext subjectAltName=DNS:" + kHost + " >/dev/null 2>&1";
     if (std::system(make.c_str()) != 0) GTEST_SKIP() << "openssl is not available";
     testing::write_file(www / "favicon.ico", std::string("\0\0\1\0hello", 9));
 
@@ -54,7 +54,8 @@ class HttpsLoopback : public ::testing::Test {
     std::string said;
     char buf[256];
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (said.find('\n', said.find("ACCEPT")) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    while (said.find('\n', said.find("ACCEPT")) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
       auto n = child->output->read(buf, sizeof buf, 100ms);
       ASSERT_TRUE(n);
       if (*n && **n == 0) break;

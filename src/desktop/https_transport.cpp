@@ -155,10 +155,11 @@ class CurlTransport final : public HttpsTransport {
     // Pin the name: curl connects only to these addresses. An endpoint off port 443 (tests)
     // is reached through a connect-to mapping; the address stays the URL's host:443.
     const std::uint16_t port = request.pinned.front().port;
-    curl_slist* resolve =
-        curl_slist_append(nullptr, (request.host + ":" + std::to_string(port) + ":" + endpoint_list(request.pinned)).c_str());
+    curl_slist* resolve = curl_slist_append(
+        nullptr, (request.host + ":" + std::to_string(port) + ":" + endpoint_list(request.pinned)).c_str());
     curl_slist* connect_to = nullptr;
-    if (port != 443) connect_to = curl_slist_append(nullptr, (request.host + ":443::" + std::to_string(port)).c_str());
+    if (port != 443)
+      connect_to = curl_slist_append(nullptr, (request.host + ":443::" + std::to_string(port)).c_str());
 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
@@ -215,7 +216,8 @@ class SystemResolver final : public Resolver {
         continue;
       }
       bool seen = false;
-      for (const auto& o : out) seen = seen || (o.address.v6 == e.address.v6 && o.address.bytes == e.address.bytes);
+      for (const auto& o : out)
+        seen = seen || (o.address.v6 == e.address.v6 && o.address.bytes == e.address.bytes);
       if (!seen) out.push_back(e);
     }
     ::freeaddrinfo(found);
@@ -227,7 +229,8 @@ class SystemResolver final : public Resolver {
 
 std::unique_ptr<Resolver> system_resolver() { return std::make_unique<SystemResolver>(); }
 
-std::unique_ptr<HttpsTransport> curl_transport(const AddressPolicy& policy, std::optional<std::string> ca_file) {
+std::unique_ptr<HttpsTransport> curl_transport(const AddressPolicy& policy,
+                                               std::optional<std::string> ca_file) {
   return std::make_unique<CurlTransport>(policy, std::move(ca_file));
 }
 

@@ -28,8 +28,8 @@ struct HttpsRequest {
 
 struct ResponseHead {
   int status = 0;
-  std::optional<std::string> location;             // the raw bytes of the header's value
-  std::optional<std::uint64_t> content_length;     // the announced body length
+  std::optional<std::string> location;          // the raw bytes of the header's value
+  std::optional<std::uint64_t> content_length;  // the announced body length
 };
 
 struct HttpsResponse {
@@ -59,6 +59,7 @@ std::unique_ptr<Resolver> system_resolver();
 
 // libcurl with the system's trust store; `policy` is applied again to every socket it opens.
 // `ca_file` replaces the trust store (tests only).
-std::unique_ptr<HttpsTransport> curl_transport(const AddressPolicy& policy, std::optional<std::string> ca_file = {});
+std::unique_ptr<HttpsTransport> curl_transport(const AddressPolicy& policy,
+                                               std::optional<std::string> ca_file = {});
 
 }  // namespace vesk::desktop

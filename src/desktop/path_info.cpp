@@ -1,7 +1,6 @@
 #include "desktop/path_info.hpp"
 
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "desktop/git_files.hpp"
@@ -19,9 +18,12 @@ constexpr std::size_t kSmallFileCap = 64 * 1024;
 std::string last_name(const std::string& path) {
   std::string_view p = path;
   for (;;) {
-    if (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
-    else if (p.size() > 2 && p.ends_with("/.")) p.remove_suffix(2);
-    else break;
+    if (p.size() > 1 && p.back() == '/')
+      p.remove_suffix(1);
+    else if (p.size() > 2 && p.ends_with("/."))
+      p.remove_suffix(2);
+    else
+      break;
   }
   const std::size_t slash = p.rfind('/');
   std::string_view last = slash == std::string_view::npos ? p : p.substr(slash + 1);

@@ -1,9 +1,9 @@
 #include "desktop/url.hpp"
 
+#include <fmt/format.h>
 #include <idn2.h>
 
 #include <cstdlib>
-#include <fmt/format.h>
 
 #include "util/unicode.hpp"
 
@@ -18,11 +18,16 @@ bool in_set(char32_t c, Set set) {
   if (c < 0x20 || c > 0x7E) return true;
   auto any = [c](std::u32string_view chars) { return chars.find(c) != std::u32string_view::npos; };
   switch (set) {
-    case Set::Fragment: return any(U" \"<>`");
-    case Set::Query: return any(U" \"#<>");
-    case Set::SpecialQuery: return any(U" \"#<>'");
-    case Set::Path: return any(U" \"#<>?`{}");
-    case Set::Userinfo: return any(U" \"#<>?^`{}/:;=@[\\]|");
+    case Set::Fragment:
+      return any(U" \"<>`");
+    case Set::Query:
+      return any(U" \"#<>");
+    case Set::SpecialQuery:
+      return any(U" \"#<>'");
+    case Set::Path:
+      return any(U" \"#<>?`{}");
+    case Set::Userinfo:
+      return any(U" \"#<>?^`{}/:;=@[\\]|");
   }
   return false;
 }
@@ -120,10 +125,16 @@ std::string ipv6_text(const std::array<std::uint8_t, 16>& b) {
   for (int i = 0; i < 8; ++i) pieces[i] = static_cast<std::uint16_t>(b[2 * i] << 8 | b[2 * i + 1]);
   int best = -1, best_len = 1;
   for (int i = 0; i < 8;) {
-    if (pieces[i] != 0) { ++i; continue; }
+    if (pieces[i] != 0) {
+      ++i;
+      continue;
+    }
     int j = i;
     while (j < 8 && pieces[j] == 0) ++j;
-    if (j - i > best_len) { best = i; best_len = j - i; }
+    if (j - i > best_len) {
+      best = i;
+      best_len = j - i;
+    }
     i = j;
   }
   std::string out = "[";
@@ -208,8 +219,21 @@ std::u32string code_points(std::string_view input) {
 }
 
 enum class State {
-  SchemeStart, Scheme, NoScheme, SpecialRelativeOrAuthority, SpecialAuthoritySlashes, SpecialAuthorityIgnoreSlashes,
-  Authority, Host, Port, Relative, RelativeSlash, PathStart, Path, Query, Fragment
+  SchemeStart,
+  Scheme,
+  NoScheme,
+  SpecialRelativeOrAuthority,
+  SpecialAuthoritySlashes,
+  SpecialAuthorityIgnoreSlashes,
+  Authority,
+  Host,
+  Port,
+  Relative,
+  RelativeSlash,
+  PathStart,
+  Path,
+  Query,
+  Fragment
 };
 
 }  // namespace
@@ -267,15 +291,20 @@ std::optional<std::array<std::uint8_t, 16>> parse_ipv6_text(std::string_view in)
       while (p < in.size()) {
         int v4 = -1;
         if (seen > 0) {
-          if (at(p) == '.' && seen < 4) ++p;
-          else return std::nullopt;
+          if (at(p) == '.' && seen < 4)
+            ++p;
+          else
+            return std::nullopt;
         }
         if (!is_ascii_digit(static_cast<unsigned char>(at(p)))) return std::nullopt;
         while (is_ascii_digit(static_cast<unsigned char>(at(p)))) {
           const int d = at(p) - '0';
-          if (v4 < 0) v4 = d;
-          else if (v4 == 0) return std::nullopt;
-          else v4 = v4 * 10 + d;
+          if (v4 < 0)
+            v4 = d;
+          else if (v4 == 0)
+            return std::nullopt;
+          else
+            v4 = v4 * 10 + d;
           if (v4 > 255) return std::nullopt;
           ++p;
         }
@@ -335,7 +364,9 @@ std::optional<HttpUrl> parse_http_url(std::string_view text, const HttpUrl* base
   std::u32string buffer;
   bool at_seen = false, inside_brackets = false, password_seen = false;
   auto default_port = [&] { return url.scheme == "https" ? 443 : 80; };
-  auto shorten = [&] { if (!url.path.empty()) url.path.pop_back(); };
+  auto shorten = [&] {
+    if (!url.path.empty()) url.path.pop_back();
+  };
   auto copy_authority = [&] {
     url.username = base->username;
     url.password = base->password;
@@ -344,7 +375,9 @@ std::optional<HttpUrl> parse_http_url(std::string_view text, const HttpUrl* base
   };
 
   const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(in.size());
-  auto next_is_slash = [&](std::ptrdiff_t p) { return p + 1 < n && in[static_cast<std::size_t>(p + 1)] == '/'; };
+  auto next_is_slash = [&](std::ptrdiff_t p) {
+    return p + 1 < n && in[static_cast<std::size_t>(p + 1)] == '/';
+  };
   for (std::ptrdiff_t p = 0;; ++p) {
     const char32_t c = p < n ? in[static_cast<std::size_t>(p)] : kEof;
     const bool slashy = c == '/' || c == '\\';
@@ -368,7 +401,8 @@ std::optional<HttpUrl> parse_http_url(std::string_view text, const HttpUrl* base
           if (scheme != "http" && scheme != "https") return std::nullopt;
           url.scheme = scheme;
           buffer.clear();
-          state = base && base->scheme == scheme ? State::SpecialRelativeOrAuthority : State::SpecialAuthoritySlashes;
+          state = base && base->scheme == scheme ? State::SpecialRelativeOrAuthority
+                                                 : State::SpecialAuthoritySlashes;
         } else {
           buffer.clear();
           state = State::NoScheme;
@@ -392,8 +426,10 @@ std::optional<HttpUrl> parse_http_url(std::string_view text, const HttpUrl* base
         break;
       case State::SpecialAuthoritySlashes:
         state = State::SpecialAuthorityIgnoreSlashes;
-        if (c == '/' && next_is_slash(p)) ++p;
-        else --p;
+        if (c == '/' && next_is_slash(p))
+          ++p;
+        else
+          --p;
         break;
       case State::SpecialAuthorityIgnoreSlashes:
         if (!slashy) {

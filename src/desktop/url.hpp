@@ -15,7 +15,7 @@ namespace vesk::desktop {
 struct HttpUrl {
   std::string scheme;  // "http" or "https"
   std::string username, password;
-  std::string host;  // a domain, a dotted IPv4 address or "[...]" IPv6
+  std::string host;                   // a domain, a dotted IPv4 address or "[...]" IPv6
   std::optional<std::uint16_t> port;  // none for the scheme's default
   std::vector<std::string> path;
   std::optional<std::string> query, fragment;

@@ -27,7 +27,8 @@ class FakeResolver final : public desktop::Resolver {
     std::lock_guard<std::mutex> hold(mu);
     ++lookups;
     auto it = addresses.find(host);
-    const std::vector<std::string> texts = it == addresses.end() ? std::vector<std::string>{"93.184.216.34"} : it->second;
+    const std::vector<std::string> texts =
+        it == addresses.end() ? std::vector<std::string>{"93.184.216.34"} : it->second;
     std::vector<desktop::Endpoint> out;
     for (const auto& t : texts) out.push_back(desktop::Endpoint{*desktop::parse_ip(t), 443});
     return out;
