@@ -92,6 +92,14 @@ std::filesystem::path resolve_git_path(const std::filesystem::path& base, std::s
   return p.is_absolute() ? p : base / p;
 }
 
+std::optional<std::filesystem::path> gitdir_from_file(const std::filesystem::path& folder) {
+  auto text = read_text_capped(folder / ".git", kRefFileCap);
+  if (!text) return std::nullopt;
+  const std::string trimmed = util::trim(*text);
+  if (trimmed.size() <= 6 || !trimmed.starts_with("gitdir:")) return std::nullopt;
+  return resolve_git_path(folder, util::trim(std::string_view(trimmed).substr(7)));
+}
+
 HeadRef parse_head(std::string_view trimmed) {
   if (trimmed.size() >= 4 && trimmed.starts_with("ref:")) return HeadRef{util::trim(trimmed.substr(4)), {}};
   return HeadRef{std::nullopt, std::string(trimmed)};

@@ -17,6 +17,10 @@ std::optional<std::string> read_text_capped(const std::filesystem::path& path, s
 // `text` as a path when absolute, else `base` joined with it.
 std::filesystem::path resolve_git_path(const std::filesystem::path& base, std::string_view text);
 
+// The git folder that a ".git" file names ("gitdir:" and a path, relative to `folder`); none when
+// the file cannot be read or says something else.
+std::optional<std::filesystem::path> gitdir_from_file(const std::filesystem::path& folder);
+
 // What a trimmed HEAD says.
 struct HeadRef {
   std::optional<std::string> ref;  // "ref:" and the trimmed name after it

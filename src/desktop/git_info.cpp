@@ -142,11 +142,9 @@ std::optional<GitInfo> git_info_worker(platform::Processes& processes, std::stri
   const fs::path dot_git = folder / ".git";
   fs::path git_dir;
   if (fs::is_regular_file(dot_git, ec)) {
-    auto text = read_text_capped(dot_git, kSmallFileCap);
-    if (!text) return std::nullopt;
-    const std::string trimmed = util::trim(*text);
-    if (trimmed.size() <= 6 || !trimmed.starts_with("gitdir:")) return std::nullopt;
-    git_dir = resolve_git_path(folder, util::trim(std::string_view(trimmed).substr(7)));
+    auto named = gitdir_from_file(folder);
+    if (!named) return std::nullopt;
+    git_dir = *named;
   } else if (fs::is_directory(dot_git, ec)) {
     git_dir = dot_git;
   } else {

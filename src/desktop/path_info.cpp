@@ -35,11 +35,9 @@ std::optional<std::string> head_branch(const fs::path& folder) {
   std::error_code ec;
   fs::path git_dir = folder / ".git";
   if (fs::is_regular_file(git_dir, ec)) {
-    auto text = read_text_capped(git_dir, kSmallFileCap);
-    if (!text) return std::nullopt;
-    const std::string trimmed = util::trim(*text);
-    if (trimmed.size() <= 6 || !trimmed.starts_with("gitdir:")) return std::nullopt;
-    git_dir = resolve_git_path(folder, util::trim(std::string_view(trimmed).substr(7)));
+    auto named = gitdir_from_file(folder);
+    if (!named) return std::nullopt;
+    git_dir = *named;
   }
   auto head = read_text_capped(git_dir / "HEAD", kSmallFileCap);
   if (!head) return std::nullopt;

@@ -459,21 +459,18 @@ std::optional<HttpUrl> parse_http_url(std::string_view text, const HttpUrl* base
         }
         break;
       case State::Host:
-        if (c == ':' && !inside_brackets) {
+        if ((c == ':' && !inside_brackets) || ends_authority) {
           if (buffer.empty()) return std::nullopt;
           auto host = parse_host(buffer);
           if (!host) return std::nullopt;
           url.host = *host;
           buffer.clear();
-          state = State::Port;
-        } else if (ends_authority) {
-          if (buffer.empty()) return std::nullopt;
-          auto host = parse_host(buffer);
-          if (!host) return std::nullopt;
-          url.host = *host;
-          buffer.clear();
-          state = State::PathStart;
-          --p;
+          if (c == ':') {
+            state = State::Port;
+          } else {
+            state = State::PathStart;
+            --p;
+          }
         } else {
           if (c == '[') inside_brackets = true;
           if (c == ']') inside_brackets = false;
