@@ -35,8 +35,8 @@ TEST(TrayResumeLaunch, AResumeItemStartsItsToolInTheEntrysFolderUnderItsLabel) {
   const auto spawned = t.fake.processes.spawned();
   ASSERT_EQ(spawned.size(), 1u);
   EXPECT_EQ(spawned[0].cwd, project.str());
-  EXPECT_EQ(spawned[0].argv, (Lines{terminal, "-T", "Codex: fix the build  ·  app", "-e", "sh", "-c", kKeepOpen, "sh",
-                                    codex, "resume", "6f1c-22", "--search"}));
+  EXPECT_EQ(spawned[0].argv, (Lines{terminal, "-T", "Codex: fix the build  ·  app", "-e", "sh", "-c",
+                                    kKeepOpen, "sh", codex, "resume", "6f1c-22", "--search"}));
 }
 
 TEST(TrayResumeLaunch, ResumeStartsTheRealStubOrPrintsOneLine) {

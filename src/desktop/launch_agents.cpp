@@ -50,8 +50,8 @@ std::string unquoted_command(std::string_view command) {
 
 namespace {
 
-void add_mode_words(std::vector<std::string>& argv, const LaunchMode& mode, const char* cont_a, const char* cont_b,
-                    const char* resume) {
+void add_mode_words(std::vector<std::string>& argv, const LaunchMode& mode, const char* cont_a,
+                    const char* cont_b, const char* resume) {
   if (std::holds_alternative<ContinueLast>(mode)) {
     argv.emplace_back(cont_a);
     if (cont_b != nullptr) argv.emplace_back(cont_b);
@@ -79,8 +79,10 @@ std::vector<std::string> claude_argv(std::string_view claude_command, std::strin
 
 Result<std::string> find_codex_program(std::string_view codex_command, const Launcher& launcher) {
   const std::string wanted = unquoted_command(codex_command);
-  const auto found = wanted.empty() || wanted == "codex" ? launcher.find_codex(wanted) : launcher.find(wanted);
-  if (!found) return fail_message("Codex CLI was not found. Install it or set its executable in Launch settings.");
+  const auto found =
+      wanted.empty() || wanted == "codex" ? launcher.find_codex(wanted) : launcher.find(wanted);
+  if (!found)
+    return fail_message("Codex CLI was not found. Install it or set its executable in Launch settings.");
   const std::string path = unquoted_command(util::to_valid_utf8(*found));
   if (path.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
     return fail_message("The Codex command must be an executable path.");
@@ -98,14 +100,14 @@ Result<std::vector<std::string>> codex_argv(const std::string& program, std::str
   return argv;
 }
 
-Status launch_claude(Launcher& launcher, std::string_view path, const LaunchSettings& settings, const LaunchMode& mode,
-                     const std::optional<std::string>& title) {
+Status launch_claude(Launcher& launcher, std::string_view path, const LaunchSettings& settings,
+                     const LaunchMode& mode, const std::optional<std::string>& title) {
   const auto argv = claude_argv(settings.claude_command, settings.claude_args, mode);
   return launch_in_terminal(launcher, path, settings.terminal, keep_terminal_open(argv), title);
 }
 
-Status launch_codex(Launcher& launcher, std::string_view path, const LaunchSettings& settings, const LaunchMode& mode,
-                    const std::optional<std::string>& title) {
+Status launch_codex(Launcher& launcher, std::string_view path, const LaunchSettings& settings,
+                    const LaunchMode& mode, const std::optional<std::string>& title) {
   auto program = find_codex_program(settings.codex_command, launcher);
   if (!program) return fail(program.error());
   auto argv = codex_argv(*program, settings.codex_args, mode);

@@ -40,10 +40,12 @@ std::vector<std::string> claude_argv(std::string_view claude_command, std::strin
 
 // The Codex executable: found by the Codex lookup when the setting is empty or "codex", else on
 // PATH (an absolute path is tested itself); refused when it holds a line break or NUL.
-[[nodiscard]] Result<std::string> find_codex_program(std::string_view codex_command, const Launcher& launcher);
+[[nodiscard]] Result<std::string> find_codex_program(std::string_view codex_command,
+                                                     const Launcher& launcher);
 
 // Codex's program, the mode's words (a resumed id checked again), the extras.
-[[nodiscard]] Result<std::vector<std::string>> codex_argv(const std::string& program, std::string_view codex_args,
+[[nodiscard]] Result<std::vector<std::string>> codex_argv(const std::string& program,
+                                                          std::string_view codex_args,
                                                           const LaunchMode& mode);
 
 [[nodiscard]] Status launch_claude(Launcher& launcher, std::string_view path, const LaunchSettings& settings,

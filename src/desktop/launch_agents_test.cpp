@@ -101,7 +101,8 @@ TEST(LaunchAgents, ClaudeAndCodexArgumentVectors) {
   EXPECT_EQ(*codex_argv("/c/codex", "", ContinueLast{}), (Argv{"/c/codex", "resume", "--last"}));
   EXPECT_EQ(*codex_argv("/c/codex", "-m 'o3 mini'", ResumeSession{"6f1c-22"}),
             (Argv{"/c/codex", "resume", "6f1c-22", "-m", "o3 mini"}));
-  EXPECT_EQ(codex_argv("/c/codex", "", ResumeSession{"a_b"}).error().text(), "That session id doesn't look right.");
+  EXPECT_EQ(codex_argv("/c/codex", "", ResumeSession{"a_b"}).error().text(),
+            "That session id doesn't look right.");
 }
 
 TEST(LaunchAgents, CodexLookup) {
@@ -116,7 +117,8 @@ TEST(LaunchAgents, CodexLookup) {
             "Codex CLI was not found. Install it or set its executable in Launch settings.");
   for (const std::string& bad : Argv{"/opt/co\ndex", "/opt/co\rdex", std::string("/opt/co\0dex", 11)}) {
     f.codex = bad;
-    EXPECT_EQ(find_codex_program("codex", f.launcher).error().text(), "The Codex command must be an executable path.");
+    EXPECT_EQ(find_codex_program("codex", f.launcher).error().text(),
+              "The Codex command must be an executable path.");
   }
   f.codex.reset();
   EXPECT_EQ(find_codex_program("codex", f.launcher).error().text(),
@@ -130,8 +132,10 @@ TEST(LaunchAgents, LaunchesStartTheTerminalInTheFolderWithTheAgentKeptOpen) {
   LaunchSettings settings;
   settings.terminal = "xterm";
   settings.codex_args = "--model 'o3 mini'";
-  ASSERT_TRUE(launch_claude(f.launcher, "  " + dir.str() + "/ ", settings, ContinueLast{}, "My \"app\"").has_value());
-  ASSERT_TRUE(launch_codex(f.launcher, dir.str(), settings, ResumeSession{"6f1c-22"}, std::nullopt).has_value());
+  ASSERT_TRUE(
+      launch_claude(f.launcher, "  " + dir.str() + "/ ", settings, ContinueLast{}, "My \"app\"").has_value());
+  ASSERT_TRUE(
+      launch_codex(f.launcher, dir.str(), settings, ResumeSession{"6f1c-22"}, std::nullopt).has_value());
   const auto spawned = f.processes.spawned();
   ASSERT_EQ(spawned.size(), 2u);
   Argv claude{"/usr/bin/xterm", "-T", "My app", "-e"};
@@ -150,10 +154,11 @@ TEST(LaunchAgents, ChecksRunInOrderAndAFailedStartIsTheSystemReason) {
   // The Codex lookup comes before the folder check.
   EXPECT_EQ(launch_codex(f.launcher, "/no/such", {}, NewConversation{}, std::nullopt).error().text(),
             "Codex CLI was not found. Install it or set its executable in Launch settings.");
-  EXPECT_EQ(launch_claude(f.launcher, " " + (dir / "file").string() + " ", {}, NewConversation{}, std::nullopt)
-                .error()
-                .text(),
-            "The folder " + (dir / "file").string() + " doesn't exist.");
+  EXPECT_EQ(
+      launch_claude(f.launcher, " " + (dir / "file").string() + " ", {}, NewConversation{}, std::nullopt)
+          .error()
+          .text(),
+      "The folder " + (dir / "file").string() + " doesn't exist.");
   f.processes.fail_next("spawn", "No such file or directory");
   auto failed = launch_in_terminal(f.launcher, dir.str(), "auto", std::nullopt, std::nullopt);
   ASSERT_FALSE(failed.has_value());

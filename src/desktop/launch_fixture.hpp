@@ -2,10 +2,9 @@
 // Test stubs: programs on a temporary PATH that record the folder and arguments they were started
 // with, and a check that no started child is left as a zombie.
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -65,7 +64,8 @@ class StubPath {
         "#!/bin/sh\n"
         "{ printf 'cwd=%s\\n' \"$(pwd -P)\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done; echo end; }"
         " > \"$VESK_STUB_LOGS/${0##*/}.log\"\n";
-    if (terminal) script += "while [ $# -gt 0 ]; do if [ \"$1\" = -e ]; then shift; exec \"$@\"; fi; shift; done\n";
+    if (terminal)
+      script += "while [ $# -gt 0 ]; do if [ \"$1\" = -e ]; then shift; exec \"$@\"; fi; shift; done\n";
     const fs::path file = bin_ / name;
     vesk::testing::write_file(file, script);
     ::chmod(file.c_str(), 0755);

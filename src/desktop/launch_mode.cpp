@@ -3,7 +3,9 @@
 namespace vesk::desktop {
 namespace {
 
-bool ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool ascii_alnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 bool session_id_ok(std::string_view id) {
   if (id.empty() || id.size() > 64 || !ascii_alnum(id[0])) return false;

@@ -25,6 +25,7 @@ using LaunchMode = std::variant<NewConversation, ContinueLast, ResumeSession>;
 // "resume" needs an id of 1 to 64 ASCII letters, digits and "-", starting with a letter or digit;
 // "continue" continues; any other text (case matters, no trimming) starts a new conversation and
 // ignores the id.
-[[nodiscard]] Result<LaunchMode> parse_launch_mode(std::string_view mode, const std::optional<std::string>& session);
+[[nodiscard]] Result<LaunchMode> parse_launch_mode(std::string_view mode,
+                                                   const std::optional<std::string>& session);
 
 }  // namespace vesk::desktop

@@ -51,13 +51,14 @@ Status launch_in_terminal(Launcher& launcher, std::string_view path, std::string
     return fail_message("The folder " + trimmed + " doesn't exist.");
   const std::string folder = linux_working_folder(trimmed);
   // Not found: started by name anyway, so the failure is the system's own.
-  const std::string name = resolve_terminal(terminal, launcher.find)
-                               .value_or(terminal.empty() || terminal == "auto" ? kAutoTerminals.front()
-                                                                                : std::string(terminal));
+  const std::string name =
+      resolve_terminal(terminal, launcher.find)
+          .value_or(terminal.empty() || terminal == "auto" ? kAutoTerminals.front() : std::string(terminal));
   const std::string program = launcher.find(name).value_or(name);
   std::optional<std::string> cleaned;
   if (title) cleaned = terminal_title(*title);
-  auto pid = launcher.processes.spawn(platform::SpawnOptions{terminal_argv(program, folder, cleaned, command), folder, {}});
+  auto pid = launcher.processes.spawn(
+      platform::SpawnOptions{terminal_argv(program, folder, cleaned, command), folder, {}});
   if (!pid) return fail(AppError::io(pid.error()));
   return {};
 }

@@ -11,7 +11,8 @@ Result<std::string> address_to_open(std::string_view url) {
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  if (lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("mailto:")) return trimmed;
+  if (lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("mailto:"))
+    return trimmed;
   if (trimmed.find("://") == std::string::npos && trimmed.find('.') != std::string::npos &&
       trimmed.find(' ') == std::string::npos)
     return "https://" + trimmed;

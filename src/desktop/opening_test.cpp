@@ -19,6 +19,7 @@ TEST(OpenUrl, OnlyWebAndMailAddressesLeaveTheProgram) {
       {"mailto:me@example.com", "open mailto:me@example.com"},
       {"MAILTO:", "open MAILTO:"},
       {"localhost:8080", refused},
+      {"two words", refused},
       {"two words.com", refused},
       {"ftp://x.y", refused},
       {"file:///etc/passwd", refused},
@@ -39,7 +40,8 @@ TEST(OpenUrl, OnlyWebAndMailAddressesLeaveTheProgram) {
   }
   EXPECT_EQ(t.fake.opener.calls(), opened);
   t.fake.opener.fail_next("open", "no handler for https");
-  EXPECT_EQ(t.call("open_url", {{"url", "https://x.y"}}).error(), "Couldn't open the link: no handler for https");
+  EXPECT_EQ(t.call("open_url", {{"url", "https://x.y"}}).error(),
+            "Couldn't open the link: no handler for https");
 }
 
 TEST(OpenPath, OpenPathTakesThePathAsGivenRevealTrimsIt) {
@@ -51,11 +53,14 @@ TEST(OpenPath, OpenPathTakesThePathAsGivenRevealTrimsIt) {
   EXPECT_TRUE(t.call("open_path", {{"path", dir.str()}}).ok);
   EXPECT_TRUE(t.call("reveal_path", {{"path", "  " + file + " "}}).ok);
   EXPECT_TRUE(t.call("reveal_path", {{"path", dir.str() + "/ "}}).ok);
-  EXPECT_EQ(t.call("reveal_path", {{"path", " " + dir.str() + "/gone "}}).error(), dir.str() + "/gone doesn't exist.");
-  EXPECT_EQ(t.fake.opener.calls(), (std::vector<std::string>{"open " + dir.str(), "reveal " + file, "open " + dir.str() + "/"}));
+  EXPECT_EQ(t.call("reveal_path", {{"path", " " + dir.str() + "/gone "}}).error(),
+            dir.str() + "/gone doesn't exist.");
+  EXPECT_EQ(t.fake.opener.calls(),
+            (std::vector<std::string>{"open " + dir.str(), "reveal " + file, "open " + dir.str() + "/"}));
 
   t.fake.opener.fail_next("open", "no application for inode/directory");
-  EXPECT_EQ(t.call("open_path", {{"path", dir.str()}}).error(), "Couldn't open it: no application for inode/directory");
+  EXPECT_EQ(t.call("open_path", {{"path", dir.str()}}).error(),
+            "Couldn't open it: no application for inode/directory");
   t.fake.opener.fail_next("reveal", "no file manager");
   EXPECT_EQ(t.call("reveal_path", {{"path", file}}).error(), "no file manager");
 }
@@ -70,9 +75,11 @@ TEST(ClipboardWrite, PlainTextInHistoryEvenWhenEmpty) {
   EXPECT_EQ(*t.fake.clipboard.read_text(), "ssh host\n");
   EXPECT_EQ(t.fake.clipboard.clears(), 0);
   t.fake.clipboard.fail_next("write", "the clipboard refused the text");
-  EXPECT_EQ(t.call("clipboard_write", {{"text", "x"}}).error(), "Couldn't copy: the clipboard refused the text");
-  EXPECT_EQ(t.call("clipboard_write", {{"text", 3}}).error(),
-            "invalid args `text` for command `clipboard_write`: invalid type: integer `3`, expected a string");
+  EXPECT_EQ(t.call("clipboard_write", {{"text", "x"}}).error(),
+            "Couldn't copy: the clipboard refused the text");
+  EXPECT_EQ(
+      t.call("clipboard_write", {{"text", 3}}).error(),
+      "invalid args `text` for command `clipboard_write`: invalid type: integer `3`, expected a string");
 }
 
 }  // namespace

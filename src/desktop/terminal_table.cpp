@@ -18,6 +18,23 @@ void add_option(std::vector<std::string>& argv, std::string_view option, const s
 
 }  // namespace
 
+std::string quoted_command_text(const std::vector<std::string>& argv) {
+  std::string out;
+  for (const auto& word : argv) {
+    if (!out.empty()) out.push_back(' ');
+    out.push_back('\'');
+    for (char c : word) {
+      if (c == '\'') {
+        out += "'\\''";
+      } else {
+        out.push_back(c);
+      }
+    }
+    out.push_back('\'');
+  }
+  return out;
+}
+
 const std::vector<TerminalForm>& terminal_forms() {
   // Debian's x-terminal-emulator promises -T and -e; the rest as each terminal documents them.
   static const std::vector<TerminalForm> forms = {
@@ -32,7 +49,7 @@ const std::vector<TerminalForm>& terminal_forms() {
       {"ghostty", {}, "--working-directory=", "--title=", "-e"},
       {"foot", {}, "--working-directory=", "--title=", ""},
       {"xfce4-terminal", {}, "--working-directory=", "--title=", "-x"},
-      {"tilix", {}, "--working-directory=", "--title=", "-e"},
+      {"tilix", {}, "--working-directory=", "--title=", "-e", true},
       {"terminator", {}, "--working-directory=", "--title=", "-x"},
       {"xterm", {}, "", "-T", "-e"},
   };
@@ -58,7 +75,11 @@ std::vector<std::string> terminal_argv(const std::string& program, const std::st
   if (title && !title->empty()) add_option(argv, form.title, *title);
   if (command && !command->empty()) {
     if (!form.command.empty()) argv.emplace_back(form.command);
-    argv.insert(argv.end(), command->begin(), command->end());
+    if (form.command_as_text) {
+      argv.push_back(quoted_command_text(*command));
+    } else {
+      argv.insert(argv.end(), command->begin(), command->end());
+    }
   }
   return argv;
 }

@@ -17,8 +17,13 @@ struct TerminalForm {
   std::vector<std::string_view> leading;  // arguments that come first ("start" for wezterm)
   std::string_view folder;
   std::string_view title;
-  std::string_view command;  // the option before the command's arguments; empty: they follow directly
+  std::string_view command;      // the option before the command's arguments; empty: they follow directly
+  bool command_as_text = false;  // the terminal joins and re-splits what follows: one quoted argument
 };
+
+// Words in single quotes (an inner quote as '\''), joined by spaces: a shell-style split gives
+// the words back exactly.
+std::string quoted_command_text(const std::vector<std::string>& argv);
 
 const std::vector<TerminalForm>& terminal_forms();
 

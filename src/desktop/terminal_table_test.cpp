@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "testing/test_app.hpp"
+
 namespace vesk::desktop {
 namespace {
 
@@ -16,25 +20,41 @@ TEST(TerminalTable, EachTerminalGetsFolderTitleAndCommandItsOwnWay) {
   };
   const Case cases[] = {
       {"x-terminal-emulator", {"-T", "T", "-e", "sh", "-c", "run", "sh", "claude"}, {}},
-      {"gnome-terminal", {"--working-directory=/w", "--title=T", "--", "sh", "-c", "run", "sh", "claude"},
+      {"gnome-terminal",
+       {"--working-directory=/w", "--title=T", "--", "sh", "-c", "run", "sh", "claude"},
        {"--working-directory=/w"}},
-      {"kgx", {"--working-directory=/w", "--title=T", "--", "sh", "-c", "run", "sh", "claude"},
+      {"kgx",
+       {"--working-directory=/w", "--title=T", "--", "sh", "-c", "run", "sh", "claude"},
        {"--working-directory=/w"}},
-      {"ptyxis", {"--new-window", "--working-directory=/w", "--title=T", "--", "sh", "-c", "run", "sh", "claude"},
+      {"ptyxis",
+       {"--new-window", "--working-directory=/w", "--title=T", "--", "sh", "-c", "run", "sh", "claude"},
        {"--new-window", "--working-directory=/w"}},
-      {"konsole", {"--workdir", "/w", "-p", "tabtitle=T", "-e", "sh", "-c", "run", "sh", "claude"}, {"--workdir", "/w"}},
-      {"kitty", {"--directory", "/w", "--title", "T", "sh", "-c", "run", "sh", "claude"}, {"--directory", "/w"}},
-      {"alacritty", {"--working-directory", "/w", "--title", "T", "-e", "sh", "-c", "run", "sh", "claude"},
+      {"konsole",
+       {"--workdir", "/w", "-p", "tabtitle=T", "-e", "sh", "-c", "run", "sh", "claude"},
+       {"--workdir", "/w"}},
+      {"kitty",
+       {"--directory", "/w", "--title", "T", "sh", "-c", "run", "sh", "claude"},
+       {"--directory", "/w"}},
+      {"alacritty",
+       {"--working-directory", "/w", "--title", "T", "-e", "sh", "-c", "run", "sh", "claude"},
        {"--working-directory", "/w"}},
-      {"wezterm", {"start", "--cwd", "/w", "--", "sh", "-c", "run", "sh", "claude"}, {"start", "--cwd", "/w"}},
-      {"ghostty", {"--working-directory=/w", "--title=T", "-e", "sh", "-c", "run", "sh", "claude"},
+      {"wezterm",
+       {"start", "--cwd", "/w", "--", "sh", "-c", "run", "sh", "claude"},
+       {"start", "--cwd", "/w"}},
+      {"ghostty",
+       {"--working-directory=/w", "--title=T", "-e", "sh", "-c", "run", "sh", "claude"},
        {"--working-directory=/w"}},
-      {"foot", {"--working-directory=/w", "--title=T", "sh", "-c", "run", "sh", "claude"}, {"--working-directory=/w"}},
-      {"xfce4-terminal", {"--working-directory=/w", "--title=T", "-x", "sh", "-c", "run", "sh", "claude"},
+      {"foot",
+       {"--working-directory=/w", "--title=T", "sh", "-c", "run", "sh", "claude"},
        {"--working-directory=/w"}},
-      {"tilix", {"--working-directory=/w", "--title=T", "-e", "sh", "-c", "run", "sh", "claude"},
+      {"xfce4-terminal",
+       {"--working-directory=/w", "--title=T", "-x", "sh", "-c", "run", "sh", "claude"},
        {"--working-directory=/w"}},
-      {"terminator", {"--working-directory=/w", "--title=T", "-x", "sh", "-c", "run", "sh", "claude"},
+      {"tilix",
+       {"--working-directory=/w", "--title=T", "-e", "'sh' '-c' 'run' 'sh' 'claude'"},
+       {"--working-directory=/w"}},
+      {"terminator",
+       {"--working-directory=/w", "--title=T", "-x", "sh", "-c", "run", "sh", "claude"},
        {"--working-directory=/w"}},
       {"xterm", {"-T", "T", "-e", "sh", "-c", "run", "sh", "claude"}, {}},
   };
@@ -53,12 +73,25 @@ TEST(TerminalTable, EachTerminalGetsFolderTitleAndCommandItsOwnWay) {
 }
 
 TEST(TerminalTable, AnUnknownTerminalGetsTheDebianForm) {
-  EXPECT_EQ(terminal_argv("/opt/myterm", "/w", "T", Argv{"claude"}), (Argv{"/opt/myterm", "-T", "T", "-e", "claude"}));
+  EXPECT_EQ(terminal_argv("/opt/myterm", "/w", "T", Argv{"claude"}),
+            (Argv{"/opt/myterm", "-T", "T", "-e", "claude"}));
   EXPECT_EQ(terminal_form("kitty-wrapper").name, "x-terminal-emulator");
   EXPECT_EQ(terminal_form("/home/me/.local/kitty.app/bin/kitty").name, "kitty");
   // The title is one argument whatever it holds.
   EXPECT_EQ(terminal_argv("foot", "/a b", "x --y", std::nullopt),
             (Argv{"foot", "--working-directory=/a b", "--title=x --y"}));
+}
+
+TEST(TerminalTable, CommandTextSplitsBackIntoTheSameWords) {
+  const Argv words{"sh", "-c", "\"$@\"; exec \"${SHELL:-sh}\"", "sh", "it's", "", "a b"};
+  const std::string text = quoted_command_text(words);
+  EXPECT_EQ(text, R"('sh' '-c' '"$@"; exec "${SHELL:-sh}"' 'sh' 'it'\''s' '' 'a b')");
+  // The shell reads it back word for word.
+  vesk::testing::TempDir dir;
+  const std::string out = (dir / "words").string();
+  const std::string script = "for w in " + text + "; do printf '%s|' \"$w\"; done > '" + out + "'";
+  ASSERT_EQ(std::system(("/bin/sh -c " + quoted_command_text({script})).c_str()), 0);
+  EXPECT_EQ(vesk::testing::read_file(out), "sh|-c|\"$@\"; exec \"${SHELL:-sh}\"|sh|it's||a b|");
 }
 
 }  // namespace

@@ -9,7 +9,9 @@ namespace {
 
 bool ascii_ieq(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+           const auto lower = [](char c) {
+             return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+           };
            return lower(x) == lower(y);
          });
 }
@@ -61,8 +63,9 @@ std::string working_folder(std::string_view trimmed_path) {
   return end < 3 ? text : text.substr(0, end);
 }
 
-Process terminal_process(std::string_view resolved, const std::string& folder, const std::optional<std::string>& title,
-                         const std::optional<std::string>& command, const FindFn& find) {
+Process terminal_process(std::string_view resolved, const std::string& folder,
+                         const std::optional<std::string>& title, const std::optional<std::string>& command,
+                         const FindFn& find) {
   const bool titled = title && !title->empty();
   const auto found = [&](const char* exe) { return find(exe).value_or(exe); };
   Process p;
@@ -92,7 +95,8 @@ Process terminal_process(std::string_view resolved, const std::string& folder, c
   return p;
 }
 
-std::string claude_command_line(std::string_view claude_command, std::string_view claude_args, const LaunchMode& mode) {
+std::string claude_command_line(std::string_view claude_command, std::string_view claude_args,
+                                const LaunchMode& mode) {
   std::string command = util::trim(claude_command);
   if (command.empty()) command = "claude";
   if (command.find(' ') != std::string::npos && command.front() != '"') command = "\"" + command + "\"";
@@ -101,8 +105,8 @@ std::string claude_command_line(std::string_view claude_command, std::string_vie
   return line;
 }
 
-Result<std::string> codex_command_line(std::string_view codex_path, std::string_view resolved, const LaunchMode& mode,
-                                       std::string_view codex_args) {
+Result<std::string> codex_command_line(std::string_view codex_path, std::string_view resolved,
+                                       const LaunchMode& mode, std::string_view codex_args) {
   const std::string path(codex_path);
   std::string line;
   if (resolved == "pwsh" || resolved == "powershell") {

@@ -45,12 +45,14 @@ std::string working_folder(std::string_view trimmed_path);
 
 // The terminal for a resolved choice ("wt", "pwsh", "powershell", "cmd"). `title` is already
 // cleaned and counts only when not empty. `find` looks programs up on PATH.
-Process terminal_process(std::string_view resolved, const std::string& folder, const std::optional<std::string>& title,
-                         const std::optional<std::string>& command, const FindFn& find);
+Process terminal_process(std::string_view resolved, const std::string& folder,
+                         const std::optional<std::string>& title, const std::optional<std::string>& command,
+                         const FindFn& find);
 
 // Claude's command: the command (quoted when it holds a space and is not quoted already), the
 // mode's words, the trimmed extra arguments.
-std::string claude_command_line(std::string_view claude_command, std::string_view claude_args, const LaunchMode& mode);
+std::string claude_command_line(std::string_view claude_command, std::string_view claude_args,
+                                const LaunchMode& mode);
 
 // Codex's command for a found path: PowerShell's call operator, or for the command prompt the
 // path bare or in double quotes (refused when it holds "%", "!" or a quote); then the mode's

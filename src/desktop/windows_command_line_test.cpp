@@ -60,7 +60,8 @@ TEST(WindowsCommandLine, WorkingFolderLosesTrailingSeparatorsButNotTheRoot) {
 TEST(WindowsCommandLine, TheFourTerminalsWithAndWithoutCommandAndTitle) {
   const std::string wt_path = R"(C:\Users\me\AppData\Local\Microsoft\WindowsApps\wt.exe)";
   const FindFn none = finds({});
-  const FindFn found = finds({{"wt.exe", wt_path}, {"pwsh.exe", R"(C:\Program Files\PowerShell\7\pwsh.exe)"}});
+  const FindFn found =
+      finds({{"wt.exe", wt_path}, {"pwsh.exe", R"(C:\Program Files\PowerShell\7\pwsh.exe)"}});
   struct Case {
     std::string resolved;
     std::optional<std::string> title;
@@ -79,8 +80,10 @@ TEST(WindowsCommandLine, TheFourTerminalsWithAndWithoutCommandAndTitle) {
       {"pwsh", std::nullopt, "& 'C:\\codex.exe' resume --last", &found,
        R"("C:\Program Files\PowerShell\7\pwsh.exe" -NoLogo -NoExit -Command & 'C:\codex.exe' resume --last)",
        kCreateNewConsole},
-      {"powershell", "t", "claude", &none, "powershell.exe -NoLogo -NoExit -Command claude", kCreateNewConsole},
-      {"cmd", "My app", "claude --continue", &found, "cmd.exe /k title My app && claude --continue", kCreateNewConsole},
+      {"powershell", "t", "claude", &none, "powershell.exe -NoLogo -NoExit -Command claude",
+       kCreateNewConsole},
+      {"cmd", "My app", "claude --continue", &found, "cmd.exe /k title My app && claude --continue",
+       kCreateNewConsole},
       {"cmd", std::nullopt, "claude", &none, "cmd.exe /k claude", kCreateNewConsole},
       {"cmd", "My app", std::nullopt, &none, "cmd.exe /k title My app", kCreateNewConsole},
       {"cmd", "", "claude", &none, "cmd.exe /k claude", kCreateNewConsole},
@@ -96,10 +99,13 @@ TEST(WindowsCommandLine, TheFourTerminalsWithAndWithoutCommandAndTitle) {
 
 TEST(WindowsCommandLine, AgentCommandLinesUnderTheCommandPrompt) {
   const FindFn none = finds({});
-  auto whole = [&](const std::string& line) { return command_line(terminal_process("cmd", "C:\\w", {}, line, none)); };
+  auto whole = [&](const std::string& line) {
+    return command_line(terminal_process("cmd", "C:\\w", {}, line, none));
+  };
   EXPECT_EQ(whole(claude_command_line("claude", "", NewConversation{})), "cmd.exe /k claude");
   EXPECT_EQ(whole(claude_command_line("claude", "", ContinueLast{})), "cmd.exe /k claude --continue");
-  EXPECT_EQ(whole(claude_command_line("claude", "", resume("6f1c-22"))), "cmd.exe /k claude --resume 6f1c-22");
+  EXPECT_EQ(whole(claude_command_line("claude", "", resume("6f1c-22"))),
+            "cmd.exe /k claude --resume 6f1c-22");
   EXPECT_EQ(whole(*codex_command_line(R"(C:\Tools\codex.exe)", "cmd", ContinueLast{}, "")),
             R"(cmd.exe /k C:\Tools\codex.exe resume --last)");
   EXPECT_EQ(whole(*codex_command_line(R"(C:\Program Files\Codex\codex.exe)", "cmd", resume("6f1c-22"), "")),
@@ -114,7 +120,8 @@ TEST(WindowsCommandLine, ClaudeCommandQuotingAndExtraArguments) {
       {"   ", "claude"},
       {"  claude  ", "claude"},
   };
-  for (const auto& [command, line] : commands) EXPECT_EQ(claude_command_line(command, "", NewConversation{}), line);
+  for (const auto& [command, line] : commands)
+    EXPECT_EQ(claude_command_line(command, "", NewConversation{}), line);
   EXPECT_EQ(claude_command_line("claude", "  ", ContinueLast{}), "claude --continue");
   EXPECT_EQ(claude_command_line("claude", " --model x ", ContinueLast{}), "claude --continue --model x");
 }
@@ -122,10 +129,12 @@ TEST(WindowsCommandLine, ClaudeCommandQuotingAndExtraArguments) {
 TEST(WindowsCommandLine, CodexPathQuotingPerTerminal) {
   const std::string devs = R"(C:\Dev's\codex.exe)";
   EXPECT_EQ(*codex_command_line(devs, "pwsh", NewConversation{}, ""), R"(& 'C:\Dev''s\codex.exe')");
-  EXPECT_EQ(*codex_command_line(devs, "powershell", resume("ab"), " -m o3 "), R"(& 'C:\Dev''s\codex.exe' resume ab -m o3)");
+  EXPECT_EQ(*codex_command_line(devs, "powershell", resume("ab"), " -m o3 "),
+            R"(& 'C:\Dev''s\codex.exe' resume ab -m o3)");
   EXPECT_EQ(*codex_command_line(devs, "cmd", NewConversation{}, ""), R"("C:\Dev's\codex.exe")");
   EXPECT_EQ(*codex_command_line(devs, "wt", NewConversation{}, ""), R"("C:\Dev's\codex.exe")");
-  EXPECT_EQ(*codex_command_line(R"(C:\Tools!\codex.exe)", "pwsh", NewConversation{}, ""), R"(& 'C:\Tools!\codex.exe')");
+  EXPECT_EQ(*codex_command_line(R"(C:\Tools!\codex.exe)", "pwsh", NewConversation{}, ""),
+            R"(& 'C:\Tools!\codex.exe')");
   for (const std::string bad : {R"(C:\Tools!\codex.exe)", R"(C:\100%\codex.exe)", R"(C:\a"b\codex.exe)"}) {
     for (const char* terminal : {"cmd", "wt"}) {
       auto line = codex_command_line(bad, terminal, NewConversation{}, "");
@@ -143,8 +152,10 @@ TEST(WindowsCommandLine, EditorsAndExplorer) {
   const std::pair<Process, std::string> cases[] = {
       {editor_process(R"(C:\Tools\bin\cursor.cmd)", R"(C:\Work\my app)"),
        R"(cmd.exe /c ""C:\Tools\bin\cursor.cmd" "C:\Work\my app"")"},
-      {editor_process(R"(C:\Tools\ED.BAT)", R"(C:\Work\app)"), R"(cmd.exe /c ""C:\Tools\ED.BAT" "C:\Work\app"")"},
-      {editor_process(R"(C:\VS Code\Code.exe)", R"(C:\Work\my app)"), R"("C:\VS Code\Code.exe" "C:\Work\my app")"},
+      {editor_process(R"(C:\Tools\ED.BAT)", R"(C:\Work\app)"),
+       R"(cmd.exe /c ""C:\Tools\ED.BAT" "C:\Work\app"")"},
+      {editor_process(R"(C:\VS Code\Code.exe)", R"(C:\Work\my app)"),
+       R"("C:\VS Code\Code.exe" "C:\Work\my app")"},
       {editor_process(R"(C:\Tools\.cmd)", R"(C:\w)"), R"(C:\Tools\.cmd C:\w)"},
       {reveal_process("C:/Work/app/read me.md", true), R"(explorer.exe /select,"C:\Work\app\read me.md")"},
       {reveal_process("C:/Work/my app", false), R"(explorer.exe "C:\Work\my app")"},

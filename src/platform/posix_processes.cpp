@@ -94,7 +94,7 @@ struct SpawnSetup {
 // Waits for the child without reaping it, records its status, then reaps it under the lock: a
 // kill that still sees the child as running therefore signals our own child (at worst a zombie),
 // never a process that inherited its pid.
-void reap(std::shared_ptr<PosixProcesses::Children> children, pid_t pid) {
+void wait_child(std::shared_ptr<PosixProcesses::Children> children, pid_t pid) {
   siginfo_t info{};
   int rc = 0;
   do {
@@ -169,10 +169,10 @@ PResult<std::int64_t> PosixProcesses::start(const SpawnOptions& o, int stdout_fd
     children_->table[pid] = std::nullopt;
   }
   try {
-    std::thread(reap, children_, pid).detach();
+    std::thread(wait_child, children_, pid).detach();
   } catch (const std::system_error&) {
-    // No thread to spare: wait here rather than leave a zombie. The launch itself succeeded.
-    reap(children_, pid);
+    // No thread to spare: the launch itself succeeded, and waiting here could take hours. The
+    // child stays unreaped (its pid stays ours, so kill remains safe) until we exit.
   }
   return static_cast<std::int64_t>(pid);
 }

@@ -1,10 +1,9 @@
 #include "platform/posix_processes.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <thread>
@@ -34,12 +33,14 @@ TEST(PosixProcesses, ArgumentsStayAVectorInTheGivenFolder) {
   const fs::path out = dir / "out";
   const fs::path work = dir / "a folder";
   fs::create_directory(work);
-  const auto status = run(p,
-                          {"/bin/sh", "-c", "{ printf '%s|' \"$@\"; pwd; printf %s \"$VESK_PROBE\"; } > \"$0\"",
-                           out.string(), "a b", "$(echo hi)", "; rm -rf /", "'", ""},
-                          work.string());
+  const auto status =
+      run(p,
+          {"/bin/sh", "-c", "{ printf '%s|' \"$@\"; pwd; printf %s \"$VESK_PROBE\"; } > \"$0\"", out.string(),
+           "a b", "$(echo hi)", "; rm -rf /", "'", ""},
+          work.string());
   EXPECT_EQ(status, (ExitStatus{0, std::nullopt}));
-  EXPECT_EQ(testing::read_file(out), "a b|$(echo hi)|; rm -rf /|'||" + fs::canonical(work).string() + "\nprobe value");
+  EXPECT_EQ(testing::read_file(out),
+            "a b|$(echo hi)|; rm -rf /|'||" + fs::canonical(work).string() + "\nprobe value");
 }
 
 TEST(PosixProcesses, ChildIsDetachedWithNullStreamsAndNoInheritedDescriptors) {
@@ -48,9 +49,10 @@ TEST(PosixProcesses, ChildIsDetachedWithNullStreamsAndNoInheritedDescriptors) {
   const fs::path out = dir / "out";
   const int leaked = ::open("/dev/null", O_RDONLY);  // no close-on-exec on purpose
   ASSERT_GE(leaked, 3);
-  const std::string script =
-      "{ readlink /proc/$$/fd/0; readlink /proc/$$/fd/2; [ -e /proc/$$/fd/" + std::to_string(leaked) +
-      " ] && echo leaked; sid=$(cut -d' ' -f6 /proc/$$/stat); [ \"$sid\" = $$ ] && echo own-session; } > \"$0\"";
+  const std::string script = "{ readlink /proc/$$/fd/0; readlink /proc/$$/fd/2; [ -e /proc/$$/fd/" +
+                             std::to_string(leaked) +
+                             " ] && echo leaked; sid=$(cut -d' ' -f6 /proc/$$/stat); [ \"$sid\" = $$ ] && "
+                             "echo own-session; } > \"$0\"";
   EXPECT_EQ(run(p, {"sh", "-c", script, out.string()}).code, 0);
   ::close(leaked);
   EXPECT_EQ(testing::read_file(out), "/dev/null\n/dev/null\nown-session\n");

@@ -35,7 +35,9 @@ class LaunchThroughInvoke : public ::testing::Test {
     for (const auto& r : requests) input += r + "\n";
     std::istringstream in(input);
     std::ostringstream out, err;
-    EXPECT_EQ(run_invoke(in, out, err, InvokeOptions{(fs::path(home_.str()) / "data").string(), false, 1'700'000'000'000}), 0)
+    EXPECT_EQ(run_invoke(in, out, err,
+                         InvokeOptions{(fs::path(home_.str()) / "data").string(), false, 1'700'000'000'000}),
+              0)
         << err.str();
     Lines lines;
     std::istringstream replies(out.str());
@@ -55,48 +57,57 @@ class LaunchThroughInvoke : public ::testing::Test {
 TEST_F(LaunchThroughInvoke, TerminalsAndAgentsStartInTheFolderWithTheirArguments) {
   const std::string dir = project_.string();
   EXPECT_EQ(run({request("settings_set", R"({"settings":{"codexArgs":"--model 'o3 mini'"}})"),
-                 request("launch_terminal", R"({"path":)" + q("  " + dir + "/  ") + R"(,"title":"My \"app\" | x"})")})[1],
+                 request("launch_terminal",
+                         R"({"path":)" + q("  " + dir + "/  ") + R"(,"title":"My \"app\" | x"})")})[1],
             R"({"ok":null})");
   EXPECT_EQ(stubs_.record("x-terminal-emulator"), (Lines{"cwd=" + dir, "arg=-T", "arg=My app  x"}));
 
   EXPECT_EQ(run({request("launch_codex", R"({"path":)" + q(dir) + R"(,"mode":"continue","session":null})")}),
             Lines{R"({"ok":null})"});
   EXPECT_EQ(stubs_.record("x-terminal-emulator"),
-            (Lines{"cwd=" + dir, "arg=-e", "arg=sh", "arg=-c", kKeepOpen, "arg=sh", "arg=" + stubs_.folder() + "/bin/codex",
-                   "arg=resume", "arg=--last", "arg=--model", "arg=o3 mini"}));
+            (Lines{"cwd=" + dir, "arg=-e", "arg=sh", "arg=-c", kKeepOpen, "arg=sh",
+                   "arg=" + stubs_.folder() + "/bin/codex", "arg=resume", "arg=--last", "arg=--model",
+                   "arg=o3 mini"}));
   // The terminal really ran it, in the folder.
-  EXPECT_EQ(stubs_.record("codex"), (Lines{"cwd=" + dir, "arg=resume", "arg=--last", "arg=--model", "arg=o3 mini"}));
+  EXPECT_EQ(stubs_.record("codex"),
+            (Lines{"cwd=" + dir, "arg=resume", "arg=--last", "arg=--model", "arg=o3 mini"}));
 
-  EXPECT_EQ(run({request("launch_claude", R"({"path":)" + q(dir) + R"(,"mode":"resume","session":"6f1c-22","title":"app"})")}),
+  EXPECT_EQ(run({request("launch_claude",
+                         R"({"path":)" + q(dir) + R"(,"mode":"resume","session":"6f1c-22","title":"app"})")}),
             Lines{R"({"ok":null})"});
   EXPECT_EQ(stubs_.record("x-terminal-emulator"),
-            (Lines{"cwd=" + dir, "arg=-T", "arg=app", "arg=-e", "arg=sh", "arg=-c", kKeepOpen, "arg=sh", "arg=claude",
-                   "arg=--resume", "arg=6f1c-22"}));
+            (Lines{"cwd=" + dir, "arg=-T", "arg=app", "arg=-e", "arg=sh", "arg=-c", kKeepOpen, "arg=sh",
+                   "arg=claude", "arg=--resume", "arg=6f1c-22"}));
 
-  EXPECT_EQ(run({request("launch_editor", R"({"path":)" + q(" " + (project_ / "notes.md").string() + " ") + "}")}),
-            Lines{R"({"ok":null})"});
-  EXPECT_EQ(stubs_.record("code"), (Lines{"cwd=" + fs::current_path().string(), "arg=" + (project_ / "notes.md").string()}));
+  EXPECT_EQ(
+      run({request("launch_editor", R"({"path":)" + q(" " + (project_ / "notes.md").string() + " ") + "}")}),
+      Lines{R"({"ok":null})"});
+  EXPECT_EQ(stubs_.record("code"),
+            (Lines{"cwd=" + fs::current_path().string(), "arg=" + (project_ / "notes.md").string()}));
   EXPECT_TRUE(desktop::testing_stubs::no_zombie_left());
 }
 
 TEST_F(LaunchThroughInvoke, RefusalsNameWhatIsWrongAndStartNothing) {
   const std::string file = (project_ / "notes.md").string();
   const std::string missing = (project_ / "gone").string();
-  EXPECT_EQ(run({
-                request("launch_terminal", R"({"path":)" + q(" " + file + " ") + "}"),
-                request("launch_claude", R"({"path":)" + q(project_.string()) + R"(,"mode":"resume"})"),
-                request("launch_codex", R"({"path":)" + q(project_.string()) + R"(,"mode":"resume","session":"a_b"})"),
-                request("launch_editor", R"({"path":)" + q(missing) + "}"),
-            }),
-            (Lines{"{\"err\":" + q("The folder " + file + " doesn't exist.") + "}",
-                   R"({"err":"Choose a session to resume."})", R"({"err":"That session id doesn't look right."})",
-                   "{\"err\":" + q(missing + " doesn't exist.") + "}"}));
+  EXPECT_EQ(
+      run({
+          request("launch_terminal", R"({"path":)" + q(" " + file + " ") + "}"),
+          request("launch_claude", R"({"path":)" + q(project_.string()) + R"(,"mode":"resume"})"),
+          request("launch_codex",
+                  R"({"path":)" + q(project_.string()) + R"(,"mode":"resume","session":"a_b"})"),
+          request("launch_editor", R"({"path":)" + q(missing) + "}"),
+      }),
+      (Lines{"{\"err\":" + q("The folder " + file + " doesn't exist.") + "}",
+             R"({"err":"Choose a session to resume."})", R"({"err":"That session id doesn't look right."})",
+             "{\"err\":" + q(missing + " doesn't exist.") + "}"}));
   stubs_.remove("codex");
   stubs_.remove("code");
-  EXPECT_EQ(run({request("launch_codex", R"({"path":)" + q(project_.string()) + R"(,"mode":"new"})"),
-                 request("launch_editor", R"({"path":)" + q(file) + "}")}),
-            (Lines{R"({"err":"Codex CLI was not found. Install it or set its executable in Launch settings."})",
-                   R"({"err":"VS Code wasn't found. Set your editor in Settings → Launching."})"}));
+  EXPECT_EQ(
+      run({request("launch_codex", R"({"path":)" + q(project_.string()) + R"(,"mode":"new"})"),
+           request("launch_editor", R"({"path":)" + q(file) + "}")}),
+      (Lines{R"({"err":"Codex CLI was not found. Install it or set its executable in Launch settings."})",
+             R"({"err":"VS Code wasn't found. Set your editor in Settings → Launching."})"}));
   EXPECT_FALSE(stubs_.recorded("x-terminal-emulator"));
   // A terminal that can't be started answers with the system's reason.
   stubs_.remove("x-terminal-emulator");
