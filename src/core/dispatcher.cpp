@@ -48,7 +48,8 @@ bool dispatch(App& app, std::string name, nlohmann::json args, std::string windo
                                                                                         std::move(window));
   app.runtime().spawn([&app, entry, request, respond = std::move(respond)] {
     auto& [n, a, w] = *request;
-    respond(run_body(*entry, Call{app, n, a, w}));
+    Reply reply = run_body(*entry, Call{app, n, a, w, respond});
+    if (!reply.deferred) respond(std::move(reply));
   });
   return true;
 }

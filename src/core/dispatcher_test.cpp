@@ -74,9 +74,13 @@ TEST(Dispatcher, LockGateLetsExactlySevenCommandsThrough) {
 
 TEST(Dispatcher, CommandsNotBuiltYetSaySoPlainly) {
   TestApp t;
-  auto r = t.call("git_info", {{"path", "/tmp"}});
+  CommandTable table;  // nothing bound: every name is a placeholder
+  table.fill_placeholders();
+  const nlohmann::json args = {{"path", "/tmp"}};
+  const std::string name = "git_info", window = "main";
+  const Reply r = table.find(name)->handler(Call{*t.app, name, args, window});
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error(), "git_info isn't available yet.");
+  EXPECT_EQ(r.body, "\"git_info isn't available yet.\"");
 }
 
 }  // namespace
