@@ -11,7 +11,6 @@
 namespace vesk::desktop {
 namespace {
 
-constexpr long kRequestTimeoutMs = 30'000;
 
 std::string lower_ascii(std::string s) {
   for (char& ch : s)
@@ -101,12 +100,14 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   const std::size_t n = size * count;
   if (!t.head_done) return 0;
   const std::size_t room = t.limit - t.body.size();
-  if (n >= room) {
-    t.body.append(data, room);
+  const bool last = n >= room;
+  const std::size_t kept = last ? room : n;
+  t.body.append(data, kept);
+  if (kept > 0 && t.request->on_body_chunk) t.request->on_body_chunk(kept);
+  if (last) {
     t.stopped_on_purpose = true;
     return n == room ? n : 0;
   }
-  t.body.append(data, n);
   return n;
 }
 
@@ -167,7 +168,7 @@ class CurlTransport final : public HttpsTransport {
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kRequestTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.timeout_ms);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, request.user_agent.c_str());
     curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);

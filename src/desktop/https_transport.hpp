@@ -24,6 +24,8 @@ struct HttpsRequest {
   std::string host;  // its host, the name the pinned endpoints stand for
   std::vector<Endpoint> pinned;
   std::string user_agent;
+  long timeout_ms = 30'000;                               // the whole request
+  std::function<void(std::size_t bytes)> on_body_chunk;  // each body chunk kept, as it arrives
 };
 
 struct ResponseHead {

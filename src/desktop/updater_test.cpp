@@ -8,6 +8,8 @@
 #include "desktop/minisign.hpp"
 #include "desktop/update_manifest.hpp"
 #include "desktop/updater.hpp"
+#include <nlohmann/json.hpp>
+
 #include "testing/test_app.hpp"
 
 namespace vesk::desktop {
@@ -67,8 +69,8 @@ TEST(Minisign, AcceptsBothFormsAndRefusesEveryChange) {
   const std::string package = "#!/bin/sh\necho new program\n";
   const std::string hashed = signer.sign(package);
   const std::string legacy = signer.sign(package, "legacy form", true);
-  ASSERT_NE(hashed.find("\nRUR"), std::string::npos);  // "ED"
-  ASSERT_NE(legacy.find("\nRWR"), std::string::npos);  // "Ed"
+  ASSERT_NE(hashed.find("\nRU"), std::string::npos);  // "ED"
+  ASSERT_NE(legacy.find("\nRW"), std::string::npos);  // "Ed"
 
   EXPECT_TRUE(verify_minisign(*key, hashed, package));
   EXPECT_TRUE(verify_minisign(*key, legacy, package));
@@ -245,6 +247,69 @@ TEST_F(Install, EveryRefusalLeavesTheOldProgramAndNothingStaged) {
                 .text(),
             "The update key is damaged.");
   expect_untouched();
+}
+
+}  // namespace
+}  // namespace vesk::desktop
+
+// The whole path over a real HTTPS server on 127.0.0.1: manifest, package, progress, replace.
+#include "desktop/update_fetch.hpp"
+#include "testing/https_server.hpp"
+
+namespace vesk::desktop {
+namespace {
+
+TEST(UpdateFeedOverHttps, OffersDownloadsAndInstallsFromALoopbackFeed) {
+  TempDir dir;
+  testing::LoopbackHttpsServer server(dir.path(), "updates.vesk-loopback.example");
+  if (!server.error().empty()) GTEST_SKIP() << server.error();
+  Signer signer(dir.path());
+  const std::string package = "#!/bin/sh\necho 0.6.0\n" + std::string(300000, '#') + "\n";
+  std::filesystem::create_directories(server.www() / "vesk");
+  write_file(server.www() / "vesk" / "vesk-0.6.0", package);
+  nlohmann::json manifest = {{"version", "0.6.0"},
+                             {"notes", "Faster lists"},
+                             {"platforms", {{"linux-x86_64", {{"url", "https://updates.vesk-loopback.example/vesk/vesk-0.6.0"},
+                                                               {"signature", signer.sign(package)}}}}}};
+  write_file(server.www() / "vesk" / "latest.json", manifest.dump());
+
+  const std::string program = (dir / "vesk-desktop").string();
+  write_file(program, "old program");
+  UpdaterSetup setup;
+  setup.endpoints = {"https://updates.vesk-loopback.example/vesk/latest.json"};
+  setup.public_key = base64(signer.public_file());
+  setup.platform = "linux-x86_64";
+  setup.current_version = "0.5.0";
+  setup.program_path = program;
+  auto resolver = server.resolver();
+  auto transport = curl_transport(testing::kLoopbackForTests, server.cert_file());
+  const UpdateFetch fetch = https_update_fetch(*transport, *resolver, testing::kLoopbackForTests);
+
+  auto offer = check_for_update(setup, fetch);
+  ASSERT_TRUE(offer) << offer.error().text();
+  ASSERT_TRUE(offer->has_value());
+  EXPECT_EQ((*offer)->notes, "Faster lists");
+
+  std::size_t received = 0;
+  int chunks = 0;
+  DownloadEvents events{nullptr, [&](std::size_t n) {
+                          received += n;
+                          ++chunks;
+                        }};
+  auto ok = install_update(setup, **offer, fetch, events, nullptr);
+  ASSERT_TRUE(ok) << ok.error().text();
+  EXPECT_EQ(read_file(program), package);
+  EXPECT_EQ(received, package.size());
+  EXPECT_GT(chunks, 1);
+
+  // The production rule never reaches a loopback server, and an oversized package is refused.
+  auto production = https_update_fetch(*transport, *resolver, kPublicOnly);
+  EXPECT_EQ(check_for_update(setup, production).error().text(), "Couldn't reach the update server.");
+  setup.package_cap = 1000;
+  write_file(program, "old program");
+  EXPECT_EQ(install_update(setup, **offer, fetch, DownloadEvents{}, nullptr).error().text(),
+            "The update is larger than Vesk accepts.");
+  EXPECT_EQ(read_file(program), "old program");
 }
 
 }  // namespace
