@@ -3,10 +3,9 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace vesk::core {
 
@@ -16,13 +15,20 @@ class App;
 struct Reply {
   bool ok = true;
   std::string body = "null";
+  bool deferred = false;  // the body answers later through Call::respond_later
 };
+
+// What a task body returns after handing its work to another thread (the blocking pool).
+inline Reply deferred_reply() { return Reply{true, {}, true}; }
 
 struct Call {
   App& app;
   const std::string& name;
   const nlohmann::json& args;
   const std::string& window;  // label of the sending window
+  // Task commands only: a body that finishes elsewhere calls it exactly once, from any thread,
+  // and returns deferred_reply(). The references above die when the body returns.
+  std::function<void(Reply)> respond_later = {};
 };
 
 enum class RunOn { Main, Task };

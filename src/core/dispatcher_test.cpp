@@ -37,11 +37,20 @@ TEST(Dispatcher, ArgumentErrorsNameTheKeyTheCommandAndTheReason) {
     nlohmann::json args;
     std::string error;
   } cases[] = {
-      {"link_add", {{"a", "x"}}, "invalid args `b` for command `link_add`: command link_add missing required key b"},
-      {"link_add", {{"a", "x"}, {"b", nullptr}}, "invalid args `b` for command `link_add`: command link_add missing required key b"},
-      {"link_add", {{"a", 5}, {"b", "y"}}, "invalid args `a` for command `link_add`: invalid type: integer `5`, expected a string"},
-      {"settings_set", nlohmann::json::object(), "invalid args `settings` for command `settings_set`: command settings_set missing required key settings"},
-      {"settings_set", {{"settings", {{"autoLockMinutes", "5"}}}},
+      {"link_add",
+       {{"a", "x"}},
+       "invalid args `b` for command `link_add`: command link_add missing required key b"},
+      {"link_add",
+       {{"a", "x"}, {"b", nullptr}},
+       "invalid args `b` for command `link_add`: command link_add missing required key b"},
+      {"link_add",
+       {{"a", 5}, {"b", "y"}},
+       "invalid args `a` for command `link_add`: invalid type: integer `5`, expected a string"},
+      {"settings_set", nlohmann::json::object(),
+       "invalid args `settings` for command `settings_set`: command settings_set missing required key "
+       "settings"},
+      {"settings_set",
+       {{"settings", {{"autoLockMinutes", "5"}}}},
        "invalid args `settings` for command `settings_set`: invalid type: string \"5\", expected u32"},
   };
   for (const auto& c : cases) {
@@ -74,9 +83,13 @@ TEST(Dispatcher, LockGateLetsExactlySevenCommandsThrough) {
 
 TEST(Dispatcher, CommandsNotBuiltYetSaySoPlainly) {
   TestApp t;
-  auto r = t.call("git_info", {{"path", "/tmp"}});
+  CommandTable table;  // nothing bound: every name is a placeholder
+  table.fill_placeholders();
+  const nlohmann::json args = {{"path", "/tmp"}};
+  const std::string name = "git_info", window = "main";
+  const Reply r = table.find(name)->handler(Call{*t.app, name, args, window});
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error(), "git_info isn't available yet.");
+  EXPECT_EQ(r.body, "\"git_info isn't available yet.\"");
 }
 
 }  // namespace

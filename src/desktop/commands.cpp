@@ -6,6 +6,7 @@
 #include "core/args.hpp"
 #include "core/command.hpp"
 #include "core/reply.hpp"
+#include "desktop/inspect_commands.hpp"
 #include "desktop/launch_agents.hpp"
 #include "desktop/launch_editor.hpp"
 #include "desktop/launch_terminal.hpp"
@@ -36,6 +37,7 @@ core::Reply launch_agent(const core::Call& c, bool codex) {
 }  // namespace
 
 void register_desktop_commands(core::CommandTable& t) {
+  register_inspect_commands(t);
   t.bind("detect_tools", [](const core::Call& c) {
     const std::string terminal = c.app.state()->settings.lock()->terminal;
     const FindFn find = [](std::string_view name) { return find_on_path(name); };

@@ -1,6 +1,7 @@
 #include "platform/posix_processes.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,15 +29,44 @@ namespace {
 
 std::string reason(int err) { return std::string(std::strerror(err)); }
 
-std::vector<std::string> environment(const std::map<std::string, std::string>& overrides) {
+std::vector<std::string> environment(const std::map<std::string, std::string>& overrides,
+                                     const std::vector<std::string>& removed) {
   std::vector<std::string> out;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
-    if (!overrides.contains(entry.substr(0, entry.find('=')))) out.push_back(entry);
+    const std::string name = entry.substr(0, entry.find('='));
+    bool drop = overrides.contains(name);
+    for (const auto& r : removed) drop = drop || r == name;
+    if (!drop) out.push_back(entry);
   }
   for (const auto& [name, value] : overrides) out.push_back(name + "=" + value);
   return out;
 }
+
+class PipeOutput final : public ChildOutput {
+ public:
+  explicit PipeOutput(int fd) : fd_(fd) {}
+  ~PipeOutput() override { ::close(fd_); }
+  PResult<std::optional<std::size_t>> read(char* buffer, std::size_t size,
+                                           std::chrono::milliseconds wait) override {
+    pollfd p{fd_, POLLIN, 0};
+    int ready = 0;
+    do {
+      ready = ::poll(&p, 1, static_cast<int>(wait.count()));
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) return std::unexpected(reason(errno));
+    if (ready == 0) return std::optional<std::size_t>{};
+    ssize_t n = 0;
+    do {
+      n = ::read(fd_, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return std::unexpected(reason(errno));
+    return std::optional<std::size_t>(static_cast<std::size_t>(n));
+  }
+
+ private:
+  int fd_;
+};
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> out;
@@ -88,16 +118,34 @@ void wait_child(std::shared_ptr<PosixProcesses::Children> children, pid_t pid) {
 PosixProcesses::PosixProcesses() : children_(std::make_shared<Children>()) {}
 PosixProcesses::~PosixProcesses() = default;
 
-PResult<std::int64_t> PosixProcesses::spawn(const SpawnOptions& o) {
+PResult<std::int64_t> PosixProcesses::spawn(const SpawnOptions& o) { return start(o, -1); }
+
+PResult<PipedChild> PosixProcesses::spawn_piped(const SpawnOptions& o) {
+  int fds[2] = {-1, -1};
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(reason(errno));
+  auto pid = start(o, fds[1]);
+  ::close(fds[1]);
+  if (!pid) {
+    ::close(fds[0]);
+    return std::unexpected(pid.error());
+  }
+  return PipedChild{*pid, std::make_unique<PipeOutput>(fds[0])};
+}
+
+PResult<std::int64_t> PosixProcesses::start(const SpawnOptions& o, int stdout_fd) {
   if (o.argv.empty() || o.argv[0].empty()) return std::unexpected(std::string("no program to start"));
   std::vector<std::string> args = o.argv;
-  std::vector<std::string> env = environment(o.env_overrides);
+  std::vector<std::string> env = environment(o.env_overrides, o.env_removed);
   auto argv = pointers(args);
   auto envp = pointers(env);
 
   SpawnSetup setup;
   posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (stdout_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&setup.actions, stdout_fd, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   // Our sockets, database and pipes stay ours even where a library forgot close-on-exec.
   posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
@@ -154,12 +202,18 @@ PResult<std::optional<ExitStatus>> PosixProcesses::wait(std::int64_t pid, std::c
   return status;
 }
 
-PStatus PosixProcesses::kill(std::int64_t pid) {
+PStatus PosixProcesses::kill(std::int64_t pid) { return signal_child(pid, false); }
+
+// The child leads its own session, so its pid names its process group while it has not been reaped.
+PStatus PosixProcesses::kill_group(std::int64_t pid) { return signal_child(pid, true); }
+
+PStatus PosixProcesses::signal_child(std::int64_t pid, bool whole_group) {
   std::lock_guard<std::mutex> hold(children_->mu);
   auto it = children_->table.find(pid);
   if (it == children_->table.end()) return std::unexpected(reason(ECHILD));
   if (it->second) return {};
-  if (::kill(static_cast<pid_t>(pid), SIGKILL) != 0) return std::unexpected(reason(errno));
+  const pid_t target = whole_group ? -static_cast<pid_t>(pid) : static_cast<pid_t>(pid);
+  if (::kill(target, SIGKILL) != 0) return std::unexpected(reason(errno));
   return {};
 }
 

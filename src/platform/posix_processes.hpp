@@ -16,10 +16,14 @@ class PosixProcesses final : public Processes {
   PResult<std::optional<ExitStatus>> poll(std::int64_t pid) override;
   PResult<std::optional<ExitStatus>> wait(std::int64_t pid, std::chrono::milliseconds timeout) override;
   PStatus kill(std::int64_t pid) override;
+  PResult<PipedChild> spawn_piped(const SpawnOptions& options) override;
+  PStatus kill_group(std::int64_t pid) override;
 
   struct Children;  // shared with the waiter threads, which may outlive this object
 
  private:
+  PResult<std::int64_t> start(const SpawnOptions& options, int stdout_fd);
+  PStatus signal_child(std::int64_t pid, bool whole_group);
   std::shared_ptr<Children> children_;
 };
 

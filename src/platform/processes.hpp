@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,9 +19,25 @@
 namespace vesk::platform {
 
 struct SpawnOptions {
-  std::vector<std::string> argv;                      // argv[0]: a path, or a bare name looked up on PATH
-  std::string cwd;                                    // working folder; empty: ours
-  std::map<std::string, std::string> env_overrides;   // added to (or replacing in) our environment
+  std::vector<std::string> argv;                     // argv[0]: a path, or a bare name looked up on PATH
+  std::string cwd;                                   // working folder; empty: ours
+  std::map<std::string, std::string> env_overrides;  // added to (or replacing in) our environment
+  std::vector<std::string> env_removed;              // names taken out of our environment
+};
+
+// The reading end of a child's standard output; closed when dropped.
+class ChildOutput {
+ public:
+  virtual ~ChildOutput() = default;
+  // Waits at most `wait` for bytes: how many were read (0: the pipe is closed for good), or none
+  // when nothing came in time.
+  virtual PResult<std::optional<std::size_t>> read(char* buffer, std::size_t size,
+                                                   std::chrono::milliseconds wait) = 0;
+};
+
+struct PipedChild {
+  std::int64_t pid = 0;
+  std::unique_ptr<ChildOutput> output;
 };
 
 // How a child ended: its exit code, or the signal that ended it.
@@ -43,6 +60,11 @@ class Processes {
   // SIGKILL to a child that has not ended; a child that has ended already is left alone (its pid
   // may belong to another process by now).
   virtual PStatus kill(std::int64_t pid) = 0;
+  // Like spawn, with the child's standard output into a pipe that the caller reads.
+  virtual PResult<PipedChild> spawn_piped(const SpawnOptions& options) = 0;
+  // Like kill, for the child's whole process group (its session's), so that programs it started
+  // end with it.
+  virtual PStatus kill_group(std::int64_t pid) = 0;
 };
 
 }  // namespace vesk::platform

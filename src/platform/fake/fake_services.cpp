@@ -1,8 +1,12 @@
 #include "platform/fake/fake_services.hpp"
 
+#include <algorithm>
+
 namespace vesk::platform::fake {
 
-void FailureQueue::fail_next(const std::string& op, std::string reason) { failures_[op].push_back(std::move(reason)); }
+void FailureQueue::fail_next(const std::string& op, std::string reason) {
+  failures_[op].push_back(std::move(reason));
+}
 
 std::optional<std::string> FailureQueue::take(const std::string& op) {
   auto it = failures_.find(op);
@@ -24,7 +28,9 @@ std::chrono::system_clock::time_point FakeClock::now() {
   return now_;
 }
 
-void FakeClock::set_ms(std::int64_t ms) { set(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms))); }
+void FakeClock::set_ms(std::int64_t ms) {
+  set(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)));
+}
 
 void FakeClock::advance(std::chrono::milliseconds by) {
   std::lock_guard<std::mutex> hold(mu_);
@@ -151,6 +157,45 @@ PResult<std::int64_t> FakeProcesses::spawn(const SpawnOptions& options) {
   }
   children_[pid] = status;
   return pid;
+}
+
+namespace {
+
+class ScriptedOutput final : public ChildOutput {
+ public:
+  explicit ScriptedOutput(std::string text) : text_(std::move(text)) {}
+  PResult<std::optional<std::size_t>> read(char* buffer, std::size_t size,
+                                           std::chrono::milliseconds) override {
+    const std::size_t n = std::min(size, text_.size() - at_);
+    std::copy_n(text_.data() + at_, n, buffer);
+    at_ += n;
+    return std::optional<std::size_t>(n);
+  }
+
+ private:
+  std::string text_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+PResult<PipedChild> FakeProcesses::spawn_piped(const SpawnOptions& options) {
+  auto pid = spawn(options);
+  if (!pid) return std::unexpected(pid.error());
+  std::lock_guard<std::mutex> hold(mu_);
+  std::string output;
+  if (!outputs_.empty()) {
+    output = std::move(outputs_.front());
+    outputs_.pop_front();
+  }
+  return PipedChild{*pid, std::make_unique<ScriptedOutput>(std::move(output))};
+}
+
+PStatus FakeProcesses::kill_group(std::int64_t pid) { return kill(pid); }
+
+void FakeProcesses::answer_output_next(std::string output) {
+  std::lock_guard<std::mutex> hold(mu_);
+  outputs_.push_back(std::move(output));
 }
 
 PResult<std::optional<ExitStatus>> FakeProcesses::report(std::int64_t pid) {

@@ -40,7 +40,8 @@ class FakeClock final : public Clock {
 class FakeCredentialStore final : public CredentialStore {
  public:
   PResult<util::SecureString> get(const std::string& service, const std::string& account) override;
-  PStatus set(const std::string& service, const std::string& account, const util::SecureString& secret) override;
+  PStatus set(const std::string& service, const std::string& account,
+              const util::SecureString& secret) override;
   PStatus remove(const std::string& service, const std::string& account) override;
   // ops: "get", "set", "remove"
   void fail_next(const std::string& op, std::string reason = "Platform secure storage failure: injected");
@@ -90,7 +91,11 @@ class FakeProcesses final : public Processes {
   PResult<std::optional<ExitStatus>> poll(std::int64_t pid) override;
   PResult<std::optional<ExitStatus>> wait(std::int64_t pid, std::chrono::milliseconds timeout) override;
   PStatus kill(std::int64_t pid) override;
+  // The child's output is what answer_output_next gave (empty by default), then the end.
+  PResult<PipedChild> spawn_piped(const SpawnOptions& options) override;
+  PStatus kill_group(std::int64_t pid) override;
   void fail_next(const std::string& op, std::string reason = "injected failure");  // "spawn", "kill"
+  void answer_output_next(std::string output);
   // How the next spawned child stands: none keeps it running until killed.
   void answer_next(std::optional<ExitStatus> status);
   std::vector<SpawnOptions> spawned();
@@ -103,6 +108,7 @@ class FakeProcesses final : public Processes {
   FailureQueue failures_;
   std::vector<SpawnOptions> spawned_;
   std::deque<std::optional<ExitStatus>> answers_;
+  std::deque<std::string> outputs_;
   std::map<std::int64_t, std::optional<ExitStatus>> children_;
   std::vector<std::int64_t> killed_;
   std::int64_t next_pid_ = 1000;
