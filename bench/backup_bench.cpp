@@ -27,6 +27,7 @@
 #include "core/setup.hpp"
 #include "core/startup.hpp"
 #include "lockbox/kdf.hpp"
+#include "note_text.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "store/db.hpp"
 #include "store/item_row.hpp"
@@ -64,43 +65,12 @@ std::int64_t pragma_int(vesk::store::Db& db, const char* sql) {
   return stmt->integer(0).value_or(0);
 }
 
-// Notes over a few thousand invented words with a long tail, 80 to 600 words each.
 std::string note_text(std::mt19937& rng, int min_words, int spread) {
-  static const std::vector<std::string> vocabulary = [] {
-    std::vector<std::string> v;
-    const char* syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "to", "vi", "de", "po", "qua", "zen"};
-    for (const char* a : syllables)
-      for (const char* b : syllables)
-        for (const char* c : syllables) v.push_back(std::string(a) + b + c);
-    return v;
-  }();
-  std::geometric_distribution<int> rank(0.01);
-  std::string text;
-  const int n = min_words + static_cast<int>(rng() % spread);
-  for (int i = 0; i < n; ++i) {
-    text += vocabulary[std::min<std::size_t>(rank(rng), vocabulary.size() - 1)];
-    text += i % 12 == 11 ? ".\n" : " ";
-  }
-  return text;
+  return vesk::bench::note_text(rng, min_words, spread);
 }
 
-// The rows and index entries insert_item_row writes, without its delete of an earlier index entry:
-// that delete scans the whole text index on every insert, which would make the fill take minutes.
 bool add_row(vesk::store::Db& db, const vesk::store::ItemRow& row) {
-  auto item = db.prepare_cached(
-      "INSERT INTO items (id, kind, title, body, data, sealed, tags, pinned, archived, created_at, updated_at,"
-      " deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, 0, ?8, ?8, 0)");
-  if (!item) return false;
-  item->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind(4, row.body).bind(5, row.data);
-  if (row.sealed) item->bind_blob(6, *row.sealed);
-  else item->bind_null(6);
-  item->bind(7, row.tags).bind(8, row.created_at);
-  if (!item->run()) return false;
-  if (row.sealed) return true;
-  auto fts = db.prepare_cached("INSERT INTO items_fts (id, kind, title, body, tags) VALUES (?1, ?2, ?3, ?4, ?5)");
-  if (!fts) return false;
-  fts->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind(4, row.body).bind(5, "work ideas");
-  return static_cast<bool>(fts->run());
+  return static_cast<bool>(vesk::store::insert_item_row(db, row));
 }
 
 // About two thirds notes (with their text index), the rest sealed secrets of 64 KiB each, all in
