@@ -32,6 +32,7 @@
 #include "agents/claude_projects.hpp"
 #include "agents/codex_history.hpp"
 #include "agents/session_state.hpp"
+#include "backup/snapshot.hpp"
 #include "backup/writer.hpp"
 #include "claude_history.hpp"
 #include "codex_history.hpp"
@@ -319,6 +320,11 @@ void merged_list(double history_mb, double codex_mb) {
     ClaudeState c;
     (void)list_recent_claude_sessions(c.sessions, kAll);
   });
+  const double codex_half = best_of(3, [] {
+    ClaudeState c;
+    CodexHistory x;
+    (void)list_agent_sessions(c, x, 0);  // the Codex home is still walked and parsed whole
+  });
   ClaudeState kept_claude;
   CodexHistory kept_codex;
   (void)list_agent_sessions(kept_claude, kept_codex, kAll);
@@ -331,7 +337,8 @@ void merged_list(double history_mb, double codex_mb) {
   row("cold merged list", fmt("%.1f ms", cold),
       fmt("read floor %.1f ms (%.0f threads)", floor, std::max(1u, std::thread::hardware_concurrency())),
       fmt("<= 2x floor (%.1f ms)", 2 * floor), cold <= 2 * floor);
-  std::printf("  %-52s %-18s\n", "  of which the Claude half alone", fmt("%.1f ms", claude_half).c_str());
+  std::printf("  %-52s %-18s\n", "  the Claude half alone", fmt("%.1f ms", claude_half).c_str());
+  std::printf("  %-52s %-18s\n", "  the Codex half alone", fmt("%.1f ms", codex_half).c_str());
   row("warm merged list", fmt("%.2f ms", warm), fmt("stat walk %.2f ms (%.0f files)", walk, static_cast<double>(walked)),
       fmt("<= 2x walk (%.2f ms)", 2 * walk), warm <= 2 * walk);
   std::error_code ec;
@@ -366,7 +373,26 @@ bool grow_file_to(double mb) {
   return true;
 }
 
+// On a store of its own: notes for two thirds of `mb`, sealed blobs for the rest.
 void backup(double mb) {
+  vesk::platform::fake::FakePlatform fake;
+  if (g_runtime) g_runtime->join();
+  g_app.reset();
+  g_runtime.reset();
+  if (!start_app(fake, g_root / "backup-data")) return;
+  std::mt19937 rng(7);
+  std::int64_t items = 1;
+  for (;;) {
+    std::int64_t pages = 0;
+    {
+      auto db = g_app->state()->db.lock();
+      auto stmt = db->prepare("PRAGMA page_count");
+      (void)stmt->step();
+      pages = stmt->integer(0).value_or(0);
+    }
+    if (static_cast<double>(pages) * 4096 >= mb * (1 << 20) * 2 / 3) break;
+    if (!grow_to(items, items + 5000, rng)) return (void)std::fprintf(stderr, "couldn't fill the store\n");
+  }
   if (!grow_file_to(mb)) return (void)std::fprintf(stderr, "couldn't grow the database\n");
   const fs::path folder = g_root / "backups", vacuum = g_root / "vacuum.db";
   const double vacuum_ms = mean_of(3, [&] {
@@ -396,10 +422,19 @@ void backup(double mb) {
       std::fprintf(stderr, "backup failed: %s\n", entry.error().text().c_str());
   });
   fs::remove_all(folder, ec);
+  const double snapshot = mean_of(3, [&] {
+    auto& state = *g_app->state();
+    auto db = state.db.lock();
+    (void)vesk::backup::snapshot_database(*db, vesk::backup::database_dir(state.db_path));
+  });
+  g_runtime->join();
+  g_app.reset();
+  g_runtime.reset();
   const double work = total - pauses * sleep_ms;
   row("plain backup, its work without the pauses", fmt("%.0f ms", work),
       fmt("VACUUM INTO %.0f ms (all: %.0f ms)", vacuum_ms, total), fmt("<= 2x (%.0f ms)", 2 * vacuum_ms),
       work <= 2 * vacuum_ms);
+  std::printf("  %-52s %-18s\n", "  of which the snapshot, without its pauses", fmt("%.0f ms", snapshot - pauses * sleep_ms).c_str());
 }
 
 double flag(int argc, char** argv, const char* name, double fallback) {
@@ -409,7 +444,7 @@ double flag(int argc, char** argv, const char* name, double fallback) {
   return fallback;
 }
 
-// --only=search|saves|list|backup runs one part (the backup grows the store of the saves first).
+// --only=search|saves|list|backup runs one part.
 std::string only_flag(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--only=", 7) == 0) return argv[i] + 7;
@@ -433,7 +468,7 @@ int main(int argc, char** argv) {
       const std::string only = only_flag(argc, argv);
       const auto wanted = [&](const char* part) { return only.empty() || only == part; };
       if (wanted("search")) search();
-      if (wanted("saves") || wanted("backup")) saves();
+      if (wanted("saves")) saves();
       if (wanted("list")) merged_list(history_mb, codex_mb);
       if (wanted("backup")) backup(backup_mb);
       std::printf("(one run on a shared machine: the figures are rough)\n");

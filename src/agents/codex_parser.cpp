@@ -21,7 +21,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::size_t kBuffer = 8 * 1024;
+// Tool outputs make most lines long: a large buffer keeps them in place and the reads few.
+constexpr std::size_t kBuffer = 256 * 1024;
 constexpr std::size_t kMaxLine = 4 * 1024 * 1024;
 constexpr std::uint64_t kMaxRead = 128ull * 1024 * 1024;
 constexpr std::size_t kSearchBytes = 32768;
@@ -152,14 +153,12 @@ void emit(const Candidate& c, std::optional<std::int64_t> at, State& st) {
   }
   if (c.role != "tool" && st.search.size() + 1 <= kSearchBytes) {
     st.search.push_back('\n');
-    std::size_t pos = 0;
-    while (pos < c.text.size()) {
-      std::size_t next = pos;
-      (void)util::next_code_point(c.text, next);
-      if (st.search.size() + (next - pos) > kSearchBytes) break;
-      st.search.append(c.text, pos, next - pos);
-      pos = next;
-    }
+    // Whole characters while they fit: the text came out of the JSON reader, so it is valid UTF-8
+    // and a cut only has to step back over continuation bytes.
+    std::size_t take = std::min(c.text.size(), kSearchBytes - st.search.size());
+    if (take < c.text.size())
+      while (take > 0 && (static_cast<unsigned char>(c.text[take]) & 0xC0) == 0x80) --take;
+    st.search.append(c.text, 0, take);
   }
   ++st.total;
   if (st.limit == 0) return;
