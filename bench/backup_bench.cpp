@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "backup/backup_file.hpp"
+#include "bench_app.hpp"
 #include "backup/snapshot.hpp"
 #include "backup/writer.hpp"
 #include "core/app.hpp"
@@ -228,33 +229,9 @@ BENCHMARK(BM_BackupKeyDerivation)->UseManualTime()->Unit(benchmark::kMillisecond
 BENCHMARK(BM_SnapshotOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Backup)->ArgName("sealed")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void isolate_home() {
-  for (const auto& [name, sub] : {std::pair{"HOME", "home"}, {"XDG_DATA_HOME", "home/.local/share"},
-                                  {"XDG_CONFIG_HOME", "home/.config"}, {"XDG_CACHE_HOME", "home/.cache"},
-                                  {"XDG_STATE_HOME", "home/.local/state"}, {"XDG_RUNTIME_DIR", "runtime"},
-                                  {"CLAUDE_CONFIG_DIR", "home/.claude"}, {"CODEX_HOME", "home/.codex"}}) {
-    fs::create_directories(g_root / sub);
-    ::setenv(name, (g_root / sub).c_str(), 1);
-  }
-}
-
 bool start_app(vesk::platform::fake::FakePlatform& fake) {
   g_fake = &fake;
-  g_runtime = std::make_unique<vesk::core::Runtime>(2, 2);
-  g_app = std::make_unique<vesk::core::App>(fake.platform(), *g_runtime);
-  vesk::platform::WindowOptions main_window;
-  main_window.label = "main";
-  main_window.visible = false;
-  (void)fake.shell.create_window(main_window);
-  vesk::core::install_handlers(*g_app);
-  vesk::core::SetupOptions options;
-  options.data_dir = (g_root / "data").string();
-  options.start_threads = false;
-  options.build_tray = false;
-  if (auto ok = vesk::core::setup(*g_app, options); !ok) {
-    std::fprintf(stderr, "setup failed: %s\n", ok.error().text().c_str());
-    return false;
-  }
+  if (!vesk::bench::start_app(fake, g_root / "data", g_runtime, g_app)) return false;
   vesk::util::SecureString password{std::string(kPassword)};
   return static_cast<bool>(fake.credentials.set(vesk::backup::kCredentialService, vesk::backup::kPasswordAccount, password));
 }
@@ -267,7 +244,7 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/vesk-bench-backup-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) return 1;
   g_root = pattern;
-  isolate_home();
+  vesk::bench::isolate_home(g_root);
   int rc = 1;
   {
     vesk::platform::fake::FakePlatform fake;

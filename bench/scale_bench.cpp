@@ -33,6 +33,7 @@
 #include "agents/codex_history.hpp"
 #include "agents/session_state.hpp"
 #include "backup/snapshot.hpp"
+#include "bench_app.hpp"
 #include "backup/writer.hpp"
 #include "claude_history.hpp"
 #include "codex_history.hpp"
@@ -101,33 +102,8 @@ std::string fmt(const char* f, double a, double b = 0) {
   return buf;
 }
 
-void isolate_home() {
-  for (const auto& [name, sub] : {std::pair{"HOME", "home"}, {"XDG_DATA_HOME", "home/.local/share"},
-                                  {"XDG_CONFIG_HOME", "home/.config"}, {"XDG_CACHE_HOME", "home/.cache"},
-                                  {"XDG_STATE_HOME", "home/.local/state"}, {"XDG_RUNTIME_DIR", "runtime"},
-                                  {"CLAUDE_CONFIG_DIR", "home/.claude"}, {"CODEX_HOME", "home/.codex"}}) {
-    fs::create_directories(g_root / sub);
-    ::setenv(name, (g_root / sub).c_str(), 1);
-  }
-}
-
 bool start_app(vesk::platform::fake::FakePlatform& fake, const fs::path& data) {
-  g_runtime = std::make_unique<vesk::core::Runtime>(2, 2);
-  g_app = std::make_unique<vesk::core::App>(fake.platform(), *g_runtime);
-  vesk::platform::WindowOptions main_window;
-  main_window.label = "main";
-  main_window.visible = false;
-  (void)fake.shell.create_window(main_window);
-  vesk::core::install_handlers(*g_app);
-  vesk::core::SetupOptions options;
-  options.data_dir = data.string();
-  options.start_threads = false;
-  options.build_tray = false;
-  if (auto ok = vesk::core::setup(*g_app, options); !ok) {
-    std::fprintf(stderr, "setup failed: %s\n", ok.error().text().c_str());
-    return false;
-  }
-  return true;
+  return vesk::bench::start_app(fake, data, g_runtime, g_app);
 }
 
 // Adds notes straight through the row functions, in one transaction, until the store holds `total`.
@@ -459,7 +435,7 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/vesk-bench-scale-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) return 1;
   g_root = pattern;
-  isolate_home();
+  vesk::bench::isolate_home(g_root);
   int rc = 1;
   {
     vesk::platform::fake::FakePlatform fake;
