@@ -43,18 +43,24 @@ std::vector<std::string> canonical_roots(const std::string& home) {
   return out;
 }
 
-Result<std::string> check_with_roots(const std::vector<std::string>& roots, const std::string& path) {
-  auto canonical = canonical_path(path);
-  if (!canonical) return fail(canonical.error());
-  const std::string_view name = file_name_of(*canonical);
-  const auto stem = file_stem_of(*canonical);
-  const auto meta = stat_path(*canonical);
+// The checks of a session file on its canonical path; its metadata when they pass.
+Result<FileMeta> check_canonical(const std::vector<std::string>& roots, const std::string& canonical) {
+  const std::string_view name = file_name_of(canonical);
+  const auto stem = file_stem_of(canonical);
+  const auto meta = stat_path(canonical);
   if (!stem || name.substr(stem->size() + 1) != "jsonl" || !meta || !meta->is_file)
     return fail_message("That isn't a Codex session file.");
   for (const auto& root : roots) {
-    if (inside(*canonical, root)) return *canonical;
+    if (inside(canonical, root)) return *meta;
   }
   return fail_message("That file is outside Codex history.");
+}
+
+Result<std::string> check_with_roots(const std::vector<std::string>& roots, const std::string& path) {
+  auto canonical = canonical_path(path);
+  if (!canonical) return fail(canonical.error());
+  if (auto ok = check_canonical(roots, *canonical); !ok) return fail(ok.error());
+  return *canonical;
 }
 
 std::optional<std::string> string_member(const nlohmann::json& j, const char* key, bool& present) {
@@ -158,13 +164,28 @@ std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory
   if (budget == 0) warnings.emplace_back("Codex history scan reached its file limit.");
 
   const auto roots = canonical_roots(home);
+  // The walk follows no links, so below a root a file's canonical path is the root's own followed
+  // by the same components: one resolution per root instead of one per file.
+  const std::string walked[2] = {join_path(home, "sessions"), join_path(home, "archived_sessions")};
+  std::optional<std::string> resolved[2];
+  for (int r = 0; r < 2; ++r) {
+    if (auto c = canonical_path(walked[r])) resolved[r] = std::move(*c);
+  }
+  const auto canonical_of = [&](const Found& f) -> std::optional<std::string> {
+    const int r = f.archived ? 1 : 0;
+    if (resolved[r] && f.path.size() > walked[r].size() && f.path.compare(0, walked[r].size(), walked[r]) == 0 &&
+        f.path[walked[r].size()] == '/')
+      return *resolved[r] + f.path.substr(walked[r].size());
+    auto c = canonical_path(f.path);
+    return c ? std::optional<std::string>(std::move(*c)) : std::nullopt;
+  };
   std::unordered_set<std::string> seen;
   std::vector<Visit> visits;
   for (const auto& f : found) {
-    auto canonical = check_with_roots(roots, f.path);
-    if (!canonical || insert_seen_path(seen, *canonical)) continue;
-    auto meta = stat_path(*canonical);
-    if (!meta) continue;
+    auto canonical = canonical_of(f);
+    if (!canonical) continue;
+    auto meta = check_canonical(roots, *canonical);
+    if (!meta || insert_seen_path(seen, *canonical)) continue;
     Visit v{std::move(*canonical), f.archived, *meta};
     auto it = codex.sessions.find(v.canonical);
     if (it != codex.sessions.end() && Fingerprint{it->second.mtime_ms, it->second.size} == file_fingerprint(*meta))
