@@ -305,6 +305,8 @@ void merged_list(double history_mb, double codex_mb) {
   CodexHistory kept_codex;
   (void)list_agent_sessions(kept_claude, kept_codex, kAll);
   const double warm = best_of(5, [&] { (void)list_agent_sessions(kept_claude, kept_codex, kAll); });
+  const double warm_claude = best_of(5, [&] { (void)list_recent_claude_sessions(kept_claude.sessions, kAll); });
+  const double warm_codex = best_of(5, [&] { (void)list_agent_sessions(kept_claude, kept_codex, 0); });
   const double floor = best_of(3, [&] { read_floor(files); });
   std::size_t walked = 0;
   const double walk = best_of(5, [&] {
@@ -317,6 +319,8 @@ void merged_list(double history_mb, double codex_mb) {
   std::printf("  %-52s %-18s\n", "  the Codex half alone", fmt("%.1f ms", codex_half).c_str());
   row("warm merged list", fmt("%.2f ms", warm), fmt("stat walk %.2f ms (%.0f files)", walk, static_cast<double>(walked)),
       fmt("<= 2x walk (%.2f ms)", 2 * walk), warm <= 2 * walk);
+  std::printf("  %-52s %-18s\n", "  the Claude half alone", fmt("%.2f ms", warm_claude).c_str());
+  std::printf("  %-52s %-18s\n", "  the Codex half alone", fmt("%.2f ms", warm_codex).c_str());
   std::error_code ec;
   fs::remove_all(claude / "projects", ec);
   fs::remove_all(codex / "sessions", ec);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <numeric>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -257,11 +258,17 @@ std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistor
     auto mine = codex_sessions(*home, codex);
     std::sort(mine.begin(), mine.end(), newer_first);
     if (mine.size() > limit) mine.resize(limit);
+    out.reserve(out.size() + mine.size());
     for (auto& s : mine) out.push_back(std::move(s));
   }
-  std::stable_sort(out.begin(), out.end(), newer_first);
-  if (out.size() > limit) out.resize(limit);
-  return out;
+  // Sorted through an index: moving whole summaries about in the sort costs more than the listing.
+  std::vector<std::size_t> order(out.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return newer_first(out[a], out[b]); });
+  std::vector<SessionSummary> sorted;
+  sorted.reserve(std::min(limit, order.size()));
+  for (std::size_t i = 0; i < order.size() && sorted.size() < limit; ++i) sorted.push_back(std::move(out[order[i]]));
+  return sorted;
 }
 
 }  // namespace vesk::agents
