@@ -261,13 +261,23 @@ std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistor
     out.reserve(out.size() + mine.size());
     for (auto& s : mine) out.push_back(std::move(s));
   }
-  // Sorted through an index: moving whole summaries about in the sort costs more than the listing.
-  std::vector<std::size_t> order(out.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return newer_first(out[a], out[b]); });
+  // Sorted through compact keys: comparing and moving whole summaries about costs more than the
+  // listing itself.
+  struct Key {
+    std::int64_t updated_at;
+    const std::string* file;
+    std::size_t index;
+  };
+  std::vector<Key> keys;
+  keys.reserve(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) keys.push_back(Key{out[i].updated_at, &out[i].file, i});
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
+    return *a.file < *b.file;
+  });
   std::vector<SessionSummary> sorted;
-  sorted.reserve(std::min(limit, order.size()));
-  for (std::size_t i = 0; i < order.size() && sorted.size() < limit; ++i) sorted.push_back(std::move(out[order[i]]));
+  sorted.reserve(std::min(limit, keys.size()));
+  for (std::size_t i = 0; i < keys.size() && sorted.size() < limit; ++i) sorted.push_back(std::move(out[keys[i].index]));
   return sorted;
 }
 
