@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -253,14 +255,30 @@ Result<std::string> check_codex_session_path(const std::string& home, const std:
 bool insert_seen_path(std::unordered_set<std::string>& seen, const std::string& path) { return !seen.insert(path).second; }
 
 std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistory& codex, std::size_t limit) {
-  std::vector<SessionSummary> out = list_recent_claude_sessions(claude.sessions, limit);
-  if (const auto home = codex_home()) {
-    auto mine = codex_sessions(*home, codex);
+  std::vector<SessionSummary> mine;
+  const auto home = codex_home();
+  const auto list_codex = [&] {
+    mine = codex_sessions(*home, codex);
     std::sort(mine.begin(), mine.end(), newer_first);
     if (mine.size() > limit) mine.resize(limit);
-    out.reserve(out.size() + mine.size());
-    for (auto& s : mine) out.push_back(std::move(s));
+  };
+  std::vector<SessionSummary> out;
+  {
+    // With nothing cached yet, Codex is listed on a thread of its own while Claude is: the walks and
+    // the single-threaded parts of each overlap the other's reading. Once cached, a second thread
+    // only competes with the stats of the Claude walk.
+    std::optional<std::jthread> codex_thread;
+    if (home && codex.sessions.empty()) {
+      try {
+        codex_thread.emplace(list_codex);
+      } catch (const std::system_error&) {
+      }
+    }
+    out = list_recent_claude_sessions(claude.sessions, limit);
+    if (home && !codex_thread) list_codex();
   }
+  out.reserve(out.size() + mine.size());
+  for (auto& s : mine) out.push_back(std::move(s));
   // Sorted through compact keys: comparing and moving whole summaries about costs more than the
   // listing itself.
   struct Key {
