@@ -47,6 +47,8 @@ bench: setup
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/vesk-bench-*; do echo "== $$b"; $$b; done
 	BUILD=$(BUILD)-bench bench/compare-ccusage.sh
+	BUILD=$(BUILD)-bench bench/startup.sh
+	cd ui && node scripts/bench-notes.mjs
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench

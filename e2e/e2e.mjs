@@ -1,9 +1,11 @@
 // Drives the real program through WebKitWebDriver: start-up, the page's bridge, the policy,
 // foreign origins, a second launch and the main shortcut. Prints "e2e: N passed, M failed".
 import { execFile, spawn } from "node:child_process";
-import { existsSync, mkdirSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { existsSync, mkdirSync, readdirSync, statSync, writeFileSync } from "node:fs";
+import { dirname, join, relative } from "node:path";
+import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
+import { launchChecks } from "./checks/launch.mjs";
 
 const run = promisify(execFile);
 const opt = (name) => process.argv[process.argv.indexOf(name) + 1];
@@ -12,6 +14,9 @@ const program = opt("--program");
 const root = opt("--root");
 const artifacts = opt("--artifacts");
 const dataDir = join(root, "home/.local/share/app.vesk.desktop");
+const dist = join(dirname(fileURLToPath(import.meta.url)), "../ui/dist");
+// run.sh gives the fallback this delay, so a page that never shows `main` is caught.
+const fallbackMs = Number(process.env.VESK_TEST_FALLBACK_MS || 5000);
 
 // Checks run by run.sh itself before the driver starts (0: passed).
 const extra = Number(opt("--extra-failed") || 0);
@@ -132,8 +137,9 @@ async function main() {
     await until("vesk.db", async () => existsSync(join(dataDir, "vesk.db")), 5000);
   });
 
-  await check("main becomes visible within 5 s", async () => {
-    await until("a visible main window", visibleMain, Math.max(1000, 5500 - (Date.now() - launched)));
+  await check("the page shows main well before the fallback would", async () => {
+    await until("a visible main window", visibleMain, Math.max(1000, Math.min(fallbackMs, 8000) - (Date.now() - launched)));
+    console.log(`# main visible ${Date.now() - launched} ms after launch (fallback at ${fallbackMs} ms)`);
   });
 
   await check("the page's own app_info call answers", async () => {
@@ -148,6 +154,52 @@ async function main() {
     }
     const info = await invoke("app_info");
     expect(info.ok && info.ok.version === "0.5.0" && info.ok.platform === "linux", JSON.stringify(info));
+  });
+
+  await check("the page's style sheet applies to the root", async () => {
+    const got = await exec(`let rules = 0, declared = "";
+      for (const sheet of document.styleSheets) {
+        for (const rule of sheet.cssRules) {
+          rules += 1;
+          const colour = rule.style && rule.style.getPropertyValue("background-color");
+          if (colour && rule.selectorText && document.documentElement.matches(rule.selectorText)) declared = colour;
+        }
+      }
+      const probe = document.createElement("div");
+      probe.style.backgroundColor = declared;
+      document.body.appendChild(probe);
+      const wanted = getComputedStyle(probe).backgroundColor;
+      probe.remove();
+      return { rules, declared, wanted, root: getComputedStyle(document.documentElement).backgroundColor };`);
+    expect(got.rules > 0, `no style rules: ${JSON.stringify(got)}`);
+    expect(got.declared && got.root === got.wanted, `root background ${got.root}, the sheet gives ${got.wanted}`);
+    expect(!["rgb(255, 255, 255)", "rgba(0, 0, 0, 0)", "transparent"].includes(got.root), `root background ${got.root}`);
+  });
+
+  await check("every asset of the page answers with its content type", async () => {
+    const types = { html: "text/html", js: "text/javascript", css: "text/css", svg: "image/svg+xml", png: "image/png",
+      woff2: "font/woff2", woff: "font/woff", json: "application/json", webp: "image/webp", jpg: "image/jpeg", ico: "image/x-icon" };
+    const files = [];
+    const walk = (dir) => {
+      for (const name of readdirSync(dir)) {
+        const path = join(dir, name);
+        if (statSync(path).isDirectory()) walk(path);
+        else files.push("/" + relative(dist, path).split("\\").join("/"));
+      }
+    };
+    walk(dist);
+    expect(files.length > 0, "ui/dist is empty");
+    const got = await inPage(`async (ipc, paths) => {
+        const out = {};
+        for (const p of paths) { const r = await fetch(p); out[p] = r.status + " " + (r.headers.get("content-type") || ""); }
+        return out;
+      }`, [files]);
+    expect(got.ok, JSON.stringify(got));
+    const wrong = files.filter((f) => {
+      const want = types[f.split(".").pop()] || "application/octet-stream";
+      return !got.ok[f].startsWith("200 " + want);
+    });
+    expect(wrong.length === 0, wrong.map((f) => `${f}: ${got.ok[f]}`).join(", "));
   });
 
   await check("an unknown command answers Command … not found", async () => {
@@ -175,6 +227,8 @@ async function main() {
   });
   console.log(noteChecked ? "# note check ran" : "# item commands not built yet: settings round-trip checked instead");
 
+  await launchChecks({ check, expect, until, invoke, root });
+
   await check("the page runs under the policy: no inline script, 404 for unknown assets", async () => {
     const inline = await exec(`const s = document.createElement('script');
       s.textContent = 'window.__inlineRan = true'; document.body.appendChild(s); return window.__inlineRan === true;`);
@@ -183,6 +237,22 @@ async function main() {
     expect(status.ok === 404, JSON.stringify(status));
     const outside = await inPage("async () => { try { await fetch('https://example.invalid/'); return 'fetched'; } catch { return 'refused'; } }");
     expect(outside.ok === "refused", JSON.stringify(outside));
+  });
+
+  await check("agent files are listed, saved only as loaded, and read back", async () => {
+    const claudeHome = join(root, "home/.claude");
+    mkdirSync(claudeHome, { recursive: true });
+    const memory = join(claudeHome, "CLAUDE.md");
+    writeFileSync(memory, "from the e2e\n");
+    const list = await invoke("agent_files", { cwds: [] });
+    const entry = list.ok && list.ok.files.find((f) => f.path === memory);
+    expect(entry && entry.exists && !entry.readOnly, JSON.stringify(list).slice(0, 300));
+    const stale = await invoke("agent_file_save", { path: memory, content: "x", expected: "other\n", cwds: [] });
+    expect(stale.err === "This file changed in another editor. Reload it before saving.", JSON.stringify(stale));
+    const saved = await invoke("agent_file_save", { path: memory, content: "saved\n", expected: "from the e2e\n", cwds: [] });
+    expect(saved.ok && saved.ok.size === 6, JSON.stringify(saved));
+    const text = await invoke("read_text_file", { path: memory });
+    expect(text.ok === "saved\n", JSON.stringify(text));
   });
 
   await check("a framework operation outside the window's capability is refused", async () => {
@@ -230,11 +300,28 @@ async function main() {
     expect(url === "vesk://app/index.html", `view went to ${url}`);
   });
 
+  await check("past the welcome flow, the skip link stays off screen until focused", async () => {
+    const before = await invoke("settings_get");
+    expect(before.ok, JSON.stringify(before));
+    const set = await invoke("settings_set", { settings: { ...before.ok, onboarded: true } });
+    expect(set.ok, JSON.stringify(set));
+    await navigate("vesk://app/index.html");
+    await until("the bridge", () => exec("return !!window.__VESK_IPC__"), 5000);
+    const link = await until("the skip link", () => exec(`const a = document.querySelector(".skip-link");
+      return a ? a.getBoundingClientRect().right : null;`), 5000).catch(() => null);
+    expect(link !== null && link <= 0, `skip link right edge ${link}`);
+    const focused = await exec(`const a = document.querySelector(".skip-link"); a.focus();
+      const r = a.getBoundingClientRect(); a.blur(); return r.left >= 0 && r.right > 0;`);
+    expect(focused === true, "the focused skip link is not on screen");
+  });
+
   await check("a screenshot of main is kept", async () => {
     const png = await wd("GET", `/session/${session}/screenshot`);
     mkdirSync(artifacts, { recursive: true });
     writeFileSync(join(artifacts, "main.png"), Buffer.from(png, "base64"));
   });
+
+  await (await import("./checks/notes.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
 
   const foreign = join(root, "foreign.html");
   writeFileSync(foreign, "<!doctype html><title>foreign</title><p>not ours</p>");
@@ -288,6 +375,18 @@ async function main() {
     await until("main hidden by the shortcut", async () => !(await visibleMain()), 10000);
     await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
     await until("main shown by the shortcut", visibleMain, 10000);
+  });
+
+  await check("the quick-access window takes the focus the first time its shortcut opens it", async () => {
+    await run("xdotool", ["key", "--clearmodifiers", "ctrl+shift+space"]);
+    await until("quick access focused", async () => {
+      const { stdout } = await run("xdotool", ["getactivewindow", "getwindowname"]);
+      return stdout.trim() === "Vesk quick access";
+    }, 10000).catch(async (error) => {
+      const active = await run("xdotool", ["getactivewindow", "getwindowname"]).then((r) => r.stdout.trim(), () => "none");
+      const quick = await run("xdotool", ["search", "--onlyvisible", "--name", "^Vesk quick access$"]).then((r) => r.stdout.trim(), () => "");
+      throw new Error(`${error.message} (active: ${active}; quick window ${quick ? "visible" : "not visible"})`);
+    });
   });
 
   await check("Quit Vesk in the tray ends the program", async () => {

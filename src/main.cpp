@@ -1,8 +1,10 @@
 // vesk-desktop: the Linux program. Builds the GTK platform and runs core's start-up on it.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <malloc.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "platform/clock.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/services.hpp"
+#include "platform/posix_processes.hpp"
 #include "platform/gtk/single_instance.hpp"
 
 namespace {
@@ -26,10 +29,23 @@ bool automation_requested() {
   return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
+// Test-only, with automation: a longer fallback delay, so a page that never shows `main` is seen.
+std::chrono::milliseconds fallback_delay(bool automation) {
+  const char* value = automation ? std::getenv("VESK_TEST_FALLBACK_MS") : nullptr;
+  if (value == nullptr) return std::chrono::seconds(5);
+  char* end = nullptr;
+  const unsigned long ms = std::strtoul(value, &end, 10);
+  if (end == value || *end != '\0' || ms > 600000) return std::chrono::seconds(5);
+  return std::chrono::milliseconds(ms);
+}
+
 }  // namespace
 
 int main() {
   using namespace vesk;
+  // Every worker thread would get an allocator arena of its own, each keeping the freed text of
+  // the large replies it built; two are plenty for a desktop program's commands.
+  mallopt(M_ARENA_MAX, 2);
   // The program reads no command-line options; a second launch hands over and ends.
   const std::string socket = platform::gtk::instance_socket_path();
   if (platform::gtk::SingleInstance::hand_over(socket)) return 0;
@@ -47,7 +63,7 @@ int main() {
   platform::gtk::SecretStore credentials;
   platform::gtk::DesktopClipboard clipboard(shell);
   platform::gtk::GioOpener opener;
-  platform::gtk::SpawnProcesses processes;
+  platform::PosixProcesses processes;
   core::Runtime runtime;
   core::App app(platform::Platform{shell, clock, credentials, clipboard, opener, processes}, runtime);
 
@@ -59,7 +75,7 @@ int main() {
     core::handle_page_command(app, label, name, args, std::move(respond));
   });
 
-  if (auto ok = core::start_app(app, app_context.main_window); !ok) {
+  if (auto ok = core::start_app(app, app_context.main_window, true, fallback_delay(automation_requested())); !ok) {
     std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n", ok.error().text().c_str());
     instance.release();
     return 1;

@@ -1,12 +1,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "agents/agent_file_commands.hpp"
 #include "agents/commands.hpp"
 #include "backup/commands.hpp"
 #include "core/command.hpp"
 #include "core/commands.hpp"
 #include "core/reply.hpp"
 #include "desktop/commands.hpp"
+#include "desktop/file_commands.hpp"
 #include "lockbox/app_lock_commands.hpp"
 #include "lockbox/commands.hpp"
 #include "lockbox/secret_commands.hpp"
@@ -50,7 +52,9 @@ const CommandTable& command_table() {
     lockbox::register_app_lock_commands(t);
     backup::register_backup_commands(t);
     agents::register_agent_commands(t);
+    agents::register_agent_file_commands(t);
     desktop::register_desktop_commands(t);
+    desktop::register_file_commands(t);
     t.fill_placeholders();
     return t;
   }();

@@ -65,7 +65,7 @@ Status setup(App& app, const SetupOptions& options) {
     if (auto made = app.shell().create_tray(kTrayId, kTrayTooltip, *menu); !made)
       return fail(AppError::framework(made.error()));
   }
-  if (options.start_threads) return start_worker_threads(app);
+  if (options.start_threads) return start_worker_threads(app, options.main_fallback_delay);
   return {};
 }
 

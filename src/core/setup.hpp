@@ -1,6 +1,7 @@
 #pragma once
 // The one-time preparation of a running program.
 
+#include <chrono>
 #include <string>
 
 #include <cstdint>
@@ -19,6 +20,7 @@ struct SetupOptions {
   std::string data_dir;
   bool start_threads = true;  // the automatic-backup, idle-lock and window-fallback threads
   bool build_tray = true;
+  std::chrono::milliseconds main_fallback_delay{std::chrono::seconds(5)};  // the wait before `main` is shown for the page
 };
 
 // Creates the data folder, opens the database, empties the old part of the bin, loads the

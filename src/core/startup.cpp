@@ -17,7 +17,8 @@ void install_handlers(App& app) {
                           [&app](platform::TrayClick click) { on_tray_icon(app, click); });
 }
 
-Status start_app(App& app, const platform::WindowOptions& main_window, bool start_threads) {
+Status start_app(App& app, const platform::WindowOptions& main_window, bool start_threads,
+                 std::chrono::milliseconds fallback_delay) {
   install_handlers(app);
   platform::WindowOptions hidden = main_window;
   hidden.visible = false;
@@ -27,6 +28,7 @@ Status start_app(App& app, const platform::WindowOptions& main_window, bool star
   SetupOptions options;
   options.data_dir = *data_dir;
   options.start_threads = start_threads;
+  options.main_fallback_delay = fallback_delay;
   return setup(app, options);
 }
 

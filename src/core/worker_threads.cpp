@@ -26,18 +26,18 @@ namespace {
   }
 }
 
-void show_main_fallback(App& app) {
-  std::this_thread::sleep_for(kMainFallbackDelay);
+void show_main_fallback(App& app, std::chrono::milliseconds delay) {
+  std::this_thread::sleep_for(delay);
   app.shell().post_wait([&app] { show_main_if_hidden(app); });
 }
 
 }  // namespace
 
-Status start_worker_threads(App& app) {
+Status start_worker_threads(App& app, std::chrono::milliseconds fallback_delay) {
   try {
     std::thread(backup::auto_backup_loop, std::ref(app)).detach();
     std::thread(idle_lock_loop, std::ref(app)).detach();
-    std::thread(show_main_fallback, std::ref(app)).detach();
+    std::thread(show_main_fallback, std::ref(app), fallback_delay).detach();
   } catch (const std::system_error& e) {
     return fail(AppError::framework(e.what()));
   }

@@ -18,6 +18,7 @@ inline constexpr std::chrono::seconds kMainFallbackDelay{5};
 void idle_lock_pass(App& app, std::uint32_t pass);
 
 // Starts the threads in their order; fails when one can't be started.
-[[nodiscard]] Status start_worker_threads(App& app);
+// `fallback_delay` is how long `main` may stay hidden before the fallback shows it.
+[[nodiscard]] Status start_worker_threads(App& app, std::chrono::milliseconds fallback_delay = kMainFallbackDelay);
 
 }  // namespace vesk::core

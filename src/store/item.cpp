@@ -47,41 +47,68 @@ std::expected<ItemInput, std::string> read_item_input(const Json& value) {
   return input;
 }
 
-std::string serialize_item(const Item& item) {
-  // Written by hand: lists of thousands of items pass through here.
-  std::string out;
-  out.reserve(128 + item.title.size() + item.body.size());
-  out += "{\"id\":" + util::json_quote(item.id);
-  out += ",\"kind\":" + util::json_quote(item.kind);
-  out += ",\"title\":" + util::json_quote(item.title);
-  out += ",\"body\":" + util::json_quote(item.body);
-  out += ",\"data\":" + util::dump_json(item.data);
-  out += ",\"tags\":" + util::dump_json(Json(item.tags));
-  out += item.pinned ? ",\"pinned\":true" : ",\"pinned\":false";
+namespace {
+
+// Written by hand: lists of thousands of items pass through here.
+void append_item(std::string& out, const Item& item) {
+  out += "{\"id\":";
+  util::append_json_quoted(out, item.id);
+  out += ",\"kind\":";
+  util::append_json_quoted(out, item.kind);
+  out += ",\"title\":";
+  util::append_json_quoted(out, item.title);
+  out += ",\"body\":";
+  util::append_json_quoted(out, item.body);
+  out += ",\"data\":";
+  if (item.data.is_object() && item.data.empty()) out += "{}";
+  else out += util::dump_json(item.data);
+  out += ",\"tags\":[";
+  for (std::size_t i = 0; i < item.tags.size(); ++i) {
+    if (i) out += ',';
+    util::append_json_quoted(out, item.tags[i]);
+  }
+  out += item.pinned ? "],\"pinned\":true" : "],\"pinned\":false";
   out += item.archived ? ",\"archived\":true" : ",\"archived\":false";
   out += ",\"createdAt\":" + std::to_string(item.created_at);
   out += ",\"updatedAt\":" + std::to_string(item.updated_at);
   out += ",\"deletedAt\":" + std::to_string(item.deleted_at);
   out += item.locked ? ",\"locked\":true}" : ",\"locked\":false}";
+}
+
+std::size_t size_hint(const Item& item) { return 160 + item.title.size() + item.body.size(); }
+
+}  // namespace
+
+std::string serialize_item(const Item& item) {
+  std::string out;
+  out.reserve(size_hint(item));
+  append_item(out, item);
   return out;
 }
 
 std::string serialize_items(const std::vector<Item>& items) {
-  std::string out = "[";
+  std::size_t total = 2;
+  for (const auto& item : items) total += size_hint(item) + 1;
+  std::string out;
+  out.reserve(total);
+  out += '[';
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i) out += ',';
-    out += serialize_item(items[i]);
+    append_item(out, items[i]);
   }
-  return out + "]";
+  out += ']';
+  return out;
 }
 
 Json parse_data_text(const std::string& text) {
+  if (text == "{}") return Json::object();  // most items: skip the parser
   auto parsed = util::parse_json(text);
   if (!parsed) return Json::object();
   return std::move(*parsed);
 }
 
 std::vector<std::string> parse_tags_text(const std::string& text) {
+  if (text == "[]") return {};
   auto parsed = util::parse_json(text);
   std::vector<std::string> tags;
   if (!parsed || !parsed->is_array()) return tags;

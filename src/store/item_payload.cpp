@@ -90,25 +90,29 @@ Item row_to_item(ItemRow row, Key data_key, Key lockbox_key) {
   if (data_key) {
     if (auto ok = open_item_payload(row, *data_key); !ok) row.title = "Unreadable item";
   }
-  return clear_row_to_item(row, lockbox_key);
+  return clear_row_to_item(std::move(row), lockbox_key);
 }
 
-Item clear_row_to_item(const ItemRow& row, Key lockbox_key) {
+Item clear_row_to_item(ItemRow row, Key lockbox_key) {
   Item item;
-  item.id = row.id;
-  item.kind = row.kind;
   item.pinned = row.pinned;
   item.archived = row.archived;
   item.created_at = row.created_at;
   item.updated_at = row.updated_at;
   item.deleted_at = row.deleted_at;
   if (row.kind != "secret") {
-    item.title = row.title;
-    item.body = row.body;
+    // Lists pass thousands of rows through here: the texts are moved, not copied.
+    item.id = std::move(row.id);
+    item.kind = std::move(row.kind);
+    item.title = std::move(row.title);
+    item.body = std::move(row.body);
     item.data = parse_data_text(row.data);
     item.tags = parse_tags_text(row.tags);
     return item;
   }
+  // A secret's row stays whole: opening it checks the id and kind.
+  item.id = row.id;
+  item.kind = row.kind;
   if (lockbox_key) {
     if (auto secret = lockbox::open_secret(*lockbox_key, row)) {
       item.title = secret->title;

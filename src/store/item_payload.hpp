@@ -32,6 +32,6 @@ inline Key key_span(const std::optional<util::SecureBytes>& key) {
 Item row_to_item(ItemRow row, Key data_key, Key lockbox_key);
 
 // A row already in clear. A secret shows its summary with the lockbox key, else "Locked item".
-Item clear_row_to_item(const ItemRow& row, Key lockbox_key);
+Item clear_row_to_item(ItemRow row, Key lockbox_key);
 
 }  // namespace vesk::store

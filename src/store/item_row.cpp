@@ -89,6 +89,7 @@ Result<std::vector<ItemRow>> load_item_rows(Db& db) {
   auto stmt = db.prepare_cached(with_columns("SELECT ", " FROM items ORDER BY updated_at DESC"));
   if (!stmt) return fail(stmt.error());
   std::vector<ItemRow> rows;
+  rows.reserve(256);
   for (;;) {
     auto has = stmt->step();
     if (!has) return fail(has.error());

@@ -50,7 +50,6 @@ std::string dump_json(const OrderedJson& value) {
   return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
-std::string json_quote(std::string_view text) { return dump_json(Json(std::string(text))); }
 
 std::string describe_json_value(const Json& value) {
   switch (value.type()) {

@@ -21,8 +21,14 @@ std::expected<Json, std::string> parse_json(std::string_view text, bool refuse_d
 std::string dump_json(const Json& value);
 std::string dump_json(const OrderedJson& value);
 
-// The JSON string literal of a text.
+// The JSON string literal of a text, as `dump_json` writes it (invalid UTF-8 becomes U+FFFD);
+// the append form adds it to `out`.
 std::string json_quote(std::string_view text);
+void append_json_quoted(std::string& out, std::string_view text);
+
+// The same JSON text with every character beyond ASCII written as a \u escape (a pair for those
+// beyond the first plane). A web engine keeps an ASCII string in half the memory.
+std::string json_ascii(std::string_view json_text);
 
 // How a value reads in a type error: "string \"a\"", "integer `5`", "boolean `true`", "null", "map".
 std::string describe_json_value(const Json& value);

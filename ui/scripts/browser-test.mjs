@@ -142,6 +142,8 @@ async function main() {
       await page.getByText("The sticky-note window isn't built yet.").waitFor({ timeout: 10_000 });
     });
 
+    await (await import("./browser/notes.mjs")).run({ page, baseUrl: server.url, check, assert, results, invoke });
+
     await check("runs without page errors or policy violations", async () => {
       assert(problems.length === 0, problems.join("\n"));
     });

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 
@@ -64,7 +65,8 @@ GtkShell::GtkShell(ShellOptions options) : options_(options), main_id_(std::this
   register_app_scheme(options_.automation);
   set_default_icon();
   if (options_.automation) connect_automation(*this);
-  hotkeys_ = std::make_unique<Hotkeys>([this](std::uint32_t id, bool pressed) {
+  hotkeys_ = std::make_unique<Hotkeys>([this](std::uint32_t id, bool pressed, std::uint32_t time) {
+    if (pressed) shortcut_time_ = time;
     // Handed on through the loop so the handler never runs inside the X event filter.
     post([this, id, pressed] {
       if (shortcut_handler_) shortcut_handler_(id, pressed);
@@ -206,7 +208,20 @@ PStatus GtkShell::create_window(const WindowOptions& o) {
                      raw);
     order_.push_back(o.label);
     windows_[o.label] = std::move(w);
-    if (o.visible) gtk_widget_show(win);
+    if (o.visible) {
+      // GDK never sees the grabbed key press, so a window mapped in answer to a shortcut would
+      // carry an old user time and the window manager would refuse it the focus.
+      guint32 time = 0;
+      if (o.focus && shortcut_time_ != 0) {
+        gtk_widget_realize(win);
+        if (GdkWindow* gdk = gtk_widget_get_window(win); gdk != nullptr && GDK_IS_X11_WINDOW(gdk)) {
+          time = std::max(shortcut_time_, gdk_x11_display_get_user_time(gdk_window_get_display(gdk)));
+          gdk_x11_window_set_user_time(gdk, time);
+        }
+      }
+      gtk_widget_show(win);
+      if (time != 0) gtk_window_present_with_time(gw, time);
+    }
     return {};
   });
 }

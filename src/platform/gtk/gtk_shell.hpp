@@ -98,6 +98,7 @@ class GtkShell final : public Shell {
   std::unique_ptr<Hotkeys> hotkeys_;
   std::function<void(const std::string&)> tray_menu_handler_;
   std::function<void(std::uint32_t, bool)> shortcut_handler_;
+  std::uint32_t shortcut_time_ = 0;  // X time of the last shortcut press; main thread (the filter runs there)
   std::map<std::uint32_t, std::string> accelerators_;  // id -> canonical text, main thread
   int exit_code_ = 0;
 };

@@ -47,13 +47,14 @@ Display* x_display() {
 GdkFilterReturn filter(GdkXEvent* xevent, GdkEvent*, gpointer data) {
   auto* event = static_cast<XEvent*>(xevent);
   if (event->type != KeyPress && event->type != KeyRelease) return GDK_FILTER_CONTINUE;
-  const bool ours = static_cast<Hotkeys*>(data)->handle(event->type, event->xkey.keycode, event->xkey.state);
+  const bool ours = static_cast<Hotkeys*>(data)->handle(event->type, event->xkey.keycode, event->xkey.state,
+                                                                static_cast<std::uint32_t>(event->xkey.time));
   return ours ? GDK_FILTER_REMOVE : GDK_FILTER_CONTINUE;
 }
 
 }  // namespace
 
-Hotkeys::Hotkeys(std::function<void(std::uint32_t, bool)> on_key) : on_key_(std::move(on_key)) {
+Hotkeys::Hotkeys(std::function<void(std::uint32_t, bool, std::uint32_t)> on_key) : on_key_(std::move(on_key)) {
   gdk_window_add_filter(nullptr, filter, this);
   // Without detectable auto-repeat a held key sends release-press pairs.
   if (Display* d = x_display()) XkbSetDetectableAutoRepeat(d, True, nullptr);
@@ -105,11 +106,11 @@ void Hotkeys::ungrab_all() {
   grabs_.clear();
 }
 
-bool Hotkeys::handle(int type, unsigned keycode, unsigned state) {
+bool Hotkeys::handle(int type, unsigned keycode, unsigned state, std::uint32_t time) {
   const unsigned mods = state & ~kIgnored & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);
   for (const auto& [id, grab] : grabs_) {
     if (grab.keycode != keycode || grab.modifiers != mods) continue;
-    on_key_(id, type == KeyPress);
+    on_key_(id, type == KeyPress, time);
     return true;
   }
   return false;

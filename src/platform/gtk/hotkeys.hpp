@@ -13,7 +13,8 @@ namespace vesk::platform::gtk {
 
 class Hotkeys {
  public:
-  explicit Hotkeys(std::function<void(std::uint32_t id, bool pressed)> on_key);
+  // `on_key` gets the X server time of the key event, which a window shown in answer needs.
+  explicit Hotkeys(std::function<void(std::uint32_t id, bool pressed, std::uint32_t time)> on_key);
   ~Hotkeys();
   Hotkeys(const Hotkeys&) = delete;
   Hotkeys& operator=(const Hotkeys&) = delete;
@@ -22,14 +23,14 @@ class Hotkeys {
   PStatus grab(const Accelerator& accelerator);
   void ungrab_all();
   // From the GDK event filter.
-  bool handle(int type, unsigned keycode, unsigned state);
+  bool handle(int type, unsigned keycode, unsigned state, std::uint32_t time);
 
  private:
   struct Grab {
     unsigned keycode;
     unsigned modifiers;
   };
-  std::function<void(std::uint32_t, bool)> on_key_;
+  std::function<void(std::uint32_t, bool, std::uint32_t)> on_key_;
   std::map<std::uint32_t, Grab> grabs_;
 };
 

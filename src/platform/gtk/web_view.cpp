@@ -3,6 +3,8 @@
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +16,7 @@
 namespace vesk::platform::gtk {
 
 constexpr const char* kAppPrefix = "vesk://app/";
+constexpr std::size_t kLargeReply = 1 << 20;
 
 struct PendingReply {
   WebKitScriptMessageReply* reply;
@@ -36,10 +39,13 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, static_cast<gint64>(response.body.size()));
   webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);
-  webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
+  // Setting the headers replaces the response's content type, and with nosniff WebKit drops a
+  // style sheet that has none: the type goes into the headers too, and is set again after them.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", response.content_type.c_str());
   for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(answer, headers);
+  webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
   webkit_uri_scheme_request_finish_with_response(request, answer);
   g_object_unref(answer);
   g_object_unref(stream);
@@ -109,12 +115,17 @@ WebKitWebView* automation_view(WebKitAutomationSession*, gpointer data) {
 }  // namespace
 
 void send_reply(PendingReply* pending, const std::string& text) {
-  JSCValue* value = jsc_value_new_string(pending->context, text.c_str());
+  // Pure ASCII keeps the engine's copies of a large reply in one byte a character.
+  const std::string ascii = text.size() >= kLargeReply ? util::json_ascii(text) : std::string();
+  JSCValue* value = jsc_value_new_string(pending->context, ascii.empty() ? text.c_str() : ascii.c_str());
   webkit_script_message_reply_return_value(pending->reply, value);
   g_object_unref(value);
   webkit_script_message_reply_unref(pending->reply);
   g_object_unref(pending->context);
   delete pending;
+  // A large reply (the item list) leaves its copies freed in the allocator's arenas: hand the
+  // pages back, or the process keeps the peak for good.
+  if (text.size() >= kLargeReply) malloc_trim(0);
 }
 
 void register_app_scheme(bool automation) {

@@ -43,6 +43,19 @@ describe("MainShell", () => {
     await vi.waitFor(() => expect(ops).toContain("window_show"));
   });
 
+  it("shows the window from a hidden view, which runs no animation frames", async () => {
+    const visibility = vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
+    const frames = vi.spyOn(window, "requestAnimationFrame").mockImplementation(() => 0);
+    try {
+      render(<MainShell />);
+      await vi.waitFor(() => expect(ops).toContain("window_show"));
+      expect(frames).not.toHaveBeenCalled();
+    } finally {
+      visibility.mockRestore();
+      frames.mockRestore();
+    }
+  });
+
   it("shows the window and the error even when settings_get fails", async () => {
     bridge.fail("settings_get", "Database error: disk I/O error");
     render(<MainShell />);

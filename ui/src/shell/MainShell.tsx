@@ -13,6 +13,7 @@ import { useNativeEvents } from "./useNativeEvents";
 import { useVaultPoll } from "./useVaultPoll";
 import { RouteView } from "./RouteView";
 import { windowControls } from "./windowControls";
+import { onNextFrame } from "./nextFrame";
 
 function Backdrop() {
   // The backdrop isn't built yet; the page's own background shows.
@@ -34,7 +35,7 @@ export function MainShell() {
     booted.current = true;
     const init = useStore.getState().init();
     startUpdateSchedule();
-    void init.finally(() => requestAnimationFrame(() => windowControls.show()));
+    void init.finally(() => onNextFrame(() => windowControls.show()));
   }, []);
 
   const ready = useStore((s) => s.ready);

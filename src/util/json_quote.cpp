@@ -1,0 +1,126 @@
+// Quoting text as a JSON string: the hot path of every list reply, so it copies runs of plain
+// bytes at once instead of going through a JSON value.
+#include <simdjson.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "util/json.hpp"
+
+namespace vesk::util {
+namespace {
+
+// What each byte below 0x80 becomes: 0 copies it, 'u' writes \u00XX, else the escape letter.
+constexpr std::array<char, 128> kEscape = [] {
+  std::array<char, 128> t{};
+  for (int c = 0; c < 0x20; ++c) t[c] = 'u';
+  t['\b'] = 'b';
+  t['\f'] = 'f';
+  t['\n'] = 'n';
+  t['\r'] = 'r';
+  t['\t'] = 't';
+  t['"'] = '"';
+  t['\\'] = '\\';
+  return t;
+}();
+
+// Whether any of the 8 bytes needs an escape: below 0x20, '"' or '\\' (bytes >= 0x80 never do).
+bool word_needs_escape(std::uint64_t w) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  const auto zero_byte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  const std::uint64_t below_space = (w - ones * 0x20) & ~w & highs;
+  return (below_space | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'))) != 0;
+}
+
+}  // namespace
+
+void append_json_quoted(std::string& out, std::string_view text) {
+  // Text that isn't UTF-8 takes the slow path, which replaces the bad bytes.
+  if (!simdjson::validate_utf8(text.data(), text.size())) {
+    out += dump_json(Json(std::string(text)));
+    return;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.reserve(out.size() + text.size() + 2);
+  out += '"';
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Skip whole words of plain bytes.
+    while (i + 8 <= text.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      if (word_needs_escape(w)) break;
+      i += 8;
+    }
+    if (i >= text.size()) break;
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80 || kEscape[c] == 0) continue;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
+    const char e = kEscape[c];
+    if (e == 'u') {
+      const char code[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+      out.append(code, sizeof code);
+    } else {
+      out += '\\';
+      out += e;
+    }
+  }
+  out.append(text.data() + run, text.size() - run);
+  out += '"';
+}
+
+std::string json_quote(std::string_view text) {
+  std::string out;
+  append_json_quoted(out, text);
+  return out;
+}
+
+}  // namespace vesk::util
+
+namespace vesk::util {
+
+std::string json_ascii(std::string_view json_text) {
+  std::size_t first = 0;
+  while (first < json_text.size() && static_cast<unsigned char>(json_text[first]) < 0x80) ++first;
+  if (first == json_text.size()) return std::string(json_text);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(json_text.size() + json_text.size() / 8);
+  out.append(json_text.data(), first);
+  const auto escape = [&](std::uint32_t unit) {
+    const char code[] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
+    out.append(code, sizeof code);
+  };
+  for (std::size_t i = first; i < json_text.size();) {
+    const auto c = static_cast<unsigned char>(json_text[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // The text is our own UTF-8; a broken sequence is passed through as it stands.
+    const int length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+    if (length == 1 || i + length > json_text.size()) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    std::uint32_t point = c & (0x7f >> length);
+    for (int k = 1; k < length; ++k) point = (point << 6) | (static_cast<unsigned char>(json_text[i + k]) & 0x3f);
+    if (point >= 0x10000) {
+      point -= 0x10000;
+      escape(0xd800 + (point >> 10));
+      escape(0xdc00 + (point & 0x3ff));
+    } else {
+      escape(point);
+    }
+    i += length;
+  }
+  return out;
+}
+
+}  // namespace vesk::util

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <random>
+#include <string>
+
+#include "util/json.hpp"
+
+namespace vesk::util {
+namespace {
+
+// The quick quoting must write exactly what the JSON library writes for the same text.
+std::string reference(std::string_view text) { return dump_json(Json(std::string(text))); }
+
+TEST(JsonQuote, WritesWhatTheLibraryWrites) {
+  std::string every_control;
+  for (int c = 0; c < 0x20; ++c) every_control += static_cast<char>(c);
+  const std::string cases[] = {
+      "",
+      "plain",
+      "quote \" and backslash \\ and slash /",
+      every_control,
+      std::string("nul\0inside", 10),
+      "\x7f delete stays",
+      "Grüße, 東京, 🙂",
+      "bad \xff byte",
+      "cut \xe2\x82 sequence",
+      "\xc0\xaf overlong",
+      "\xed\xa0\x80 surrogate",
+  };
+  for (const auto& text : cases) {
+    SCOPED_TRACE(reference(text));
+    EXPECT_EQ(json_quote(text), reference(text));
+  }
+}
+
+TEST(JsonQuote, RandomBytesMatchTheLibrary) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 24, '\0');
+    for (auto& c : text) c = static_cast<char>(round % 2 ? random() % 256 : "a\"\\\n\x01\xc3\xa9\xe2\x82\xac"[random() % 12]);
+    ASSERT_EQ(json_quote(text), reference(text)) << round;
+  }
+}
+
+TEST(JsonQuote, AppendsAfterWhatIsThere) {
+  std::string out = "[";
+  append_json_quoted(out, "a\tb");
+  EXPECT_EQ(out, "[\"a\\tb\"");
+}
+
+TEST(JsonAscii, EscapesEverythingBeyondAsciiAndParsesBackTheSame) {
+  const std::string cases[] = {"[]", R"({"a":"plain"})", R"({"t":"Grüße — 東京 🙂","n":[1,2]})", R"(["\u00e9 stays"])"};
+  for (const auto& text : cases) {
+    SCOPED_TRACE(text);
+    const std::string ascii = json_ascii(text);
+    for (unsigned char c : ascii) EXPECT_LT(c, 0x80);
+    EXPECT_EQ(Json::parse(ascii), Json::parse(text));
+  }
+  EXPECT_EQ(json_ascii(R"(["é🙂"])"), R"(["\u00e9\ud83d\ude42"])");
+}
+
+}  // namespace
+}  // namespace vesk::util
