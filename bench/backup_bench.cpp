@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "backup/backup_file.hpp"
+#include "bench_app.hpp"
 #include "backup/snapshot.hpp"
 #include "backup/writer.hpp"
 #include "core/app.hpp"
@@ -27,6 +28,7 @@
 #include "core/setup.hpp"
 #include "core/startup.hpp"
 #include "lockbox/kdf.hpp"
+#include "note_text.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "store/db.hpp"
 #include "store/item_row.hpp"
@@ -64,43 +66,12 @@ std::int64_t pragma_int(vesk::store::Db& db, const char* sql) {
   return stmt->integer(0).value_or(0);
 }
 
-// Notes over a few thousand invented words with a long tail, 80 to 600 words each.
 std::string note_text(std::mt19937& rng, int min_words, int spread) {
-  static const std::vector<std::string> vocabulary = [] {
-    std::vector<std::string> v;
-    const char* syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "to", "vi", "de", "po", "qua", "zen"};
-    for (const char* a : syllables)
-      for (const char* b : syllables)
-        for (const char* c : syllables) v.push_back(std::string(a) + b + c);
-    return v;
-  }();
-  std::geometric_distribution<int> rank(0.01);
-  std::string text;
-  const int n = min_words + static_cast<int>(rng() % spread);
-  for (int i = 0; i < n; ++i) {
-    text += vocabulary[std::min<std::size_t>(rank(rng), vocabulary.size() - 1)];
-    text += i % 12 == 11 ? ".\n" : " ";
-  }
-  return text;
+  return vesk::bench::note_text(rng, min_words, spread);
 }
 
-// The rows and index entries insert_item_row writes, without its delete of an earlier index entry:
-// that delete scans the whole text index on every insert, which would make the fill take minutes.
 bool add_row(vesk::store::Db& db, const vesk::store::ItemRow& row) {
-  auto item = db.prepare_cached(
-      "INSERT INTO items (id, kind, title, body, data, sealed, tags, pinned, archived, created_at, updated_at,"
-      " deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, 0, ?8, ?8, 0)");
-  if (!item) return false;
-  item->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind(4, row.body).bind(5, row.data);
-  if (row.sealed) item->bind_blob(6, *row.sealed);
-  else item->bind_null(6);
-  item->bind(7, row.tags).bind(8, row.created_at);
-  if (!item->run()) return false;
-  if (row.sealed) return true;
-  auto fts = db.prepare_cached("INSERT INTO items_fts (id, kind, title, body, tags) VALUES (?1, ?2, ?3, ?4, ?5)");
-  if (!fts) return false;
-  fts->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind(4, row.body).bind(5, "work ideas");
-  return static_cast<bool>(fts->run());
+  return static_cast<bool>(vesk::store::insert_item_row(db, row));
 }
 
 // About two thirds notes (with their text index), the rest sealed secrets of 64 KiB each, all in
@@ -258,33 +229,9 @@ BENCHMARK(BM_BackupKeyDerivation)->UseManualTime()->Unit(benchmark::kMillisecond
 BENCHMARK(BM_SnapshotOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Backup)->ArgName("sealed")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void isolate_home() {
-  for (const auto& [name, sub] : {std::pair{"HOME", "home"}, {"XDG_DATA_HOME", "home/.local/share"},
-                                  {"XDG_CONFIG_HOME", "home/.config"}, {"XDG_CACHE_HOME", "home/.cache"},
-                                  {"XDG_STATE_HOME", "home/.local/state"}, {"XDG_RUNTIME_DIR", "runtime"},
-                                  {"CLAUDE_CONFIG_DIR", "home/.claude"}, {"CODEX_HOME", "home/.codex"}}) {
-    fs::create_directories(g_root / sub);
-    ::setenv(name, (g_root / sub).c_str(), 1);
-  }
-}
-
 bool start_app(vesk::platform::fake::FakePlatform& fake) {
   g_fake = &fake;
-  g_runtime = std::make_unique<vesk::core::Runtime>(2, 2);
-  g_app = std::make_unique<vesk::core::App>(fake.platform(), *g_runtime);
-  vesk::platform::WindowOptions main_window;
-  main_window.label = "main";
-  main_window.visible = false;
-  (void)fake.shell.create_window(main_window);
-  vesk::core::install_handlers(*g_app);
-  vesk::core::SetupOptions options;
-  options.data_dir = (g_root / "data").string();
-  options.start_threads = false;
-  options.build_tray = false;
-  if (auto ok = vesk::core::setup(*g_app, options); !ok) {
-    std::fprintf(stderr, "setup failed: %s\n", ok.error().text().c_str());
-    return false;
-  }
+  if (!vesk::bench::start_app(fake, g_root / "data", g_runtime, g_app)) return false;
   vesk::util::SecureString password{std::string(kPassword)};
   return static_cast<bool>(fake.credentials.set(vesk::backup::kCredentialService, vesk::backup::kPasswordAccount, password));
 }
@@ -297,7 +244,7 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/vesk-bench-backup-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) return 1;
   g_root = pattern;
-  isolate_home();
+  vesk::bench::isolate_home(g_root);
   int rc = 1;
   {
     vesk::platform::fake::FakePlatform fake;

@@ -13,6 +13,7 @@
 
 #include "agents/session_state.hpp"
 #include "claude_history.hpp"
+#include "note_text.hpp"
 #include "store/db.hpp"
 #include "store/item_row.hpp"
 #include "store/schema.hpp"
@@ -33,29 +34,7 @@ vesk::agents::CodexHistory g_codex;
 
 const char* const kQueries[] = {"budget", "budget meeting", "budget meeting kitchen"};
 
-// Notes of realistic length over a vocabulary of a few thousand words with a long tail, so a
-// query term occurs in a few percent of the notes rather than in all of them.
-std::string note_body(std::mt19937& rng) {
-  static const std::vector<std::string> vocabulary = [] {
-    std::vector<std::string> v;
-    const char* syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "to", "vi", "de", "po", "qua", "zen"};
-    for (int a = 0; a < 12; ++a)
-      for (int b = 0; b < 12; ++b)
-        for (int c = 0; c < 12; ++c) v.push_back(std::string(syllables[a]) + syllables[b] + syllables[c]);
-    return v;
-  }();
-  static const char* const kTopics[] = {"budget", "meeting", "kitchen"};
-  std::geometric_distribution<int> rank(0.01);
-  std::string body;
-  const int n = 80 + static_cast<int>(rng() % 220);
-  for (int i = 0; i < n; ++i) {
-    // One topic word in roughly every 150 words: a few percent of the notes hold each.
-    if (rng() % 150 == 0) body += kTopics[rng() % 3];
-    else body += vocabulary[std::min<std::size_t>(rank(rng), vocabulary.size() - 1)];
-    body += i % 12 == 11 ? ".\n" : " ";
-  }
-  return body;
-}
+std::string note_body(std::mt19937& rng) { return vesk::bench::note_text(rng, 80, 220, true); }
 
 void fill() {
   g_db = std::make_unique<Db>(std::move(*vesk::store::open_db((g_root / "vesk.db").string(), 1)));

@@ -48,6 +48,11 @@ Result<std::optional<std::string_view>> CappedLineReader::next() {
     const char* start = chunk_.data() + pos_;
     const auto* nl = static_cast<const char*>(std::memchr(start, '\n', len_ - pos_));
     const std::size_t take = nl ? static_cast<std::size_t>(nl - start) : len_ - pos_;
+    if (nl && !too_long && line_.empty() && take + 1 <= max_line_) {
+      // A whole line inside the buffer is handed out in place.
+      pos_ += take + 1;
+      return std::optional<std::string_view>(std::string_view(start, take));
+    }
     if (!too_long) {
       // The limit counts the line feed, so a line of exactly max_line - 1 bytes and its feed fits.
       const std::size_t with_feed = line_.size() + take + (nl ? 1 : 0);

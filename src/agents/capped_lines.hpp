@@ -22,7 +22,8 @@ class CappedLineReader {
   CappedLineReader& operator=(const CappedLineReader&) = delete;
 
   // The next line that fits (without its line feed), nothing at the end (or the total cap), or the
-  // Io error of a failed read. The view stays valid until the next call.
+  // Io error of a failed read. The view (into the buffer, or a copy when a line spans two reads)
+  // stays valid until the next call.
   [[nodiscard]] Result<std::optional<std::string_view>> next();
 
  private:

@@ -28,15 +28,11 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
 // Session files of one folder with readable metadata, in listing order; nothing when the folder
 // cannot be listed.
 std::optional<std::vector<FoundFile>> session_files(const std::string& folder) {
-  auto entries = list_dir(folder);
+  auto entries = list_files_with_meta(folder, is_claude_session_file);
   if (!entries) return std::nullopt;
   std::vector<FoundFile> out;
-  for (auto& e : *entries) {
-    if (!is_claude_session_file(e.path)) continue;
-    auto meta = stat_path(e.path);
-    if (!meta) continue;
-    out.push_back(FoundFile{std::move(e.path), *meta});
-  }
+  out.reserve(entries->size());
+  for (auto& [path, meta] : *entries) out.push_back(FoundFile{std::move(path), meta});
   return out;
 }
 

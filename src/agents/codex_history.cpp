@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <numeric>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -43,18 +46,24 @@ std::vector<std::string> canonical_roots(const std::string& home) {
   return out;
 }
 
-Result<std::string> check_with_roots(const std::vector<std::string>& roots, const std::string& path) {
-  auto canonical = canonical_path(path);
-  if (!canonical) return fail(canonical.error());
-  const std::string_view name = file_name_of(*canonical);
-  const auto stem = file_stem_of(*canonical);
-  const auto meta = stat_path(*canonical);
+// The checks of a session file on its canonical path; its metadata when they pass.
+Result<FileMeta> check_canonical(const std::vector<std::string>& roots, const std::string& canonical) {
+  const std::string_view name = file_name_of(canonical);
+  const auto stem = file_stem_of(canonical);
+  const auto meta = stat_path(canonical);
   if (!stem || name.substr(stem->size() + 1) != "jsonl" || !meta || !meta->is_file)
     return fail_message("That isn't a Codex session file.");
   for (const auto& root : roots) {
-    if (inside(*canonical, root)) return *canonical;
+    if (inside(canonical, root)) return *meta;
   }
   return fail_message("That file is outside Codex history.");
+}
+
+Result<std::string> check_with_roots(const std::vector<std::string>& roots, const std::string& path) {
+  auto canonical = canonical_path(path);
+  if (!canonical) return fail(canonical.error());
+  if (auto ok = check_canonical(roots, *canonical); !ok) return fail(ok.error());
+  return *canonical;
 }
 
 std::optional<std::string> string_member(const nlohmann::json& j, const char* key, bool& present) {
@@ -158,13 +167,28 @@ std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory
   if (budget == 0) warnings.emplace_back("Codex history scan reached its file limit.");
 
   const auto roots = canonical_roots(home);
+  // The walk follows no links, so below a root a file's canonical path is the root's own followed
+  // by the same components: one resolution per root instead of one per file.
+  const std::string walked[2] = {join_path(home, "sessions"), join_path(home, "archived_sessions")};
+  std::optional<std::string> resolved[2];
+  for (int r = 0; r < 2; ++r) {
+    if (auto c = canonical_path(walked[r])) resolved[r] = std::move(*c);
+  }
+  const auto canonical_of = [&](const Found& f) -> std::optional<std::string> {
+    const int r = f.archived ? 1 : 0;
+    if (resolved[r] && f.path.size() > walked[r].size() && f.path.compare(0, walked[r].size(), walked[r]) == 0 &&
+        f.path[walked[r].size()] == '/')
+      return *resolved[r] + f.path.substr(walked[r].size());
+    auto c = canonical_path(f.path);
+    return c ? std::optional<std::string>(std::move(*c)) : std::nullopt;
+  };
   std::unordered_set<std::string> seen;
   std::vector<Visit> visits;
   for (const auto& f : found) {
-    auto canonical = check_with_roots(roots, f.path);
-    if (!canonical || insert_seen_path(seen, *canonical)) continue;
-    auto meta = stat_path(*canonical);
-    if (!meta) continue;
+    auto canonical = canonical_of(f);
+    if (!canonical) continue;
+    auto meta = check_canonical(roots, *canonical);
+    if (!meta || insert_seen_path(seen, *canonical)) continue;
     Visit v{std::move(*canonical), f.archived, *meta};
     auto it = codex.sessions.find(v.canonical);
     if (it != codex.sessions.end() && Fingerprint{it->second.mtime_ms, it->second.size} == file_fingerprint(*meta))
@@ -231,16 +255,48 @@ Result<std::string> check_codex_session_path(const std::string& home, const std:
 bool insert_seen_path(std::unordered_set<std::string>& seen, const std::string& path) { return !seen.insert(path).second; }
 
 std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistory& codex, std::size_t limit) {
-  std::vector<SessionSummary> out = list_recent_claude_sessions(claude.sessions, limit);
-  if (const auto home = codex_home()) {
-    auto mine = codex_sessions(*home, codex);
+  std::vector<SessionSummary> mine;
+  const auto home = codex_home();
+  const auto list_codex = [&] {
+    mine = codex_sessions(*home, codex);
     std::sort(mine.begin(), mine.end(), newer_first);
     if (mine.size() > limit) mine.resize(limit);
-    for (auto& s : mine) out.push_back(std::move(s));
+  };
+  std::vector<SessionSummary> out;
+  {
+    // With nothing cached yet, Codex is listed on a thread of its own while Claude is: the walks and
+    // the single-threaded parts of each overlap the other's reading. Once cached, a second thread
+    // only competes with the stats of the Claude walk.
+    std::optional<std::jthread> codex_thread;
+    if (home && codex.sessions.empty()) {
+      try {
+        codex_thread.emplace(list_codex);
+      } catch (const std::system_error&) {
+      }
+    }
+    out = list_recent_claude_sessions(claude.sessions, limit);
+    if (home && !codex_thread) list_codex();
   }
-  std::stable_sort(out.begin(), out.end(), newer_first);
-  if (out.size() > limit) out.resize(limit);
-  return out;
+  out.reserve(out.size() + mine.size());
+  for (auto& s : mine) out.push_back(std::move(s));
+  // Sorted through compact keys: comparing and moving whole summaries about costs more than the
+  // listing itself.
+  struct Key {
+    std::int64_t updated_at;
+    const std::string* file;
+    std::size_t index;
+  };
+  std::vector<Key> keys;
+  keys.reserve(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) keys.push_back(Key{out[i].updated_at, &out[i].file, i});
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
+    return *a.file < *b.file;
+  });
+  std::vector<SessionSummary> sorted;
+  sorted.reserve(std::min(limit, keys.size()));
+  for (std::size_t i = 0; i < keys.size() && sorted.size() < limit; ++i) sorted.push_back(std::move(out[keys[i].index]));
+  return sorted;
 }
 
 }  // namespace vesk::agents

@@ -76,6 +76,22 @@ TEST_F(CodexHistoryTest, LinksAndDeepFoldersAreNotFollowed) {
   EXPECT_EQ(ids, std::vector<std::string>{"six"});
 }
 
+TEST_F(CodexHistoryTest, LinkedRootsGiveCanonicalPathsListedOnce) {
+  // "sessions" is a link to a folder elsewhere, "archived_sessions" a link into it.
+  const auto real = homes.tmp() / "real-sessions";
+  fs::create_directories(real / "2024" / "old");
+  testing::write_file(real / "2024" / "a.jsonl", join_lines({codex_meta("a", "/w"), codex_event("user_message", "one")}));
+  testing::write_file(real / "2024" / "old" / "b.jsonl", join_lines({codex_meta("b", "/w"), codex_event("user_message", "two")}));
+  fs::create_directories(homes.codex());
+  fs::create_directory_symlink(real, homes.codex() / "sessions");
+  fs::create_directory_symlink(real / "2024" / "old", homes.codex() / "archived_sessions");
+  std::vector<std::string> files;
+  for (const auto& s : list()) files.push_back(s.file);
+  std::sort(files.begin(), files.end());
+  const auto canonical = fs::canonical(real).string();
+  EXPECT_EQ(files, (std::vector<std::string>{canonical + "/2024/a.jsonl", canonical + "/2024/old/b.jsonl"}));
+}
+
 TEST_F(CodexHistoryTest, CacheKeepsOnlyVisitedFilesAndSkipsUnchangedOnes) {
   const auto a = session("sessions/a.jsonl", "a", "one", 1000);
   session("sessions/b.jsonl", "b", "two", 2000);

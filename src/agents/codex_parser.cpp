@@ -6,6 +6,8 @@
 #include <cstring>
 #include <deque>
 
+#include <simdjson.h>
+
 #include <nlohmann/json.hpp>
 
 #include "agents/byte_search.hpp"
@@ -19,10 +21,12 @@
 namespace vesk::agents {
 
 using nlohmann::json;
+namespace dom = simdjson::dom;
 
 namespace {
 
-constexpr std::size_t kBuffer = 8 * 1024;
+// Tool outputs make most lines long: a large buffer keeps them in place and the reads few.
+constexpr std::size_t kBuffer = 256 * 1024;
 constexpr std::size_t kMaxLine = 4 * 1024 * 1024;
 constexpr std::uint64_t kMaxRead = 128ull * 1024 * 1024;
 constexpr std::size_t kSearchBytes = 32768;
@@ -60,32 +64,74 @@ bool names_useful_type(std::string_view line) {
   return false;
 }
 
-const json* member(const json& j, const char* key) {
-  if (!j.is_object()) return nullptr;
-  auto it = j.find(key);
-  return it == j.end() ? nullptr : &*it;
+// The value of `key`: the last one when the object repeats it, as a reader keeping one value per
+// key gives.
+std::optional<dom::element> member(dom::element j, std::string_view key) {
+  dom::object object;
+  if (j.get_object().get(object) != simdjson::SUCCESS) return std::nullopt;
+  std::optional<dom::element> found;
+  for (const auto field : object) {
+    if (field.key == key) found = field.value;
+  }
+  return found;
 }
 
-const json* at_path(const json& j, std::initializer_list<const char*> keys) {
-  const json* cur = &j;
+std::optional<dom::element> at_path(dom::element j, std::initializer_list<const char*> keys) {
+  std::optional<dom::element> cur = j;
   for (const char* k : keys) {
     cur = member(*cur, k);
-    if (cur == nullptr) return nullptr;
+    if (!cur) return std::nullopt;
   }
   return cur;
 }
 
-std::optional<std::string> string_at(const json& j, std::initializer_list<const char*> keys) {
-  const json* v = at_path(j, keys);
-  if (v == nullptr || !v->is_string()) return std::nullopt;
-  return v->get<std::string>();
+std::optional<std::string_view> view_at(dom::element j, std::initializer_list<const char*> keys) {
+  const auto v = at_path(j, keys);
+  std::string_view text;
+  if (!v || v->get_string().get(text) != simdjson::SUCCESS) return std::nullopt;
+  return text;
 }
 
-std::optional<std::string> message_text(const json* value) {
-  if (value == nullptr) return std::nullopt;
-  if (value->is_string()) return codex_message_text(value->get_ref<const std::string&>());
+std::optional<std::string> string_at(dom::element j, std::initializer_list<const char*> keys) {
+  if (auto v = view_at(j, keys)) return std::string(*v);
+  return std::nullopt;
+}
+
+// `text` as a JSON document held by `parser`, or nothing when it is not JSON. Numbers out of the fast
+// parser's range (which a general reader takes as floating point) go through the general reader and
+// back, so such a line still counts.
+std::optional<dom::element> parse_json_text(dom::parser& parser, std::string_view text) {
+  dom::element doc;
+  const auto error = parser.parse(text.data(), text.size(), true).get(doc);
+  if (error == simdjson::SUCCESS) return doc;
+  if (error != simdjson::NUMBER_ERROR) return std::nullopt;
+  const auto general = json::parse(text.begin(), text.end(), nullptr, false);
+  if (general.is_discarded()) return std::nullopt;
+  const std::string again = general.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (parser.parse(again.data(), again.size(), true).get(doc) != simdjson::SUCCESS) return std::nullopt;
+  return doc;
+}
+
+std::vector<std::string> message_parts(dom::element parts) {
+  std::vector<std::string> out;
+  dom::array array;
+  if (parts.get_array().get(array) != simdjson::SUCCESS) return out;
+  for (const auto part : array) {
+    const auto type = view_at(part, {"type"});
+    if (!type || (*type != "text" && *type != "input_text" && *type != "output_text")) continue;
+    const auto text = view_at(part, {"text"});
+    if (!text) continue;
+    if (auto piece = codex_message_text(*text)) out.push_back(std::move(*piece));
+  }
+  return out;
+}
+
+std::optional<std::string> message_text(const std::optional<dom::element>& value) {
+  if (!value) return std::nullopt;
+  std::string_view text;
+  if (value->get_string().get(text) == simdjson::SUCCESS) return codex_message_text(text);
   if (!value->is_array()) return std::nullopt;
-  const auto parts = codex_message_parts(*value);
+  const auto parts = message_parts(*value);
   if (parts.empty()) return std::nullopt;
   std::string joined = parts[0];
   for (std::size_t i = 1; i < parts.size(); ++i) joined += "\n" + parts[i];
@@ -119,8 +165,9 @@ struct State {
   std::string search;
 };
 
-void take_header(const json& line, State& st) {
-  const json& p = line.contains("payload") ? line["payload"] : line;
+void take_header(dom::element line, State& st) {
+  const auto payload = member(line, "payload");
+  const dom::element p = payload ? *payload : line;
   if (auto id = string_at(p, {"id"})) st.id = take_chars(*id, 200);
   st.cwd = string_at(p, {"cwd"});
   st.git_branch = string_at(p, {"git", "branch"});
@@ -133,13 +180,11 @@ void take_header(const json& line, State& st) {
       break;
     }
   }
-  if (auto ts = string_at(p, {"timestamp"})) {
-    if (auto ms = parse_timestamp_ms(std::string_view(*ts))) st.started_at = ms;
+  if (auto ts = view_at(p, {"timestamp"})) {
+    if (auto ms = parse_timestamp_ms(*ts)) st.started_at = ms;
   }
   std::string source;
-  // The writer recurses: a hostile file's nesting must not reach it.
-  if (const json* s = member(p, "source"); s != nullptr && !util::json_nests_deeper_than(*s, util::kMaxJsonDepth))
-    source = s->dump(-1, ' ', false, json::error_handler_t::replace);
+  if (const auto s = member(p, "source")) source = simdjson::minify(*s);
   for (char& c : source) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -155,14 +200,12 @@ void emit(const Candidate& c, std::optional<std::int64_t> at, State& st) {
   }
   if (c.role != "tool" && st.search.size() + 1 <= kSearchBytes) {
     st.search.push_back('\n');
-    std::size_t pos = 0;
-    while (pos < c.text.size()) {
-      std::size_t next = pos;
-      (void)util::next_code_point(c.text, next);
-      if (st.search.size() + (next - pos) > kSearchBytes) break;
-      st.search.append(c.text, pos, next - pos);
-      pos = next;
-    }
+    // Whole characters while they fit: the text came out of the JSON reader, so it is valid UTF-8
+    // and a cut only has to step back over continuation bytes.
+    std::size_t take = std::min(c.text.size(), kSearchBytes - st.search.size());
+    if (take < c.text.size())
+      while (take > 0 && (static_cast<unsigned char>(c.text[take]) & 0xC0) == 0x80) --take;
+    st.search.append(c.text, 0, take);
   }
   ++st.total;
   if (st.limit == 0) return;
@@ -184,25 +227,27 @@ void through_window(Candidate c, std::optional<std::int64_t> at, State& st) {
   emit(c, at, st);
 }
 
-std::string tool_text(const json& record) {
-  const json* raw = member(record, "arguments");
-  if (raw == nullptr) raw = member(record, "input");
-  const std::string text = (raw != nullptr && raw->is_string()) ? raw->get<std::string>() : std::string();
-  json args = json::parse(text, nullptr, false);
-  if (args.is_object()) {
+std::string tool_text(dom::element record) {
+  auto raw = member(record, "arguments");
+  if (!raw) raw = member(record, "input");
+  std::string_view text;
+  if (!raw || raw->get_string().get(text) != simdjson::SUCCESS) text = {};
+  // Its own parser: the line's document stays in use.
+  thread_local dom::parser arguments;
+  if (const auto args = parse_json_text(arguments, text); args && args->is_object()) {
     for (const char* key : {"command", "cmd", "path", "file_path", "query"}) {
-      if (auto v = string_at(args, {key})) return take_chars(*v, 180);
+      if (auto v = string_at(*args, {key})) return take_chars(*v, 180);
     }
   }
-  return take_chars(text, 180);
+  return take_chars(std::string(text), 180);
 }
 
-void take_line(const json& line, State& st) {
+void take_line(dom::element line, State& st) {
   std::string line_type;
   std::optional<std::int64_t> at;
   if (line.is_object()) {
     if (auto t = string_at(line, {"type"})) line_type = *t;
-    if (auto ts = string_at(line, {"timestamp"})) at = parse_timestamp_ms(std::string_view(*ts));
+    if (auto ts = view_at(line, {"timestamp"})) at = parse_timestamp_ms(*ts);
   }
   if (!st.started_at && at) st.started_at = at;
   if (line_type == "session_meta") {
@@ -215,7 +260,8 @@ void take_line(const json& line, State& st) {
     return;
   }
   const bool wrapped = line_type == "event_msg" || line_type == "response_item";
-  const json& record = (wrapped && line.contains("payload")) ? line["payload"] : line;
+  const auto payload = wrapped ? member(line, "payload") : std::nullopt;
+  const dom::element record = payload ? *payload : line;
   const bool response = line_type == "response_item";
   const auto type = string_at(record, {"type"});
   if (!record.is_object() || !type) return;
@@ -224,14 +270,15 @@ void take_line(const json& line, State& st) {
   std::optional<std::string> text;
   if (*type == "message") {
     if (!response && line_type != "message") return;
-    if (auto channel = string_at(record, {"channel"}); channel && *channel == "analysis") return;
+    if (auto channel = view_at(record, {"channel"}); channel && *channel == "analysis") return;
     const auto role = string_at(record, {"role"});
     if (!role || (*role != "user" && *role != "assistant")) return;
     c.role = *role;
     text = message_text(member(record, "content"));
   } else if (*type == "user_message" || *type == "agent_message") {
     c.role = *type == "user_message" ? "user" : "assistant";
-    text = message_text(record.contains("message") ? member(record, "message") : member(record, "content"));
+    const auto message = member(record, "message");
+    text = message_text(message ? message : member(record, "content"));
   } else if (*type == "task_started" || *type == "turn_aborted" || *type == "task_complete") {
     st.window.clear();
     return;
@@ -259,18 +306,7 @@ std::optional<std::string> codex_message_text(std::string_view text) {
   return take_chars(t, 8000);
 }
 
-std::vector<std::string> codex_message_parts(const json& parts) {
-  std::vector<std::string> out;
-  if (!parts.is_array()) return out;
-  for (const auto& part : parts) {
-    const auto type = string_at(part, {"type"});
-    if (!type || (*type != "text" && *type != "input_text" && *type != "output_text")) continue;
-    const auto text = string_at(part, {"text"});
-    if (!text) continue;
-    if (auto piece = codex_message_text(*text)) out.push_back(std::move(*piece));
-  }
-  return out;
-}
+std::vector<std::string> codex_message_parts(simdjson::dom::element parts) { return message_parts(parts); }
 
 Result<CodexParse> parse_codex_session(const std::string& path, bool archived, std::size_t limit) {
   auto meta = stat_path(path);
@@ -279,6 +315,8 @@ Result<CodexParse> parse_codex_session(const std::string& path, bool archived, s
   if (!fd) return fail(fd.error());
   CappedLineReader reader(*fd, kBuffer, kMaxLine, kMaxRead);
 
+  // One parser per thread keeps its buffers from line to line and file to file.
+  thread_local dom::parser parser;
   State st;
   st.limit = limit;
   st.id = util::to_valid_utf8(file_stem_of(path).value_or(file_name_of(path)));
@@ -291,9 +329,9 @@ Result<CodexParse> parse_codex_session(const std::string& path, bool archived, s
     // Tool output and reasoning lines are most of a file's bytes and carry nothing once the start
     // time is known.
     if (st.started_at && !names_useful_type(line)) continue;
-    json parsed = json::parse(line.begin(), line.end(), nullptr, false);
-    if (parsed.is_discarded()) continue;
-    take_line(parsed, st);
+    const auto parsed = parse_json_text(parser, line);
+    if (!parsed) continue;
+    take_line(*parsed, st);
   }
 
   CodexParse out;

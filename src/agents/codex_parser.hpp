@@ -7,10 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
 
 #include "agents/session_records.hpp"
 #include "core/error.hpp"
+
+namespace simdjson::dom {
+class element;
+}
 
 namespace vesk::agents {
 
@@ -29,6 +32,6 @@ struct CodexParse {
 // when it begins with one of the context prefixes.
 std::optional<std::string> codex_message_text(std::string_view text);
 // The texts of an array's text parts ("text", "input_text", "output_text"), in order.
-std::vector<std::string> codex_message_parts(const nlohmann::json& parts);
+std::vector<std::string> codex_message_parts(simdjson::dom::element parts);
 
 }  // namespace vesk::agents

@@ -166,3 +166,31 @@ TEST_F(CodexParseTest, LongLinesAreSkippedAndLaterLinesCount) {
 
 }  // namespace
 }  // namespace vesk::agents
+
+namespace vesk::agents {
+namespace {
+
+TEST_F(CodexParseTest, LinesReadAsAGeneralJsonReaderReadsThem) {
+  const std::string meta = codex_meta("id-2", "/w");
+  const struct {
+    const char* name;
+    std::string line;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {"a number beyond 64 bits",
+       R"({"type":"event_msg","n":123456789012345678901234567890,"payload":{"type":"user_message","message":"big"}})",
+       {"user:big"}},
+      {"a key given twice keeps the last",
+       R"({"type":"event_msg","payload":{"type":"user_message","message":"first","message":"second"}})", {"user:second"}},
+      {"nesting far too deep is skipped",
+       std::string(100000, '[') + R"({"type":"message","role":"user","content":"deep"})" + std::string(100000, ']'), {}},
+      {"trailing bytes after the object", R"({"type":"event_msg","payload":{"type":"user_message","message":"x"}} x)", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(texts(parse({meta, c.line})), c.entries);
+  }
+}
+
+}  // namespace
+}  // namespace vesk::agents

@@ -50,6 +50,26 @@ std::optional<std::vector<DirEntry>> list_dir(const std::string& path) {
   return out;
 }
 
+std::optional<std::vector<std::pair<std::string, FileMeta>>> list_files_with_meta(const std::string& path,
+                                                                                bool (*wanted)(std::string_view)) {
+  fs_counters().lists.fetch_add(1, std::memory_order_relaxed);
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::vector<std::pair<std::string, FileMeta>> out;
+  const std::string prefix = (!path.empty() && path.back() == '/') ? path : path + "/";
+  while (const dirent* e = ::readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    std::string full = prefix + e->d_name;
+    if (!wanted(full)) continue;
+    fs_counters().stats.fetch_add(1, std::memory_order_relaxed);
+    struct stat st{};
+    if (::fstatat(::dirfd(dir), e->d_name, &st, 0) != 0) continue;
+    out.emplace_back(std::move(full), meta_of(st));
+  }
+  ::closedir(dir);
+  return out;
+}
+
 std::vector<DirEntry> list_subfolders(const std::string& path) {
   std::vector<DirEntry> out;
   auto entries = list_dir(path);

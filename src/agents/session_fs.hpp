@@ -51,6 +51,13 @@ std::optional<FileMeta> stat_path(const std::string& path);
 // folder cannot be listed.
 std::optional<std::vector<DirEntry>> list_dir(const std::string& path);
 
+// The entries of a folder whose path `wanted` accepts, each with its metadata (links followed) as
+// `stat_path` gives it, in the file system's order. Each is looked up in the open folder, not
+// through its whole path; an entry that cannot be read is left out. Nothing when the folder cannot
+// be listed.
+std::optional<std::vector<std::pair<std::string, FileMeta>>> list_files_with_meta(const std::string& path,
+                                                                                bool (*wanted)(std::string_view));
+
 // The entries of `list_dir` that are folders (links followed).
 std::vector<DirEntry> list_subfolders(const std::string& path);
 

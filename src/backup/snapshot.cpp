@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "store/db.hpp"
@@ -20,9 +23,32 @@ fs::path database_dir(const std::string& db_path) {
 
 namespace {
 
+// The file in one sized read (a stream read byte by byte costs several times the copy itself).
+Result<std::vector<std::uint8_t>> read_whole(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(AppError::io("couldn't read the snapshot"));
+  struct stat st{};
+  std::vector<std::uint8_t> bytes;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok) bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (!ok) return fail(AppError::io("couldn't read the snapshot"));
+  return bytes;
+}
+
 Result<std::vector<std::uint8_t>> copy_into(sqlite3* source, const fs::path& temp) {
   auto dest = store::Db::open(temp.string());
   if (!dest) return fail(dest.error());
+  // The copy is read back at once and removed; the backup file made of it is flushed by its
+  // writer. Neither a rollback journal nor a flush of its own is needed.
+  if (auto ok = dest->exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"); !ok) return fail(ok.error());
   sqlite3_backup* backup = sqlite3_backup_init(dest->raw(), "main", source, "main");
   if (backup == nullptr) return fail(dest->error());
   for (;;) {
@@ -37,11 +63,7 @@ Result<std::vector<std::uint8_t>> copy_into(sqlite3* source, const fs::path& tem
   }
   if (sqlite3_backup_finish(backup) != SQLITE_OK) return fail(dest->error());
   dest->close();
-  std::ifstream in(temp, std::ios::binary);
-  if (!in) return fail(AppError::io("couldn't read the snapshot"));
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return fail(AppError::io("couldn't read the snapshot"));
-  return bytes;
+  return read_whole(temp);
 }
 
 }  // namespace

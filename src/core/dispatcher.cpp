@@ -44,8 +44,8 @@ bool dispatch(App& app, std::string name, nlohmann::json args, std::string windo
     respond(run_body(*entry, Call{app, name, args, window}));
     return true;
   }
-  auto request = std::make_shared<std::tuple<std::string, nlohmann::json, std::string>>(std::move(name), std::move(args),
-                                                                                        std::move(window));
+  auto request = std::make_shared<std::tuple<std::string, nlohmann::json, std::string>>(
+      std::move(name), std::move(args), std::move(window));
   app.runtime().spawn([&app, entry, request, respond = std::move(respond)] {
     auto& [n, a, w] = *request;
     Reply reply = run_body(*entry, Call{app, n, a, w, respond});

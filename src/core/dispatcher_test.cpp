@@ -37,11 +37,20 @@ TEST(Dispatcher, ArgumentErrorsNameTheKeyTheCommandAndTheReason) {
     nlohmann::json args;
     std::string error;
   } cases[] = {
-      {"link_add", {{"a", "x"}}, "invalid args `b` for command `link_add`: command link_add missing required key b"},
-      {"link_add", {{"a", "x"}, {"b", nullptr}}, "invalid args `b` for command `link_add`: command link_add missing required key b"},
-      {"link_add", {{"a", 5}, {"b", "y"}}, "invalid args `a` for command `link_add`: invalid type: integer `5`, expected a string"},
-      {"settings_set", nlohmann::json::object(), "invalid args `settings` for command `settings_set`: command settings_set missing required key settings"},
-      {"settings_set", {{"settings", {{"autoLockMinutes", "5"}}}},
+      {"link_add",
+       {{"a", "x"}},
+       "invalid args `b` for command `link_add`: command link_add missing required key b"},
+      {"link_add",
+       {{"a", "x"}, {"b", nullptr}},
+       "invalid args `b` for command `link_add`: command link_add missing required key b"},
+      {"link_add",
+       {{"a", 5}, {"b", "y"}},
+       "invalid args `a` for command `link_add`: invalid type: integer `5`, expected a string"},
+      {"settings_set", nlohmann::json::object(),
+       "invalid args `settings` for command `settings_set`: command settings_set missing required key "
+       "settings"},
+      {"settings_set",
+       {{"settings", {{"autoLockMinutes", "5"}}}},
        "invalid args `settings` for command `settings_set`: invalid type: string \"5\", expected u32"},
   };
   for (const auto& c : cases) {

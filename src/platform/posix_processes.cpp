@@ -47,7 +47,8 @@ class PipeOutput final : public ChildOutput {
  public:
   explicit PipeOutput(int fd) : fd_(fd) {}
   ~PipeOutput() override { ::close(fd_); }
-  PResult<std::optional<std::size_t>> read(char* buffer, std::size_t size, std::chrono::milliseconds wait) override {
+  PResult<std::optional<std::size_t>> read(char* buffer, std::size_t size,
+                                           std::chrono::milliseconds wait) override {
     pollfd p{fd_, POLLIN, 0};
     int ready = 0;
     do {

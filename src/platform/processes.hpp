@@ -19,10 +19,10 @@
 namespace vesk::platform {
 
 struct SpawnOptions {
-  std::vector<std::string> argv;                      // argv[0]: a path, or a bare name looked up on PATH
-  std::string cwd;                                    // working folder; empty: ours
-  std::map<std::string, std::string> env_overrides;   // added to (or replacing in) our environment
-  std::vector<std::string> env_removed;               // names taken out of our environment
+  std::vector<std::string> argv;                     // argv[0]: a path, or a bare name looked up on PATH
+  std::string cwd;                                   // working folder; empty: ours
+  std::map<std::string, std::string> env_overrides;  // added to (or replacing in) our environment
+  std::vector<std::string> env_removed;              // names taken out of our environment
 };
 
 // The reading end of a child's standard output; closed when dropped.
@@ -31,7 +31,8 @@ class ChildOutput {
   virtual ~ChildOutput() = default;
   // Waits at most `wait` for bytes: how many were read (0: the pipe is closed for good), or none
   // when nothing came in time.
-  virtual PResult<std::optional<std::size_t>> read(char* buffer, std::size_t size, std::chrono::milliseconds wait) = 0;
+  virtual PResult<std::optional<std::size_t>> read(char* buffer, std::size_t size,
+                                                   std::chrono::milliseconds wait) = 0;
 };
 
 struct PipedChild {

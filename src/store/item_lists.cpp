@@ -42,11 +42,12 @@ Status bin_purge(core::App& app, const std::string& id) {
   auto row = get_item_row(*db, id);
   if (!row) return fail(row.error());
   if (!*row || (*row)->deleted_at <= 0) return fail_message("That item isn't in the bin.");
+  // Unindexed while the row still holds the entry's key.
+  if (auto ok = unindex_item(*db, id); !ok) return ok;
   auto stmt = db->prepare_cached("DELETE FROM items WHERE id = ?1");
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, id);
   if (auto ok = stmt->run(); !ok) return ok;
-  if (auto ok = unindex_item(*db, id); !ok) return ok;
   // The index keeps a deleted row's words in its pages until its segments are merged.
   return optimize_item_index(*db);
 }

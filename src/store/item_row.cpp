@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "store/db.hpp"
+#include "store/item_index_keys.hpp"
 #include "util/json.hpp"
 #include "util/secure_bytes.hpp"
 
@@ -101,8 +102,10 @@ Result<std::vector<ItemRow>> load_item_rows(Db& db) {
 }
 
 Status insert_item_row(Db& db, const ItemRow& row) {
-  auto stmt = db.prepare_cached(
-      with_columns("INSERT INTO items (", ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"));
+  auto key = next_fts_rowid(db);
+  if (!key) return fail(key.error());
+  auto stmt = db.prepare_cached(with_columns(
+      "INSERT INTO items (", ", fts_rowid) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"));
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind(4, row.body).bind(5, row.data);
   bind_sealed(*stmt, 6, row.sealed);
@@ -111,7 +114,8 @@ Status insert_item_row(Db& db, const ItemRow& row) {
       .bind(9, std::int64_t{row.archived})
       .bind(10, row.created_at)
       .bind(11, row.updated_at)
-      .bind(12, row.deleted_at);
+      .bind(12, row.deleted_at)
+      .bind(13, *key);
   if (auto ok = stmt->run(); !ok) return ok;
   return index_item(db, row);
 }
@@ -133,19 +137,23 @@ Status update_item_row(Db& db, const ItemRow& row) {
   return index_item(db, row);
 }
 
-Status unindex_item(Db& db, const std::string& id) {
-  auto stmt = db.prepare_cached("DELETE FROM items_fts WHERE id = ?1");
-  if (!stmt) return fail(stmt.error());
-  stmt->bind(1, id);
-  return stmt->run();
-}
+Status unindex_item(Db& db, const std::string& id) { return remove_index_entry(db, id); }
 
 Status index_item(Db& db, const ItemRow& row) {
   if (auto ok = unindex_item(db, row.id); !ok) return ok;
   if (row.deleted_at != 0 || row.kind == "secret" || row.sealed.has_value()) return {};
-  auto stmt = db.prepare_cached("INSERT INTO items_fts (id, kind, title, body, tags) VALUES (?1, ?2, ?3, ?4, ?5)");
+  auto key = item_fts_rowid(db, row.id);
+  if (!key) return fail(key.error());
+  if (!*key) {
+    auto fresh = assign_fts_rowid(db, row.id);
+    if (!fresh) return fail(fresh.error());
+    key = std::optional<std::int64_t>(*fresh);
+  }
+  auto stmt = db.prepare_cached(
+      "INSERT INTO items_fts (rowid, id, kind, title, body, tags) VALUES (?6, ?1, ?2, ?3, ?4, ?5)");
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind(4, row.body).bind(5, joined_tags(row.tags));
+  stmt->bind(6, **key);
   return stmt->run();
 }
 

@@ -1,6 +1,7 @@
 #include "store/schema.hpp"
 
 #include "store/db.hpp"
+#include "store/item_index_keys.hpp"
 #include "store/item_row.hpp"
 #include "store/meta.hpp"
 #include "store/welcome.hpp"
@@ -21,7 +22,8 @@ constexpr const char* kSchema =
     "  archived    INTEGER NOT NULL DEFAULT 0,\n"
     "  created_at  INTEGER NOT NULL,\n"
     "  updated_at  INTEGER NOT NULL,\n"
-    "  deleted_at  INTEGER NOT NULL DEFAULT 0\n"
+    "  deleted_at  INTEGER NOT NULL DEFAULT 0,\n"
+    "  fts_rowid   INTEGER\n"
     ");\n"
     "CREATE INDEX IF NOT EXISTS items_kind ON items(kind);\n"
     "\n"
@@ -50,7 +52,7 @@ constexpr const char* kFullText =
 
 const std::string kOne = "1";
 
-Status add_deleted_at_if_missing(Db& db) {
+Status add_column_if_missing(Db& db, const std::string& column, const std::string& declaration) {
   auto stmt = db.prepare("PRAGMA table_info(items)");
   if (!stmt) return fail(stmt.error());
   for (;;) {
@@ -59,9 +61,16 @@ Status add_deleted_at_if_missing(Db& db) {
     if (!*has) break;
     auto name = stmt->text(1);
     if (!name) return fail(name.error());
-    if (*name == "deleted_at") return {};
+    if (*name == column) return {};
   }
-  return db.exec("ALTER TABLE items ADD COLUMN deleted_at INTEGER NOT NULL DEFAULT 0");
+  return db.exec("ALTER TABLE items ADD COLUMN " + column + " " + declaration);
+}
+
+// Older files have neither the index key column nor its index; their rows get their keys from the
+// entries already in the index once it exists.
+Status add_index_keys(Db& db) {
+  if (auto ok = add_column_if_missing(db, "fts_rowid", "INTEGER"); !ok) return ok;
+  return db.exec("CREATE UNIQUE INDEX IF NOT EXISTS items_fts_rowid ON items(fts_rowid)");
 }
 
 Status build_index_once(Db& db) {
@@ -100,9 +109,14 @@ Result<Db> open_db(const std::string& path, std::int64_t now_ms) {
   auto prepare = [&]() -> Status {
     if (auto ok = db->exec("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA secure_delete = ON;"); !ok)
       return ok;
+    // The default 2 MB page cache makes every search read the text index from the file again; the
+    // mapping lets reads share the OS cache instead of copying it.
+    if (auto ok = db->exec("PRAGMA cache_size = -16384; PRAGMA mmap_size = 268435456;"); !ok) return ok;
     if (auto ok = db->exec(kSchema); !ok) return ok;
-    if (auto ok = add_deleted_at_if_missing(*db); !ok) return ok;
+    if (auto ok = add_column_if_missing(*db, "deleted_at", "INTEGER NOT NULL DEFAULT 0"); !ok) return ok;
+    if (auto ok = add_index_keys(*db); !ok) return ok;
     if (auto ok = db->exec(kFullText); !ok) return ok;
+    if (auto ok = align_fts_rowids_if_needed(*db); !ok) return ok;
     if (auto ok = build_index_once(*db); !ok) return ok;
     return seed_once(*db, now_ms);
   };

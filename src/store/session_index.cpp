@@ -16,6 +16,7 @@ struct Indexed {
   std::int64_t mtime = 0;
   std::int64_t len = 0;
   std::string title;
+  std::uint64_t round = 0;  // the last refresh that listed the file
 };
 
 // `file` is an unindexed column: deleting by it scans the whole table, so rows go by rowid.
@@ -29,6 +30,7 @@ struct Memo {
   std::int64_t changes = 0;
   std::map<std::string, Indexed> state;
   RowIds rowids;
+  std::uint64_t round = 0;
 };
 
 Memo& memo() {
@@ -118,17 +120,19 @@ Result<LiveSessions> refresh_session_index(Db& db, const std::vector<agents::Ses
     previous = std::move(*read);
   }
   m.serial = 0;  // until this refresh completes
+  const std::uint64_t round = ++m.round;
 
   // Re-reading sessions is no change of the user's data: it must not trigger a backup.
   UncountedChanges uncounted(db);
-  std::map<std::string, Indexed> next;
   LiveSessions live;
+  live.reserve(sessions.size());
+  // The remembered state is brought up to date in place: an unchanged file costs one lookup.
   for (const auto& s : sessions) {
     auto it = previous.find(s.file);
     const bool unchanged = it != previous.end() && it->second.mtime == s.updated_at &&
                            it->second.len == static_cast<std::int64_t>(s.size) && it->second.title == s.title;
     if (unchanged) {
-      next[s.file] = std::move(it->second);
+      it->second.round = round;
     } else {
       const std::string text = text_of(s);
       if (auto ok = delete_text_rows(db, rowids, s.file); !ok) return fail(ok.error());
@@ -141,17 +145,20 @@ Result<LiveSessions> refresh_session_index(Db& db, const std::vector<agents::Ses
                         {s.file}, {s.updated_at, static_cast<std::int64_t>(s.size)});
           !ok)
         return fail(ok.error());
-      next[s.file] = Indexed{s.updated_at, static_cast<std::int64_t>(s.size), s.title};
+      previous[s.file] = Indexed{s.updated_at, static_cast<std::int64_t>(s.size), s.title, round};
     }
-    if (it != previous.end()) previous.erase(it);
-    live[s.file] = s;
+    live[s.file] = &s;
   }
-  for (const auto& [file, indexed] : previous) {
-    if (next.count(file)) continue;  // listed twice: already handled
-    if (auto ok = delete_text_rows(db, rowids, file); !ok) return fail(ok.error());
-    if (auto ok = run(db, "DELETE FROM session_index WHERE file = ?1", {file}); !ok) return fail(ok.error());
+  for (auto it = previous.begin(); it != previous.end();) {
+    if (it->second.round == round) {
+      ++it;
+      continue;
+    }
+    if (auto ok = delete_text_rows(db, rowids, it->first); !ok) return fail(ok.error());
+    if (auto ok = run(db, "DELETE FROM session_index WHERE file = ?1", {it->first}); !ok) return fail(ok.error());
+    it = previous.erase(it);
   }
-  m.state = std::move(next);
+  m.state = std::move(previous);
   m.rowids = std::move(rowids);
   m.changes = db.total_changes();
   m.serial = db.serial();
@@ -181,7 +188,7 @@ Result<std::vector<SearchHit>> session_index_hits(Db& db, const LiveSessions& li
     if (!r) return fail(r.error());
     auto session = live.find(*file);
     if (session == live.end()) continue;
-    hits.push_back(SearchHit{"session", session->second.id, std::move(*title), std::move(*snippet), -*r, {}, {}, session->second});
+    hits.push_back(SearchHit{"session", session->second->id, std::move(*title), std::move(*snippet), -*r, {}, {}, *session->second});
   }
   if (!hits.empty())
     if (auto ok = attach_project_ids(db, hits); !ok) return fail(ok.error());

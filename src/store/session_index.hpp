@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <string_view>
+#include <unordered_map>
+
 #include "agents/session_records.hpp"
 #include "core/error.hpp"
 #include "store/search_hit.hpp"
@@ -16,7 +19,8 @@ namespace vesk::store {
 
 class Db;
 
-using LiveSessions = std::map<std::string, agents::SessionSummary>;
+// The listed sessions by file: views into the list given to the refresh, which must outlive it.
+using LiveSessions = std::unordered_map<std::string_view, const agents::SessionSummary*>;
 // The text indexed for a session (at most 32,768 bytes).
 using SessionTextFn = std::function<std::string(const agents::SessionSummary&)>;
 

@@ -4,7 +4,9 @@
 
 namespace vesk::platform::fake {
 
-void FailureQueue::fail_next(const std::string& op, std::string reason) { failures_[op].push_back(std::move(reason)); }
+void FailureQueue::fail_next(const std::string& op, std::string reason) {
+  failures_[op].push_back(std::move(reason));
+}
 
 std::optional<std::string> FailureQueue::take(const std::string& op) {
   auto it = failures_.find(op);
@@ -26,7 +28,9 @@ std::chrono::system_clock::time_point FakeClock::now() {
   return now_;
 }
 
-void FakeClock::set_ms(std::int64_t ms) { set(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms))); }
+void FakeClock::set_ms(std::int64_t ms) {
+  set(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)));
+}
 
 void FakeClock::advance(std::chrono::milliseconds by) {
   std::lock_guard<std::mutex> hold(mu_);
@@ -160,7 +164,8 @@ namespace {
 class ScriptedOutput final : public ChildOutput {
  public:
   explicit ScriptedOutput(std::string text) : text_(std::move(text)) {}
-  PResult<std::optional<std::size_t>> read(char* buffer, std::size_t size, std::chrono::milliseconds) override {
+  PResult<std::optional<std::size_t>> read(char* buffer, std::size_t size,
+                                           std::chrono::milliseconds) override {
     const std::size_t n = std::min(size, text_.size() - at_);
     std::copy_n(text_.data() + at_, n, buffer);
     at_ += n;

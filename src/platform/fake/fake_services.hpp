@@ -40,7 +40,8 @@ class FakeClock final : public Clock {
 class FakeCredentialStore final : public CredentialStore {
  public:
   PResult<util::SecureString> get(const std::string& service, const std::string& account) override;
-  PStatus set(const std::string& service, const std::string& account, const util::SecureString& secret) override;
+  PStatus set(const std::string& service, const std::string& account,
+              const util::SecureString& secret) override;
   PStatus remove(const std::string& service, const std::string& account) override;
   // ops: "get", "set", "remove"
   void fail_next(const std::string& op, std::string reason = "Platform secure storage failure: injected");

@@ -1,0 +1,52 @@
+#pragma once
+// What the benchmarks that drive a whole App share: a home of temporary folders, and an App on the
+// fake platform set up without its threads and tray.
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "core/app.hpp"
+#include "core/runtime.hpp"
+#include "core/setup.hpp"
+#include "core/startup.hpp"
+#include "platform/fake/fake_platform.hpp"
+
+namespace vesk::bench {
+
+// Points HOME, XDG_* and the agents' homes at folders inside `root`.
+inline void isolate_home(const std::filesystem::path& root) {
+  for (const auto& [name, sub] : {std::pair{"HOME", "home"}, {"XDG_DATA_HOME", "home/.local/share"},
+                                  {"XDG_CONFIG_HOME", "home/.config"}, {"XDG_CACHE_HOME", "home/.cache"},
+                                  {"XDG_STATE_HOME", "home/.local/state"}, {"XDG_RUNTIME_DIR", "runtime"},
+                                  {"CLAUDE_CONFIG_DIR", "home/.claude"}, {"CODEX_HOME", "home/.codex"}}) {
+    std::filesystem::create_directories(root / sub);
+    ::setenv(name, (root / sub).c_str(), 1);
+  }
+}
+
+// Creates the hidden main window and runs setup over `data`; false (after printing why) on failure.
+inline bool start_app(platform::fake::FakePlatform& fake, const std::filesystem::path& data,
+                      std::unique_ptr<core::Runtime>& runtime, std::unique_ptr<core::App>& app) {
+  runtime = std::make_unique<core::Runtime>(2, 2);
+  app = std::make_unique<core::App>(fake.platform(), *runtime);
+  platform::WindowOptions main_window;
+  main_window.label = "main";
+  main_window.visible = false;
+  (void)fake.shell.create_window(main_window);
+  core::install_handlers(*app);
+  core::SetupOptions options;
+  options.data_dir = data.string();
+  options.start_threads = false;
+  options.build_tray = false;
+  if (auto ok = core::setup(*app, options); !ok) {
+    std::fprintf(stderr, "setup failed: %s\n", ok.error().text().c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vesk::bench

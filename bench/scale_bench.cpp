@@ -1,0 +1,464 @@
+// Speed at scale, one table from one run, each figure beside its floor and target:
+//   saves (item_create of a note) at 1,000 / 10,000 / 100,000 items;
+//   search_all over 10,000 notes and 2,000 Claude sessions beside the bare FTS5 query;
+//   the merged Claude + Codex session list of a large history, cold and warm, beside a plain
+//   parallel read of its files and a bare stat walk of them;
+//   a plain backup of a ~200 MB database beside VACUUM INTO.
+//   vesk-bench-scale [--history-mb=N (1100)] [--codex-mb=N (177)] [--backup-mb=N (200)] [--only=PART]
+// Every figure is with a warm OS cache on a machine that may be shared: read them as rough.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sodium.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "agents/claude_projects.hpp"
+#include "agents/codex_history.hpp"
+#include "agents/session_state.hpp"
+#include "backup/snapshot.hpp"
+#include "bench_app.hpp"
+#include "backup/writer.hpp"
+#include "claude_history.hpp"
+#include "codex_history.hpp"
+#include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "core/runtime.hpp"
+#include "core/setup.hpp"
+#include "core/startup.hpp"
+#include "note_text.hpp"
+#include "platform/fake/fake_platform.hpp"
+#include "store/db.hpp"
+#include "store/item.hpp"
+#include "store/item_commands.hpp"
+#include "store/item_row.hpp"
+#include "store/schema.hpp"
+#include "store/search.hpp"
+#include "store/search_text.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+
+fs::path g_root;
+std::unique_ptr<vesk::core::Runtime> g_runtime;
+std::unique_ptr<vesk::core::App> g_app;
+
+double ms_since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+double ms_of(const std::function<void()>& f) {
+  const auto start = Clock::now();
+  f();
+  return ms_since(start);
+}
+
+double best_of(int runs, const std::function<void()>& f) {
+  double best = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < runs; ++i) best = std::min(best, ms_of(f));
+  return best;
+}
+
+double mean_of(int runs, const std::function<void()>& f) {
+  double sum = 0;
+  for (int i = 0; i < runs; ++i) sum += ms_of(f);
+  return sum / runs;
+}
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(static_cast<double>(v.size()) * p))];
+}
+
+std::string verdict(bool met) { return met ? "met" : "NOT met"; }
+
+void row(const std::string& what, const std::string& figure, const std::string& floor, const std::string& target,
+         bool met) {
+  std::printf("  %-52s %-18s %-30s %-26s %s\n", what.c_str(), figure.c_str(), floor.c_str(), target.c_str(),
+              verdict(met).c_str());
+  std::fflush(stdout);
+}
+
+std::string fmt(const char* f, double a, double b = 0) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, f, a, b);
+  return buf;
+}
+
+bool start_app(vesk::platform::fake::FakePlatform& fake, const fs::path& data) {
+  return vesk::bench::start_app(fake, data, g_runtime, g_app);
+}
+
+// Adds notes straight through the row functions, in one transaction, until the store holds `total`.
+bool grow_to(std::int64_t& items, std::int64_t total, std::mt19937& rng) {
+  auto db = g_app->state()->db.lock();
+  if (!db->exec("BEGIN")) return false;
+  for (; items < total; ++items) {
+    vesk::store::ItemRow r;
+    r.id = vesk::store::new_id();
+    r.kind = "note";
+    r.title = "Note " + std::to_string(items) + " " + vesk::bench::note_text(rng, 2, 4);
+    r.body = vesk::bench::note_text(rng, 80, 220);
+    r.created_at = r.updated_at = 1'700'000'000'000 + items;
+    if (!vesk::store::insert_item_row(*db, r)) return false;
+  }
+  // Fold the bulk load into the file: a store that grew save by save carries no such WAL.
+  return db->exec("COMMIT") && db->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+double cpu_ms() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct SaveTimes {
+  double wall = -1;  // p50, waits for the disk's flush included
+  double cpu = -1;   // p50 of this thread's processor time: the part that could grow with the store
+};
+
+// `n` item_create calls of a note like the ones already there.
+SaveTimes save_p50(int n, std::int64_t& items, std::mt19937& rng) {
+  std::vector<double> wall, cpu;
+  for (int i = 0; i < n; ++i) {
+    vesk::store::ItemInput input;
+    input.kind = "note";
+    input.title = "Saved " + std::to_string(i);
+    input.body = vesk::bench::note_text(rng, 80, 220);
+    const auto start = Clock::now();
+    const double cpu_start = cpu_ms();
+    auto made = vesk::store::item_create(*g_app, std::move(input));
+    cpu.push_back(cpu_ms() - cpu_start);
+    wall.push_back(ms_since(start));
+    if (!made) {
+      std::fprintf(stderr, "item_create failed: %s\n", made.error().text().c_str());
+      return {};
+    }
+    ++items;
+  }
+  return {percentile(wall, 0.5), percentile(cpu, 0.5)};
+}
+
+void saves() {
+  std::printf("Saves: item_create of a note of 80-300 words, p50 of 300 calls\n");
+  std::mt19937 rng(11);
+  std::int64_t items = 1;  // the welcome note
+  SaveTimes at[3] = {};
+  const std::int64_t sizes[3] = {1000, 10000, 100000};
+  for (int k = 0; k < 3; ++k) {
+    const auto start = Clock::now();
+    if (!grow_to(items, sizes[k], rng)) return (void)std::fprintf(stderr, "couldn't fill the store\n");
+    std::printf("  (filled to %lld items in %.1f s)\n", static_cast<long long>(items), ms_since(start) / 1000);
+    at[k] = save_p50(300, items, rng);
+  }
+  for (int k = 0; k < 3; ++k)
+    row(fmt("item_create p50 at %.0f items", static_cast<double>(sizes[k])), fmt("%.2f ms", at[k].wall),
+        fmt("cpu %.3f ms", at[k].cpu) + (k == 0 ? "" : fmt(", %.2fx / %.2fx", at[k].wall / at[0].wall, at[k].cpu / at[0].cpu)),
+        k == 0 ? "<= 3 ms" : "<= 1.5x of 1,000, <= 3 ms", at[k].wall <= 3.0 && at[k].wall <= 1.5 * at[0].wall);
+}
+
+// On a store of its own: the same work as search_all (run_search) without the mutexes.
+void search() {
+  std::printf("Search: search_all, 1-3 prefix terms, 10,000 notes + 2,000 Claude sessions, 200 runs each\n");
+  auto opened = vesk::store::open_db((g_root / "search.db").string(), 1);
+  if (!opened) return (void)std::fprintf(stderr, "couldn't open the search store\n");
+  vesk::store::Db db = std::move(*opened);
+  std::mt19937 rng(3);
+  (void)db.exec("BEGIN");
+  for (int i = 0; i < 10000; ++i) {
+    vesk::store::ItemRow r;
+    r.id = vesk::store::new_id();
+    r.kind = "note";
+    r.title = "Note " + std::to_string(i) + " " + vesk::bench::note_text(rng, 80, 220, true).substr(0, 24);
+    r.body = vesk::bench::note_text(rng, 80, 220, true);
+    r.created_at = r.updated_at = i;
+    (void)vesk::store::insert_item_row(db, r);
+  }
+  (void)db.exec("COMMIT");
+  vesk::bench::HistoryShape shape;
+  shape.sessions = 2000;
+  shape.turns_per_session = 6;
+  const fs::path claude = g_root / "home/.claude";
+  vesk::bench::write_claude_history(claude / "projects", shape);
+  vesk::agents::ClaudeState claude_state;
+  vesk::agents::CodexHistory codex_state;
+  const char* const queries[] = {"budget", "budget meeting", "budget meeting kitchen"};
+  std::vector<double> all, bare;
+  for (const char* q : queries) {
+    // The first search indexes the sessions.
+    (void)vesk::store::run_search(db, claude_state, codex_state, std::nullopt, q, 50);
+    const std::string match = *vesk::store::fts_match_query(q);
+    for (int i = 0; i < 200; ++i) {
+      all.push_back(ms_of([&] { (void)vesk::store::run_search(db, claude_state, codex_state, std::nullopt, q, 50); }));
+      bare.push_back(ms_of([&] {
+        auto stmt = db.prepare_cached(
+            "SELECT id, snippet(items_fts, -1, '<mark>', '</mark>', '…', 14) FROM items_fts WHERE items_fts MATCH ?1 "
+            "ORDER BY bm25(items_fts, 0, 0, 5.0, 1.0, 2.0) LIMIT 50");
+        stmt->bind(1, match);
+        while (*stmt->step()) {
+        }
+      }));
+    }
+  }
+  const double p50 = percentile(all, 0.5), p99 = percentile(all, 0.99);
+  const std::string floor = fmt("bare FTS5 p50 %.2f, p99 %.2f ms", percentile(bare, 0.5), percentile(bare, 0.99));
+  row("search_all p50", fmt("%.2f ms", p50), floor, "<= 15 ms", p50 <= 15);
+  row("search_all p99", fmt("%.2f ms", p99), "", "<= 40 ms", p99 <= 40);
+  std::error_code ec;
+  fs::remove_all(claude / "projects", ec);
+}
+
+std::vector<std::string> files_under(const fs::path& root) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) out.push_back(it->path().string());
+  return out;
+}
+
+// Every file read through one reused buffer per thread, on every core.
+void read_floor(const std::vector<std::string>& files) {
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    std::vector<char> buf(1 << 20);
+    for (std::size_t i = next++; i < files.size(); i = next++) {
+      const int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      while (::read(fd, buf.data(), buf.size()) > 0) {
+      }
+      ::close(fd);
+    }
+  };
+  std::vector<std::jthread> pool;
+  for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) pool.emplace_back(work);
+  work();
+}
+
+// The folders listed and every file stat'ed, on one thread: what a warm list cannot avoid.
+std::size_t stat_walk(const std::string& folder) {
+  std::size_t n = 0;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    const std::string path = folder + "/" + e->d_name;
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) n += stat_walk(path);
+    else ++n;
+  }
+  ::closedir(dir);
+  return n;
+}
+
+void merged_list(double history_mb, double codex_mb) {
+  const fs::path claude = g_root / "home/.claude", codex = g_root / "home/.codex";
+  vesk::bench::HistoryShape shape;
+  shape.sessions = std::numeric_limits<int>::max();
+  shape.turns_per_session = 15;
+  shape.target_bytes = static_cast<std::uint64_t>((history_mb - codex_mb) * 1e6);
+  int claude_sessions = 0, codex_sessions = 0;
+  const auto start = Clock::now();
+  const auto claude_bytes = vesk::bench::write_claude_history(claude / "projects", shape, &claude_sessions);
+  const auto codex_bytes = vesk::bench::write_sized_codex_history(codex, static_cast<std::uint64_t>(codex_mb * 1e6),
+                                                                  shape.max_result_bytes, &codex_sessions);
+  std::printf("Merged session list (agent_recent, both homes): %.0f MB, of which %.0f MB Codex; %d + %d sessions "
+              "(written in %.1f s)\n",
+              static_cast<double>(claude_bytes + codex_bytes) / 1e6, static_cast<double>(codex_bytes) / 1e6,
+              claude_sessions, codex_sessions, ms_since(start) / 1000);
+  auto files = files_under(claude / "projects");
+  for (auto& f : files_under(codex / "sessions")) files.push_back(std::move(f));
+
+  using namespace vesk::agents;
+  const double cold = best_of(3, [] {
+    ClaudeState c;
+    CodexHistory x;
+    (void)list_agent_sessions(c, x, kAll);
+  });
+  const double claude_half = best_of(3, [] {
+    ClaudeState c;
+    (void)list_recent_claude_sessions(c.sessions, kAll);
+  });
+  const double codex_half = best_of(3, [] {
+    ClaudeState c;
+    CodexHistory x;
+    (void)list_agent_sessions(c, x, 0);  // the Codex home is still walked and parsed whole
+  });
+  ClaudeState kept_claude;
+  CodexHistory kept_codex;
+  (void)list_agent_sessions(kept_claude, kept_codex, kAll);
+  const double warm = best_of(5, [&] { (void)list_agent_sessions(kept_claude, kept_codex, kAll); });
+  const double warm_claude = best_of(5, [&] { (void)list_recent_claude_sessions(kept_claude.sessions, kAll); });
+  const double warm_codex = best_of(5, [&] { (void)list_agent_sessions(kept_claude, kept_codex, 0); });
+  const double floor = best_of(3, [&] { read_floor(files); });
+  std::size_t walked = 0;
+  const double walk = best_of(5, [&] {
+    walked = stat_walk((claude / "projects").string()) + stat_walk((codex / "sessions").string());
+  });
+  row("cold merged list", fmt("%.1f ms", cold),
+      fmt("read floor %.1f ms (%.0f threads)", floor, std::max(1u, std::thread::hardware_concurrency())),
+      fmt("<= 2x floor (%.1f ms)", 2 * floor), cold <= 2 * floor);
+  std::printf("  %-52s %-18s\n", "  the Claude half alone", fmt("%.1f ms", claude_half).c_str());
+  std::printf("  %-52s %-18s\n", "  the Codex half alone", fmt("%.1f ms", codex_half).c_str());
+  row("warm merged list", fmt("%.2f ms", warm), fmt("stat walk %.2f ms (%.0f files)", walk, static_cast<double>(walked)),
+      fmt("<= 2x walk (%.2f ms)", 2 * walk), warm <= 2 * walk);
+  std::printf("  %-52s %-18s\n", "  the Claude half alone", fmt("%.2f ms", warm_claude).c_str());
+  std::printf("  %-52s %-18s\n", "  the Codex half alone", fmt("%.2f ms", warm_codex).c_str());
+  std::error_code ec;
+  fs::remove_all(claude / "projects", ec);
+  fs::remove_all(codex / "sessions", ec);
+}
+
+// Sealed 64 KiB blobs on top of the notes already there until the file is `mb` MB.
+bool grow_file_to(double mb) {
+  auto db = g_app->state()->db.lock();
+  auto bytes = [&] {
+    auto a = db->prepare("PRAGMA page_count");
+    auto b = db->prepare("PRAGMA page_size");
+    (void)a->step();
+    (void)b->step();
+    return static_cast<double>(a->integer(0).value_or(0) * b->integer(0).value_or(0));
+  };
+  if (!db->exec("PRAGMA cache_size = -1000000") || !db->exec("BEGIN")) return false;
+  std::vector<std::uint8_t> blob(64 << 10);
+  for (int i = 0; bytes() < mb * (1 << 20); ++i) {
+    vesk::store::ItemRow r;
+    r.id = vesk::store::new_id();
+    r.kind = "secret";
+    randombytes_buf(blob.data(), blob.size());
+    r.sealed = blob;
+    r.created_at = r.updated_at = 1'700'000'000'000 + i;
+    if (!vesk::store::insert_item_row(*db, r)) return false;
+  }
+  if (!db->exec("COMMIT") || !db->exec("PRAGMA wal_checkpoint(TRUNCATE)") || !db->exec("PRAGMA cache_size = -2000"))
+    return false;
+  std::printf("Backup: plain backup of a %.0f MB database (%.0f pages)\n", bytes() / (1 << 20), bytes() / 4096);
+  return true;
+}
+
+// On a store of its own: notes for two thirds of `mb`, sealed blobs for the rest.
+void backup(double mb) {
+  vesk::platform::fake::FakePlatform fake;
+  if (g_runtime) g_runtime->join();
+  g_app.reset();
+  g_runtime.reset();
+  if (!start_app(fake, g_root / "backup-data")) return;
+  std::mt19937 rng(7);
+  std::int64_t items = 1;
+  for (;;) {
+    std::int64_t pages = 0;
+    {
+      auto db = g_app->state()->db.lock();
+      auto stmt = db->prepare("PRAGMA page_count");
+      (void)stmt->step();
+      pages = stmt->integer(0).value_or(0);
+    }
+    if (static_cast<double>(pages) * 4096 >= mb * (1 << 20) * 2 / 3) break;
+    if (!grow_to(items, items + 5000, rng)) return (void)std::fprintf(stderr, "couldn't fill the store\n");
+  }
+  if (!grow_file_to(mb)) return (void)std::fprintf(stderr, "couldn't grow the database\n");
+  const fs::path folder = g_root / "backups", vacuum = g_root / "vacuum.db";
+  const double vacuum_ms = mean_of(3, [&] {
+    std::error_code ec;
+    fs::remove(vacuum, ec);
+    auto db = g_app->state()->db.lock();
+    auto stmt = db->prepare("VACUUM INTO ?1");
+    stmt->bind(1, vacuum.string());
+    (void)stmt->run();
+  });
+  std::error_code ec;
+  fs::remove(vacuum, ec);
+  // One 5 ms pause as the scheduler grants it, so the pauses are not taken as work.
+  const double sleep_ms = mean_of(100, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+  std::int64_t pages = 0;
+  {
+    auto db = g_app->state()->db.lock();
+    auto stmt = db->prepare("PRAGMA page_count");
+    (void)stmt->step();
+    pages = stmt->integer(0).value_or(0);
+  }
+  const double pauses = static_cast<double>((pages + 63) / 64 - 1);
+  const double total = mean_of(3, [&] {
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+    if (auto entry = vesk::backup::run_backup(*g_app, folder, 1, false); !entry)
+      std::fprintf(stderr, "backup failed: %s\n", entry.error().text().c_str());
+  });
+  fs::remove_all(folder, ec);
+  const double snapshot = mean_of(3, [&] {
+    auto& state = *g_app->state();
+    auto db = state.db.lock();
+    (void)vesk::backup::snapshot_database(*db, vesk::backup::database_dir(state.db_path));
+  });
+  g_runtime->join();
+  g_app.reset();
+  g_runtime.reset();
+  const double work = total - pauses * sleep_ms;
+  row("plain backup, its work without the pauses", fmt("%.0f ms", work),
+      fmt("VACUUM INTO %.0f ms (all: %.0f ms)", vacuum_ms, total), fmt("<= 2x (%.0f ms)", 2 * vacuum_ms),
+      work <= 2 * vacuum_ms);
+  std::printf("  %-52s %-18s\n", "  of which the snapshot, without its pauses", fmt("%.0f ms", snapshot - pauses * sleep_ms).c_str());
+}
+
+double flag(int argc, char** argv, const char* name, double fallback) {
+  const std::size_t n = std::strlen(name);
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::atof(argv[i] + n + 1);
+  return fallback;
+}
+
+// --only=search|saves|list|backup runs one part.
+std::string only_flag(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--only=", 7) == 0) return argv[i] + 7;
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double history_mb = flag(argc, argv, "--history-mb", 1100), codex_mb = flag(argc, argv, "--codex-mb", 177);
+  const double backup_mb = flag(argc, argv, "--backup-mb", 200);
+  char pattern[] = "/tmp/vesk-bench-scale-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) return 1;
+  g_root = pattern;
+  vesk::bench::isolate_home(g_root);
+  int rc = 1;
+  {
+    vesk::platform::fake::FakePlatform fake;
+    if (sodium_init() >= 0 && start_app(fake, g_root / "data")) {
+      std::printf("%-54s %-18s %-30s %-26s %s\n", "  what", "figure", "floor", "target", "");
+      const std::string only = only_flag(argc, argv);
+      const auto wanted = [&](const char* part) { return only.empty() || only == part; };
+      if (wanted("search")) search();
+      if (wanted("saves")) saves();
+      if (wanted("list")) merged_list(history_mb, codex_mb);
+      if (wanted("backup")) backup(backup_mb);
+      std::printf("(one run on a shared machine: the figures are rough)\n");
+      rc = 0;
+    }
+    if (g_runtime) g_runtime->join();
+    g_app.reset();
+    g_runtime.reset();
+  }
+  std::error_code ec;
+  fs::remove_all(g_root, ec);
+  return rc;
+}

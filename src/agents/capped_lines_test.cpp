@@ -1,0 +1,47 @@
+#include "agents/capped_lines.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include "testing/test_app.hpp"
+
+namespace vesk::agents {
+namespace {
+
+// Every line read from `text` through a buffer of `buffer` bytes, lines of at most `max_line` with
+// their feed, and at most `max_total` bytes.
+std::vector<std::string> lines_of(const std::string& text, std::size_t buffer, std::size_t max_line,
+                                  std::uint64_t max_total = 1 << 20) {
+  testing::TempDir dir;
+  testing::write_file(dir / "f", text);
+  CappedLineReader reader(::open((dir / "f").c_str(), O_RDONLY | O_CLOEXEC), buffer, max_line, max_total);
+  std::vector<std::string> out;
+  for (;;) {
+    auto line = reader.next();
+    EXPECT_TRUE(line.has_value());
+    if (!line || !*line) break;
+    out.emplace_back(**line);
+  }
+  return out;
+}
+
+TEST(CappedLines, LinesInsideAndAcrossTheBufferComeOutWhole) {
+  using V = std::vector<std::string>;
+  struct Case {
+    std::string text;
+    std::size_t buffer, max_line;
+    V want;
+  } cases[] = {
+      {"ab\ncd\n", 64, 100, V{"ab", "cd"}},
+      {"abcdefghij\nxy\n", 4, 100, V{"abcdefghij", "xy"}},     // spans three reads
+      {"abc\n\nd", 4, 100, V{"abc", "", "d"}},                  // an empty line; the last has no feed
+      {"abcd\nabcde\nab\n", 64, 5, V{"abcd", "ab"}},           // 4 bytes and a feed fit, 5 do not
+      {"abcdefgh\nab\n", 3, 5, V{"ab"}},                        // a long line across reads is skipped whole
+      {"abcdef\nxy\n", 64, 100, V{"abcdef", "xy"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lines_of(c.text, c.buffer, c.max_line), c.want) << c.text;
+  EXPECT_EQ(lines_of("abc\ndef\nghi\n", 4, 100, 6), (V{"abc", "de"}));  // the total cap ends the file
+}
+
+}  // namespace
+}  // namespace vesk::agents
