@@ -15,6 +15,9 @@
 #include "core/runtime.hpp"
 #include "core/startup.hpp"
 #include "core/window_events.hpp"
+#include "desktop/https_transport.hpp"
+#include "desktop/update_fetch.hpp"
+#include "desktop/update_service.hpp"
 #include "platform/clock.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/services.hpp"
@@ -66,6 +69,14 @@ int main() {
   platform::PosixProcesses processes;
   core::Runtime runtime;
   core::App app(platform::Platform{shell, clock, credentials, clipboard, opener, processes}, runtime);
+
+  // The feed's address and key are the build's own; no setting or variable moves them.
+  auto update_transport = desktop::curl_transport(desktop::kPublicOnly);
+  auto update_resolver = desktop::system_resolver();
+  desktop::UpdateService updates(
+      desktop::running_program_setup(app_context.update_feed.endpoints, app_context.update_feed.public_key),
+      desktop::https_update_fetch(*update_transport, *update_resolver, desktop::kPublicOnly));
+  shell.set_updates(&updates);
 
   platform::gtk::SingleInstance instance;
   (void)instance.listen(socket, [&app] { core::on_second_instance(app); });

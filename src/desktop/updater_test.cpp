@@ -314,3 +314,67 @@ TEST(UpdateFeedOverHttps, OffersDownloadsAndInstallsFromALoopbackFeed) {
 
 }  // namespace
 }  // namespace vesk::desktop
+
+#include <condition_variable>
+
+#include "desktop/update_service.hpp"
+
+namespace vesk::desktop {
+namespace {
+
+// Waits for the service's answer, which comes from a thread of its own.
+struct Answer {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::optional<std::pair<bool, std::string>> got;
+  UpdateService::Done done() {
+    return [this](bool ok, std::string body) {
+      std::lock_guard<std::mutex> hold(mu);
+      got.emplace(ok, std::move(body));
+      cv.notify_all();
+    };
+  }
+  std::pair<bool, std::string> wait() {
+    std::unique_lock<std::mutex> hold(mu);
+    cv.wait_for(hold, std::chrono::seconds(10), [&] { return got.has_value(); });
+    return got.value_or(std::pair<bool, std::string>{false, "no answer"});
+  }
+};
+
+TEST_F(Install, TheServiceOffersThenInstallsWithProgressEvents) {
+  const std::string package(250, 'n');
+  feed.files[setup.endpoints[0]] =
+      nlohmann::json{{"version", "0.6.0"},
+                     {"platforms", {{"linux-x86_64", {{"url", "https://feed/pkg"}, {"signature", signer.sign(package)}}}}}}
+          .dump();
+  feed.files["https://feed/pkg"] = package;
+  UpdateService service(setup, feed.fetch());
+
+  Answer refused;
+  service.install([](std::string) {}, refused.done());
+  EXPECT_EQ(refused.wait(), (std::pair<bool, std::string>{false, "\"There's no update to install.\""}));
+
+  Answer offered;
+  service.check(offered.done());
+  EXPECT_EQ(offered.wait(), (std::pair<bool, std::string>{true, R"({"version":"0.6.0","notes":null})"}));
+
+  std::vector<std::string> events;
+  std::mutex events_mu;
+  Answer installed;
+  service.install(
+      [&](std::string payload) {
+        std::lock_guard<std::mutex> hold(events_mu);
+        events.push_back(std::move(payload));
+      },
+      installed.done());
+  EXPECT_EQ(installed.wait(), (std::pair<bool, std::string>{true, "null"}));
+  EXPECT_EQ(read_file(program), package);
+  std::lock_guard<std::mutex> hold(events_mu);
+  EXPECT_EQ(events, (std::vector<std::string>{R"({"event":"Started","contentLength":250})",
+                                              R"({"event":"Progress","chunkLength":100})",
+                                              R"({"event":"Progress","chunkLength":100})",
+                                              R"({"event":"Progress","chunkLength":50})", R"({"event":"Finished"})"}));
+}
+
+}  // namespace
+}  // namespace vesk::desktop

@@ -9,6 +9,7 @@
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/page_window.hpp"
 #include "platform/gtk/web_view.hpp"
+#include "desktop/update_service.hpp"
 #include "util/json.hpp"
 
 namespace vesk::platform::gtk {
@@ -154,9 +155,12 @@ void GtkShell::run_op(PageWindow& w, const std::string& name, const std::string&
       respond(true, util::json_quote((**answer).front()));
     });
   } else if (name == "update_check") {
-    respond(true, "null");  // this build has no update feed to ask
+    if (updates_ == nullptr) return respond(true, "null");
+    updates_->check(std::move(respond));
   } else if (name == "update_install") {
-    fail(respond, "There's no update to install.");
+    if (updates_ == nullptr) return fail(respond, "There's no update to install.");
+    updates_->install([this, label](std::string payload) { (void)emit("vesk-update://progress", payload, label); },
+                      std::move(respond));
   } else if (name == "app_restart") {
     done();
     restart();

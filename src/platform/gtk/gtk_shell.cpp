@@ -420,7 +420,10 @@ void GtkShell::restart() {
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n > 0) {
-      self[n] = '\0';
+      // After an update replaced the file, the link names the old one "… (deleted)".
+      std::string_view path(self, static_cast<std::size_t>(n));
+      if (path.ends_with(" (deleted)")) path.remove_suffix(10);
+      self[path.size()] = '\0';
       argv[0] = self;
     }
     if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {

@@ -12,6 +12,10 @@
 #include "platform/shell.hpp"
 #include "platform/accelerator.hpp"
 
+namespace vesk::desktop {
+class UpdateService;
+}
+
 namespace vesk::platform::gtk {
 
 class Tray;
@@ -69,6 +73,8 @@ class GtkShell final : public Shell {
                          std::function<void(TrayClick)> on_icon) override;
   PResult<std::optional<std::vector<std::string>>> file_dialog(const FileDialogOptions& options) override;
   void exit(int code) override;
+  // The updater the page's update operations use; none answers that there is no update.
+  void set_updates(desktop::UpdateService* updates) { updates_ = updates; }
   void restart() override;
 
   // Used by the views (main thread).
@@ -98,7 +104,8 @@ class GtkShell final : public Shell {
   std::unique_ptr<Hotkeys> hotkeys_;
   std::function<void(const std::string&)> tray_menu_handler_;
   std::function<void(std::uint32_t, bool)> shortcut_handler_;
-  std::uint32_t shortcut_time_ = 0;  // X time of the last shortcut press; main thread (the filter runs there)
+  std::uint32_t shortcut_time_ = 0;
+  desktop::UpdateService* updates_ = nullptr;  // X time of the last shortcut press; main thread (the filter runs there)
   std::map<std::uint32_t, std::string> accelerators_;  // id -> canonical text, main thread
   int exit_code_ = 0;
 };
