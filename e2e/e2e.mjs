@@ -322,6 +322,10 @@ async function main() {
   });
 
   await (await import("./checks/notes.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
+  const look = await import("./checks/look.mjs");
+  await look.runLookChecks({
+    check, expect, until, sleep, exec, inPage, invoke, navigate, wd, session, artifacts,
+  });
 
   const foreign = join(root, "foreign.html");
   writeFileSync(foreign, "<!doctype html><title>foreign</title><p>not ours</p>");
@@ -388,6 +392,7 @@ async function main() {
       throw new Error(`${error.message} (active: ${active}; quick window ${quick ? "visible" : "not visible"})`);
     });
   });
+  await look.runQuickLookCheck({ check, expect, until, exec, invoke, wd, session, artifacts });
 
   await check("Quit Vesk in the tray ends the program", async () => {
     const socket = join(root, "runtime/app.vesk.desktop.sock");

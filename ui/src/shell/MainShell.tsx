@@ -1,6 +1,7 @@
 // The main window: boots, then shows the lock screen, the welcome flow or the app.
 import { useEffect, useRef } from "react";
-import { useLookStandIn } from "../look/useLookStandIn";
+import { Backdrop } from "../backdrop/Backdrop";
+import { useLook } from "../look/useLook";
 import { useAppKeys, useChords } from "../keys/useKeys";
 import { useStore } from "../store/store";
 import { BootScreen } from "./BootScreen";
@@ -15,13 +16,8 @@ import { RouteView } from "./RouteView";
 import { windowControls } from "./windowControls";
 import { onNextFrame } from "./nextFrame";
 
-function Backdrop() {
-  // The backdrop isn't built yet; the page's own background shows.
-  return <div className="backdrop" aria-hidden="true" data-placeholder="Backdrop" />;
-}
-
 export function MainShell() {
-  useLookStandIn();
+  useLook();
   useAppKeys();
   useVaultPoll();
   useNativeEvents();
