@@ -102,7 +102,7 @@ export async function run({ page, baseUrl, check, assert, results }) {
 
   await check("subs: the page shows totals, the twelve months and the calendar", async () => {
     await openSubs();
-    await page.getByText("A month").waitFor();
+    await page.locator(".subs-figure-label", { hasText: "A month" }).waitFor();
     await page.getByRole("heading", { name: "Next twelve months" }).waitFor();
     await page.getByRole("heading", { name: /Renewal calendar/ }).waitFor();
     const stopped = page.getByRole("region", { name: "Paused & cancelled" });
