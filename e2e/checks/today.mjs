@@ -31,11 +31,11 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`;
   };
 
-  await check("today: the service, bento and focus layouts show without stand-ins", async () => {
+  await check("today: the service, bento, focus and timeline layouts show without stand-ins", async () => {
     await invoke("item_create", { input: { kind: "project", title: "Harbour", data: { path: "/tmp", status: "active" } } });
     await invoke("item_create", { input: { kind: "subscription", title: "Cloud backup", data: { amount: 6, currency: "USD", cycle: "monthly", anchor: iso(3), status: "active", cancelBy: iso(1) } } });
     await invoke("item_create", { input: { kind: "subscription", title: "Design app", data: { amount: 120, currency: "EUR", cycle: "yearly", anchor: iso(-300), status: "active" } } });
-    for (const home of ["service", "bento", "focus"]) {
+    for (const home of ["service", "bento", "focus", "timeline"]) {
       await setLayout(home);
       await sleep(400);
       await clean(".today-view");

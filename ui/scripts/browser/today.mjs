@@ -81,6 +81,11 @@ export async function run({ page, baseUrl, check, assert, results }) {
     await pickLayout("Focus");
     await page.getByText("Pick up where you left off").first().waitFor();
     await shot("today-focus");
+    await pickLayout("Timeline");
+    await page.locator(".tl-now").waitFor();
+    await page.locator(".tl-day").first().waitFor();
+    await page.waitForTimeout(200);
+    await shot("today-timeline");
     await pickLayout("Service");
   });
 

@@ -6,6 +6,7 @@ import { greetingFor } from "./homeData";
 import type { HomeProps } from "./homeProps";
 import { layoutOf } from "./layouts";
 import { ServiceLayout } from "./ServiceLayout";
+import { TimelineLayout } from "./TimelineLayout";
 import { useMinuteClock, useRecentSessions, useStations, useSubFigures } from "./useHomeData";
 import "../subs/subs.css";
 import "./today.css";
@@ -33,7 +34,8 @@ export function TodayView() {
     <div className={`today-view layout-${layout}`} data-layout={layout}>
       {layout === "bento" ? <BentoLayout home={home} />
         : layout === "focus" ? <FocusLayout home={home} />
-          : <ServiceLayout home={home} />}
+          : layout === "timeline" ? <TimelineLayout home={home} />
+            : <ServiceLayout home={home} />}
     </div>
   );
 }
