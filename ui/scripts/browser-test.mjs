@@ -111,7 +111,7 @@ async function main() {
         localStorage.setItem("vesk.mock.v1", JSON.stringify(data));
       });
       await page.reload();
-      await page.getByText("The home page isn't built yet.").waitFor({ timeout: 10_000 });
+      await page.locator(".today-view").waitFor({ timeout: 10_000 });
     });
 
     await check("makes a note with Ctrl+N that items_list then holds", async () => {
@@ -147,6 +147,7 @@ async function main() {
     });
 
     await (await import("./browser/notes.mjs")).run({ page, baseUrl: server.url, check, assert, results, invoke });
+    await (await import("./browser/today.mjs")).run({ page, baseUrl: server.url, check, assert, results });
     await (await import("./browser/look.mjs")).run({ page, baseUrl: server.url, check, assert, results, browserPath, env });
     await frameChecks({ page, baseUrl: server.url, check, assert, results, invoke, logs });
     await widgetChecks({ page, baseUrl: server.url, check, assert, results, ui });

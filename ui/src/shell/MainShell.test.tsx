@@ -38,7 +38,7 @@ afterEach(() => {
 describe("MainShell", () => {
   it("boots into the app and then shows the window", async () => {
     render(<MainShell />);
-    await screen.findByText("The home page isn't built yet.");
+    await screen.findByLabelText("Quick note");
     expect(useStore.getState().items.map((i) => i.title)).toEqual(["First"]);
     await vi.waitFor(() => expect(ops).toContain("window_show"));
   });
@@ -71,7 +71,7 @@ describe("MainShell", () => {
 
   it("switches to the lock screen when a command meets the app lock, and keeps the route", async () => {
     render(<MainShell />);
-    await screen.findByText("The home page isn't built yet.");
+    await screen.findByLabelText("Quick note");
     act(() => useStore.getState().go({ view: "notes" }));
     bridge.fail("items_list", "Vesk is locked.");
     await act(() => invokeCommand("items_list").catch(() => {}));
@@ -82,7 +82,7 @@ describe("MainShell", () => {
 
   it("locks out on the app-locked event and refreshes an item changed elsewhere", async () => {
     render(<MainShell />);
-    await screen.findByText("The home page isn't built yet.");
+    await screen.findByLabelText("Quick note");
     const item = useStore.getState().items[0];
     bridge.handlers.item_get = () => ({ ...item, title: "Changed in quick" });
     await act(async () => {
@@ -97,7 +97,7 @@ describe("MainShell", () => {
 
   it("takes dropped paths for the folder-drop dialog", async () => {
     render(<MainShell />);
-    await screen.findByText("The home page isn't built yet.");
+    await screen.findByLabelText("Quick note");
     act(() => bridge.emit("vesk-window://file-drop", { paths: ["/home/sam/code"] }));
     act(() => bridge.emit("vesk-window://file-drop", { paths: [] }));
     expect(useStore.getState().droppedPaths).toEqual(["/home/sam/code"]);

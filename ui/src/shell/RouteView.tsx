@@ -3,6 +3,8 @@ import { useStore } from "../store/store";
 import type { View } from "../store/types";
 import { Placeholder } from "./Placeholder";
 import { NotesView } from "../views/notes/NotesView";
+import { SubsView } from "../views/subs/SubsView";
+import { TodayView } from "../views/today/TodayView";
 
 const VIEW_NAMES: Record<View, string> = {
   today: "The home page",
@@ -26,7 +28,7 @@ export function RouteView() {
   const key = route.view === "project" ? `project:${route.id ?? ""}` : route.view;
   return (
     <section key={key} className="route-view" data-view={route.view} data-id={route.id ?? ""} data-tab={route.tab ?? ""}>
-      {route.view === "notes" ? <NotesView /> : <Placeholder what={VIEW_NAMES[route.view] ?? "This view"} />}
+      {route.view === "notes" ? <NotesView /> : route.view === "today" ? <TodayView /> : route.view === "subs" ? <SubsView /> : <Placeholder what={VIEW_NAMES[route.view] ?? "This view"} />}
     </section>
   );
 }

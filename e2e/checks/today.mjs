@@ -1,0 +1,56 @@
+// The home page in its layouts and the subscriptions page in the real program (WebKitGTK).
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+export async function run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep }) {
+  const shot = async (name) => {
+    const png = await wd("GET", `/session/${session}/screenshot`);
+    mkdirSync(artifacts, { recursive: true });
+    writeFileSync(join(artifacts, `${name}.png`), Buffer.from(png, "base64"));
+  };
+  const key = (k) =>
+    exec(`window.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], ctrlKey: true, bubbles: true, cancelable: true })); return true;`, [k]);
+  const clean = async (css) => {
+    const found = await exec(`const v = document.querySelector(arguments[0]);
+      const errors = [...document.querySelectorAll('.toast-error, .w-toast.error')].map((t) => t.textContent);
+      return { there: !!v, standIn: !!v && /isn't built yet/.test(v.textContent), errors };`, [css]);
+    expect(found.there, `${css} is not shown`);
+    expect(!found.standIn, `${css} shows a stand-in`);
+    expect(found.errors.length === 0, `error toasts: ${found.errors.join(" / ")}`);
+  };
+  const setLayout = async (home) => {
+    const now = await invoke("settings_get");
+    await invoke("settings_set", { settings: { ...now.ok, onboarded: true, appearance: { ...now.ok.appearance, home } } });
+    await wd("POST", `/session/${session}/url`, { url: "vesk://app/index.html" });
+    await until("the main shell", () => exec("return !!document.querySelector('#main')"), 10000);
+    await key("1");
+    await until(`the ${home} layout`, () => exec("return document.querySelector('.today-view')?.dataset.layout === arguments[0]", [home]), 5000);
+  };
+  const iso = (days) => {
+    const d = new Date(); d.setDate(d.getDate() + days);
+    return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`;
+  };
+
+  await check("today: the service, bento, focus and timeline layouts show without stand-ins", async () => {
+    await invoke("item_create", { input: { kind: "project", title: "Harbour", data: { path: "/tmp", status: "active" } } });
+    await invoke("item_create", { input: { kind: "subscription", title: "Cloud backup", data: { amount: 6, currency: "USD", cycle: "monthly", anchor: iso(3), status: "active", cancelBy: iso(1) } } });
+    await invoke("item_create", { input: { kind: "subscription", title: "Design app", data: { amount: 120, currency: "EUR", cycle: "yearly", anchor: iso(-300), status: "active" } } });
+    for (const home of ["service", "bento", "focus", "timeline"]) {
+      await setLayout(home);
+      await sleep(400);
+      await clean(".today-view");
+      await shot(`today-${home}`);
+    }
+    await setLayout("service");
+  });
+
+  await check("subs: the subscriptions page shows its totals, strip and calendar", async () => {
+    await key("6");
+    await until("the subscriptions view", () => exec("return !!document.querySelector('.subs-view')"), 5000);
+    await until("the strip", () => exec("return !!document.querySelector('.subs-strip svg')"), 5000);
+    await clean(".subs-view");
+    const rows = await exec("return document.querySelectorAll('.subs-row').length");
+    expect(rows >= 2, `rows: ${rows}`);
+    await shot("subs-page");
+  });
+}

@@ -1,0 +1,156 @@
+// Browser checks of the home page and the subscriptions page, against the preview.
+import { join } from "node:path";
+
+export async function run({ page, baseUrl, check, assert, results }) {
+  const shot = (name) => page.screenshot({ path: join(results, `${name}.png`), fullPage: true });
+  const today = page.locator(".today-view");
+  const switchButton = page.locator(".today-switch-button");
+  const openMenu = async () => {
+    await switchButton.click();
+    await page.getByRole("menu", { name: "Home layout" }).waitFor();
+  };
+  const pickLayout = async (name) => {
+    await openMenu();
+    await page.getByRole("menuitemradio", { name }).click();
+    await page.waitForTimeout(120);
+  };
+
+  await check("today: the service layout shows the preview's data", async () => {
+    await page.goto(baseUrl);
+    await page.evaluate(() => {
+      localStorage.removeItem("vesk.mock.lock");
+      localStorage.removeItem("vesk.mock.v1");
+    });
+    await page.reload();
+    await page.waitForFunction(() => localStorage.getItem("vesk.mock.v1") !== null);
+    await page.evaluate(() => {
+      const data = JSON.parse(localStorage.getItem("vesk.mock.v1"));
+      data.settings.onboarded = true;
+      localStorage.setItem("vesk.mock.v1", JSON.stringify(data));
+    });
+    await page.setViewportSize({ width: 1400, height: 1000 });
+    await page.reload();
+    await today.waitFor({ timeout: 10_000 });
+    await page.locator(".today-greeting").waitFor();
+    await page.getByRole("heading", { name: "Stations" }).waitFor();
+    await page.getByRole("heading", { name: "Due soon" }).waitFor();
+    assert(await page.locator(".today-station").count() > 0, "no station rows");
+    await page.waitForTimeout(300);
+    await shot("today-service");
+  });
+
+  await check("today: every service widget off shows a clear counter, and it comes back", async () => {
+    await openMenu();
+    for (const name of ["Quick note", "Ticket rail", "Stations", "Due soon", "Recent notes"]) {
+      await page.getByRole("menuitemcheckbox", { name }).click();
+    }
+    await page.keyboard.press("Escape");
+    await page.getByText("A clear counter.").waitFor();
+    await page.getByRole("button", { name: "Bring everything back" }).click();
+    await page.getByRole("heading", { name: "Stations" }).waitFor();
+    assert(await page.getByText("A clear counter.").count() === 0, "the clear counter stayed");
+  });
+
+  await check("today: the layout menu moves in two dimensions and Escape returns the focus", async () => {
+    await openMenu();
+    const focused = () => page.evaluate(() => document.activeElement?.textContent?.trim() ?? "");
+    assert((await focused()) === "Service", `first focus on ${await focused()}`);
+    await page.keyboard.press("ArrowRight");
+    assert((await focused()) === "Bento", `Right went to ${await focused()}`);
+    await page.keyboard.press("ArrowDown");
+    assert((await focused()) === "Board", `Down went to ${await focused()}`);
+    await page.keyboard.press("ArrowUp");
+    assert((await focused()) === "Bento", `Up went to ${await focused()}`);
+    await page.keyboard.press("End");
+    assert((await focused()) === "More in Settings", `End went to ${await focused()}`);
+    await page.keyboard.press("Escape");
+    assert(await page.getByRole("menu", { name: "Home layout" }).count() === 0, "the menu stayed open");
+    const onButton = await page.evaluate(() => document.activeElement?.classList.contains("today-switch-button"));
+    assert(onButton, "the focus did not return to the switch");
+  });
+
+  await check("today: bento at full width and focus", async () => {
+    await pickLayout("Bento");
+    await page.locator(".bento-grid").waitFor();
+    const onButton = await page.evaluate(() => document.activeElement?.classList.contains("today-switch-button"));
+    assert(onButton, "the new layout's switch did not take the focus");
+    const first = await page.locator(".bento-tile").first().getAttribute("data-tile");
+    assert(first === "clock", `first tile ${first}`);
+    await page.waitForTimeout(300);
+    await shot("today-bento");
+    await pickLayout("Focus");
+    await page.getByText("Pick up where you left off").first().waitFor();
+    await shot("today-focus");
+    await pickLayout("Timeline");
+    await page.locator(".tl-now").waitFor();
+    await page.locator(".tl-day").first().waitFor();
+    await page.waitForTimeout(200);
+    await shot("today-timeline");
+    await pickLayout("Service");
+  });
+
+  await check("today: a quick note is filed in the inbox", async () => {
+    const box = page.getByRole("textbox", { name: "Quick note" });
+    await box.fill("Buy coffee beans");
+    await box.press("Enter");
+    await page.getByText("Filed in Notes under #inbox").waitFor();
+    assert((await box.inputValue()) === "", "the box kept its text");
+  });
+
+  const subs = page.locator(".subs-view");
+  const openSubs = async () => {
+    await page.keyboard.press("Escape");
+    await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+    await page.keyboard.press("Control+6");
+    await subs.waitFor({ timeout: 5000 });
+  };
+
+  await check("subs: the page shows totals, the twelve months and the calendar", async () => {
+    await openSubs();
+    await page.locator(".subs-figure-label", { hasText: "A month" }).waitFor();
+    await page.getByRole("heading", { name: "Next twelve months" }).waitFor();
+    await page.getByRole("heading", { name: /Renewal calendar/ }).waitFor();
+    const stopped = page.getByRole("region", { name: "Paused & cancelled" });
+    await stopped.getByText("Music").waitFor();
+    assert(await stopped.locator(".w-stamp", { hasText: "cancelled" }).count() === 1, "no cancelled stamp");
+    assert(await stopped.getByText("No date").count() === 0, "a stopped row shows a date part");
+    await page.waitForTimeout(200);
+    await shot("subs-page");
+  });
+
+  await check("subs: 12,5 keeps Save disabled", async () => {
+    await page.locator(".subs-row", { hasText: "Cloud storage" }).click();
+    const dialog = page.getByRole("dialog");
+    await dialog.waitFor();
+    const amount = dialog.getByLabel("Amount");
+    await amount.fill("12,5");
+    assert(await dialog.getByRole("button", { name: "Save" }).isDisabled(), "Save is enabled for 12,5");
+    await amount.fill("12.5");
+    assert(!(await dialog.getByRole("button", { name: "Save" }).isDisabled()), "Save is disabled for 12.5");
+    await shot("subs-editor");
+    await dialog.getByRole("button", { name: "Cancel" }).click();
+  });
+
+  await check("subs: clearing Cancel by removes the reminder after saving", async () => {
+    await page.locator(".subs-row", { hasText: "Cloud storage" }).click();
+    let dialog = page.getByRole("dialog");
+    const soon = await page.evaluate(() => {
+      const d = new Date(); d.setDate(d.getDate() + 2);
+      return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`;
+    });
+    await dialog.getByLabel("Cancel by").fill(soon);
+    await dialog.getByRole("button", { name: "Save" }).click();
+    await dialog.waitFor({ state: "detached" });
+    const reminder = page.locator(".subs-totals .subs-reminder");
+    await reminder.getByText("Cloud storage").waitFor();
+    await page.locator(".subs-row", { hasText: "Cloud storage" }).click();
+    dialog = page.getByRole("dialog");
+    await dialog.getByLabel("Cancel by").fill("");
+    await dialog.getByRole("button", { name: "Save" }).click();
+    await dialog.waitFor({ state: "detached" });
+    await page.waitForTimeout(200);
+    assert(await reminder.count() === 0, "the reminder stayed after clearing");
+    await page.reload();
+    await subs.waitFor({ timeout: 10_000 }).catch(() => {});
+  });
+}
