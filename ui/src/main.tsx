@@ -4,6 +4,7 @@ import { decideRole, rootKind } from "./shell/role";
 import { windowLabel } from "./shell/framework";
 import { MainShell } from "./shell/MainShell";
 import { Placeholder } from "./shell/Placeholder";
+import { QuickWindow } from "./windows/quick/QuickWindow";
 import "./shell/shell.css";
 
 if (typeof window.matchMedia === "function" && window.matchMedia("(prefers-color-scheme: dark)").matches) {
@@ -14,7 +15,7 @@ const role = decideRole(windowLabel(), window.location.search);
 const kind = rootKind(role);
 
 function Root() {
-  if (kind === "quick") return <Placeholder what="The quick-access window" />;
+  if (kind === "quick") return <QuickWindow />;
   if (kind === "sticky") return <Placeholder what="The sticky-note window" />;
   return <MainShell />;
 }

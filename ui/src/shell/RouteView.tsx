@@ -2,6 +2,7 @@
 import { useStore } from "../store/store";
 import type { View } from "../store/types";
 import { Placeholder } from "./Placeholder";
+import { VaultView } from "../views/vault/VaultView";
 
 const VIEW_NAMES: Record<View, string> = {
   today: "The home page",
@@ -25,7 +26,7 @@ export function RouteView() {
   const key = route.view === "project" ? `project:${route.id ?? ""}` : route.view;
   return (
     <section key={key} className="route-view" data-view={route.view} data-id={route.id ?? ""} data-tab={route.tab ?? ""}>
-      <Placeholder what={VIEW_NAMES[route.view] ?? "This view"} />
+      {route.view === "vault" ? <VaultView /> : <Placeholder what={VIEW_NAMES[route.view] ?? "This view"} />}
     </section>
   );
 }
