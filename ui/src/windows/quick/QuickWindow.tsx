@@ -45,9 +45,10 @@ export function QuickWindow() {
   const flashTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const loadRun = useRef(0);
 
-  const load = useCallback(async () => {
+  // A reload after a failed copy keeps the failure on screen.
+  const load = useCallback(async (keepError = false) => {
     const run = ++loadRun.current;
-    setError(null);
+    if (!keepError) setError(null);
     try {
       const [settings, sec] = await Promise.all([api.settings(), api.securityStatus().catch(() => null)]);
       if (run !== loadRun.current) return;
@@ -135,7 +136,7 @@ export function QuickWindow() {
       showFlash({ text: copiedText(field === "password" ? "Password" : "Username", seconds), code: null });
     } catch (e) {
       setError(errorText(e));
-      void load();
+      void load(true);
     }
   };
 
