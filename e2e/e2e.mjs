@@ -5,6 +5,7 @@ import { existsSync, mkdirSync, readdirSync, statSync, writeFileSync } from "nod
 import { dirname, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
+import { lockboxChecks, quickChecks } from "./checks/vault.mjs";
 
 const run = promisify(execFile);
 const opt = (name) => process.argv[process.argv.indexOf(name) + 1];
@@ -312,6 +313,8 @@ async function main() {
     expect(focused === true, "the focused skip link is not on screen");
   });
 
+  await lockboxChecks({ check, expect, until, wd, session, exec, invoke, navigate, artifacts, root });
+
   await check("a screenshot of main is kept", async () => {
     const png = await wd("GET", `/session/${session}/screenshot`);
     mkdirSync(artifacts, { recursive: true });
@@ -383,6 +386,8 @@ async function main() {
       throw new Error(`${error.message} (active: ${active}; quick window ${quick ? "visible" : "not visible"})`);
     });
   });
+
+  await quickChecks({ check, expect, until, wd, session, exec, invoke, navigate, artifacts, root });
 
   await check("Quit Vesk in the tray ends the program", async () => {
     const socket = join(root, "runtime/app.vesk.desktop.sock");
