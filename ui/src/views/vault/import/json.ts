@@ -2,16 +2,13 @@
 import { mapTable } from "./mapper";
 import { candidate, dateRule, isEmptyCandidate, joinBlocks, titleRule } from "./rules";
 import { type ImportCandidate, ImportError, type ImportKind, type ImportParseResult } from "./types";
+import { isObj, list, type Obj, str } from "./values";
 
 export const BITWARDEN_SEALED =
   "This Bitwarden export is encrypted. Export again as “.json” (not the encrypted kind) or as CSV.";
 export const NOT_AN_EXPORT = "That JSON doesn't look like a password export.";
 
-type Obj = Record<string, unknown>;
 
-const isObj = (v: unknown): v is Obj => typeof v === "object" && v !== null && !Array.isArray(v);
-const str = (v: unknown): string => (typeof v === "string" ? v : typeof v === "number" ? String(v) : "");
-const list = (v: unknown): unknown[] => (Array.isArray(v) ? v : []);
 
 export function readJson(text: string): ImportParseResult {
   let value: unknown;

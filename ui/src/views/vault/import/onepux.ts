@@ -2,16 +2,13 @@
 import { unzipSync } from "fflate";
 import { candidate, isEmptyCandidate, joinBlocks, titleRule, wholeMs } from "./rules";
 import { type ImportCandidate, ImportError, type ImportKind, type ImportParseResult } from "./types";
+import { isObj, list, type Obj, str } from "./values";
 
 export const ZIP_UNREADABLE = "That zip file couldn't be opened.";
 export const NO_EXPORT_DATA = "That zip has no export.data inside, so it isn't a 1Password export.";
 // A real export.data is a few megabytes; this keeps a zip bomb from filling memory.
 export const EXPORT_DATA_MAX = 256 * 1024 * 1024;
 
-type Obj = Record<string, unknown>;
-const isObj = (v: unknown): v is Obj => typeof v === "object" && v !== null && !Array.isArray(v);
-const str = (v: unknown): string => (typeof v === "string" ? v : typeof v === "number" ? String(v) : "");
-const list = (v: unknown): unknown[] => (Array.isArray(v) ? v : []);
 
 const KINDS: Record<string, ImportKind> = { "001": "login", "002": "card", "003": "note", "004": "identity", "005": "login" };
 const SHARED_VAULTS = new Set(["personal", "private", "shared", "employee"]);
