@@ -6,6 +6,8 @@ import { dirname, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { lockboxChecks, quickChecks } from "./checks/vault.mjs";
+import { launchChecks } from "./checks/launch.mjs";
+import { run as frameChecks } from "./checks/frame.mjs";
 
 const run = promisify(execFile);
 const opt = (name) => process.argv[process.argv.indexOf(name) + 1];
@@ -227,6 +229,8 @@ async function main() {
   });
   console.log(noteChecked ? "# note check ran" : "# item commands not built yet: settings round-trip checked instead");
 
+  await launchChecks({ check, expect, until, invoke, root });
+
   await check("the page runs under the policy: no inline script, 404 for unknown assets", async () => {
     const inline = await exec(`const s = document.createElement('script');
       s.textContent = 'window.__inlineRan = true'; document.body.appendChild(s); return window.__inlineRan === true;`);
@@ -321,6 +325,12 @@ async function main() {
     writeFileSync(join(artifacts, "main.png"), Buffer.from(png, "base64"));
   });
 
+  await (await import("./checks/notes.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
+  const look = await import("./checks/look.mjs");
+  await look.runLookChecks({
+    check, expect, until, sleep, exec, inPage, invoke, navigate, wd, session, artifacts,
+  });
+
   const foreign = join(root, "foreign.html");
   writeFileSync(foreign, "<!doctype html><title>foreign</title><p>not ours</p>");
   for (const url of ["data:text/html,<title>foreign</title><p>not ours</p>", `file://${foreign}`]) {
@@ -348,6 +358,8 @@ async function main() {
     const settings = await invoke("settings_get");
     expect(settings.ok && settings.ok.currency !== "XXX", JSON.stringify(settings));
   });
+
+  await frameChecks({ check, expect, exec, wd, session, invoke, navigate, until, sleep, artifacts });
 
   await check("a second launch exits 0 and brings main forward", async () => {
     await inPage("(ipc) => ipc.op('window_hide')");
@@ -386,6 +398,7 @@ async function main() {
       throw new Error(`${error.message} (active: ${active}; quick window ${quick ? "visible" : "not visible"})`);
     });
   });
+  await look.runQuickLookCheck({ check, expect, until, exec, invoke, wd, session, artifacts });
 
   await quickChecks({ check, expect, until, wd, session, exec, invoke, navigate, artifacts, root });
 

@@ -18,6 +18,7 @@
 #include "platform/clock.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/services.hpp"
+#include "platform/posix_processes.hpp"
 #include "platform/gtk/single_instance.hpp"
 
 namespace {
@@ -62,7 +63,7 @@ int main() {
   platform::gtk::SecretStore credentials;
   platform::gtk::DesktopClipboard clipboard(shell);
   platform::gtk::GioOpener opener;
-  platform::gtk::SpawnProcesses processes;
+  platform::PosixProcesses processes;
   core::Runtime runtime;
   core::App app(platform::Platform{shell, clock, credentials, clipboard, opener, processes}, runtime);
 

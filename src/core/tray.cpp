@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <thread>
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
@@ -10,6 +11,7 @@
 #include "core/windows.hpp"
 #include "agents/codex_history.hpp"
 #include "core/tray_sessions.hpp"
+#include "desktop/launch_agents.hpp"
 #include "lockbox/idle.hpp"
 
 namespace vesk::core {
@@ -41,8 +43,19 @@ void resume(App& app, const std::string& digits) {
     if (!sessions->has_value() || *index >= (*sessions)->size()) return;
     entry = (**sessions)[*index];
   }
-  // Starting agents in a terminal is not built yet; say so rather than do nothing silently.
-  std::fprintf(stderr, "resume: starting %s in a terminal isn't available yet\n", entry->tool.c_str());
+  AppState* state = app.state();
+  if (state == nullptr) return;
+  const desktop::LaunchSettings settings = desktop::launch_settings(*state->settings.lock());
+  platform::Processes& processes = app.platform().processes;
+  // The menu handler never waits for the terminal to start.
+  try {
+    std::thread([&processes, entry = std::move(*entry), settings] {
+      desktop::Launcher launcher = desktop::system_launcher(processes);
+      desktop::resume_session(launcher, entry.cwd, entry.id, entry.label, entry.tool, settings);
+    }).detach();
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "resume: %s\n", e.what());
+  }
 }
 
 }  // namespace

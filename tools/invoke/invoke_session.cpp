@@ -12,6 +12,7 @@
 #include "core/setup.hpp"
 #include "lockbox/lock_config.hpp"
 #include "platform/fake/fake_platform.hpp"
+#include "platform/posix_processes.hpp"
 #include "store/db.hpp"
 #include "store/meta.hpp"
 #include "store/schema.hpp"
@@ -57,8 +58,11 @@ Status store_lock_enabled(const std::string& data_dir, std::int64_t now_ms) {
 int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const InvokeOptions& options) {
   platform::fake::FakePlatform fake;
   fake.clock.set_ms(options.clock_ms.value_or(platform::SystemClock().now_ms()));
+  // Launches start real programs (stubs on PATH in the tests); opener and clipboard stay fakes.
+  platform::PosixProcesses processes;
   core::Runtime runtime;
-  core::App app(fake.platform(), runtime);
+  core::App app(platform::Platform{fake.shell, fake.clock, fake.credentials, fake.clipboard, fake.opener, processes},
+                runtime);
   Output output{{}, out};
 
   // The framework creates the declared main window, hidden, before setup.
@@ -90,7 +94,7 @@ int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const Inv
   std::string text;
   while (std::getline(in, text)) {
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    auto request = util::parse_json(text);
+    auto request = util::parse_json(text, /*refuse_duplicate_keys=*/true);
     util::wipe_string(text);  // the line may carry a password
     if (!request || !request->is_object()) {
       output.line(

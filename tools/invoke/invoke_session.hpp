@@ -1,6 +1,6 @@
 #pragma once
 // vesk-invoke's loop: one JSON request a line in, one reply line out, one line per event, on the
-// fake platform against a real data folder.
+// fake platform against a real data folder; programs it launches are really started.
 //
 // Request: {"cmd": "...", "args": {...}, "window": "main"}   Reply: {"ok": RESULT} or {"err": "SENTENCE"}
 // Event:   {"event": NAME, "to": LABEL|null, "payload": ...}

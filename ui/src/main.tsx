@@ -6,6 +6,8 @@ import { MainShell } from "./shell/MainShell";
 import { Placeholder } from "./shell/Placeholder";
 import { QuickWindow } from "./windows/quick/QuickWindow";
 import "./shell/shell.css";
+import "./look/look.css";
+import { applyStoredLook } from "./look/applyStoredLook";
 
 if (typeof window.matchMedia === "function" && window.matchMedia("(prefers-color-scheme: dark)").matches) {
   document.documentElement.dataset.theme = "dark";
@@ -13,6 +15,7 @@ if (typeof window.matchMedia === "function" && window.matchMedia("(prefers-color
 
 const role = decideRole(windowLabel(), window.location.search);
 const kind = rootKind(role);
+if (kind !== "main") void applyStoredLook();
 
 function Root() {
   if (kind === "quick") return <QuickWindow />;

@@ -82,7 +82,7 @@ PStatus FakeClipboard::write_text(const std::string& text, bool secret) {
 PResult<std::string> FakeClipboard::read_text() {
   std::lock_guard<std::mutex> hold(mu_);
   if (auto reason = failures_.take("read")) return std::unexpected(*reason);
-  return text_;
+  return text_.substr(0, text_.find('\0'));  // as the native clipboard: text ends at a zero
 }
 
 PStatus FakeClipboard::clear() {
@@ -144,38 +144,63 @@ PResult<std::int64_t> FakeProcesses::spawn(const SpawnOptions& options) {
   if (auto reason = failures_.take("spawn")) return std::unexpected(*reason);
   spawned_.push_back(options);
   const std::int64_t pid = next_pid_++;
-  ProcessResult result{0, {}};
+  std::optional<ExitStatus> status = ExitStatus{0, std::nullopt};
   if (!answers_.empty()) {
-    result = std::move(answers_.front());
+    status = answers_.front();
     answers_.pop_front();
   }
-  results_[pid] = std::move(result);
+  children_[pid] = status;
   return pid;
 }
 
-PResult<ProcessResult> FakeProcesses::wait(std::int64_t pid, std::chrono::milliseconds) {
-  std::lock_guard<std::mutex> hold(mu_);
-  if (auto reason = failures_.take("wait")) return std::unexpected(*reason);
-  auto it = results_.find(pid);
-  if (it == results_.end()) return std::unexpected(std::string("no such process"));
-  return it->second;
+PResult<std::optional<ExitStatus>> FakeProcesses::report(std::int64_t pid) {
+  auto it = children_.find(pid);
+  if (it == children_.end()) return std::unexpected(std::string("No child processes"));
+  std::optional<ExitStatus> status = it->second;
+  if (status) children_.erase(it);
+  return status;
 }
 
-PStatus FakeProcesses::kill(std::int64_t) { return {}; }
+PResult<std::optional<ExitStatus>> FakeProcesses::poll(std::int64_t pid) {
+  std::lock_guard<std::mutex> hold(mu_);
+  return report(pid);
+}
+
+PResult<std::optional<ExitStatus>> FakeProcesses::wait(std::int64_t pid, std::chrono::milliseconds) {
+  std::lock_guard<std::mutex> hold(mu_);
+  return report(pid);
+}
+
+PStatus FakeProcesses::kill(std::int64_t pid) {
+  std::lock_guard<std::mutex> hold(mu_);
+  if (auto reason = failures_.take("kill")) return std::unexpected(*reason);
+  auto it = children_.find(pid);
+  if (it == children_.end()) return std::unexpected(std::string("No child processes"));
+  if (!it->second) {
+    killed_.push_back(pid);
+    it->second = ExitStatus{std::nullopt, 9};
+  }
+  return {};
+}
 
 void FakeProcesses::fail_next(const std::string& op, std::string reason) {
   std::lock_guard<std::mutex> hold(mu_);
   failures_.fail_next(op, std::move(reason));
 }
 
-void FakeProcesses::answer_next(ProcessResult result) {
+void FakeProcesses::answer_next(std::optional<ExitStatus> status) {
   std::lock_guard<std::mutex> hold(mu_);
-  answers_.push_back(std::move(result));
+  answers_.push_back(std::move(status));
 }
 
 std::vector<SpawnOptions> FakeProcesses::spawned() {
   std::lock_guard<std::mutex> hold(mu_);
   return spawned_;
+}
+
+std::vector<std::int64_t> FakeProcesses::killed() {
+  std::lock_guard<std::mutex> hold(mu_);
+  return killed_;
 }
 
 }  // namespace vesk::platform::fake

@@ -83,21 +83,28 @@ class FakeOpener final : public Opener {
   std::vector<std::string> calls_;
 };
 
+// Records every start; a child ends at once with exit code 0 unless the test scripts otherwise.
 class FakeProcesses final : public Processes {
  public:
   PResult<std::int64_t> spawn(const SpawnOptions& options) override;
-  PResult<ProcessResult> wait(std::int64_t pid, std::chrono::milliseconds timeout) override;
+  PResult<std::optional<ExitStatus>> poll(std::int64_t pid) override;
+  PResult<std::optional<ExitStatus>> wait(std::int64_t pid, std::chrono::milliseconds timeout) override;
   PStatus kill(std::int64_t pid) override;
-  void fail_next(const std::string& op, std::string reason = "injected failure");  // "spawn", "wait"
-  void answer_next(ProcessResult result);  // what the next spawned process gives on wait
+  void fail_next(const std::string& op, std::string reason = "injected failure");  // "spawn", "kill"
+  // How the next spawned child stands: none keeps it running until killed.
+  void answer_next(std::optional<ExitStatus> status);
   std::vector<SpawnOptions> spawned();
+  std::vector<std::int64_t> killed();
 
  private:
+  PResult<std::optional<ExitStatus>> report(std::int64_t pid);
+
   std::mutex mu_;
   FailureQueue failures_;
   std::vector<SpawnOptions> spawned_;
-  std::deque<ProcessResult> answers_;
-  std::map<std::int64_t, ProcessResult> results_;
+  std::deque<std::optional<ExitStatus>> answers_;
+  std::map<std::int64_t, std::optional<ExitStatus>> children_;
+  std::vector<std::int64_t> killed_;
   std::int64_t next_pid_ = 1000;
 };
 

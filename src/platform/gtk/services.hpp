@@ -1,13 +1,9 @@
 #pragma once
-// The Linux services: libsecret credentials, the GTK clipboard, the GIO opener, processes.
-
-#include <map>
-#include <mutex>
+// The Linux services: libsecret credentials, the GTK clipboard, the GIO opener.
 
 #include "platform/clipboard.hpp"
 #include "platform/credential_store.hpp"
 #include "platform/opener.hpp"
-#include "platform/processes.hpp"
 #include "platform/shell.hpp"
 
 namespace vesk::platform::gtk {
@@ -39,18 +35,6 @@ class GioOpener final : public Opener {
  public:
   PStatus open(const std::string& path_or_url) override;
   PStatus reveal(const std::string& path) override;
-};
-
-// posix_spawn with an argument vector; never a shell string.
-class SpawnProcesses final : public Processes {
- public:
-  PResult<std::int64_t> spawn(const SpawnOptions& options) override;
-  PResult<ProcessResult> wait(std::int64_t pid, std::chrono::milliseconds timeout) override;
-  PStatus kill(std::int64_t pid) override;
-
- private:
-  std::mutex mu_;
-  std::map<std::int64_t, int> outputs_;  // pid -> read end of its captured stdout
 };
 
 }  // namespace vesk::platform::gtk

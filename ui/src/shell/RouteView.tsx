@@ -3,6 +3,7 @@ import { useStore } from "../store/store";
 import type { View } from "../store/types";
 import { Placeholder } from "./Placeholder";
 import { VaultView } from "../views/vault/VaultView";
+import { NotesView } from "../views/notes/NotesView";
 
 const VIEW_NAMES: Record<View, string> = {
   today: "The home page",
@@ -26,7 +27,9 @@ export function RouteView() {
   const key = route.view === "project" ? `project:${route.id ?? ""}` : route.view;
   return (
     <section key={key} className="route-view" data-view={route.view} data-id={route.id ?? ""} data-tab={route.tab ?? ""}>
-      {route.view === "vault" ? <VaultView /> : <Placeholder what={VIEW_NAMES[route.view] ?? "This view"} />}
+      {route.view === "vault" ? <VaultView />
+        : route.view === "notes" ? <NotesView />
+        : <Placeholder what={VIEW_NAMES[route.view] ?? "This view"} />}
     </section>
   );
 }

@@ -1,0 +1,66 @@
+#include "desktop/launch_terminal.hpp"
+
+#include "agents/codex_history.hpp"
+#include "desktop/terminal_table.hpp"
+#include "util/unicode.hpp"
+
+namespace vesk::desktop {
+
+Launcher system_launcher(platform::Processes& processes) {
+  return Launcher{processes, [](std::string_view name) { return find_on_path(name); },
+                  [](std::string_view) { return agents::find_codex_cli(); }};
+}
+
+std::string terminal_title(std::string_view title) {
+  constexpr std::size_t kMaxChars = 60;
+  std::string out;
+  std::size_t kept = 0;
+  std::size_t pos = 0;
+  while (pos < title.size() && kept < kMaxChars) {
+    const std::size_t start = pos;
+    const char32_t c = util::next_code_point(title, pos);
+    if (c == '"' || c == '&' || c == ';' || c == '<' || c == '>' || c == '^' || c == '|') continue;
+    out.append(title.substr(start, pos - start));
+    ++kept;
+  }
+  return out;
+}
+
+std::vector<std::string> keep_terminal_open(const std::vector<std::string>& argv) {
+  std::vector<std::string> out{"sh", "-c", "\"$@\"; exec \"${SHELL:-sh}\"", "sh"};
+  out.insert(out.end(), argv.begin(), argv.end());
+  return out;
+}
+
+namespace {
+
+// Trailing "/" removed; the root stays "/".
+std::string linux_working_folder(const std::string& trimmed) {
+  std::size_t end = trimmed.size();
+  while (end > 1 && trimmed[end - 1] == '/') --end;
+  return trimmed.substr(0, end);
+}
+
+}  // namespace
+
+Status launch_in_terminal(Launcher& launcher, std::string_view path, std::string_view terminal,
+                          const std::optional<std::vector<std::string>>& command,
+                          const std::optional<std::string>& title) {
+  const std::string trimmed = util::trim(path);
+  if (file_probe()(trimmed) != std::optional<bool>(true))
+    return fail_message("The folder " + trimmed + " doesn't exist.");
+  const std::string folder = linux_working_folder(trimmed);
+  // Not found: started by name anyway, so the failure is the system's own.
+  const std::string name =
+      resolve_terminal(terminal, launcher.find)
+          .value_or(terminal.empty() || terminal == "auto" ? kAutoTerminals.front() : std::string(terminal));
+  const std::string program = launcher.find(name).value_or(name);
+  std::optional<std::string> cleaned;
+  if (title) cleaned = terminal_title(*title);
+  auto pid = launcher.processes.spawn(
+      platform::SpawnOptions{terminal_argv(program, folder, cleaned, command), folder, {}});
+  if (!pid) return fail(AppError::io(pid.error()));
+  return {};
+}
+
+}  // namespace vesk::desktop

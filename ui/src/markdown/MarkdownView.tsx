@@ -1,0 +1,79 @@
+// Rendered Markdown on screen: notes with wiki links and task boxes, and the
+// agents' instruction files, read-only.
+import { type MouseEvent, useEffect, useMemo, useRef } from "react";
+import { api } from "../shell/api";
+import { useStore } from "../store/store";
+import { followWikiLink } from "./follow";
+import { kindGlyph } from "./kindGlyphs";
+import { agentLinkOpens, renderAgentMarkdown, renderNoteMarkdown } from "./render";
+import { toggleTask } from "./tasks";
+import { resolveWikiLink } from "./wikiLinks";
+import "./markdown.css";
+
+function openAddress(href: string): void {
+  void useStore.getState().runWithToast(() => api.openUrl(href));
+}
+
+export interface MarkdownViewProps {
+  source: string;
+  onToggle?: (next: string) => void;
+  className?: string;
+}
+
+export function MarkdownView({ source, onToggle, className }: MarkdownViewProps) {
+  const items = useStore((s) => s.items);
+  const html = useMemo(() => renderNoteMarkdown(source, (ref) => resolveWikiLink(items, ref)), [source, items]);
+  const ref = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    ref.current?.querySelectorAll<HTMLElement>(".wl-icon").forEach((span) => {
+      span.innerHTML = kindGlyph(span.dataset.kind ?? "missing");
+    });
+  }, [html]);
+
+  const onClick = (e: MouseEvent<HTMLDivElement>) => {
+    const target = e.target as HTMLElement;
+    const box = target.closest<HTMLInputElement>("input[data-task]");
+    if (box) {
+      if (!onToggle) {
+        e.preventDefault();
+        return;
+      }
+      onToggle(toggleTask(source, Number(box.dataset.task)));
+      return;
+    }
+    const link = target.closest<HTMLAnchorElement>("a");
+    if (!link) return;
+    e.preventDefault();
+    const wiki = link.getAttribute("data-wiki");
+    if (wiki !== null) void followWikiLink(wiki);
+    else if (link.getAttribute("href")) openAddress(link.getAttribute("href")!);
+  };
+
+  return (
+    <div
+      ref={ref}
+      className={`prose${className ? ` ${className}` : ""}`}
+      onClick={onClick}
+      dangerouslySetInnerHTML={{ __html: html }}
+    />
+  );
+}
+
+export function AgentMarkdownView({ source, query, className }: { source: string; query?: string; className?: string }) {
+  const html = useMemo(() => renderAgentMarkdown(source, query), [source, query]);
+  const onClick = (e: MouseEvent<HTMLDivElement>) => {
+    const link = (e.target as HTMLElement).closest<HTMLAnchorElement>("a");
+    if (!link) return;
+    e.preventDefault();
+    const href = link.getAttribute("href") ?? "";
+    if (agentLinkOpens(href)) openAddress(href);
+  };
+  return (
+    <div
+      className={`prose agent-prose${className ? ` ${className}` : ""}`}
+      onClick={onClick}
+      dangerouslySetInnerHTML={{ __html: html }}
+    />
+  );
+}

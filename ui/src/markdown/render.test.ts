@@ -1,0 +1,83 @@
+import { describe, expect, it } from "vitest";
+import { makeItem } from "../test/makeItem";
+import { renderAgentMarkdown, renderNoteMarkdown } from "./render";
+import { resolveWikiLink } from "./wikiLinks";
+
+const dom = (html: string) => {
+  const el = document.createElement("div");
+  el.innerHTML = html;
+  return el;
+};
+
+describe("renderNoteMarkdown", () => {
+  const plan = makeItem({ title: "Plan" });
+  const bank = makeItem({ kind: "secret", title: "Bank" });
+  const items = [plan, bank];
+  const resolve = (ref: Parameters<typeof resolveWikiLink>[1]) => resolveWikiLink(items, ref);
+
+  it("turns wiki links into anchors that name their kind, missing ones included", () => {
+    const el = dom(renderNoteMarkdown("See [[Plan]], [[login:Bank|my bank]] and [[Nowhere <x>]]. `[[Plan]]`", resolve));
+    const links = [...el.querySelectorAll("a.wikilink")];
+    expect(links.map((a) => [a.className, a.getAttribute("data-wiki"), a.getAttribute("data-kind"), a.textContent])).toEqual([
+      ["wikilink wl-note", "Plan", "note", "Plan"],
+      ["wikilink wl-secret", "login:Bank|my bank", "secret", "my bank"],
+      ["wikilink wl-missing", "Nowhere <x>", "missing", "Nowhere <x>"],
+    ]);
+    expect(links[0].querySelector("span.wl-icon")?.getAttribute("data-kind")).toBe("note");
+    expect(el.querySelector("code")?.textContent).toBe("[[Plan]]");
+  });
+
+  it("keeps a labelled link inside a table cell", () => {
+    const el = dom(renderNoteMarkdown("| a | b |\n| --- | --- |\n| [[Plan|the plan]] | x |", resolve));
+    expect(el.querySelectorAll("td")).toHaveLength(2);
+    expect(el.querySelector("td a.wikilink")?.textContent).toBe("the plan");
+  });
+
+  it("lets only the allowed attributes through", () => {
+    const html = renderNoteMarkdown(
+      '<a href="javascript:alert(1)" onclick="x()" data-foo="1" data-kind="k">x</a><script>bad()</script><img src="a.png" onerror="x()">',
+      resolve,
+    );
+    const el = dom(html);
+    const a = el.querySelector("a")!;
+    expect(a.getAttribute("href")).toBeNull();
+    expect(a.getAttribute("onclick")).toBeNull();
+    expect(a.getAttribute("data-foo")).toBeNull();
+    expect(a.getAttribute("data-kind")).toBe("k");
+    expect(el.querySelector("script")).toBeNull();
+    expect(el.querySelector("img")?.getAttribute("onerror")).toBeNull();
+  });
+
+  it("numbers task boxes in order and drops the disabled flag", () => {
+    const el = dom(renderNoteMarkdown("- [ ] a\n- [x] b\n\ntext\n\n1. [ ] c", resolve));
+    const boxes = [...el.querySelectorAll("input")];
+    expect(boxes.map((b) => [b.getAttribute("data-task"), b.checked, b.disabled])).toEqual([
+      ["0", false, false], ["1", true, false], ["2", false, false],
+    ]);
+  });
+
+  it("renders a single line break as a break", () => {
+    expect(dom(renderNoteMarkdown("one\ntwo", resolve)).querySelector("br")).not.toBeNull();
+  });
+});
+
+describe("renderAgentMarkdown", () => {
+  it("shows raw HTML as text and an image as its reference", () => {
+    const el = dom(renderAgentMarkdown('# Rules\n\n<div onclick="x()">raw</div>\n\n![logo](https://x.test/a.png)'));
+    expect(el.querySelector("div")).toBeNull();
+    expect(el.querySelector("pre.agent-literal")?.textContent).toContain('<div onclick="x()">raw</div>');
+    expect(el.querySelector("img")).toBeNull();
+    expect(el.querySelector(".agent-image-reference")?.textContent).toBe("Image: logo (https://x.test/a.png)");
+  });
+
+  it("marks every occurrence of a search query, ignoring case, only in text", () => {
+    const el = dom(renderAgentMarkdown("Run tests. [Tests](https://t.test/tests) RUN", "run"));
+    expect([...el.querySelectorAll("mark")].map((m) => m.textContent)).toEqual(["Run", "RUN"]);
+    expect(el.querySelector("a")?.getAttribute("href")).toBe("https://t.test/tests");
+  });
+
+  it("drops a javascript: address", () => {
+    const el = dom(renderAgentMarkdown("[click](javascript:alert(1))"));
+    expect(el.querySelector("a")?.getAttribute("href") ?? null).toBeNull();
+  });
+});

@@ -1,0 +1,121 @@
+// The page's two Markdown renderers: notes (wiki links, task boxes) and the
+// coding agents' instruction files (read-only, raw HTML shown as text).
+import DOMPurify from "dompurify";
+import { Marked, type Tokens } from "marked";
+import type { Item } from "../store/types";
+import { displayTitle } from "./itemWords";
+import { parseWikiLink, proseRanges, WIKI_INNER_MAX, type WikiLinkRef } from "./wikiLinks";
+
+export type WikiResolver = (ref: WikiLinkRef) => Item | null;
+
+export function escapeHtml(text: string): string {
+  return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
+}
+
+const noteMarked = new Marked({ gfm: true, breaks: true, async: false });
+
+const LINK = new RegExp(`\\[\\[([^\\]\\r\\n]{1,${WIKI_INNER_MAX}})\\]\\]`, "g");
+
+function wikiAnchor(inner: string, resolve: WikiResolver): string {
+  const ref = parseWikiLink(inner);
+  const item = ref.title === "" ? null : resolve(ref);
+  const kind = item ? item.kind : "missing";
+  const text = ref.label ?? (item ? displayTitle(item) : ref.title);
+  // A bar would split a table cell around the link; as an entity it reads the same.
+  const attr = escapeHtml(inner.trim()).replace(/\|/g, "&#124;");
+  return `<a class="wikilink wl-${kind}" data-wiki="${attr}" data-kind="${kind}"><span class="wl-icon" data-kind="${kind}"></span>${escapeHtml(text).replace(/\|/g, "&#124;")}</a>`;
+}
+
+/** Wiki links outside code become anchors; code stays as written. */
+export function replaceWikiLinks(source: string, resolve: WikiResolver): string {
+  if (!source.includes("[[")) return source;
+  let out = "";
+  let at = 0;
+  for (const [from, to] of proseRanges(source)) {
+    out += source.slice(at, from);
+    out += source.slice(from, to).replace(LINK, (_all, inner: string) => wikiAnchor(inner, resolve));
+    at = to;
+  }
+  return out + source.slice(at);
+}
+
+function numberTaskBoxes(html: string): string {
+  let taskNumber = 0;
+  return html.replace(/<input\b[^>]*>/gi, (tag) => {
+    if (!/\btype="checkbox"/i.test(tag)) return tag;
+    const checked = /\schecked(?:=|\s|>|$)/i.test(tag);
+    return `<input type="checkbox" data-task="${taskNumber++}"${checked ? " checked" : ""}>`;
+  });
+}
+
+const WIKI_ATTRS = ["data-wiki", "data-kind"];
+
+export function renderNoteMarkdown(source: string, resolve: WikiResolver): string {
+  const markdown = replaceWikiLinks(source, resolve);
+  const html = noteMarked.parse(markdown, { async: false }) as string;
+  // The two link attributes are plain text, never addresses: "login:Bank" must not read as a scheme.
+  const clean = DOMPurify.sanitize(html, {
+    ALLOW_DATA_ATTR: false,
+    ADD_ATTR: WIKI_ATTRS,
+    ADD_URI_SAFE_ATTR: WIKI_ATTRS,
+  });
+  return numberTaskBoxes(clean);
+}
+
+const agentMarked = new Marked({ gfm: true, breaks: true, async: false });
+agentMarked.use({
+  renderer: {
+    html({ text }: Tokens.HTML | Tokens.Tag) {
+      return `<pre class="agent-literal">${escapeHtml(text)}</pre>`;
+    },
+    image({ href, text }: Tokens.Image) {
+      return `<span class="agent-image-reference">${escapeHtml(`Image: ${text} (${href})`)}</span>`;
+    },
+  },
+});
+
+function escapeRegExp(text: string): string {
+  return text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+}
+
+function markQuery(html: string, query: string): string {
+  const template = document.createElement("template");
+  template.innerHTML = html;
+  const pattern = new RegExp(escapeRegExp(query), "gi");
+  const walker = document.createTreeWalker(template.content, NodeFilter.SHOW_TEXT);
+  const texts: Text[] = [];
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) texts.push(n as Text);
+  for (const node of texts) {
+    const value = node.data;
+    pattern.lastIndex = 0;
+    if (!pattern.test(value)) continue;
+    pattern.lastIndex = 0;
+    const parts = document.createDocumentFragment();
+    let at = 0;
+    for (let m = pattern.exec(value); m; m = pattern.exec(value)) {
+      if (m[0] === "") break;
+      parts.append(value.slice(at, m.index));
+      const mark = document.createElement("mark");
+      mark.textContent = m[0];
+      parts.append(mark);
+      at = m.index + m[0].length;
+    }
+    parts.append(value.slice(at));
+    node.replaceWith(parts);
+  }
+  return template.innerHTML;
+}
+
+export function renderAgentMarkdown(source: string, query = ""): string {
+  const html = agentMarked.parse(source, { async: false }) as string;
+  const clean = DOMPurify.sanitize(html, {
+    FORBID_TAGS: ["img", "style", "audio", "video", "iframe"],
+    FORBID_ATTR: ["style"],
+  });
+  return query.trim() === "" ? clean : markQuery(clean, query);
+}
+
+/** Agent files open only web and mail addresses. */
+export function agentLinkOpens(href: string): boolean {
+  return /^(?:https?|mailto):/i.test(href.trim());
+}

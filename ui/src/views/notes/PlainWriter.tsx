@@ -1,0 +1,68 @@
+// A text area that grows with its text; Tab writes two spaces.
+import { type KeyboardEvent, type Ref, useImperativeHandle, useLayoutEffect, useRef } from "react";
+
+export interface PlainWriterProps {
+  value: string;
+  onChange: (value: string) => void;
+  placeholder?: string;
+  mono?: boolean;
+  onBlur?: () => void;
+  label?: string;
+  ref?: Ref<HTMLTextAreaElement | null>;
+}
+
+export function useGrow(area: { current: HTMLTextAreaElement | null }, value: string): void {
+  useLayoutEffect(() => {
+    const el = area.current;
+    if (!el) return;
+    el.style.height = "auto";
+    el.style.height = `${el.scrollHeight + 2}px`;
+  }, [area, value]);
+}
+
+/** A caret to put back once the new text is on screen (a controlled text area would jump to its end). */
+export function usePendingCaret(area: { current: HTMLTextAreaElement | null }, value: string): (at: number) => void {
+  const pending = useRef<number | null>(null);
+  useLayoutEffect(() => {
+    if (pending.current === null || !area.current) return;
+    const at = pending.current;
+    pending.current = null;
+    area.current.setSelectionRange(at, at);
+  }, [area, value]);
+  return (at) => {
+    pending.current = at;
+  };
+}
+
+export function withSpaces(area: HTMLTextAreaElement): { text: string; caret: number } {
+  const { selectionStart: s, selectionEnd: e, value } = area;
+  return { text: `${value.slice(0, s)}  ${value.slice(e)}`, caret: s + 2 };
+}
+
+export function PlainWriter({ value, onChange, placeholder, mono, onBlur, label, ref }: PlainWriterProps) {
+  const area = useRef<HTMLTextAreaElement>(null);
+  useImperativeHandle(ref, () => area.current as HTMLTextAreaElement, []);
+  useGrow(area, value);
+  const setCaret = usePendingCaret(area, value);
+  const onKeyDown = (e: KeyboardEvent<HTMLTextAreaElement>) => {
+    if (e.key === "Tab" && !e.ctrlKey && !e.metaKey && !e.altKey) {
+      e.preventDefault();
+      const edit = withSpaces(e.currentTarget);
+      setCaret(edit.caret);
+      onChange(edit.text);
+    }
+  };
+  return (
+    <textarea
+      ref={area}
+      className={`writer${mono ? " mono" : ""}`}
+      value={value}
+      placeholder={placeholder}
+      aria-label={label}
+      spellCheck={!mono}
+      onChange={(e) => onChange(e.target.value)}
+      onKeyDown={onKeyDown}
+      onBlur={onBlur}
+    />
+  );
+}

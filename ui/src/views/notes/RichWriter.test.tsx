@@ -1,0 +1,78 @@
+import { cleanup, fireEvent, render } from "@testing-library/react";
+import { useState } from "react";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { resetStore, useStore } from "../../store/store";
+import { makeItem } from "../../test/makeItem";
+import { PlainWriter } from "./PlainWriter";
+import { LINK_REFUSED, RichWriter } from "./RichWriter";
+
+const plan = makeItem({ title: "Plan" });
+let latest = "";
+function Harness({ start }: { start: string }) {
+  const [value, setValue] = useState(start);
+  latest = value;
+  return <RichWriter value={value} onChange={setValue} label="Note" itemId="me" />;
+}
+
+beforeEach(() => {
+  resetStore();
+  useStore.setState({ items: [plan, makeItem({ kind: "secret", title: "Hidden", locked: true })] });
+});
+afterEach(cleanup);
+
+const select = (area: HTMLTextAreaElement, start: number, end: number) => {
+  area.setSelectionRange(start, end);
+  fireEvent.select(area);
+};
+
+describe("linking selected words", () => {
+  it("links the words to the chosen note", () => {
+    const view = render(<Harness start="ship the plan today" />);
+    const area = view.getByLabelText("Note") as HTMLTextAreaElement;
+    select(area, 5, 13);
+    const list = view.getByRole("combobox");
+    expect([...list.querySelectorAll("option")].map((o) => o.textContent)).toEqual(["Choose a note", "Plan"]);
+    fireEvent.change(list, { target: { value: plan.id } });
+    expect(latest).toBe("ship [[note:Plan|the plan]] today");
+  });
+
+  it("refuses words with brackets and says why, keeping the text", () => {
+    const view = render(<Harness start="a [b] c" />);
+    const area = view.getByLabelText("Note") as HTMLTextAreaElement;
+    select(area, 2, 5);
+    fireEvent.change(view.getByRole("combobox"), { target: { value: plan.id } });
+    expect(latest).toBe("a [b] c");
+    expect(useStore.getState().toasts.map((t) => t.text)).toEqual([LINK_REFUSED]);
+  });
+
+  it("hides the bar on Dismiss", () => {
+    const view = render(<Harness start="some words" />);
+    select(view.getByLabelText("Note") as HTMLTextAreaElement, 0, 4);
+    fireEvent.click(view.getByRole("button", { name: "Dismiss" }));
+    expect(view.queryByRole("combobox")).toBeNull();
+  });
+});
+
+describe("Tab in the writers", () => {
+  it("writes two spaces at the caret without a menu", () => {
+    const view = render(<Harness start="ab" />);
+    const area = view.getByLabelText("Note") as HTMLTextAreaElement;
+    area.setSelectionRange(1, 1);
+    fireEvent.keyDown(area, { key: "Tab" });
+    expect(latest).toBe("a  b");
+    expect(area.selectionStart).toBe(3);
+  });
+
+  it("PlainWriter is a monospace writer without spell checking when asked", () => {
+    let value = "x";
+    const view = render(<PlainWriter value="x" onChange={(v) => (value = v)} mono label="Brief" />);
+    const area = view.getByLabelText("Brief") as HTMLTextAreaElement;
+    expect(area.className).toBe("writer mono");
+    expect(area.getAttribute("spellcheck")).toBe("false");
+    area.setSelectionRange(0, 0);
+    fireEvent.keyDown(area, { key: "Tab" });
+    expect(value).toBe("  x");
+    fireEvent.keyDown(area, { key: "Tab", ctrlKey: true });
+    expect(value).toBe("  x");
+  });
+});
