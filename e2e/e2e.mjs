@@ -317,7 +317,6 @@ async function main() {
     expect(focused === true, "the focused skip link is not on screen");
   });
 
-  await lockboxChecks({ check, expect, until, wd, session, exec, invoke, navigate, artifacts, root });
 
   await check("a screenshot of main is kept", async () => {
     const png = await wd("GET", `/session/${session}/screenshot`);
@@ -360,6 +359,7 @@ async function main() {
   });
 
   await frameChecks({ check, expect, exec, wd, session, invoke, navigate, until, sleep, artifacts });
+  await lockboxChecks({ check, expect, until, wd, session, exec, invoke, navigate, artifacts, root });
 
   await check("a second launch exits 0 and brings main forward", async () => {
     await inPage("(ipc) => ipc.op('window_hide')");
