@@ -5,6 +5,7 @@ import { existsSync, mkdirSync, readdirSync, statSync, writeFileSync } from "nod
 import { dirname, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
+import { lockboxChecks, quickChecks } from "./checks/vault.mjs";
 import { launchChecks } from "./checks/launch.mjs";
 import { run as frameChecks } from "./checks/frame.mjs";
 
@@ -316,6 +317,7 @@ async function main() {
     expect(focused === true, "the focused skip link is not on screen");
   });
 
+
   await check("a screenshot of main is kept", async () => {
     const png = await wd("GET", `/session/${session}/screenshot`);
     mkdirSync(artifacts, { recursive: true });
@@ -358,6 +360,7 @@ async function main() {
   });
 
   await frameChecks({ check, expect, exec, wd, session, invoke, navigate, until, sleep, artifacts });
+  await lockboxChecks({ check, expect, until, wd, session, exec, invoke, navigate, artifacts, root });
 
   await check("a second launch exits 0 and brings main forward", async () => {
     await inPage("(ipc) => ipc.op('window_hide')");
@@ -397,6 +400,8 @@ async function main() {
     });
   });
   await look.runQuickLookCheck({ check, expect, until, exec, invoke, wd, session, artifacts });
+
+  await quickChecks({ check, expect, until, wd, session, exec, invoke, navigate, artifacts, root });
 
   await check("Quit Vesk in the tray ends the program", async () => {
     const socket = join(root, "runtime/app.vesk.desktop.sock");

@@ -7,6 +7,7 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { serve } from "./static-server.mjs";
+import { run as vaultChecks } from "./browser/vault.mjs";
 import { run as frameChecks } from "./browser/frame.mjs";
 import { run as widgetChecks } from "./browser/widgets.mjs";
 
@@ -130,6 +131,8 @@ async function main() {
       await page.screenshot({ path: join(results, "browser-main.png") });
     });
 
+    await vaultChecks({ context, page, baseUrl: server.url, check, assert, results });
+
     await check("shows the lock screen when the preview's app lock is on", async () => {
       await page.evaluate(() => localStorage.setItem("vesk.mock.lock", JSON.stringify({ enabled: true })));
       await page.reload();
@@ -141,7 +144,7 @@ async function main() {
 
     await check("renders the quick-access and sticky-note roles from the address", async () => {
       await page.goto(`${server.url}?quick&sticky=abc`);
-      await page.getByText("The quick-access window isn't built yet.").waitFor({ timeout: 10_000 });
+      await page.locator(".quick").waitFor({ timeout: 10_000 });
       await page.goto(`${server.url}?sticky=abc`);
       await page.getByText("The sticky-note window isn't built yet.").waitFor({ timeout: 10_000 });
     });

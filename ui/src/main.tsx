@@ -4,6 +4,7 @@ import { decideRole, rootKind } from "./shell/role";
 import { windowLabel } from "./shell/framework";
 import { MainShell } from "./shell/MainShell";
 import { Placeholder } from "./shell/Placeholder";
+import { QuickWindow } from "./windows/quick/QuickWindow";
 import "./shell/shell.css";
 import "./look/look.css";
 import { applyStoredLook } from "./look/applyStoredLook";
@@ -17,7 +18,7 @@ const kind = rootKind(role);
 if (kind !== "main") void applyStoredLook();
 
 function Root() {
-  if (kind === "quick") return <Placeholder what="The quick-access window" />;
+  if (kind === "quick") return <QuickWindow />;
   if (kind === "sticky") return <Placeholder what="The sticky-note window" />;
   return <MainShell />;
 }

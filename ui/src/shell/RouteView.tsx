@@ -1,10 +1,18 @@
-// The current route's view. None of the views is built yet.
+// The current route's view, inside a guard so a crash stays on its screen.
 import { useStore } from "../store/store";
 import type { View } from "../store/types";
 import { Placeholder } from "./Placeholder";
 import { NotesView } from "../views/notes/NotesView";
 import { SubsView } from "../views/subs/SubsView";
 import { TodayView } from "../views/today/TodayView";
+import { VaultView } from "../views/vault/VaultView";
+
+const BUILT: Partial<Record<View, () => React.JSX.Element>> = {
+  today: TodayView,
+  notes: NotesView,
+  vault: VaultView,
+  subs: SubsView,
+};
 
 const VIEW_NAMES: Record<View, string> = {
   today: "The home page",
@@ -26,9 +34,10 @@ export function RouteView() {
   const route = useStore((s) => s.route);
   // A new view starts afresh; so does another project's page.
   const key = route.view === "project" ? `project:${route.id ?? ""}` : route.view;
+  const Shown = BUILT[route.view];
   return (
     <section key={key} className="route-view" data-view={route.view} data-id={route.id ?? ""} data-tab={route.tab ?? ""}>
-      {route.view === "notes" ? <NotesView /> : route.view === "today" ? <TodayView /> : route.view === "subs" ? <SubsView /> : <Placeholder what={VIEW_NAMES[route.view] ?? "This view"} />}
+      {Shown ? <Shown /> : <Placeholder what={VIEW_NAMES[route.view] ?? "This view"} />}
     </section>
   );
 }
