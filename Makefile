@@ -49,6 +49,7 @@ bench: setup
 	BUILD=$(BUILD)-bench bench/compare-ccusage.sh
 	BUILD=$(BUILD)-bench bench/startup.sh
 	cd ui && node scripts/bench-notes.mjs
+	cd ui && node scripts/bench-palette.mjs
 
 # Fuzz harnesses for the readers of outside files, FUZZ_SECONDS (default 60) each.
 fuzz: deps

@@ -6,6 +6,7 @@ import { dirname, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { launchChecks } from "./checks/launch.mjs";
+import { run as frameChecks } from "./checks/frame.mjs";
 
 const run = promisify(execFile);
 const opt = (name) => process.argv[process.argv.indexOf(name) + 1];
@@ -354,6 +355,8 @@ async function main() {
     const settings = await invoke("settings_get");
     expect(settings.ok && settings.ok.currency !== "XXX", JSON.stringify(settings));
   });
+
+  await frameChecks({ check, expect, exec, wd, session, invoke, navigate, until, sleep, artifacts });
 
   await check("a second launch exits 0 and brings main forward", async () => {
     await inPage("(ipc) => ipc.op('window_hide')");

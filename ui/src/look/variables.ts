@@ -11,7 +11,7 @@ export function systemPrefersDark(): boolean {
     && window.matchMedia("(prefers-color-scheme: dark)").matches;
 }
 
-export function isDark(appearance: Appearance): boolean {
+export function isDark(appearance: Pick<Appearance, "mode">): boolean {
   return appearance.mode === "dark" || (appearance.mode === "system" && systemPrefersDark());
 }
 

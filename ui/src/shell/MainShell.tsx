@@ -6,7 +6,13 @@ import { useAppKeys, useChords } from "../keys/useKeys";
 import { useStore } from "../store/store";
 import { BootScreen } from "./BootScreen";
 import { Placeholder } from "./Placeholder";
-import { ConfirmStandIn, OverlayStandIns, ToastStandIn } from "./standIns";
+import { OverlayStandIns } from "./standIns";
+import { ConfirmDialog } from "../widgets/ConfirmDialog";
+import { ToastStack } from "../widgets/ToastStack";
+import { CommandPalette } from "../palette/CommandPalette";
+import { LockScreen } from "../frame/LockScreen";
+import { Sidebar } from "../frame/Sidebar";
+import { TopBar } from "../frame/TopBar";
 import { startUpdateSchedule } from "./updateSchedule";
 import { useAppLockWatch } from "./useAppLockWatch";
 import { useDragRegions } from "./useDragRegions";
@@ -37,6 +43,7 @@ export function MainShell() {
   const ready = useStore((s) => s.ready);
   const locked = useStore((s) => s.security?.locked === true);
   const onboarded = useStore((s) => s.settings.onboarded);
+  const palette = useStore((s) => s.palette);
 
   if (!ready) return <BootScreen />;
 
@@ -44,8 +51,8 @@ export function MainShell() {
     return (
       <>
         <Backdrop />
-        <Placeholder what="The lock screen" />
-        <ToastStandIn />
+        <LockScreen />
+        <ToastStack />
       </>
     );
   }
@@ -54,8 +61,8 @@ export function MainShell() {
     return (
       <>
         <Placeholder what="The welcome flow" />
-        <ConfirmStandIn />
-        <ToastStandIn />
+        <ConfirmDialog />
+        <ToastStack />
       </>
     );
   }
@@ -64,17 +71,21 @@ export function MainShell() {
     <>
       <Backdrop />
       <a className="skip-link" href="#main">Skip to content</a>
-      <div className="app-layout">
-        <header className="app-top" data-drag-region="">
-          <Placeholder what="The sidebar and top bar" />
-        </header>
-        <main id="main" className="app-main">
-          <RouteView />
-        </main>
+      <div className="app-layout f-app">
+        <Sidebar />
+        <div className="f-content">
+          <header className="app-top">
+            <TopBar />
+          </header>
+          <main id="main" className="app-main">
+            <RouteView />
+          </main>
+        </div>
       </div>
+      {palette && <CommandPalette />}
       <OverlayStandIns />
-      <ConfirmStandIn />
-      <ToastStandIn />
+      <ConfirmDialog />
+      <ToastStack />
     </>
   );
 }
