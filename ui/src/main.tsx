@@ -1,9 +1,10 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { decideRole, rootKind } from "./shell/role";
+import { decideRole, rootKind, stickyItemId } from "./shell/role";
 import { windowLabel } from "./shell/framework";
 import { MainShell } from "./shell/MainShell";
 import { Placeholder } from "./shell/Placeholder";
+import { StickyWindow } from "./windows/sticky/StickyWindow";
 import "./shell/shell.css";
 import "./look/look.css";
 import { applyStoredLook } from "./look/applyStoredLook";
@@ -18,7 +19,7 @@ if (kind !== "main") void applyStoredLook();
 
 function Root() {
   if (kind === "quick") return <Placeholder what="The quick-access window" />;
-  if (kind === "sticky") return <Placeholder what="The sticky-note window" />;
+  if (kind === "sticky") return <StickyWindow id={stickyItemId(role)} label={role} />;
   return <MainShell />;
 }
 

@@ -1,8 +1,19 @@
-// The current route's view. None of the views is built yet.
+// The current route's view, inside a guard so a crash stays on its screen.
 import { useStore } from "../store/store";
 import type { View } from "../store/types";
 import { Placeholder } from "./Placeholder";
 import { NotesView } from "../views/notes/NotesView";
+import { StickiesView } from "../views/stickies/StickiesView";
+import { FoldersView } from "../views/folders/FoldersView";
+import { BinView } from "../views/bin/BinView";
+import { ScreenGuard } from "./ScreenGuard";
+
+const BUILT: Partial<Record<View, () => React.JSX.Element>> = {
+  notes: NotesView,
+  stickies: StickiesView,
+  folders: FoldersView,
+  bin: BinView,
+};
 
 const VIEW_NAMES: Record<View, string> = {
   today: "The home page",
@@ -24,9 +35,10 @@ export function RouteView() {
   const route = useStore((s) => s.route);
   // A new view starts afresh; so does another project's page.
   const key = route.view === "project" ? `project:${route.id ?? ""}` : route.view;
+  const Shown = BUILT[route.view];
   return (
     <section key={key} className="route-view" data-view={route.view} data-id={route.id ?? ""} data-tab={route.tab ?? ""}>
-      {route.view === "notes" ? <NotesView /> : <Placeholder what={VIEW_NAMES[route.view] ?? "This view"} />}
+      <ScreenGuard>{Shown ? <Shown /> : <Placeholder what={VIEW_NAMES[route.view] ?? "This view"} />}</ScreenGuard>
     </section>
   );
 }
