@@ -23,7 +23,10 @@ function Root() {
   return <MainShell />;
 }
 
-createRoot(document.getElementById("root")!).render(
+// A screen's guard shows what it caught; the log only notes it.
+createRoot(document.getElementById("root")!, {
+  onCaughtError: (error) => console.warn("A screen hit a snag:", error),
+}).render(
   <StrictMode>
     <Root />
   </StrictMode>,
