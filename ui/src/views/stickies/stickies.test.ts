@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { nextStickyColor } from "../../shell/actions";
 import { makeItem } from "../../test/makeItem";
 import { PatchBuffer } from "./patchBuffer";
-import { boardNotes, colorsInUse, fnv1a, readSticky, stickyLean, stickyName } from "./stickyData";
+import { hashText as fnv1a } from "../../format/numbers";
+import { boardNotes, colorsInUse, readSticky, stickyLean, stickyName } from "./stickyData";
 import { changeConcernsWindow, geometrySaver } from "../../windows/sticky/geometry";
 
 describe("the card's patch timing", () => {

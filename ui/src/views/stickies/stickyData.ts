@@ -1,4 +1,5 @@
 // What a sticky item's data means, read defensively, and how the board orders and filters notes.
+import { hashText } from "../../format/numbers";
 import { STICKY_COLORS } from "../../shell/actions";
 import type { Item } from "../../store/types";
 
@@ -35,19 +36,9 @@ export function readSticky(data: Record<string, unknown> | null | undefined): St
   return out;
 }
 
-/** 32-bit FNV-1a over the UTF-16 code units, unsigned. */
-export function fnv1a(text: string): number {
-  let h = 2166136261;
-  for (let i = 0; i < text.length; i++) {
-    h ^= text.charCodeAt(i);
-    h = Math.imul(h, 16777619) >>> 0;
-  }
-  return h >>> 0;
-}
-
 /** A fixed tilt per note, so the board looks hand-pinned but never shuffles. */
 export function stickyLean(id: string): number {
-  return ((fnv1a(id) % 7) - 3) * 0.45;
+  return ((hashText(id) % 7) - 3) * 0.45;
 }
 
 export function firstBodyLine(body: string): string {
