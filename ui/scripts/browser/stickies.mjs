@@ -121,6 +121,7 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     assert(await missing.locator(".w-firemini").count() === 0, "no launch buttons on a missing folder");
     assert(await page.locator(".folder-card:not(.missing) .w-firemini").count() >= 1, "an existing folder has them");
     assert(await page.locator(".folders-filter").count() === 0, "no filter with few shortcuts");
+    await page.waitForTimeout(600);
     await shot(page, "folders-page");
   });
 
