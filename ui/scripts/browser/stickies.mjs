@@ -190,6 +190,7 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     for (const text of ["Global", "Go to", "Lists", "In a view", "Lock the lockbox", "Recycle bin: restore the selected item"]) {
       assert(await card.getByText(text, { exact: true }).count() >= 1, `the card shows ${text}`);
     }
+    await page.waitForTimeout(400);
     await shot(page, "keyboard-card");
     await page.keyboard.press("Escape");
     await card.waitFor({ state: "detached" });
