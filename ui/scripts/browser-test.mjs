@@ -146,11 +146,13 @@ async function main() {
       await page.goto(`${server.url}?quick&sticky=abc`);
       await page.locator(".quick").waitFor({ timeout: 10_000 });
       await page.goto(`${server.url}?sticky=abc`);
-      await page.getByText("The sticky-note window isn't built yet.").waitFor({ timeout: 10_000 });
+      // The preview's app lock is still on from the check before.
+      await page.getByText("Vesk is locked.").waitFor({ timeout: 10_000 });
     });
 
     await (await import("./browser/notes.mjs")).run({ page, baseUrl: server.url, check, assert, results, invoke });
     await (await import("./browser/today.mjs")).run({ page, baseUrl: server.url, check, assert, results });
+    await (await import("./browser/stickies.mjs")).run({ page, baseUrl: server.url, check, assert, results, invoke });
     await (await import("./browser/look.mjs")).run({ page, baseUrl: server.url, check, assert, results, browserPath, env });
     await frameChecks({ page, baseUrl: server.url, check, assert, results, invoke, logs });
     await widgetChecks({ page, baseUrl: server.url, check, assert, results, ui });

@@ -1,10 +1,11 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { decideRole, rootKind } from "./shell/role";
+import { decideRole, rootKind, stickyItemId } from "./shell/role";
 import { windowLabel } from "./shell/framework";
 import { MainShell } from "./shell/MainShell";
 import { Placeholder } from "./shell/Placeholder";
 import { QuickWindow } from "./windows/quick/QuickWindow";
+import { StickyWindow } from "./windows/sticky/StickyWindow";
 import "./shell/shell.css";
 import "./look/look.css";
 import { applyStoredLook } from "./look/applyStoredLook";
@@ -19,11 +20,14 @@ if (kind !== "main") void applyStoredLook();
 
 function Root() {
   if (kind === "quick") return <QuickWindow />;
-  if (kind === "sticky") return <Placeholder what="The sticky-note window" />;
+  if (kind === "sticky") return <StickyWindow id={stickyItemId(role)} label={role} />;
   return <MainShell />;
 }
 
-createRoot(document.getElementById("root")!).render(
+// A screen's guard shows what it caught; the log only notes it.
+createRoot(document.getElementById("root")!, {
+  onCaughtError: (error) => console.warn("A screen hit a snag:", error),
+}).render(
   <StrictMode>
     <Root />
   </StrictMode>,

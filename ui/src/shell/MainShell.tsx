@@ -7,6 +7,8 @@ import { useStore } from "../store/store";
 import { BootScreen } from "./BootScreen";
 import { Placeholder } from "./Placeholder";
 import { OverlayStandIns } from "./standIns";
+import { FolderDrop } from "./FolderDrop";
+import { KeyboardCard } from "./KeyboardCard";
 import { ConfirmDialog } from "../widgets/ConfirmDialog";
 import { ToastStack } from "../widgets/ToastStack";
 import { CommandPalette } from "../palette/CommandPalette";
@@ -84,6 +86,8 @@ export function MainShell() {
       </div>
       {palette && <CommandPalette />}
       <OverlayStandIns />
+      <KeyboardCard />
+      <FolderDrop />
       <ConfirmDialog />
       <ToastStack />
     </>

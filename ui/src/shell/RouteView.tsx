@@ -2,7 +2,11 @@
 import { useStore } from "../store/store";
 import type { View } from "../store/types";
 import { Placeholder } from "./Placeholder";
+import { ScreenGuard } from "./ScreenGuard";
+import { BinView } from "../views/bin/BinView";
+import { FoldersView } from "../views/folders/FoldersView";
 import { NotesView } from "../views/notes/NotesView";
+import { StickiesView } from "../views/stickies/StickiesView";
 import { SubsView } from "../views/subs/SubsView";
 import { TodayView } from "../views/today/TodayView";
 import { VaultView } from "../views/vault/VaultView";
@@ -12,6 +16,9 @@ const BUILT: Partial<Record<View, () => React.JSX.Element>> = {
   notes: NotesView,
   vault: VaultView,
   subs: SubsView,
+  folders: FoldersView,
+  stickies: StickiesView,
+  bin: BinView,
 };
 
 const VIEW_NAMES: Record<View, string> = {
@@ -37,7 +44,7 @@ export function RouteView() {
   const Shown = BUILT[route.view];
   return (
     <section key={key} className="route-view" data-view={route.view} data-id={route.id ?? ""} data-tab={route.tab ?? ""}>
-      {Shown ? <Shown /> : <Placeholder what={VIEW_NAMES[route.view] ?? "This view"} />}
+      <ScreenGuard>{Shown ? <Shown /> : <Placeholder what={VIEW_NAMES[route.view] ?? "This view"} />}</ScreenGuard>
     </section>
   );
 }

@@ -3,12 +3,8 @@ import { useStore } from "../store/store";
 
 /** Overlays that aren't built yet: each says so and can be closed. */
 export function OverlayStandIns() {
-  const help = useStore((s) => s.helpOpen);
-  const dropped = useStore((s) => s.droppedPaths);
   const drawer = useStore((s) => s.drawer);
   const open: [boolean, string, () => void][] = [
-    [help, "The keyboard help", () => useStore.getState().setHelp(false)],
-    [dropped !== null, "The folder-drop dialog", () => useStore.getState().setDropped(null)],
     [drawer !== null, "The drawers", () => useStore.getState().openDrawer(null)],
   ];
   return (

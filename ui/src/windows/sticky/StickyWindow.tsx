@@ -1,0 +1,135 @@
+// A note popped out into its own always-on-top window.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { PushPin, PushPinSlash, X } from "@phosphor-icons/react";
+import { applyStoredLook } from "../../look/applyStoredLook";
+import { api } from "../../shell/api";
+import { APP_LOCKED } from "../../shell/commands";
+import { errorText } from "../../shell/errorText";
+import { listenEvent, listenEventPayload } from "../../shell/events";
+import { FRAMEWORK_EVENTS, frameworkOp } from "../../shell/framework";
+import { useDragRegions } from "../../shell/useDragRegions";
+import { patched } from "../../store/itemEdits";
+import type { Item, ItemInput } from "../../store/types";
+import { StickyCard } from "../../views/stickies/StickyCard";
+import { readSticky } from "../../views/stickies/stickyData";
+import { changeConcernsWindow, geometrySaver } from "./geometry";
+import "../../views/stickies/stickies.css";
+
+type Screen = "loading" | "ready" | "locked" | "gone";
+
+function closeWindow(): void {
+  frameworkOp("window_close").then(() => window.close(), () => window.close());
+}
+
+export function StickyWindow({ id, label }: { id: string; label: string }) {
+  const [item, setItem] = useState<Item | null>(null);
+  const [screen, setScreen] = useState<Screen>("loading");
+  const [problem, setProblem] = useState<string | null>(null);
+  const latest = useRef<Item | null>(null);
+  latest.current = item;
+  useDragRegions();
+
+  const load = useCallback(() => {
+    Promise.all([applyStoredLook(), api.getItem(id)]).then(
+      ([, got]) => {
+        if (got.deletedAt) {
+          setItem(null);
+          setScreen("gone");
+        } else {
+          setItem(got);
+          setScreen("ready");
+        }
+      },
+      (error) => {
+        setItem(null);
+        setScreen(errorText(error) === APP_LOCKED ? "locked" : "gone");
+      },
+    );
+  }, [id]);
+
+  useEffect(() => {
+    document.documentElement.dataset.window = "sticky";
+    load();
+    const saver = geometrySaver(
+      () => frameworkOp("window_geometry"),
+      (g) => api.updateItem(id, { data: g }),
+    );
+    const off = [
+      listenEvent("vesk://app-locked", () => {
+        setItem(null);
+        setScreen("locked");
+      }),
+      listenEvent("vesk://sticky-open", load),
+      listenEventPayload("vesk://item-changed", (payload) => {
+        if (changeConcernsWindow(payload, id, label)) load();
+      }),
+      listenEvent(FRAMEWORK_EVENTS.moved, saver.touch),
+      listenEvent(FRAMEWORK_EVENTS.resized, saver.touch),
+      listenEventPayload(FRAMEWORK_EVENTS.focus, (payload) => {
+        if ((payload as { focused?: unknown } | null)?.focused === true) load();
+      }),
+    ];
+    return () => {
+      saver.cancel();
+      off.forEach((unlisten) => unlisten());
+    };
+  }, [id, label, load]);
+
+  const color = item ? readSticky(item.data).color : "sand";
+  useEffect(() => {
+    document.documentElement.dataset.color = color;
+  }, [color]);
+
+  const send = (patch: ItemInput) => {
+    const shown = latest.current;
+    if (!shown) return;
+    setItem(patched(shown, patch));
+    api.updateItem(id, patch).catch((error) => {
+      if (errorText(error) === APP_LOCKED) {
+        setItem(null);
+        setScreen("locked");
+      }
+    });
+  };
+
+  const onTop = item ? readSticky(item.data).onTop : true;
+  const toggleFloat = () => {
+    if (!item) return;
+    const next = !onTop;
+    void frameworkOp("window_set_always_on_top", { onTop: next }).catch(() => {});
+    send({ data: { onTop: next } });
+  };
+
+  // A failed delete must not look like success: the window stays and says why.
+  const moveToBin = () => {
+    api.deleteItem(id).then(closeWindow, (error) => setProblem(errorText(error)));
+  };
+
+  return (
+    <div className="sticky-window" data-color={color}>
+      <div className="sticky-grip" data-drag-region="">
+        {item && screen === "ready" && (
+          <button
+            type="button"
+            className="sticky-tool"
+            aria-label={onTop ? "Stop floating above other windows" : "Float above other windows"}
+            title={onTop ? "Floating above other windows" : "Float above other windows"}
+            aria-pressed={onTop}
+            onClick={toggleFloat}
+          >
+            {onTop ? <PushPin size={14} weight="fill" /> : <PushPinSlash size={14} />}
+          </button>
+        )}
+        <button type="button" className="sticky-tool" aria-label="Close" title="Close" onClick={closeWindow}>
+          <X size={14} />
+        </button>
+      </div>
+      {problem && <p className="sticky-window-error" role="alert">{problem}</p>}
+      {screen === "ready" && item && (
+        <StickyCard item={item} mode="window" onPatch={send} onRemove={moveToBin} onClose={closeWindow} />
+      )}
+      {screen === "locked" && <div className="sticky-window-state">Vesk is locked.</div>}
+      {screen === "gone" && <div className="sticky-window-state">This note is gone.</div>}
+    </div>
+  );
+}
