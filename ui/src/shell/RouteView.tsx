@@ -3,6 +3,10 @@ import { useStore } from "../store/store";
 import type { View } from "../store/types";
 import { Placeholder } from "./Placeholder";
 import { NotesView } from "../views/notes/NotesView";
+import { ProjectsView } from "../views/projects/ProjectsView";
+import { ProjectPage } from "../views/projects/ProjectPage";
+import { AgentsView } from "../views/agents/AgentsView";
+import { SkillsView } from "../views/skills/SkillsView";
 
 const VIEW_NAMES: Record<View, string> = {
   today: "The home page",
@@ -26,7 +30,12 @@ export function RouteView() {
   const key = route.view === "project" ? `project:${route.id ?? ""}` : route.view;
   return (
     <section key={key} className="route-view" data-view={route.view} data-id={route.id ?? ""} data-tab={route.tab ?? ""}>
-      {route.view === "notes" ? <NotesView /> : <Placeholder what={VIEW_NAMES[route.view] ?? "This view"} />}
+      {route.view === "notes" ? <NotesView />
+        : route.view === "projects" ? <ProjectsView />
+        : route.view === "project" ? <ProjectPage />
+        : route.view === "agents" || route.view === "claude" ? <AgentsView />
+        : route.view === "skills" ? <SkillsView />
+        : <Placeholder what={VIEW_NAMES[route.view] ?? "This view"} />}
     </section>
   );
 }

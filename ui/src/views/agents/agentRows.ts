@@ -1,5 +1,5 @@
 // The agents view's filters and its sessions gathered by folder.
-import { baseName, folderKey } from "../../format/paths";
+import { folderKey } from "../../format/paths";
 import type { SessionSummary } from "../../shell/records";
 import type { Item } from "../../store/types";
 
@@ -46,9 +46,4 @@ export function projectOfFolder(items: Item[], cwd: string | null | undefined): 
   const key = folderKey(cwd);
   return items.find((it) => it.kind === "project" && !it.deletedAt && typeof it.data?.path === "string"
     && (it.data.path as string).trim() !== "" && folderKey(it.data.path as string) === key) ?? null;
-}
-
-/** The title of a folder's project, else the folder's last part. */
-export function folderTitle(items: Item[], cwd: string): string {
-  return projectOfFolder(items, cwd)?.title.trim() || baseName(cwd);
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { makeItem } from "../../test/makeItem";
 import type { SessionSummary } from "../../shell/records";
-import { filterSessions, folderRows, folderTitle, projectOfFolder } from "./agentRows";
+import { filterSessions, folderRows, projectOfFolder } from "./agentRows";
 
 let n = 0;
 const session = (cwd: string | null, updatedAt: number, over: Partial<SessionSummary> = {}): SessionSummary => ({
@@ -39,6 +39,5 @@ describe("the agents view's folder rows", () => {
     const items = [makeItem({ kind: "project", title: "Shop", data: { path: "c:/code/SHOP" } }), makeItem({ title: "Note", data: { path: "/srv/api" } })];
     expect(projectOfFolder(items, "C:\\Code\\Shop\\")?.title).toBe("Shop");
     expect(projectOfFolder(items, "/srv/api")).toBeNull();
-    expect(folderTitle(items, "/srv/api")).toBe("api");
   });
 });
