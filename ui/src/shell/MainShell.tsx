@@ -5,6 +5,7 @@ import { useAppKeys, useChords } from "../keys/useKeys";
 import { useStore } from "../store/store";
 import { BootScreen } from "./BootScreen";
 import { Placeholder } from "./Placeholder";
+import { DrawerHost } from "../drawers/DrawerHost";
 import { ConfirmStandIn, OverlayStandIns, ToastStandIn } from "./standIns";
 import { startUpdateSchedule } from "./updateSchedule";
 import { useAppLockWatch } from "./useAppLockWatch";
@@ -77,6 +78,7 @@ export function MainShell() {
         </main>
       </div>
       <OverlayStandIns />
+      <DrawerHost />
       <ConfirmStandIn />
       <ToastStandIn />
     </>

@@ -45,12 +45,10 @@ export function OverlayStandIns() {
   const palette = useStore((s) => s.palette);
   const help = useStore((s) => s.helpOpen);
   const dropped = useStore((s) => s.droppedPaths);
-  const drawer = useStore((s) => s.drawer);
   const open: [boolean, string, () => void][] = [
     [palette, "The command palette", () => useStore.getState().setPalette(false)],
     [help, "The keyboard help", () => useStore.getState().setHelp(false)],
     [dropped !== null, "The folder-drop dialog", () => useStore.getState().setDropped(null)],
-    [drawer !== null, "The drawers", () => useStore.getState().openDrawer(null)],
   ];
   return (
     <>
