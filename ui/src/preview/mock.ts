@@ -27,8 +27,12 @@ function current(): MockState {
 
 export const CALL_DELAY_MS = 40;
 
+/** How often each command was asked for, so browser checks can count polls. */
+export const callCounts: Record<string, number> = {};
+
 /** Rejects with the error sentence (a plain string), as the native side does. */
 export async function mockInvoke(command: string, args: Args = {}): Promise<unknown> {
+  callCounts[command] = (callCounts[command] ?? 0) + 1;
   await sleep(CALL_DELAY_MS);
   const st = current();
   appIdleCheck(st);
