@@ -143,6 +143,7 @@ async function main() {
     });
 
     await (await import("./browser/notes.mjs")).run({ page, baseUrl: server.url, check, assert, results, invoke });
+    await (await import("./browser/projects.mjs")).run({ page, baseUrl: server.url, check, assert, results, mockChunk });
 
     await check("runs without page errors or policy violations", async () => {
       assert(problems.length === 0, problems.join("\n"));

@@ -13,6 +13,13 @@ export function agentHomes() {
   };
 }
 
+let allReadOnly = false;
+
+/** For browser checks: every skills folder reported read-only. */
+export function setPreviewRootsReadOnly(on: boolean): void {
+  allReadOnly = on;
+}
+
 export function skillRoots(cwds: string[]): SkillRoot[] {
   const p = samplePaths();
   const h = agentHomes();
@@ -25,7 +32,7 @@ export function skillRoots(cwds: string[]): SkillRoot[] {
   for (const cwd of cwds) {
     roots.push({ path: p.join(cwd, ".claude", "skills"), provider: "claude", scope: "project", readOnly: false });
   }
-  return roots;
+  return allReadOnly ? roots.map((r) => ({ ...r, readOnly: true })) : roots;
 }
 
 function within(path: string, folder: string): boolean {

@@ -18,6 +18,8 @@ const HANDLERS: Record<string, Handler> = {
   ...backupCommands,
 };
 
+export { setPreviewRootsReadOnly } from "./agentFiles";
+
 let state: MockState | null = null;
 
 function current(): MockState {
