@@ -115,7 +115,7 @@ export async function run({ page, baseUrl, check, assert, results, mockChunk }) 
     await other.locator(".f-sidebar").getByRole("button", { name: /^Projects/ }).first().click();
     await other.locator(".p-card", { hasText: "Vesk" }).click();
     await other.locator(".p-git-chip.branch").waitFor();
-    const count = () => other.evaluate(async (chunk) => (await import(`/assets/${chunk}`)).callCounts.git_info ?? 0, mockChunk);
+    const count = () => other.evaluate(() => window.veskPreview.callCounts.git_info ?? 0);
     const first = await count();
     await other.clock.runFor(30_500);
     await other.waitForTimeout(150);
@@ -193,7 +193,7 @@ export async function run({ page, baseUrl, check, assert, results, mockChunk }) 
     assert(await create.isEnabled(), "Create file is enabled at once");
     const text = await drawer.locator("textarea").inputValue();
     assert(text.startsWith("# tide-api\n\n## What this is"), `template: ${JSON.stringify(text)}`);
-    const count = () => page.evaluate(async (chunk) => (await import(`/assets/${chunk}`)).callCounts.agent_file_save ?? 0, mockChunk);
+    const count = () => page.evaluate(() => window.veskPreview.callCounts.agent_file_save ?? 0);
     const before = await count();
     await drawer.locator("textarea").click();
     await page.keyboard.press("Control+s");
@@ -239,10 +239,10 @@ export async function run({ page, baseUrl, check, assert, results, mockChunk }) 
     const missing = view.locator(".s-row", { has: page.locator(".s-chip", { hasText: "Not created" }) }).first();
     assert(await missing.getByRole("button", { name: /^Reveal/ }).count() === 0, "a missing file has no reveal button");
     await shot("skills");
-    const before = await page.evaluate(async (chunk) => (await import(`/assets/${chunk}`)).callCounts.agent_files ?? 0, mockChunk);
-    await view.getByLabel("Project").selectOption("user");
+    const before = await page.evaluate(() => window.veskPreview.callCounts.agent_files ?? 0);
+    await view.getByLabel("Project", { exact: true }).selectOption("user");
     await view.getByText("Not created").waitFor({ state: "detached" });
-    const asked = await page.evaluate(async (chunk) => (await import(`/assets/${chunk}`)).callCounts.agent_files ?? 0, mockChunk);
+    const asked = await page.evaluate(() => window.veskPreview.callCounts.agent_files ?? 0);
     assert(asked === before + 1, `one fresh list for User files only: ${asked - before}`);
     await view.getByRole("tab", { name: /^Skills/ }).click();
     await view.getByRole("button", { name: "Copy to personal" }).click();
@@ -261,7 +261,7 @@ export async function run({ page, baseUrl, check, assert, results, mockChunk }) 
 
   await check("skills: a skill reads as a structured document", async () => {
     const view = page.locator(".skills-view");
-    await view.getByLabel("Project").selectOption("all");
+    await view.getByLabel("Project", { exact: true }).selectOption("all");
     await view.locator(".s-row-open", { hasText: "skill-creator" }).first().click();
     const doc = page.locator(".file-drawer .instruction-doc");
     await doc.waitFor();
@@ -275,10 +275,10 @@ export async function run({ page, baseUrl, check, assert, results, mockChunk }) 
   });
 
   await check("skills: New skill is disabled when every root is read-only", async () => {
-    await page.evaluate(async (chunk) => (await import(`/assets/${chunk}`)).setPreviewRootsReadOnly(true), mockChunk);
+    await page.evaluate(() => window.veskPreview.setPreviewRootsReadOnly(true));
     await page.getByRole("button", { name: /^Refresh/ }).click();
     const button = page.locator(".skills-view").getByRole("button", { name: "New skill" });
     await waitFor("New skill disabled", async () => button.isDisabled());
-    await page.evaluate(async (chunk) => (await import(`/assets/${chunk}`)).setPreviewRootsReadOnly(false), mockChunk);
+    await page.evaluate(() => window.veskPreview.setPreviewRootsReadOnly(false));
   });
 }

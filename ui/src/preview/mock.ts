@@ -18,7 +18,7 @@ const HANDLERS: Record<string, Handler> = {
   ...backupCommands,
 };
 
-export { setPreviewRootsReadOnly } from "./agentFiles";
+import { setPreviewRootsReadOnly } from "./agentFiles";
 
 let state: MockState | null = null;
 
@@ -31,6 +31,11 @@ export const CALL_DELAY_MS = 40;
 
 /** How often each command was asked for, so browser checks can count polls. */
 export const callCounts: Record<string, number> = {};
+
+// Browser checks reach the counts and switches by this name; the program never loads this module.
+if (typeof window !== "undefined") {
+  (window as unknown as { veskPreview: unknown }).veskPreview = { callCounts, setPreviewRootsReadOnly };
+}
 
 /** Rejects with the error sentence (a plain string), as the native side does. */
 export async function mockInvoke(command: string, args: Args = {}): Promise<unknown> {

@@ -76,7 +76,7 @@ export function AgentsView() {
         </div>
         <label className="p-inline-field">
           <span>History</span>
-          <select value={history} onChange={(e) => setHistory(e.target.value as HistoryFilter)}>
+          <select aria-label="History" value={history} onChange={(e) => setHistory(e.target.value as HistoryFilter)}>
             <option value="active">Current</option>
             <option value="all">Include archived</option>
             <option value="archived">Archived only</option>

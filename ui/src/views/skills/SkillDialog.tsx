@@ -82,7 +82,7 @@ export function SkillDialog({ roots, cwds, copy, onClose }: {
         <div className="p-form-row">
           <label className="p-field">
             <span>Provider</span>
-            <select value={draft.provider} onChange={(e) => { set({ provider: e.target.value as SkillProvider }); setPicked(null); }}>
+            <select aria-label="Provider" value={draft.provider} onChange={(e) => { set({ provider: e.target.value as SkillProvider }); setPicked(null); }}>
               <option value="agents">Shared Agents (recommended for Codex)</option>
               <option value="claude">Claude</option>
               <option value="codex">Codex (legacy root)</option>
@@ -91,7 +91,7 @@ export function SkillDialog({ roots, cwds, copy, onClose }: {
           {!copy && (
             <label className="p-field">
               <span>Scope</span>
-              <select value={draft.scope} onChange={(e) => { set({ scope: e.target.value as "user" | "project" }); setPicked(null); }}>
+              <select aria-label="Scope" value={draft.scope} onChange={(e) => { set({ scope: e.target.value as "user" | "project" }); setPicked(null); }}>
                 <option value="user">User</option>
                 <option value="project">Project</option>
               </select>
@@ -99,7 +99,7 @@ export function SkillDialog({ roots, cwds, copy, onClose }: {
           )}
           <label className="p-field grow">
             <span>Destination</span>
-            <select value={destination ?? ""} onChange={(e) => setPicked(e.target.value)}>
+            <select aria-label="Destination" value={destination ?? ""} onChange={(e) => setPicked(e.target.value)}>
               {choices.length === 0 && <option value="">No matching tracked project root</option>}
               {choices.map((r) => <option key={r.path} value={r.path}>{r.path}</option>)}
             </select>
@@ -107,7 +107,7 @@ export function SkillDialog({ roots, cwds, copy, onClose }: {
         </div>
         <label className="p-field">
           <span>Name</span>
-          <input value={draft.name} placeholder="Release notes" onChange={(e) => set({ name: e.target.value })} />
+          <input aria-label="Name" value={draft.name} placeholder="Release notes" onChange={(e) => set({ name: e.target.value })} />
         </label>
         <label className="p-field">
           <span>When should the agent use it?</span>

@@ -175,11 +175,11 @@ export function SkillsView() {
       <div className="p-toolbar s-filters">
         <label className="p-inline-field grow">
           <span>Search</span>
-          <input type="search" placeholder="Name, description or source path" value={query} onChange={(e) => setQuery(e.target.value)} />
+          <input type="search" aria-label="Search" placeholder="Name, description or source path" value={query} onChange={(e) => setQuery(e.target.value)} />
         </label>
         <label className="p-inline-field">
           <span>Provider</span>
-          <select value={provider} onChange={(e) => setProvider(e.target.value as "all" | SkillProvider)}>
+          <select aria-label="Provider" value={provider} onChange={(e) => setProvider(e.target.value as "all" | SkillProvider)}>
             <option value="all">All providers</option>
             <option value="claude">Claude</option>
             <option value="codex">Codex</option>
@@ -188,7 +188,7 @@ export function SkillsView() {
         </label>
         <label className="p-inline-field">
           <span>Scope</span>
-          <select value={scope} onChange={(e) => setScope(e.target.value as ScopeFilter)}>
+          <select aria-label="Scope" value={scope} onChange={(e) => setScope(e.target.value as ScopeFilter)}>
             <option value="all">All scopes</option>
             <option value="user">User</option>
             <option value="project">Project</option>
@@ -198,7 +198,7 @@ export function SkillsView() {
         </label>
         <label className="p-inline-field">
           <span>Project</span>
-          <select value={project} onChange={(e) => setProject(e.target.value)}>
+          <select aria-label="Project" value={project} onChange={(e) => setProject(e.target.value)}>
             <option value="all">All tracked projects</option>
             <option value="user">User files only</option>
             {tracked.map((p) => <option key={p.id} value={p.id}>{p.title.trim() || projectPath(p)}</option>)}
