@@ -155,30 +155,22 @@ export async function run({ page, baseUrl, check, assert, results, mockChunk }) 
   await check("projects: a Codex session offers Codex and copies its resume command", async () => {
     const view = page.locator(".project-page");
     await view.getByRole("tab", { name: /^Tickets/ }).click();
-    const rows = view.locator(".p-ticket-row");
-    await rows.first().waitFor();
-    const n = await rows.count();
-    let opened = false;
-    for (let i = 0; i < n && !opened; i++) {
-      await rows.nth(i).click();
-      const drawer = page.locator(".session-drawer");
-      await drawer.waitFor();
-      if (await drawer.getByRole("button", { name: /Resume in Codex/ }).count()) {
-        opened = true;
-        await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
-        await drawer.getByRole("button", { name: "Copy command" }).click();
-        await page.getByText("Run this in the session's folder").waitFor();
-        const label = await drawer.getAttribute("aria-label");
-        const copied = await page.evaluate(() => navigator.clipboard.readText());
-        assert(/^codex resume 019a[0-9a-f-]+$/.test(copied), `copied ${copied}`);
-        assert(/^Session #[0-9A-F]{4}$/.test(label), `drawer name ${label}`);
-        await drawer.getByText("All tests pass.").waitFor();
-        await shot("session-drawer");
-      }
-      await page.keyboard.press("Escape");
-      await drawer.waitFor({ state: "detached" });
-    }
-    assert(opened, "no Codex ticket on the Vesk page");
+    const codexRow = view.locator(".p-ticket-row", { has: page.getByRole("img", { name: "Codex" }) }).first();
+    await codexRow.waitFor();
+    await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+    await codexRow.click();
+    const drawer = page.locator(".session-drawer");
+    await drawer.getByText("All tests pass.").waitFor();
+    await drawer.getByRole("button", { name: "Resume in Codex" }).waitFor();
+    await drawer.getByRole("button", { name: "Copy command" }).click();
+    await page.getByText("Run this in the session's folder").waitFor();
+    const label = await drawer.getAttribute("aria-label");
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert(/^codex resume 019a[0-9a-f-]+$/.test(copied), `copied ${copied}`);
+    assert(/^Session #[0-9A-F]{4}$/.test(label), `drawer name ${label}`);
+    await shot("session-drawer");
+    await page.keyboard.press("Escape");
+    await drawer.waitFor({ state: "detached" });
   });
 
   await check("projects: a missing CLAUDE.md opens in write mode; Ctrl S twice saves once; leaving asks", async () => {
@@ -241,7 +233,7 @@ export async function run({ page, baseUrl, check, assert, results, mockChunk }) 
     await shot("skills");
     const before = await page.evaluate(() => window.veskPreview.callCounts.agent_files ?? 0);
     await view.getByLabel("Project", { exact: true }).selectOption("user");
-    await view.getByText("Not created").waitFor({ state: "detached" });
+    await waitFor("no unwritten project files", async () => (await view.locator(".s-chip", { hasText: "Not created" }).count()) === 0);
     const asked = await page.evaluate(() => window.veskPreview.callCounts.agent_files ?? 0);
     assert(asked === before + 1, `one fresh list for User files only: ${asked - before}`);
     await view.getByRole("tab", { name: /^Skills/ }).click();
