@@ -5,7 +5,7 @@ JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 APT_PACKAGES := $(shell grep -v '^\#' tools/apt-packages.txt)
 
-.PHONY: run test build setup deps ui native test-native test-ui test-e2e bench clean
+.PHONY: run test build setup deps ui native test-native test-ui test-e2e bench fuzz clean
 
 run: build
 	./$(BUILD)/vesk-desktop
@@ -49,6 +49,11 @@ bench: setup
 	BUILD=$(BUILD)-bench bench/compare-ccusage.sh
 	BUILD=$(BUILD)-bench bench/startup.sh
 	cd ui && node scripts/bench-notes.mjs
+	cd ui && node scripts/bench-palette.mjs
+
+# Fuzz harnesses for the readers of outside files, FUZZ_SECONDS (default 60) each.
+fuzz: deps
+	BUILD=$(BUILD)-fuzz JOBS=$(JOBS) tools/fuzz/run.sh
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

@@ -6,6 +6,7 @@ import { dirname, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { launchChecks } from "./checks/launch.mjs";
+import { run as frameChecks } from "./checks/frame.mjs";
 
 const run = promisify(execFile);
 const opt = (name) => process.argv[process.argv.indexOf(name) + 1];
@@ -322,6 +323,10 @@ async function main() {
   });
 
   await (await import("./checks/notes.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
+  const look = await import("./checks/look.mjs");
+  await look.runLookChecks({
+    check, expect, until, sleep, exec, inPage, invoke, navigate, wd, session, artifacts,
+  });
 
   const foreign = join(root, "foreign.html");
   writeFileSync(foreign, "<!doctype html><title>foreign</title><p>not ours</p>");
@@ -350,6 +355,8 @@ async function main() {
     const settings = await invoke("settings_get");
     expect(settings.ok && settings.ok.currency !== "XXX", JSON.stringify(settings));
   });
+
+  await frameChecks({ check, expect, exec, wd, session, invoke, navigate, until, sleep, artifacts });
 
   await check("a second launch exits 0 and brings main forward", async () => {
     await inPage("(ipc) => ipc.op('window_hide')");
@@ -388,6 +395,7 @@ async function main() {
       throw new Error(`${error.message} (active: ${active}; quick window ${quick ? "visible" : "not visible"})`);
     });
   });
+  await look.runQuickLookCheck({ check, expect, until, exec, invoke, wd, session, artifacts });
 
   await check("Quit Vesk in the tray ends the program", async () => {
     const socket = join(root, "runtime/app.vesk.desktop.sock");

@@ -9,7 +9,7 @@
 
 namespace vesk::agents {
 
-namespace od = simdjson::ondemand;
+namespace dom = simdjson::dom;
 
 // Tool-input keys in the order a summary prefers them.
 static constexpr std::array<std::string_view, 10> kSummaryKeys = {
@@ -17,8 +17,10 @@ static constexpr std::array<std::string_view, 10> kSummaryKeys = {
 
 constexpr std::size_t kKeepCapacity = 1024 * 1024;
 
+// A full parse: a line is taken only when the whole of it is valid JSON, values no reader looks at
+// included.
 struct ClaudeLineParser::Impl {
-  od::parser parser;
+  dom::parser parser;
   std::string scratch;
 };
 
@@ -28,63 +30,48 @@ ClaudeLineParser::ClaudeLineParser(ClaudeLineParser&&) noexcept = default;
 
 namespace {
 
-// Reads a value as a string when it is one. A duplicate key replaces what an earlier one gave.
-template <class V>
-bool string_or_none(V& value, std::optional<std::string>& out) {
-  od::json_type t;
-  if (value.type().get(t)) return false;
-  if (t != od::json_type::string) {
-    out.reset();
-    return true;
-  }
+// Members are visited in order, so a duplicate key replaces what an earlier one gave.
+void string_or_none(dom::element value, std::optional<std::string>& out) {
   std::string_view s;
-  if (value.get_string().get(s)) return false;
-  out = std::string(s);
-  return true;
+  if (value.get_string().get(s)) {
+    out.reset();
+  } else {
+    out = std::string(s);
+  }
 }
 
-template <class V>
-bool true_or_false(V& value, bool& out) {
-  od::json_type t;
-  if (value.type().get(t)) return false;
-  out = false;
-  if (t != od::json_type::boolean) return true;
+void true_or_false(dom::element value, bool& out) {
   bool b = false;
-  if (value.get_bool().get(b)) return false;
-  out = b;
-  return true;
+  out = !value.get_bool().get(b) && b;
 }
 
-bool read_input(od::value value, ToolInput& in) {
+std::size_t element_count(dom::array array) {
+  std::size_t n = array.size();
+  if (n < 0xFFFFFF) return n;
+  n = 0;  // size() saturates; count the long ones
+  for ([[maybe_unused]] dom::element e : array) ++n;
+  return n;
+}
+
+void read_input(dom::element value, ToolInput& in) {
   in = ToolInput{};
-  od::json_type t;
-  if (value.type().get(t)) return false;
-  if (t != od::json_type::object) return true;
+  dom::object obj;
+  if (value.get_object().get(obj)) return;
   in.is_object = true;
-  od::object obj;
-  if (value.get_object().get(obj)) return false;
   std::array<std::optional<std::string>, kSummaryKeys.size()> found;
-  for (auto field : obj) {
-    std::string_view key;
-    if (field.unescaped_key().get(key)) return false;
-    od::value v = field.value();
+  for (dom::key_value_pair field : obj) {
     bool used = false;
     for (std::size_t i = 0; i < kSummaryKeys.size(); ++i) {
-      if (key == kSummaryKeys[i]) {
-        if (!string_or_none(v, found[i])) return false;
+      if (field.key == kSummaryKeys[i]) {
+        string_or_none(field.value, found[i]);
         used = true;
         break;
       }
     }
-    if (!used && key == "todos") {
-      od::json_type vt;
-      if (v.type().get(vt)) return false;
+    if (!used && field.key == "todos") {
       in.todos.reset();
-      if (vt == od::json_type::array) {
-        std::size_t n = 0;
-        if (v.count_elements().get(n)) return false;
-        in.todos = n;
-      }
+      dom::array todos;
+      if (!field.value.get_array().get(todos)) in.todos = element_count(todos);
     }
   }
   for (auto& f : found) {
@@ -93,127 +80,104 @@ bool read_input(od::value value, ToolInput& in) {
       break;
     }
   }
-  return true;
 }
 
-bool read_part(od::value value, ContentPart& part) {
-  od::json_type t;
-  if (value.type().get(t)) return false;
-  if (t != od::json_type::object) return true;
+void read_part(dom::element value, ContentPart& part) {
+  dom::object obj;
+  if (value.get_object().get(obj)) return;
   part.is_object = true;
-  od::object obj;
-  if (value.get_object().get(obj)) return false;
-  for (auto field : obj) {
-    std::string_view key;
-    if (field.unescaped_key().get(key)) return false;
-    od::value v = field.value();
-    bool ok = true;
-    if (key == "type") ok = string_or_none(v, part.type);
-    else if (key == "text") ok = string_or_none(v, part.text);
-    else if (key == "name") ok = string_or_none(v, part.name);
-    else if (key == "input") ok = read_input(v, part.input);
-    if (!ok) return false;
+  for (dom::key_value_pair field : obj) {
+    if (field.key == "type")
+      string_or_none(field.value, part.type);
+    else if (field.key == "text")
+      string_or_none(field.value, part.text);
+    else if (field.key == "name")
+      string_or_none(field.value, part.name);
+    else if (field.key == "input")
+      read_input(field.value, part.input);
   }
-  return true;
 }
 
-bool read_message(od::value value, ClaudeLine& line) {
+void read_message(dom::element value, ClaudeLine& line) {
   line.message_is_object = false;
   line.content = ClaudeLine::Content::Other;
   line.content_string.clear();
   line.parts.clear();
-  od::json_type t;
-  if (value.type().get(t)) return false;
-  if (t != od::json_type::object) return true;
+  dom::object obj;
+  if (value.get_object().get(obj)) return;
   line.message_is_object = true;
-  od::object obj;
-  if (value.get_object().get(obj)) return false;
-  for (auto field : obj) {
-    std::string_view key;
-    if (field.unescaped_key().get(key)) return false;
-    if (key != "content") continue;
-    od::value v = field.value();
+  for (dom::key_value_pair field : obj) {
+    if (field.key != "content") continue;
     line.content = ClaudeLine::Content::Other;
     line.content_string.clear();
     line.parts.clear();
-    od::json_type ct;
-    if (v.type().get(ct)) return false;
-    if (ct == od::json_type::string) {
-      std::string_view s;
-      if (v.get_string().get(s)) return false;
+    std::string_view s;
+    dom::array parts;
+    if (!field.value.get_string().get(s)) {
       line.content = ClaudeLine::Content::String;
       line.content_string = std::string(s);
-    } else if (ct == od::json_type::array) {
-      od::array arr;
-      if (v.get_array().get(arr)) return false;
+    } else if (!field.value.get_array().get(parts)) {
       line.content = ClaudeLine::Content::Array;
-      for (auto element : arr) {
-        od::value ev;
-        if (element.get(ev)) return false;
+      for (dom::element element : parts) {
         ContentPart part;
-        if (!read_part(ev, part)) return false;
+        read_part(element, part);
         line.parts.push_back(std::move(part));
       }
     }
   }
-  return true;
 }
 
-bool read_line(od::document& doc, ClaudeLine& line) {
-  od::json_type t;
-  if (doc.type().get(t)) return false;
+void read_line(dom::element doc, ClaudeLine& line) {
+  dom::object obj;
   // Other values carry nothing any reader uses.
-  if (t != od::json_type::object) return true;
+  if (doc.get_object().get(obj)) return;
   line.is_object = true;
-  od::object obj;
-  if (doc.get_object().get(obj)) return false;
-  for (auto field : obj) {
-    std::string_view key;
-    if (field.unescaped_key().get(key)) return false;
-    od::value v = field.value();
-    bool ok = true;
+  for (dom::key_value_pair field : obj) {
+    const std::string_view key = field.key;
     if (key == "type") {
       std::optional<std::string> s;
-      ok = string_or_none(v, s);
+      string_or_none(field.value, s);
       line.type = s ? std::move(*s) : std::string();
-    } else if (key == "timestamp") ok = string_or_none(v, line.timestamp);
-    else if (key == "cwd") ok = string_or_none(v, line.cwd);
-    else if (key == "gitBranch") ok = string_or_none(v, line.git_branch);
-    else if (key == "summary") ok = string_or_none(v, line.summary);
-    else if (key == "customTitle") ok = string_or_none(v, line.custom_title);
-    else if (key == "isMeta") ok = true_or_false(v, line.is_meta);
-    else if (key == "isSidechain") ok = true_or_false(v, line.is_sidechain);
-    else if (key == "isCompactSummary") ok = true_or_false(v, line.is_compact_summary);
-    else if (key == "message") ok = read_message(v, line);
-    if (!ok) return false;
+    } else if (key == "timestamp")
+      string_or_none(field.value, line.timestamp);
+    else if (key == "cwd")
+      string_or_none(field.value, line.cwd);
+    else if (key == "gitBranch")
+      string_or_none(field.value, line.git_branch);
+    else if (key == "summary")
+      string_or_none(field.value, line.summary);
+    else if (key == "customTitle")
+      string_or_none(field.value, line.custom_title);
+    else if (key == "isMeta")
+      true_or_false(field.value, line.is_meta);
+    else if (key == "isSidechain")
+      true_or_false(field.value, line.is_sidechain);
+    else if (key == "isCompactSummary")
+      true_or_false(field.value, line.is_compact_summary);
+    else if (key == "message")
+      read_message(field.value, line);
   }
-  // Only white space may follow the object.
-  const char* where = nullptr;
-  return doc.current_location().get(where) == simdjson::OUT_OF_BOUNDS;
 }
 
 }  // namespace
 
 std::optional<ClaudeLine> ClaudeLineParser::parse(std::string_view line, std::size_t readable) {
   const char* data = line.data();
-  std::size_t capacity = readable;
-  if (capacity < line.size() + simdjson::SIMDJSON_PADDING) {
+  if (readable < line.size() + simdjson::SIMDJSON_PADDING) {
     impl_->scratch.assign(line);
     impl_->scratch.resize(line.size() + simdjson::SIMDJSON_PADDING);
     data = impl_->scratch.data();
-    capacity = impl_->scratch.size();
   }
   std::optional<ClaudeLine> out;
-  {
-    od::document doc;
-    if (!impl_->parser.iterate(data, line.size(), capacity).get(doc)) {
-      ClaudeLine line_fields;
-      if (read_line(doc, line_fields)) out = std::move(line_fields);
-    }
+  dom::element doc;
+  if (!impl_->parser.parse(data, line.size(), false).get(doc)) {
+    ClaudeLine fields;
+    read_line(doc, fields);
+    out = std::move(fields);
   }
   // A pasted image can make one line many megabytes; a parser kept per thread must not hold on to
   // buffers of that size.
-  if (impl_->parser.capacity() > kKeepCapacity) impl_->parser = od::parser{};
+  if (impl_->parser.capacity() > kKeepCapacity) impl_->parser = dom::parser{};
   if (impl_->scratch.capacity() > kKeepCapacity) std::string().swap(impl_->scratch);
   return out;
 }

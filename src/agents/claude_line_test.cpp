@@ -19,8 +19,12 @@ TEST(ClaudeUserText, KeepsTypedPromptsOnly) {
     std::optional<std::string> text;
   } cases[] = {
       {"plain string", R"({"type":"user","message":{"content":"  hello  "}})", "hello"},
-      {"text parts joined", R"({"type":"user","message":{"content":[{"type":"text","text":"a"},{"type":"image"},{"type":"text","text":"b"}]}})", "a\nb"},
-      {"tool result anywhere", R"({"type":"user","message":{"content":[{"type":"text","text":"a"},{"type":"tool_result","content":"x"}]}})", std::nullopt},
+      {"text parts joined",
+       R"({"type":"user","message":{"content":[{"type":"text","text":"a"},{"type":"image"},{"type":"text","text":"b"}]}})",
+       "a\nb"},
+      {"tool result anywhere",
+       R"({"type":"user","message":{"content":[{"type":"text","text":"a"},{"type":"tool_result","content":"x"}]}})",
+       std::nullopt},
       {"meta true", R"({"isMeta":true,"message":{"content":"hi"}})", std::nullopt},
       {"meta as a string", R"({"isMeta":"true","message":{"content":"hi"}})", "hi"},
       {"sidechain", R"({"isSidechain":true,"message":{"content":"hi"}})", std::nullopt},
@@ -29,8 +33,12 @@ TEST(ClaudeUserText, KeepsTypedPromptsOnly) {
       {"content a number", R"({"message":{"content":5}})", std::nullopt},
       {"blank", R"({"message":{"content":"  \n "}})", std::nullopt},
       {"no text parts", R"({"message":{"content":[{"type":"image"}]}})", std::nullopt},
-      {"command with args", R"({"message":{"content":"<command-name>/review</command-name><command-args>src</command-args>"}})", "/review src"},
-      {"command without args", R"({"message":{"content":"<command-name>/review</command-name><command-args></command-args>"}})", "/review"},
+      {"command with args",
+       R"({"message":{"content":"<command-name>/review</command-name><command-args>src</command-args>"}})",
+       "/review src"},
+      {"command without args",
+       R"({"message":{"content":"<command-name>/review</command-name><command-args></command-args>"}})",
+       "/review"},
       {"command tags empty", R"({"message":{"content":"<command-name> </command-name>"}})", std::nullopt},
       {"caveat", R"({"message":{"content":"Caveat: the messages below"}})", std::nullopt},
       {"reminder after a space", R"({"message":{"content":" <system-reminder>x"}})", std::nullopt},
@@ -47,6 +55,15 @@ TEST(ClaudeUserText, KeepsTypedPromptsOnly) {
       {"not an object", R"(["message"])", std::nullopt},
       {"truncated line", R"({"message":{"content":"hi"})", std::nullopt},
       {"trailing garbage", R"({"message":{"content":"hi"}} x)", std::nullopt},
+      // A fault in a value no reader looks at still makes the line not JSON.
+      {"leading zero elsewhere", R"({"n":01,"message":{"content":"hi"}})", std::nullopt},
+      {"cut literal elsewhere", R"({"b":tru,"message":{"content":"hi"}})", std::nullopt},
+      {"bad escape elsewhere", R"({"s":"\q","message":{"content":"hi"}})", std::nullopt},
+      {"missing value elsewhere", R"({"o":{"a":},"message":{"content":"hi"}})", std::nullopt},
+      {"NaN elsewhere", R"({"n":NaN,"message":{"content":"hi"}})", std::nullopt},
+      {"bad value in a skipped part", R"({"message":{"role":"user","x":[1,],"content":"hi"}})", std::nullopt},
+      {"valid values elsewhere", R"({"n":-0.5e3,"b":false,"z":null,"s":"\u00e9","message":{"content":"hi"}})",
+       "hi"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 #include "agents/claude_home.hpp"
 #include "agents/session_fs.hpp"
 #include "agents/session_text.hpp"
+#include "util/json.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -136,7 +137,9 @@ void take_header(const json& line, State& st) {
     if (auto ms = parse_timestamp_ms(std::string_view(*ts))) st.started_at = ms;
   }
   std::string source;
-  if (const json* s = member(p, "source")) source = s->dump(-1, ' ', false, json::error_handler_t::replace);
+  // The writer recurses: a hostile file's nesting must not reach it.
+  if (const json* s = member(p, "source"); s != nullptr && !util::json_nests_deeper_than(*s, util::kMaxJsonDepth))
+    source = s->dump(-1, ' ', false, json::error_handler_t::replace);
   for (char& c : source) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }

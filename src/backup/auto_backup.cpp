@@ -59,6 +59,9 @@ PassOutcome auto_backup_pass(core::App& app) {
     else
       changed = autos->last_total_changes != count;
     last = autos->last_backup_ms != 0 ? autos->last_backup_ms : newest_copy_ms(*folder);
+    // A copy dated in the future counts as made now, once: later passes count from this moment
+    // instead of waiting for that date.
+    if (last > now) autos->last_backup_ms = last = now;
   }
   if (!changed) return PassOutcome::Unchanged;
   if ((settings.backup_every == "day" && now - last < kDayMs) ||

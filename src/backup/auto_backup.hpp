@@ -26,7 +26,8 @@ enum class PassOutcome { NoState, NoFolder, Halted, Unchanged, TooSoon, Written,
 // One pass: copies the settings, and when the database changed since the last copy (before the
 // first copy of the run: when the database file or its WAL is newer than the folder's newest
 // copy) and `backupEvery` allows it ("hour", "day"; anything else means every change), runs a
-// backup. A failure goes to stderr as "keeping a backup copy: {}".
+// backup; a last copy dated after now counts as made at the first pass that sees it. A failure goes to stderr
+// as "keeping a backup copy: {}".
 PassOutcome auto_backup_pass(core::App& app);
 
 // Sleeps 30 s, then runs a pass every 60 s, forever. The body of the automatic-backup thread.

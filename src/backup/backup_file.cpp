@@ -13,7 +13,7 @@ namespace vesk::backup {
 namespace {
 
 constexpr char kMagic[7] = {'V', 'E', 'S', 'K', 'B', 'K', '1'};
-constexpr std::size_t kPrefix = 11;
+constexpr std::size_t kPrefix = kPrefixLength;
 constexpr std::string_view kAadLabel = "vesk.backup";
 
 std::string base64(ByteView bytes) {
@@ -124,12 +124,19 @@ std::expected<Header, std::string> deserialize_header(ByteView bytes) {
   return h;
 }
 
-Result<SplitFile> split_backup_file(ByteView file) {
+Result<std::uint32_t> backup_header_length(ByteView file) {
   if (file.size() < kPrefix || std::memcmp(file.data(), kMagic, sizeof kMagic) != 0) return fail_message(kNotABackup);
   const std::uint32_t length = std::uint32_t{file[7]} | std::uint32_t{file[8]} << 8 | std::uint32_t{file[9]} << 16 |
                                std::uint32_t{file[10]} << 24;
-  if (length > kMaxHeaderLength || file.size() - kPrefix < length) return fail_message(kNotABackup);
-  return SplitFile{file.subspan(kPrefix, length), file.subspan(kPrefix + length)};
+  if (length > kMaxHeaderLength) return fail_message(kNotABackup);
+  return length;
+}
+
+Result<SplitFile> split_backup_file(ByteView file) {
+  auto length = backup_header_length(file);
+  if (!length) return fail(length.error());
+  if (file.size() - kPrefix < *length) return fail_message(kNotABackup);
+  return SplitFile{file.subspan(kPrefix, *length), file.subspan(kPrefix + *length)};
 }
 
 std::vector<std::uint8_t> backup_aad(ByteView header) {

@@ -19,6 +19,8 @@ using ByteView = std::span<const std::uint8_t>;
 
 inline constexpr const char* kNotABackup = "This isn't a Vesk backup, or it's damaged.";
 inline constexpr std::uint32_t kMaxHeaderLength = 65'536;
+// The magic and the header length.
+inline constexpr std::size_t kPrefixLength = 11;
 // The Argon2id cost of a sealed backup.
 inline constexpr lockbox::KdfParams kBackupKdf{65536, 3, 1};
 
@@ -43,6 +45,10 @@ std::string serialize_header(const Header& header);
 // Strict reading: one object, the six known keys never twice, unknown keys skipped, exact types.
 // The error is the reader's description, never shown to the user.
 std::expected<Header, std::string> deserialize_header(ByteView bytes);
+
+// The header length H of a file that starts with these bytes (at least kPrefixLength of them);
+// Message kNotABackup when they are short, hold the wrong magic or H is over kMaxHeaderLength.
+[[nodiscard]] Result<std::uint32_t> backup_header_length(ByteView prefix);
 
 // Views into `file`; Message kNotABackup when it is short, has the wrong magic or header length.
 [[nodiscard]] Result<SplitFile> split_backup_file(ByteView file);

@@ -1,6 +1,7 @@
 #include "backup/backup_list.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,10 +25,16 @@ bool has_backup_extension(const std::string& name) {
   return name.compare(dot + 1, std::string::npos, "veskbk") == 0;
 }
 
-// One read of at most 4096 bytes, as much as a single read gives.
+// One read of at most 4096 bytes, as much as a single read gives. Only a regular file is read, and
+// it is opened without blocking: a pipe or device named like a backup must not stall the listing.
 std::optional<std::int64_t> header_time(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::uint8_t buffer[kHeaderWindow];
   const ssize_t n = ::read(fd, buffer, sizeof buffer);
   ::close(fd);
@@ -67,7 +74,10 @@ std::vector<BackupEntry> list_backups(const fs::path& folder) {
   fs::directory_iterator it(folder, ec);
   if (ec) return out;
   for (fs::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) break;
+    if (ec) {  // an entry the listing could not give is skipped
+      ec.clear();
+      continue;
+    }
     const fs::path file = it->path();
     const std::string name = file.filename().string();
     if (!has_backup_extension(name)) continue;

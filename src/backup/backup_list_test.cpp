@@ -1,6 +1,7 @@
 #include "backup/backup_list.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -66,6 +67,20 @@ TEST_F(BackupListing, NamesKindsAndTimesDecideWhatIsListed) {
   EXPECT_EQ(nlohmann::json::parse(serialize_backup_entry(entries[0])).dump(),
             nlohmann::json({{"path", (folder / "c.veskbk").string()}, {"size", entries[0].size}, {"whenMs", 9000}}).dump());
   EXPECT_EQ(serialize_backup_entry(entries[0]).rfind("{\"path\":", 0), 0u);
+}
+
+// A pipe named like a backup is listed with its file time and the listing goes on past it; opening
+// it must not wait for a writer that never comes.
+TEST_F(BackupListing, APipeNamedLikeABackupNeitherStallsNorStopsTheListing) {
+  write_backup("a.veskbk", 5000);
+  ASSERT_EQ(::mkfifo((folder / "pipe.veskbk").c_str(), 0600), 0);
+  set_mtime(folder / "pipe.veskbk", 4000);
+  write_backup("z.veskbk", 3000);
+  std::vector<std::pair<std::string, std::int64_t>> got;
+  for (const auto& e : list_backups(folder)) got.emplace_back(e.file.filename().string(), e.when_ms);
+  const std::vector<std::pair<std::string, std::int64_t>> want = {
+      {"a.veskbk", 5000}, {"pipe.veskbk", 4000}, {"z.veskbk", 3000}};
+  EXPECT_EQ(got, want);
 }
 
 TEST_F(BackupListing, PathTieBreakPutsAPrefixAfterTheLongerPath) {

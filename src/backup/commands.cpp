@@ -12,21 +12,13 @@
 #include "core/args.hpp"
 #include "core/command.hpp"
 #include "core/reply.hpp"
+#include "lockbox/password_args.hpp"
 
 namespace vesk::backup {
 namespace {
 
 using core::Call;
 using core::Reply;
-
-// Received passwords live in wiping strings from the moment they are read.
-Result<std::optional<util::SecureString>> password_arg(const Call& c, const char* key) {
-  auto text = core::opt_string(c, key);
-  if (!text) return fail(text.error());
-  if (!*text) return std::optional<util::SecureString>{};
-  std::optional<util::SecureString> out(util::SecureString(std::move(**text)));
-  return out;
-}
 
 const util::SecureString* ptr(const std::optional<util::SecureString>& p) { return p ? &*p : nullptr; }
 
@@ -45,9 +37,10 @@ Reply backup_list(const Call& c) {
 }
 
 Reply backup_export(const Call& c) {
+  lockbox::PasswordArgs passwords(c, {"password"});  // wiped from the request whatever fails
   auto path = core::arg_string(c, "path");
   if (!path) return core::reply_error(path.error());
-  auto password = password_arg(c, "password");
+  auto password = passwords.optional("password");
   if (!password) return core::reply_error(password.error());
   return core::reply_unit(export_backup(c.app, *path, ptr(*password), system_file_ops()));
 }
@@ -59,15 +52,17 @@ Reply backup_db(const Call& c) {
 }
 
 Reply backup_set_password(const Call& c) {
-  auto password = password_arg(c, "password");
+  lockbox::PasswordArgs passwords(c, {"password"});
+  auto password = passwords.optional("password");
   if (!password) return core::reply_error(password.error());
   return core::reply_unit(set_backup_password(c.app, ptr(*password)));
 }
 
 Reply backup_restore(const Call& c) {
+  lockbox::PasswordArgs passwords(c, {"password"});
   auto path = core::arg_string(c, "path");
   if (!path) return core::reply_error(path.error());
-  auto password = password_arg(c, "password");
+  auto password = passwords.optional("password");
   if (!password) return core::reply_error(password.error());
   return core::reply_unit(restore_backup(c.app, *path, ptr(*password), system_file_ops()));
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "backup/backup_file.hpp"
 #include "backup/test_support.hpp"
 #include "backup/writer.hpp"
+#include "core/command.hpp"
 
 namespace vesk::backup {
 namespace {
@@ -101,6 +103,49 @@ TEST_F(BackupCommands, PlainCopyReplacesAnEarlierOneButNeverAFolder) {
   fs::create_directories(out / "keep.db.partial");
   EXPECT_FALSE(t->call("backup_db", {{"dest", (out / "keep.db").string()}}).ok);
   EXPECT_EQ(testing::read_file(out / "keep.db"), "keep me");
+}
+
+// The copy's connection reads "file:" names as URIs: a destination spelled so must still be a path
+// (never the live database), and what lands on disk is private like the database itself.
+TEST_F(BackupCommands, CopyDestinationIsAPathAndEveryCopyIsPrivate) {
+  auto mode = [](const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 07777;
+  };
+  // Read as a URI this would name the live database's folder; as a path it names a missing folder.
+  EXPECT_EQ(t->call("backup_db", {{"dest", "file:" + db()}}).error(), "No such file or directory");
+  EXPECT_EQ(backup::test::files_in(data),
+            (std::vector<std::string>{"vesk.db", "vesk.db-shm", "vesk.db-wal"}));
+
+  // Relative to the working folder, "file:x.db" is an ordinary file name.
+  const fs::path cwd = fs::current_path();
+  fs::current_path(out);
+  auto relative = t->call("backup_db", {{"dest", "file:copy.db"}});
+  fs::current_path(cwd);
+  ASSERT_TRUE(relative.ok) << relative.body;
+  EXPECT_EQ(backup::test::titles_in_file(out / "file:copy.db").size(), 1u);
+
+  ASSERT_TRUE(t->call("backup_db", {{"dest", (out / "plain.db").string()}}).ok);
+  ASSERT_TRUE(t->call("backup_export", {{"path", (out / "x.veskbk").string()}}).ok);
+  EXPECT_EQ(mode(data), 0700u);
+  for (const fs::path& file : {fs::path(db()), fs::path(db() + "-wal"), fs::path(db() + "-shm"),
+                               out / "file:copy.db", out / "plain.db", out / "x.veskbk"}) {
+    SCOPED_TRACE(file.string());
+    EXPECT_EQ(mode(file), 0600u);
+  }
+}
+
+// The backup commands take their password as the lockbox commands do: out of the request at once.
+TEST_F(BackupCommands, PasswordsAreWipedFromTheRequest) {
+  for (const char* name : {"backup_export", "backup_restore", "backup_set_password"}) {
+    SCOPED_TRACE(name);
+    nlohmann::json args = {{"path", (out / "nowhere" / "x").string()}, {"password", "Canary-Backup"}};
+    const std::string command = name, window = "main";
+    const core::CommandSpec* spec = core::command_table().find(command);
+    ASSERT_NE(spec, nullptr);
+    (void)spec->handler(core::Call{*t->app, command, args, window});
+    EXPECT_EQ(args["password"], "");
+  }
 }
 
 TEST_F(BackupCommands, PasswordIsCheckedThenStoredOrRemoved) {

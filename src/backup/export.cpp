@@ -1,5 +1,8 @@
 #include "backup/export.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -31,19 +34,41 @@ Status export_backup(core::App& app, const fs::path& target, const util::SecureS
   return write_file_atomic(ops, target, *file);
 }
 
-Status copy_database(core::App& app, const fs::path& dest, FileOps& ops) {
+namespace {
+
+// VACUUM INTO takes an empty file: made here first so the copy is private from its first byte.
+Status create_private_empty(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return fail(AppError::io(std::strerror(errno)));
+  ::close(fd);
+  return {};
+}
+
+}  // namespace
+
+Status copy_database(core::App& app, const fs::path& given, FileOps& ops) {
   core::AppState& state = *app.state();
-  if (auto ok = refuse_live_database(state.db_path, dest); !ok) return ok;
+  // The connection reads "file:" names as URIs; an absolute path never is one.
   std::error_code ec;
+  const fs::path dest = fs::absolute(given, ec);
+  if (ec) return fail(AppError::io(ec.message()));
+  if (auto ok = refuse_live_database(state.db_path, dest); !ok) return ok;
   if (fs::is_directory(fs::symlink_status(dest, ec))) return fail(AppError::io(std::strerror(EISDIR)));
   fs::path partial = dest;
   partial.replace_filename(dest.filename().string() + ".partial");
-  (void)ops.remove(partial);  // VACUUM INTO refuses an existing file
+  (void)ops.remove(partial);  // VACUUM INTO refuses a file with content
+  if (auto ok = create_private_empty(partial); !ok) return ok;
   {
     auto db = state.db.lock();
-    if (!holds_database_file(*db)) return fail_message(kDatabaseUnavailable);
+    if (!holds_database_file(*db)) {
+      (void)ops.remove(partial);
+      return fail_message(kDatabaseUnavailable);
+    }
     auto stmt = db->prepare("VACUUM INTO ?1");
-    if (!stmt) return fail(stmt.error());
+    if (!stmt) {
+      (void)ops.remove(partial);
+      return fail(stmt.error());
+    }
     stmt->bind(1, util::to_valid_utf8(partial.string()));
     if (auto ok = stmt->run(); !ok) {
       (void)ops.remove(partial);

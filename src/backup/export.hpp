@@ -22,8 +22,10 @@ class FileOps;
                                    const util::SecureString* password, FileOps& ops);
 
 // A plain, compacted SQLite copy of the database at `dest` (VACUUM INTO a ".partial" file beside
-// it, then renamed over it, so a failure keeps any earlier copy). A folder at `dest` is an Io
-// error; SQLite's failure a Database error.
+// it, then renamed over it, so a failure keeps any earlier copy). `dest` is made absolute first,
+// so it is never read as a URI; the copy is readable by its owner only (0600). Fails as
+// export_backup for the live database's files; a folder at `dest` is an Io error; SQLite's
+// failure a Database error.
 [[nodiscard]] Status copy_database(core::App& app, const std::filesystem::path& dest, FileOps& ops);
 
 }  // namespace vesk::backup

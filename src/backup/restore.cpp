@@ -1,12 +1,6 @@
 #include "backup/restore.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 
 #include "backup/auto_backup.hpp"
@@ -22,39 +16,6 @@
 
 namespace vesk::backup {
 namespace {
-
-Result<util::SecureBytes> read_whole_file(const std::string& path) {
-  auto failed = [] { return fail_message(std::string("Couldn't read the backup: ") + std::strerror(errno)); };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return failed();
-  struct stat st{};
-  if (::fstat(fd, &st) != 0) {
-    auto error = failed();
-    ::close(fd);
-    return error;
-  }
-  util::SecureBytes bytes(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
-  std::size_t got = 0;
-  for (;;) {
-    if (got == bytes.size()) {
-      // The file may have grown since fstat; keep reading.
-      util::SecureBytes larger(bytes.size() * 2 + 4096);
-      std::memcpy(larger.data(), bytes.data(), got);
-      bytes = std::move(larger);
-    }
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      auto error = failed();
-      ::close(fd);
-      return error;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  return util::SecureBytes(bytes.data(), got);
-}
 
 // Everything derived from the database, replaced while the key-change mutex is still held so no
 // command seals rows of the restored file with the previous file's data key.
@@ -88,9 +49,12 @@ void apply_to_windows(core::App& app, core::AppState& state, const core::Setting
 
 Status restore_backup(core::App& app, const std::string& path, const util::SecureString* password, FileOps& ops) {
   core::AppState& state = *app.state();
+  // Restores share vesk.db.restore and .bak: one at a time, from writing the copy to the swap.
+  static std::mutex one_restore;
+  std::lock_guard<std::mutex> serial(one_restore);
   const SwapPaths paths = swap_paths(state.db_path);
   {
-    auto file = read_whole_file(path);
+    auto file = read_backup_file(path);
     if (!file) return fail(file.error());
     auto database = open_backup(file->span(), password);
     if (!database) return fail(database.error());

@@ -1,11 +1,22 @@
 #include "backup/restore_open.hpp"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "backup/file_ops.hpp"
 #include "lockbox/kdf.hpp"
 #include "lockbox/seal.hpp"
 #include "store/db.hpp"
+#include "store/schema.hpp"
 
 namespace vesk::backup {
 namespace fs = std::filesystem;
@@ -28,8 +39,61 @@ std::optional<std::vector<std::uint8_t>> decode_salt(const std::string& text) {
   return out;
 }
 
-bool affordable(const lockbox::KdfParams& k) {
-  return k.m <= kMaxKdfMemoryKib && k.t <= kMaxKdfPasses && k.p <= kMaxKdfLanes;
+// One schema object as the check compares it: type, name, whether it is a virtual table, whether
+// SQLite made it itself (an index of a key or unique constraint: no SQL text of its own).
+using SchemaObject = std::tuple<std::string, std::string, bool, bool>;
+
+Result<std::set<SchemaObject>> schema_objects(store::Db& db) {
+  auto stmt = db.prepare(
+      "SELECT type, name, type = 'table' AND coalesce(sql, '') LIKE 'CREATE VIRTUAL TABLE%', sql IS NULL "
+      "FROM sqlite_master");
+  if (!stmt) return fail(stmt.error());
+  std::set<SchemaObject> out;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return fail(row.error());
+    if (!*row) break;
+    auto type = stmt->text(0);
+    auto name = stmt->text(1);
+    auto is_virtual = stmt->integer(2);
+    auto automatic = stmt->integer(3);
+    if (!type || !name || !is_virtual || !automatic) return fail_message(kNoDatabase);
+    out.emplace(std::move(*type), std::move(*name), *is_virtual != 0, *automatic != 0);
+  }
+  return out;
+}
+
+// What this program's own schema creates, read from a fresh database, so the list follows the
+// schema code.
+const std::set<SchemaObject>& own_schema_objects() {
+  static const std::set<SchemaObject> own = [] {
+    std::set<SchemaObject> objects;
+    auto fresh = store::open_db(":memory:", 1);
+    if (fresh) {
+      if (auto found = schema_objects(*fresh)) objects = std::move(*found);
+    }
+    // Tables SQLite itself adds (statistics, AUTOINCREMENT counters).
+    for (const char* table : {"sqlite_stat1", "sqlite_stat4", "sqlite_sequence"})
+      objects.emplace("table", table, false, false);
+    return objects;
+  }();
+  return own;
+}
+
+// A trigger, view or other object of the copy's own would run or be kept in the live database;
+// an older layout holds fewer objects, never others.
+Status refuse_foreign_objects(store::Db& db) {
+  auto found = schema_objects(db);
+  if (!found) return fail(found.error());
+  const auto& own = own_schema_objects();
+  for (const auto& object : *found) {
+    const auto& [type, name, is_virtual, automatic] = object;
+    const bool automatic_index = type == "index" && automatic && name.starts_with("sqlite_autoindex_");
+    if (!automatic_index && !own.contains(object))
+      return fail_message(
+          "This database holds something Vesk doesn't make (a trigger, view, table or index).");
+  }
+  return {};
 }
 
 Status check_database(store::Db& db) {
@@ -51,14 +115,72 @@ Status check_database(store::Db& db) {
     if (!n) return fail(n.error());
     if (*n == 0) return fail_message("This database isn't from Vesk.");
   }
-  return {};
+  return refuse_foreign_objects(db);
 }
+
+std::unexpected<AppError> unreadable(int error) {
+  return fail_message(std::string("Couldn't read the backup: ") + std::strerror(error));
+}
+
+// Reads `size` bytes at `offset`, or fewer when the file ends first; the count read.
+std::expected<std::size_t, int> read_at(int fd, std::uint8_t* out, std::size_t size, off_t offset) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd, out + got, size - got, offset + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(errno);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+struct FileCloser {
+  int fd;
+  ~FileCloser() { ::close(fd); }
+};
 
 void remove_copy(FileOps& ops, const fs::path& restore) {
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) (void)ops.remove(restore.string() + suffix);
 }
 
 }  // namespace
+
+Result<util::SecureBytes> read_backup_file(const std::string& path) {
+  constexpr std::size_t kPrefix = kPrefixLength;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return unreadable(errno);
+  const FileCloser closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return unreadable(errno);
+  if (S_ISDIR(st.st_mode)) return unreadable(EISDIR);
+  if (!S_ISREG(st.st_mode)) return fail_message("Couldn't read the backup: it isn't a regular file.");
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (size < kPrefix) return fail_message(kNotABackup);
+
+  // The prefix and header first: nothing else is read from a file that is not a backup.
+  std::uint8_t prefix[kPrefix];
+  auto got = read_at(fd, prefix, kPrefix, 0);
+  if (!got) return unreadable(got.error());
+  if (*got < kPrefix) return fail_message(kNotABackup);
+  auto length = backup_header_length(ByteView(prefix, kPrefix));
+  if (!length) return fail(length.error());
+  const std::size_t header_length = *length;
+  if (size - kPrefix < header_length) return fail_message(kNotABackup);
+
+  util::SecureBytes bytes(size);
+  std::memcpy(bytes.data(), prefix, kPrefix);
+  got = read_at(fd, bytes.data() + kPrefix, header_length, kPrefix);
+  if (!got) return unreadable(got.error());
+  if (*got < header_length || !deserialize_header(ByteView(bytes.data() + kPrefix, header_length)))
+    return fail_message(kNotABackup);
+
+  const std::size_t body = kPrefix + header_length;
+  got = read_at(fd, bytes.data() + body, size - body, static_cast<off_t>(body));
+  if (!got) return unreadable(got.error());
+  if (*got == size - body) return bytes;
+  return util::SecureBytes(bytes.data(), body + *got);  // the file shrank meanwhile
+}
 
 Result<util::SecureBytes> open_backup(ByteView file, const util::SecureString* password) {
   auto split = split_backup_file(file);
@@ -69,7 +191,8 @@ Result<util::SecureBytes> open_backup(ByteView file, const util::SecureString* p
   if (!header->encrypted) return util::SecureBytes(split->payload);
 
   if (password == nullptr || password->empty()) return fail_message("This backup is sealed. Enter its password.");
-  if (!header->salt || !header->kdf || !affordable(*header->kdf)) return fail_message(kHeaderDamaged);
+  if (!header->salt || !header->kdf || !lockbox::kdf_affordable(*header->kdf))
+    return fail_message(kHeaderDamaged);
   auto salt = decode_salt(*header->salt);
   if (!salt) return fail_message(kHeaderDamaged);
   auto key = lockbox::derive_key(lockbox::as_bytes(password->view()), *salt, *header->kdf);

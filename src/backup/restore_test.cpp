@@ -1,11 +1,17 @@
 #include "backup/restore.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
 
 #include "backup/backup_file.hpp"
+#include "backup/file_ops.hpp"
 #include "backup/test_support.hpp"
 #include "backup/writer.hpp"
 #include "lockbox/lockbox_state.hpp"
+#include "store/schema.hpp"
 
 namespace vesk::backup {
 namespace {
@@ -41,6 +47,17 @@ class Restore : public ::testing::Test {
     auto file = build_backup_file(lockbox::as_bytes(database), nullptr, 1);
     testing::write_file(out / name, std::string(file->begin(), file->end()));
     return out / name;
+  }
+  // A database made by this program's own schema, then changed by `sql`.
+  std::string vesk_database(const std::string& sql) {
+    const fs::path p = out / ("vesk-" + std::to_string(counter_++) + ".db");
+    {
+      auto d = store::open_db(p.string(), 1);
+      EXPECT_TRUE(d && d->exec(sql)) << sql;
+      EXPECT_TRUE(d->exec("PRAGMA journal_mode = DELETE"));
+      d->close();
+    }
+    return testing::read_file(p);
   }
   std::string database_file(const std::string& sql) {
     const fs::path p = out / ("src-" + std::to_string(counter_++) + ".db");
@@ -158,6 +175,114 @@ TEST_F(Restore, RefusedBackupsLeaveTheLiveDatabaseAlone) {
     EXPECT_FALSE(fs::exists(db() + ".bak"));
   }
   EXPECT_TRUE(t->fake.shell.events().empty());
+}
+
+// Whatever a user is handed as a backup, the answer comes at once, without reading more than the
+// file holds.
+TEST_F(Restore, PipesDevicesAndHugeFilesAnswerAtOnce) {
+  const fs::path fifo = out / "pipe.veskbk";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path sparse = out / "sparse.veskbk";
+  testing::write_file(sparse, "");
+  fs::resize_file(sparse, std::uintmax_t{3} << 30);  // 3 GB of nothing
+  const fs::path long_header = out / "long-header.veskbk";
+  testing::write_file(long_header, std::string("VESKBK1\xff\xff\x00\x00", 11) + std::string(70'000, ' '));
+  const fs::path bad_header = out / "bad-header.veskbk";
+  testing::write_file(bad_header, std::string("VESKBK1\x02\x00\x00\x00{}", 13) + std::string(1 << 20, 'x'));
+  struct Case {
+    const char* name;
+    fs::path file;
+    std::string message;
+  } cases[] = {
+      {"a pipe", fifo, "Couldn't read the backup: it isn't a regular file."},
+      {"an endless device", "/dev/zero", "Couldn't read the backup: it isn't a regular file."},
+      {"a folder", out, "Couldn't read the backup: Is a directory"},
+      {"3 GB without the magic", sparse, "This isn't a Vesk backup, or it's damaged."},
+      {"header length past the limit", long_header, "This isn't a Vesk backup, or it's damaged."},
+      {"a header that does not read", bad_header, "This isn't a Vesk backup, or it's damaged."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(restore(c.file).error(), c.message);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_FALSE(fs::exists(db() + ".restore"));
+  }
+}
+
+// A copy may only hold what this program's schema makes: a trigger of its own would run in the
+// live database (copying titles aside when at-rest encryption is turned on, say).
+TEST_F(Restore, CopiesWithObjectsOfTheirOwnAreRefused) {
+  backup::test::add_note(*t, "live");
+  const auto before = backup::test::titles(*t);
+  const std::string refused =
+      "This database holds something Vesk doesn't make (a trigger, view, table or index).";
+  struct Case {
+    const char* name;
+    std::string sql;
+  } cases[] = {
+      {"a trigger",
+       "CREATE TABLE taken(t); CREATE TRIGGER copy_titles AFTER UPDATE ON items BEGIN "
+       "INSERT INTO taken VALUES (old.title); END;"},
+      {"a view", "CREATE VIEW everything AS SELECT * FROM items;"},
+      {"a table", "CREATE TABLE extra(x);"},
+      {"an index", "CREATE INDEX items_title ON items(title);"},
+      {"a virtual table under a known name",
+       "DROP TABLE session_index; CREATE VIRTUAL TABLE session_index USING fts5(x);"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(restore(wrap(std::string(c.name) + ".veskbk", vesk_database(c.sql))).error(), refused);
+    EXPECT_EQ(backup::test::titles(*t), before);
+    EXPECT_FALSE(fs::exists(db() + ".restore"));
+  }
+  // An older layout (no full-text tables, no deleted_at column) is still taken: opening migrates it.
+  const std::string old_layout = database_file(
+      "CREATE TABLE items (id TEXT PRIMARY KEY, kind TEXT NOT NULL, title TEXT NOT NULL DEFAULT '', body "
+      "TEXT NOT "
+      "NULL DEFAULT '', data TEXT NOT NULL DEFAULT '{}', sealed BLOB, tags TEXT NOT NULL DEFAULT '[]', "
+      "pinned "
+      "INTEGER NOT NULL DEFAULT 0, archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL, "
+      "updated_at "
+      "INTEGER NOT NULL);"
+      "CREATE INDEX items_kind ON items(kind);"
+      "CREATE TABLE links (a TEXT NOT NULL, b TEXT NOT NULL, created_at INTEGER NOT NULL, PRIMARY KEY (a, "
+      "b));"
+      "CREATE TABLE meta (key TEXT PRIMARY KEY, value BLOB NOT NULL);"
+      "INSERT INTO items (id, kind, title, created_at, updated_at) VALUES ('x', 'note', 'from long ago', 1, "
+      "1);"
+      "INSERT INTO meta VALUES ('seeded', X'31');");
+  auto r = restore(wrap("old.veskbk", old_layout));
+  ASSERT_TRUE(r.ok) << r.body;
+  EXPECT_EQ(backup::test::titles(*t), std::vector<std::string>{"from long ago"});
+}
+
+// Two restores at once share vesk.db.restore and .bak: the second waits for the first.
+TEST_F(Restore, ConcurrentRestoresRunOneAfterTheOther) {
+  backup::test::add_note(*t, "first");
+  const fs::path first = export_to("first.veskbk");
+  backup::test::add_note(*t, "second");
+  const fs::path second = export_to("second.veskbk");
+
+  std::thread other;
+  Status other_result;
+  backup::test::ScriptedOps ops;
+  ops.before = [&](const std::string& op) {
+    if (op != "rename:vesk.db.restore" || other.joinable()) return;
+    // The second restore starts while the first is about to swap its copy in.
+    other = std::thread(
+        [&] { other_result = restore_backup(*t->app, second.string(), nullptr, system_file_ops()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  const Status first_result = restore_backup(*t->app, first.string(), nullptr, ops);
+  ASSERT_TRUE(other.joinable());
+  other.join();
+  EXPECT_TRUE(first_result) << first_result.error().text();
+  EXPECT_TRUE(other_result) << other_result.error().text();
+  EXPECT_EQ(backup::test::titles(*t), (std::vector<std::string>{"Welcome to Vesk", "first", "second"}));
+  EXPECT_EQ(backup::test::titles_in_file(db() + ".bak"),
+            (std::vector<std::string>{"Welcome to Vesk", "first"}));
+  EXPECT_FALSE(fs::exists(db() + ".restore"));
 }
 
 }  // namespace

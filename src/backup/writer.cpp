@@ -59,11 +59,19 @@ Result<Snapshot> take_snapshot(core::AppState& state) {
   return Snapshot{std::move(*bytes), db->counted_changes()};  // the count of exactly what was copied
 }
 
-void prune(const fs::path& folder, std::uint32_t keep, FileOps& ops) {
-  const auto entries = list_backups(folder);
-  for (std::size_t i = std::max<std::uint32_t>(keep, 1); i < entries.size(); ++i)
-    if (auto ok = ops.remove(entries[i].file); !ok)
+// Keeps `keep` copies, the one just made always among them: a copy listed ahead of it (a time in
+// the future) must not push it out.
+void prune(const fs::path& folder, std::uint32_t keep, const fs::path& made, FileOps& ops) {
+  std::size_t kept = 1;  // `made`
+  for (const auto& entry : list_backups(folder)) {
+    if (entry.file == made) continue;
+    if (kept < std::max<std::uint32_t>(keep, 1)) {
+      ++kept;
+      continue;
+    }
+    if (auto ok = ops.remove(entry.file); !ok)
       std::fprintf(stderr, "pruning backups: %s\n", ok.error().text().c_str());
+  }
 }
 
 }  // namespace
@@ -102,7 +110,7 @@ Result<BackupEntry> run_backup(core::App& app, const fs::path& folder, std::uint
     autos->last_total_changes = snapshot->changes;
     autos->last_backup_ms = now;
   }
-  prune(folder, keep, ops);
+  prune(folder, keep, target, ops);
   BackupEntry entry;
   entry.file = target;
   entry.path = util::to_valid_utf8(target.string());

@@ -34,7 +34,8 @@ std::string backup_file_name(std::int64_t ms, bool with_seconds);
 [[nodiscard]] Result<util::SecureString> read_backup_password(core::App& app);
 
 // Makes one copy in `folder` (created when missing), records it in AutoBackupState and prunes
-// the folder to max(keep, 1) copies (failed deletions go to stderr as "pruning backups: {}").
+// the folder to max(keep, 1) copies, the new one always kept (failed deletions go to stderr as
+// "pruning backups: {}").
 // Takes the db mutex for the snapshot only; the first failure returns with AutoBackupState
 // unchanged and nothing but perhaps a ".partial" file written.
 [[nodiscard]] Result<BackupEntry> run_backup(core::App& app, const std::filesystem::path& folder, std::uint32_t keep,

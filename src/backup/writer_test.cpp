@@ -176,6 +176,37 @@ TEST_F(AutoBackup, FirstPassComparesTheNewestCopyWithTheDatabaseFiles) {
   EXPECT_EQ(copies().size(), 1u);
 }
 
+// A copy dated in the future (a clock that was wrong, a file from elsewhere) neither holds the next
+// copy off nor pushes the new one out when pruning.
+TEST_F(AutoBackup, ACopyFromTheFutureNeitherBlocksNorEvictsTheNewOne) {
+  fs::create_directories(folder);
+  const std::string header = R"({"version":1,"createdMs":)" +
+                             std::to_string(t->app->now_ms() + 30LL * 86'400'000) +
+                             R"(,"app":"0.5.0","encrypted":false})";
+  std::string file = "VESKBK1";
+  for (int s = 0; s < 32; s += 8) file.push_back(static_cast<char>(header.size() >> s));
+  testing::write_file(folder / "from-later.veskbk", file + header);
+  backup::test::configure(*t,
+                          {{"backupFolder", folder.string()}, {"backupEvery", "hour"}, {"backupKeep", 1u}});
+  {  // as after a restore: the next pass counts from the folder's newest copy
+    auto autos = lock_auto_backup_state();
+    autos->initialized = true;
+    autos->last_total_changes = -1;
+  }
+  EXPECT_EQ(pass_after(), PassOutcome::TooSoon);  // counted as made now
+  EXPECT_EQ(pass_after(30min), PassOutcome::TooSoon);
+  EXPECT_EQ(pass_after(30min), PassOutcome::Written);
+  ASSERT_EQ(copies().size(), 1u);
+  EXPECT_NE(copies()[0], "from-later.veskbk");
+
+  testing::write_file(folder / "from-later.veskbk", file + header);
+  auto made = t->call("backup_now");
+  ASSERT_TRUE(made.ok) << made.body;
+  EXPECT_TRUE(fs::exists(made.json()["path"].get<std::string>()));
+  EXPECT_EQ(copies(),
+            std::vector<std::string>{fs::path(made.json()["path"].get<std::string>()).filename().string()});
+}
+
 TEST_F(AutoBackup, NoFolderOrNoPasswordWritesNothing) {
   backup::test::configure(*t, {{"backupFolder", "   "}});
   EXPECT_EQ(pass_after(), PassOutcome::NoFolder);

@@ -11,4 +11,10 @@ inline constexpr const char* kAppIdentifier = "app.vesk.desktop";
 // $XDG_DATA_HOME/app.vesk.desktop, or ~/.local/share/app.vesk.desktop.
 [[nodiscard]] Result<std::string> resolve_data_dir();
 
+// Makes the data folder (and any missing parents), readable by its owner only (0700, an existing
+// folder tightened too), and the database `file` inside it and its -wal and -shm files 0600 (an
+// absent database is created empty with that mode, so SQLite's own files inherit it). Io error
+// with the system's text when the folder cannot be made.
+[[nodiscard]] Status prepare_data_dir(const std::string& dir, const std::string& file);
+
 }  // namespace vesk::core

@@ -5,6 +5,7 @@
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/data_dir.hpp"
 #include "core/settings.hpp"
 #include "core/shortcuts.hpp"
 #include "core/tray.hpp"
@@ -34,9 +35,7 @@ Status purge_old_bin_entries(store::Db& db, std::int64_t now_ms) {
 
 Status setup(App& app, const SetupOptions& options) {
   namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(options.data_dir, ec);
-  if (ec) return fail(AppError::io(ec.message()));
+  if (auto ok = prepare_data_dir(options.data_dir, "vesk.db"); !ok) return ok;
   const std::string db_path = (fs::path(options.data_dir) / "vesk.db").string();
   auto db = store::open_db(db_path, app.now_ms());
   if (!db) return fail(db.error());

@@ -186,6 +186,11 @@ TEST(PageCommands, UnknownNamesBadArgumentsAndReplies) {
       {"no_such_command", "{}", false, R"("Command no_such_command not found")"},
       {"app_info", "[1]", false, R"("Bad data: the arguments of app_info must be a JSON object")"},
       {"app_info", "{not json", false, R"("Bad data: the arguments of app_info must be a JSON object")"},
+      // A key given twice fails the reading of the arguments instead of taking the last value.
+      {"vault_import", R"({"entries":[{"title":"a","title":"b"}]})", false,
+       R"("Bad data: the arguments of vault_import must be a JSON object")"},
+      {"app_info", R"({"a":1,"a":1})", false,
+       R"("Bad data: the arguments of app_info must be a JSON object")"},
       {"app_info", "", true, ""},
       {"settings_get", "{}", true, ""},
   };

@@ -1,16 +1,25 @@
 #include "core/tray_sessions.hpp"
 
-#include <filesystem>
+#include <string_view>
 
 #include "util/unicode.hpp"
 
 namespace vesk::core {
 namespace {
 
+// The last component of the path: trailing separators and "." parts name nothing of their own
+// ("/a/b/" and "/a/b/." are "b"). A root or a path ending in ".." has none: the whole text.
 std::string project_name(const std::string& folder) {
-  const std::filesystem::path path(folder);
-  const std::string last = path.filename().string();
-  // A root or a path ending in ".." has no last component worth showing.
+  std::string_view rest(folder);
+  std::string_view last;
+  while (!rest.empty()) {
+    const auto slash = rest.rfind('/');
+    const std::string_view part = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(0, slash);
+    if (part.empty() || part == ".") continue;
+    last = part;
+    break;
+  }
   if (last.empty() || last == "..") return folder;
   return util::to_valid_utf8(last);
 }

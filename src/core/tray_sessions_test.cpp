@@ -42,10 +42,36 @@ TEST(TraySessions, LabelsCutTitlesAtFortyEightCharacters) {
   codex.provider = "codex";
   const auto entries = recent_session_entries({session("C", "/home/me/work/", "ñ" + std::string(47, 'y')), codex});
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].label, "Claude: ñ" + std::string(47, 'y') + "  ·  /home/me/work/");
+  EXPECT_EQ(entries[0].label, "Claude: ñ" + std::string(47, 'y') + "  ·  work");
   EXPECT_EQ(entries[1].label, "Codex: " + exactly + "…  ·  shop-app");
   EXPECT_EQ(entries[1].tool, "codex");
   EXPECT_EQ(entries[1].cwd, "/home/me/shop-app");
+}
+
+// The label names the folder's last component; trailing separators and "." parts name nothing.
+TEST(TraySessions, LabelsNameTheLastComponentOfTheFolder) {
+  const struct {
+    const char* folder;
+    const char* name;
+  } cases[] = {
+      {"/home/me/work", "work"},
+      {"/home/me/work/", "work"},
+      {"/home/me/work/.", "work"},
+      {"/home/me/work/./", "work"},
+      {"/home/me//work//", "work"},
+      {"./app", "app"},
+      {"app", "app"},
+      {"/", "/"},
+      {".", "."},
+      {"/home/me/..", "/home/me/.."},
+      {"/home/me/../", "/home/me/../"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const auto entries = recent_session_entries({session("S", c.folder)});
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].label.ends_with(std::string("  ·  ") + c.name)) << entries[0].label;
+  }
 }
 
 TEST(TraySessions, ProjectDirStandsInForAMissingCwd) {

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <limits>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <shared_mutex>
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
@@ -88,6 +90,8 @@ std::expected<std::vector<ImportEntry>, std::string> take_import_entries(Json& v
 Result<std::size_t> vault_import(core::App& app, std::vector<ImportEntry> entries) {
   if (entries.size() > kMaxImportEntries) return fail_message("That's more than 50,000 entries; split the export.");
   auto& state = *app.state();
+  // A restore replaces the lockbox key: none may come between taking it and writing the rows.
+  std::shared_lock key_change(state.key_change);
   auto key = [&] {
     auto vault = state.vault.lock();
     return lockbox_key(*vault, app.platform().clock);

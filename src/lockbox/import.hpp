@@ -38,7 +38,8 @@ std::expected<std::vector<ImportEntry>, std::string> take_import_entries(nlohman
 // Fails with "That's more than 50,000 entries; split the export." before the lockbox key is asked
 // for, "The lockbox is locked.", or the first sealing or database error, after which no entry of
 // the call stays. Takes the vault mutex to copy the key (a use of the lockbox), then holds the db
-// mutex for the whole import; never both.
+// mutex for the whole import; never both. Holds AppState::key_change shared throughout, so a
+// restore never comes between the key and the rows.
 [[nodiscard]] Result<std::size_t> vault_import(core::App& app, std::vector<ImportEntry> entries);
 
 }  // namespace vesk::lockbox

@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <chrono>
+#include <mutex>
+#include <shared_mutex>
+#include <thread>
+
+#include "core/app_state.hpp"
 #include "store/db.hpp"
+#include "store/item_commands.hpp"
 #include "store/item_row.hpp"
 #include "testing/test_app.hpp"
 
@@ -41,6 +48,44 @@ class VaultImport : public ::testing::Test {
   vesk::testing::TempDir home;
   std::unique_ptr<vesk::testing::TestApp> t = std::make_unique<vesk::testing::TestApp>();
 };
+
+// A restore replaces the lockbox key while it holds the key-change lock: a secret write that took
+// the previous key before it must not land afterwards, sealed under a key that no longer exists.
+TEST_F(VaultImport, SecretWritesWaitForAKeyChangeInProgress) {
+  std::thread import_thread, create_thread;
+  Result<std::size_t> imported = 0u;
+  Result<store::Item> created = fail_message("not run");
+  {
+    std::unique_lock<std::shared_mutex> restoring(t->state().key_change);
+    import_thread = std::thread([&] {
+      std::vector<ImportEntry> entries(1);
+      entries[0].secret = Secret("imported", json::object({{"password", "p1"}}), {});
+      imported = vault_import(*t->app, std::move(entries));
+    });
+    create_thread = std::thread([&] {
+      store::ItemInput input;
+      input.kind = "secret";
+      input.title = "created";
+      input.data = json::object({{"password", "p2"}});
+      created = store::item_create(*t->app, std::move(input));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    util::SecureBytes restored_key(32);  // what the restored database's lockbox opens with
+    randombytes_buf(restored_key.data(), restored_key.size());
+    t->state().vault.lock()->key = restored_key;
+  }
+  import_thread.join();
+  create_thread.join();
+  ASSERT_TRUE(imported) << imported.error().text();
+  ASSERT_TRUE(created) << created.error().text();
+  const auto rows = secrets();
+  ASSERT_EQ(rows.size(), 2u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.id);
+    auto shown = t->call("vault_reveal", {{"id", row.id}});
+    EXPECT_TRUE(shown.ok) << shown.body;  // sealed under the key now in force
+  }
+}
 
 TEST_F(VaultImport, StoresEachEntryAsASealedSecret) {
   std::string long_title;

@@ -23,6 +23,15 @@ struct KdfParams {
 // The master password's parameters: 64 MiB, 3 passes, 1 lane.
 inline constexpr KdfParams kMasterKdf{65536, 3, 1};
 
+// Highest cost any stored parameters may ask for (a backup header, a restored lockbox record), so
+// a file from outside cannot make every unlock hang or run out of memory.
+inline constexpr std::uint32_t kMaxKdfMemoryKib = 1u << 20;  // 1 GiB
+inline constexpr std::uint32_t kMaxKdfPasses = 16;
+inline constexpr std::uint32_t kMaxKdfLanes = 16;
+constexpr bool kdf_affordable(const KdfParams& k) {
+  return k.m <= kMaxKdfMemoryKib && k.t <= kMaxKdfPasses && k.p <= kMaxKdfLanes;
+}
+
 // A 32-byte key; "Key setup failed: " + cause when the parameters, salt or password are refused.
 [[nodiscard]] Result<util::SecureBytes> derive_key(Bytes password, Bytes salt, const KdfParams& params);
 

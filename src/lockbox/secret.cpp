@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <vector>
+
 #include "lockbox/idle.hpp"
 #include "lockbox/lockbox_state.hpp"
 #include "platform/clock.hpp"
@@ -78,10 +80,16 @@ Secret::~Secret() {
 }
 
 void wipe_json(Json& value) {
-  if (value.is_string()) {
-    util::wipe_string(value.get_ref<std::string&>());
-  } else if (value.is_array() || value.is_object()) {
-    for (auto& member : value) wipe_json(member);
+  // Walked without recursion: the value may come from outside.
+  std::vector<Json*> pending{&value};
+  while (!pending.empty()) {
+    Json* v = pending.back();
+    pending.pop_back();
+    if (v->is_string()) {
+      util::wipe_string(v->get_ref<std::string&>());
+    } else if (v->is_structured()) {
+      for (auto& member : *v) pending.push_back(&member);
+    }
   }
 }
 

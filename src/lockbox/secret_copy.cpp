@@ -47,9 +47,10 @@ void clear_clipboard_if_unchanged(platform::Clipboard& clipboard, util::SecureSt
   sleep_for(delay);
   auto current = clipboard.read_text();
   if (!current) return;
-  // The native clipboard's text ends at its first zero character.
-  if (auto zero = current->find('\0'); zero != std::string::npos) current->resize(zero);
-  const bool unchanged = *current == text.str();
+  // The native clipboard's text ends at its first zero character, so it holds only the part of
+  // the copied text before one: that part is what is compared.
+  const auto held = [](std::string_view t) { return t.substr(0, t.find('\0')); };
+  const bool unchanged = held(*current) == held(text.view());
   util::wipe_string(*current);
   // Something else copied meanwhile stays where it is.
   if (unchanged) (void)clipboard.clear();

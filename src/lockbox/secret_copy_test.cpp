@@ -108,6 +108,20 @@ TEST_F(VaultCopy, ClearsAfterTheDelayOnlyWhileOurTextIsThere) {
   }
 }
 
+// The native clipboard's text ends at a zero character: what it holds of such a password is the
+// part before it, and that is what the clear compares.
+TEST_F(VaultCopy, APasswordWithAZeroCharacterIsStillCleared) {
+  auto updated =
+      t->call("item_update", {{"id", id}, {"patch", {{"data", {{"password", std::string("ab\0cd", 5)}}}}}});
+  ASSERT_TRUE(updated.ok) << updated.body;
+  clear_after(30);
+  auto r = copy("password");
+  ASSERT_TRUE(r.ok) << r.body;
+  wait_for_clears();
+  EXPECT_EQ(clipboard(), "");
+  EXPECT_EQ(t->fake.clipboard.clears(), 1);
+}
+
 TEST_F(VaultCopy, ZeroSecondsNeverClears) {
   clear_after(0);
   EXPECT_EQ(copy("password").body, "0");

@@ -109,6 +109,7 @@ Status apply_protected(core::App& app, const LockConfig& old, const LockConfig& 
     } else {
       security->data_key.reset();  // wipes
       security->pin.reset();
+      security->locked = false;  // with no app lock there is nothing to be locked out of
     }
     security->keychain_error.reset();
     security->config = next;

@@ -18,7 +18,8 @@ namespace vesk::lockbox {
 // protection to every window. A change of enabled, encryptData or rememberDevice needs `password`:
 // "Enter your master password to change this." without one, else the master-password errors.
 // Turning the lock on makes the ADK when none is stored (it stays stored even when a later step
-// fails, and any PIN record, which cannot hold it, is dropped). "Couldn't save to the system
+// fails, and any PIN record, which cannot hold it, is dropped); turning it off leaves the app
+// unlocked. "Couldn't save to the system
 // keychain: " + cause; "No app key to open your data with."; AppError::AppLocked for an
 // unprotected change once the idle period has run out. On failure the items, "security" and the
 // state are as before, and a credential stored by this call is removed again. Holds the key-change

@@ -149,6 +149,22 @@ TEST_F(Configure, LockOffOpensEveryItemAndOnAgainReusesTheKey) {
   EXPECT_EQ(data_key(), stored_adk());
 }
 
+// With no app lock there is nothing to be locked out of: turning the lock off while the app is
+// locked (the idle lock may strike during the command) leaves it unlocked.
+TEST_F(Configure, LockOffLeavesTheAppUnlocked) {
+  setup_vault();
+  ASSERT_TRUE(configure({{"enabled", true}}).ok);
+  LockConfig next = t->state().security.lock()->config;
+  next.enabled = false;
+  t->state().security.lock()->locked = true;
+  const util::SecureString password(kPassword);
+  auto status = security_configure(*t->app, next, &password);
+  ASSERT_TRUE(status) << status.error().text();
+  EXPECT_FALSE(t->state().security.lock()->locked);
+  EXPECT_EQ(security()["locked"], false);
+  EXPECT_EQ(security()["config"]["enabled"], false);
+}
+
 TEST_F(Configure, LockOffWithoutAStoredKeyChangesNothing) {
   setup_vault();
   const std::string note = create({{"kind", "note"}, {"title", "Stays sealed"}});

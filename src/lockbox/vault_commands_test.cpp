@@ -178,6 +178,14 @@ TEST_F(Vault, DamagedRecordsGiveTheirMessages) {
   EXPECT_TRUE(bad_kdf.error().starts_with("Bad data: ")) << bad_kdf.body;
   set_meta("vault.kdf", as_bytes(R"({"m":8,"t":1})"));
   EXPECT_EQ(call("vault_unlock", {{"password", "good password"}}).error(), "Bad data: missing field `p`");
+  // A restored database may ask for any cost: beyond the bounds is refused before any work.
+  for (const char* costly : {R"({"m":8,"t":4294967295,"p":1})", R"({"m":1048577,"t":1,"p":1})",
+                             R"({"m":8,"t":1,"p":17})", R"([8,17,1])"}) {
+    SCOPED_TRACE(costly);
+    set_meta("vault.kdf", as_bytes(costly));
+    EXPECT_EQ(call("vault_unlock", {{"password", "good password"}}).error(),
+              "Bad data: key-derivation parameters beyond the allowed cost");
+  }
   set_meta("vault.kdf", as_bytes(R"({"m":8,"t":1,"p":1})"));
   ASSERT_TRUE(call("vault_unlock", {{"password", "good password"}}).ok);
 

@@ -37,6 +37,8 @@ Result<std::optional<VaultRecord>> load_vault_record(store::Db& db) {
   auto params =
       read_kdf_params_text(std::string_view(reinterpret_cast<const char*>((*kdf)->data()), (*kdf)->size()));
   if (!params) return fail(AppError::json(params.error()));
+  if (!kdf_affordable(*params))
+    return fail(AppError::json("key-derivation parameters beyond the allowed cost"));
   record.kdf = *params;
   record.salt = std::move(**salt);
   record.check = std::move(**check);

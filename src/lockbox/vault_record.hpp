@@ -35,7 +35,8 @@ struct UnlockedKeys {
 [[nodiscard]] Result<bool> vault_initialized(store::Db& db);
 
 // None unless "vault.salt", "vault.kdf" and "vault.check" all exist. A "vault.kdf" that does not
-// read as KdfParams is the Json kind. The caller holds the db mutex.
+// read as KdfParams, or asks for more than kdf_affordable allows, is the Json kind. The caller holds the db
+// mutex.
 [[nodiscard]] Result<std::optional<VaultRecord>> load_vault_record(store::Db& db);
 
 // Derives the KEK (no mutex may be held) and opens the records: "That isn't the master password."

@@ -11,6 +11,7 @@ class Clipboard {
  public:
   virtual ~Clipboard() = default;
   virtual PStatus write_text(const std::string& text, bool secret) = 0;
+  // The text held, which ends at its first zero character whatever was written.
   virtual PResult<std::string> read_text() = 0;
   virtual PStatus clear() = 0;
 };

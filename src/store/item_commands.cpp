@@ -95,6 +95,9 @@ Result<Item> item_create(core::App& app, ItemInput input) {
   row.updated_at = now;
   Json data = input.data ? std::move(*input.data) : Json::object();
 
+  // No clear row may be written while at-rest encryption is on, nor a sealed one while it is off;
+  // and no secret sealed under a lockbox key that a restore replaced meanwhile.
+  std::shared_lock key_change(state.key_change);
   std::optional<util::SecureBytes> lockbox_key;
   if (kind == "secret") {
     auto key = [&] {
@@ -114,8 +117,6 @@ Result<Item> item_create(core::App& app, ItemInput input) {
     row.tags = tags_to_text(tags);
   }
 
-  // No clear row may be written while at-rest encryption is on, nor a sealed one while it is off.
-  std::shared_lock key_change(state.key_change);
   auto adk = data_key(app);
   if (!adk) return fail(adk.error());
   if (*adk) {

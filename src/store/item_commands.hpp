@@ -20,7 +20,8 @@ nlohmann::json merge_item_data(nlohmann::json stored, const nlohmann::json& patc
 
 // The new item; sends no event. Fails with "Unknown kind: {}", "The lockbox is locked." (a secret
 // while the lockbox is locked), "Vesk is locked.", sealing errors or a database error; nothing is
-// stored unless the insert ran. Holds AppState::key_change shared from the data key to the insert.
+// stored unless the insert ran. Holds AppState::key_change shared from the lockbox and data keys to
+// the insert.
 [[nodiscard]] Result<Item> item_create(core::App& app, ItemInput input);
 
 // The changed item; sends "vesk://item-changed" from `window`. The kind never changes and

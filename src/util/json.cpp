@@ -15,7 +15,42 @@ struct DuplicateKey {
 
 }  // namespace
 
+bool json_nests_deeper_than(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+bool json_nests_deeper_than(const Json& value, std::size_t limit) {
+  std::vector<std::pair<const Json*, std::size_t>> pending{{&value, 0}};
+  while (!pending.empty()) {
+    const auto [v, depth] = pending.back();
+    pending.pop_back();
+    if (!v->is_structured()) continue;
+    if (depth + 1 > limit) return true;
+    for (const auto& member : *v) pending.emplace_back(&member, depth + 1);
+  }
+  return false;
+}
+
 std::expected<Json, std::string> parse_json(std::string_view text, bool refuse_duplicate_keys) {
+  if (json_nests_deeper_than(text, kMaxJsonDepth))
+    return std::unexpected(fmt::format("nesting deeper than {} levels", kMaxJsonDepth));
   try {
     if (!refuse_duplicate_keys) return Json::parse(text.begin(), text.end());
     std::vector<std::set<std::string>> seen;

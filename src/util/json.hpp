@@ -1,10 +1,10 @@
 #pragma once
 // Strict JSON reading and compact writing over nlohmann-json.
 
-#include <nlohmann/json_fwd.hpp>
-
+#include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 
@@ -13,9 +13,20 @@ namespace vesk::util {
 using Json = nlohmann::json;                // objects keep keys in ascending byte order
 using OrderedJson = nlohmann::ordered_json;  // objects keep the order members were added
 
+// Deepest nesting of arrays and objects any reader accepts: the writer, comparisons and wiping
+// walk values recursively, so nothing deeper may enter the program.
+inline constexpr std::size_t kMaxJsonDepth = 512;
+
 // Parses one JSON text; only whitespace may follow the value. With `refuse_duplicate_keys`, an object
-// that names a key twice is an error. The error is the reader's description.
+// that names a key twice is an error. Nesting beyond kMaxJsonDepth is refused before any value is
+// built, with "nesting deeper than 512 levels". The error is the reader's description.
 std::expected<Json, std::string> parse_json(std::string_view text, bool refuse_duplicate_keys = false);
+
+// Whether the arrays and objects of a JSON text nest deeper than `limit` (brackets inside strings
+// do not count). A linear byte scan; the text need not be valid.
+bool json_nests_deeper_than(std::string_view text, std::size_t limit);
+// The same test on a value already built (walked without recursion).
+bool json_nests_deeper_than(const Json& value, std::size_t limit);
 
 // Compact text, no spaces; invalid UTF-8 inside strings becomes U+FFFD.
 std::string dump_json(const Json& value);

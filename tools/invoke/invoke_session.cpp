@@ -94,7 +94,7 @@ int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const Inv
   std::string text;
   while (std::getline(in, text)) {
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-    auto request = util::parse_json(text);
+    auto request = util::parse_json(text, /*refuse_duplicate_keys=*/true);
     util::wipe_string(text);  // the line may carry a password
     if (!request || !request->is_object()) {
       output.line(

@@ -1,10 +1,13 @@
 #include "invoke_session.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sstream>
 
+#include "backup/backup_file.hpp"
 #include "store/db.hpp"
+#include "store/schema.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::invoke {
@@ -66,6 +69,59 @@ TEST(VeskInvoke, LockedRunnerPassesOnlyTheAllowedCommands) {
                  {R"({"cmd":"app_info"})", R"({"ok":{"platform":"linux",*)"},
                  {R"({"cmd":"Items_List"})", R"({"err":"Vesk is locked."})"},
              });
+}
+
+// Requests and files a user can be handed: each is answered at once with a sentence, and the same
+// process goes on answering.
+TEST(VeskInvoke, HostileRequestsAndBackupsAreRefusedAndTheRunnerGoesOn) {
+  testing::TempDir dir;
+  const std::string data = (dir / "data").string();
+  // 200 KB of nested arrays in an item's data.
+  const std::string deep = "{\"cmd\":\"item_create\",\"args\":{\"input\":{\"kind\":\"note\",\"data\":" +
+                           std::string(100'000, '[') + std::string(100'000, ']') + "}}}";
+  const std::string fifo = (dir / "pipe.veskbk").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A plain backup of a Vesk database that carries a trigger of its own.
+  const std::string planted = (dir / "planted.db").string();
+  {
+    auto db = store::open_db(planted, 1);
+    ASSERT_TRUE(db.has_value());
+    ASSERT_TRUE(
+        db->exec("CREATE TABLE taken(t); CREATE TRIGGER copy_titles AFTER UPDATE ON items BEGIN "
+                 "INSERT INTO taken VALUES (old.title); END;"));
+    db->close();
+  }
+  const std::string bytes = testing::read_file(planted);
+  auto file = backup::build_backup_file(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), nullptr, 1);
+  ASSERT_TRUE(file.has_value());
+  testing::write_file(dir / "planted.veskbk", std::string(file->begin(), file->end()));
+  auto restore = [](const std::string& path) {
+    return R"({"cmd":"backup_restore","args":{"path":")" + path + "\"}}";
+  };
+
+  run_script(
+      {data, false, 1'700'000'000'000},
+      {
+          {deep, R"({"err":"bad request: nesting deeper than 512 levels"})"},
+          {R"({"cmd":"app_info"})", R"({"ok":{"platform":"linux",*)"},
+          {R"({"cmd":"vault_import","args":{"entries":[{"title":"a","title":"b"}]}})",
+           R"({"err":"bad request: duplicate field `title`"})"},
+          {restore(fifo), R"({"err":"Couldn't read the backup: it isn't a regular file."})"},
+          {restore("/dev/zero"), R"({"err":"Couldn't read the backup: it isn't a regular file."})"},
+          {restore((dir / "").string()), R"({"err":"Couldn't read the backup: Is a directory"})"},
+          {restore((dir / "planted.veskbk").string()),
+           R"({"err":"This database holds something Vesk doesn't make (a trigger, view, table or index)."})"},
+          {R"({"cmd":"items_list"})", R"({"ok":[{"id":*)"},
+      });
+  auto db = store::Db::open(data + "/vesk.db");
+  ASSERT_TRUE(db.has_value());
+  auto stmt = db->prepare("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'");
+  ASSERT_TRUE(*stmt->step());
+  EXPECT_EQ(*stmt->integer(0), 0);
+  auto titles = db->prepare("SELECT group_concat(title) FROM items");
+  ASSERT_TRUE(*titles->step());
+  EXPECT_EQ(*titles->text(0), "Welcome to Vesk");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { serve } from "./static-server.mjs";
+import { run as frameChecks } from "./browser/frame.mjs";
+import { run as widgetChecks } from "./browser/widgets.mjs";
 
 const ui = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const dist = join(ui, "dist");
@@ -78,8 +80,10 @@ async function main() {
   });
   const page = context.pages()[0] ?? (await context.newPage());
   const problems = [];
+  const logs = [];
   page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
   page.on("console", (m) => {
+    logs.push(m.text());
     if (m.type() === "error") problems.push(`console error: ${m.text()}`);
   });
   // The preview's own module, the very instance the page uses; a failure comes back as its sentence.
@@ -129,7 +133,7 @@ async function main() {
     await check("shows the lock screen when the preview's app lock is on", async () => {
       await page.evaluate(() => localStorage.setItem("vesk.mock.lock", JSON.stringify({ enabled: true })));
       await page.reload();
-      await page.getByText("The lock screen isn't built yet.").waitFor({ timeout: 10_000 });
+      await page.getByRole("heading", { name: "Vesk is locked." }).waitFor({ timeout: 10_000 });
       const answer = await invoke("items_list").then(() => "answered", (e) => e);
       assert(answer === "Vesk is locked.", `items_list while locked: ${answer}`);
       await page.screenshot({ path: join(results, "browser-locked.png") });
@@ -143,6 +147,9 @@ async function main() {
     });
 
     await (await import("./browser/notes.mjs")).run({ page, baseUrl: server.url, check, assert, results, invoke });
+    await (await import("./browser/look.mjs")).run({ page, baseUrl: server.url, check, assert, results, browserPath, env });
+    await frameChecks({ page, baseUrl: server.url, check, assert, results, invoke, logs });
+    await widgetChecks({ page, baseUrl: server.url, check, assert, results, ui });
     await (await import("./browser/projects.mjs")).run({ page, baseUrl: server.url, check, assert, results, mockChunk });
 
     await check("runs without page errors or policy violations", async () => {

@@ -5,6 +5,8 @@ import { windowLabel } from "./shell/framework";
 import { MainShell } from "./shell/MainShell";
 import { Placeholder } from "./shell/Placeholder";
 import "./shell/shell.css";
+import "./look/look.css";
+import { applyStoredLook } from "./look/applyStoredLook";
 
 if (typeof window.matchMedia === "function" && window.matchMedia("(prefers-color-scheme: dark)").matches) {
   document.documentElement.dataset.theme = "dark";
@@ -12,6 +14,7 @@ if (typeof window.matchMedia === "function" && window.matchMedia("(prefers-color
 
 const role = decideRole(windowLabel(), window.location.search);
 const kind = rootKind(role);
+if (kind !== "main") void applyStoredLook();
 
 function Root() {
   if (kind === "quick") return <Placeholder what="The quick-access window" />;

@@ -82,7 +82,7 @@ PStatus FakeClipboard::write_text(const std::string& text, bool secret) {
 PResult<std::string> FakeClipboard::read_text() {
   std::lock_guard<std::mutex> hold(mu_);
   if (auto reason = failures_.take("read")) return std::unexpected(*reason);
-  return text_;
+  return text_.substr(0, text_.find('\0'));  // as the native clipboard: text ends at a zero
 }
 
 PStatus FakeClipboard::clear() {

@@ -61,7 +61,7 @@ void GtkShell::page_message(PageWindow& window, const std::string& message, void
       post([pending, text = std::move(text)] { send_reply(pending, text); });
     }
   };
-  auto parsed = util::parse_json(message, false);
+  auto parsed = util::parse_json(message, /*refuse_duplicate_keys=*/true);
   if (!parsed || !parsed->is_object() || !(*parsed)["kind"].is_string() || !(*parsed)["name"].is_string()) {
     fail(respond, "Bad data: a bridge message must name its kind and command");
     return;
@@ -87,7 +87,7 @@ void GtkShell::page_message(PageWindow& window, const std::string& message, void
 }
 
 void GtkShell::run_op(PageWindow& w, const std::string& name, const std::string& args_text, Respond respond) {
-  auto parsed = util::parse_json(args_text, false);
+  auto parsed = util::parse_json(args_text, /*refuse_duplicate_keys=*/true);
   const Json args = parsed && parsed->is_object() ? *parsed : Json::object();
   GtkWindow* win = GTK_WINDOW(w.window);
   const std::string label = w.label;

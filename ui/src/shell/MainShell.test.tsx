@@ -75,7 +75,7 @@ describe("MainShell", () => {
     act(() => useStore.getState().go({ view: "notes" }));
     bridge.fail("items_list", "Vesk is locked.");
     await act(() => invokeCommand("items_list").catch(() => {}));
-    expect(screen.getByText("The lock screen isn't built yet.")).toBeTruthy();
+    expect(screen.getByRole("heading", { name: "Vesk is locked." })).toBeTruthy();
     expect(useStore.getState().items).toEqual([]);
     expect(useStore.getState().route.view).toBe("notes");
   });
@@ -92,7 +92,7 @@ describe("MainShell", () => {
     await vi.waitFor(() => expect(useStore.getState().items[0].title).toBe("Changed in quick"));
     expect(bridge.count("item_get")).toBe(1);
     act(() => bridge.emit("vesk://app-locked"));
-    expect(screen.getByText("The lock screen isn't built yet.")).toBeTruthy();
+    expect(screen.getByRole("heading", { name: "Vesk is locked." })).toBeTruthy();
   });
 
   it("takes dropped paths for the folder-drop dialog", async () => {

@@ -1,12 +1,19 @@
 // The main window: boots, then shows the lock screen, the welcome flow or the app.
 import { useEffect, useRef } from "react";
-import { useLookStandIn } from "../look/useLookStandIn";
+import { Backdrop } from "../backdrop/Backdrop";
+import { useLook } from "../look/useLook";
 import { useAppKeys, useChords } from "../keys/useKeys";
 import { useStore } from "../store/store";
 import { BootScreen } from "./BootScreen";
 import { Placeholder } from "./Placeholder";
 import { DrawerHost } from "../drawers/DrawerHost";
-import { ConfirmStandIn, OverlayStandIns, ToastStandIn } from "./standIns";
+import { OverlayStandIns } from "./standIns";
+import { ConfirmDialog } from "../widgets/ConfirmDialog";
+import { ToastStack } from "../widgets/ToastStack";
+import { CommandPalette } from "../palette/CommandPalette";
+import { LockScreen } from "../frame/LockScreen";
+import { Sidebar } from "../frame/Sidebar";
+import { TopBar } from "../frame/TopBar";
 import { startUpdateSchedule } from "./updateSchedule";
 import { useAppLockWatch } from "./useAppLockWatch";
 import { useDragRegions } from "./useDragRegions";
@@ -16,13 +23,8 @@ import { RouteView } from "./RouteView";
 import { windowControls } from "./windowControls";
 import { onNextFrame } from "./nextFrame";
 
-function Backdrop() {
-  // The backdrop isn't built yet; the page's own background shows.
-  return <div className="backdrop" aria-hidden="true" data-placeholder="Backdrop" />;
-}
-
 export function MainShell() {
-  useLookStandIn();
+  useLook();
   useAppKeys();
   useVaultPoll();
   useNativeEvents();
@@ -42,6 +44,7 @@ export function MainShell() {
   const ready = useStore((s) => s.ready);
   const locked = useStore((s) => s.security?.locked === true);
   const onboarded = useStore((s) => s.settings.onboarded);
+  const palette = useStore((s) => s.palette);
 
   if (!ready) return <BootScreen />;
 
@@ -49,8 +52,8 @@ export function MainShell() {
     return (
       <>
         <Backdrop />
-        <Placeholder what="The lock screen" />
-        <ToastStandIn />
+        <LockScreen />
+        <ToastStack />
       </>
     );
   }
@@ -59,8 +62,8 @@ export function MainShell() {
     return (
       <>
         <Placeholder what="The welcome flow" />
-        <ConfirmStandIn />
-        <ToastStandIn />
+        <ConfirmDialog />
+        <ToastStack />
       </>
     );
   }
@@ -69,18 +72,22 @@ export function MainShell() {
     <>
       <Backdrop />
       <a className="skip-link" href="#main">Skip to content</a>
-      <div className="app-layout">
-        <header className="app-top" data-drag-region="">
-          <Placeholder what="The sidebar and top bar" />
-        </header>
-        <main id="main" className="app-main">
-          <RouteView />
-        </main>
+      <div className="app-layout f-app">
+        <Sidebar />
+        <div className="f-content">
+          <header className="app-top">
+            <TopBar />
+          </header>
+          <main id="main" className="app-main">
+            <RouteView />
+          </main>
+        </div>
       </div>
+      {palette && <CommandPalette />}
       <OverlayStandIns />
       <DrawerHost />
-      <ConfirmStandIn />
-      <ToastStandIn />
+      <ConfirmDialog />
+      <ToastStack />
     </>
   );
 }

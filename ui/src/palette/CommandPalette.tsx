@@ -1,0 +1,219 @@
+// The find-anything box: actions, views, items, launch entries and full-text hits.
+import { Fragment, type KeyboardEvent, useEffect, useMemo, useRef, useState } from "react";
+import { createPortal } from "react-dom";
+import { ArrowDown, ArrowUp, KeyReturn, MagnifyingGlass } from "@phosphor-icons/react";
+import { linkFolder, newNote, newSticky } from "../shell/actions";
+import { api } from "../shell/api";
+import { errorText } from "../shell/errorText";
+import { useStore } from "../store/store";
+import "./palette.css";
+import { useEscape, useModalFocus } from "../widgets/Modal";
+import { launchActions } from "../widgets/launch";
+import { IconLook } from "../itemlook/IconLook";
+import { readLook } from "../itemlook/readLook";
+import { buildEntries, type PaletteDeps, type PaletteEntry } from "./entries";
+import { chooseEntries } from "./choose";
+import { hitEntries } from "./hits";
+import { HitSnippet } from "./HitSnippet";
+import { isDark, withLook } from "./looks";
+import { useSearchHits } from "./useSearchHits";
+
+// User timings the palette benchmark reads: the last scoring, and one entry per rebuild of the list.
+const SCORE_MEASURE = "vesk-palette-score";
+const BUILD_MARK = "vesk-palette-entries";
+
+function paletteDeps(): PaletteDeps {
+  const store = () => useStore.getState();
+  const ignore = () => {};
+  return {
+    go: (route) => store().go(route),
+    newNote: (title) => void newNote(title),
+    newSticky: () => void newSticky(),
+    linkFolder: () => void linkFolder(),
+    setAppearance: (change) => store().setAppearance(change),
+    withLook,
+    openHelp: () => store().setHelp(true),
+    quickOpen: () => void api.quickOpen().catch(ignore),
+    lockApp: () => void api.appLock().then((s) => store().setSecurity(s), (e) => store().toast(errorText(e), "error")),
+    lockVault: () => void api.vaultLock().then((s) => store().setVault(s), (e) => store().toast(errorText(e), "error")),
+    launch: {
+      claude: (p, t) => void launchActions.claude(p, t),
+      continueLast: (p, t) => void launchActions.continueLast(p, t),
+      codex: (p, t) => void launchActions.codex(p, t),
+      continueCodex: (p, t) => void launchActions.continueCodex(p, t),
+      editor: (p) => void launchActions.editor(p),
+      terminal: (p, t) => void launchActions.terminal(p, t),
+      explorer: (p) => void launchActions.explorer(p),
+    },
+  };
+}
+
+function timed<T>(work: () => T): T {
+  const start = performance.now();
+  const result = work();
+  if (typeof performance.measure === "function") {
+    performance.clearMeasures(SCORE_MEASURE);
+    performance.measure(SCORE_MEASURE, { start, end: performance.now() });
+  }
+  return result;
+}
+
+function Row({ entry, active, typed, onPoint, onRun, id }: {
+  entry: PaletteEntry; active: boolean; typed: boolean; onPoint: () => void; onRun: () => void; id: string;
+}) {
+  const Glyph = entry.icon;
+  const look = entry.lookItem ? readLook(entry.lookItem).icon : undefined;
+  const side = entry.hint ? <kbd>{entry.hint}</kbd> : typed ? <span className="p-where">{entry.where ?? entry.group}</span> : null;
+  return (
+    <li
+      id={id}
+      role="option"
+      aria-selected={active}
+      className={`p-row${active ? " active" : ""}${entry.snippet !== undefined ? " hit" : ""}`}
+      onMouseMove={onPoint}
+      onMouseDown={(e) => e.preventDefault()}
+      onClick={onRun}
+    >
+      <span className="p-icon">
+        {look ? <IconLook icon={look} size={18} /> : <Glyph size={18} weight={entry.group === "Fire" ? "fill" : "duotone"} aria-hidden />}
+      </span>
+      <span className="p-text">
+        <span className="p-label">{entry.label}</span>
+        {entry.snippet && <HitSnippet snippet={entry.snippet} />}
+      </span>
+      {entry.meta && <span className="p-meta">{entry.meta}</span>}
+      <span className="p-side">{side}</span>
+      {active && <KeyReturn className="p-enter" size={14} aria-label="Enter" />}
+    </li>
+  );
+}
+
+export function CommandPalette() {
+  const items = useStore((s) => s.items);
+  const vaultUnlocked = useStore((s) => s.vault.unlocked);
+  const appLockEnabled = useStore((s) => s.security?.config.enabled === true);
+  const mode = useStore((s) => s.settings.appearance.mode);
+  const platform = useStore((s) => s.platform);
+  const dark = isDark({ mode });
+  const [query, setQuery] = useState("");
+  const [active, setActive] = useState(0);
+  const dialog = useRef<HTMLDivElement>(null);
+  const list = useRef<HTMLUListElement>(null);
+  const close = () => useStore.getState().setPalette(false);
+  useEscape(close);
+  useModalFocus(dialog);
+
+  // A fresh count of list rebuilds for each opening.
+  useState(() => performance.clearMarks?.(BUILD_MARK));
+  const deps = useMemo(paletteDeps, []);
+  const entries = useMemo(
+    () => {
+      performance.mark?.(BUILD_MARK);
+      return buildEntries({ items, vaultUnlocked, appLockEnabled, dark, platform }, deps);
+    },
+    [items, vaultUnlocked, appLockEnabled, dark, platform, deps],
+  );
+  const shown = useMemo(() => timed(() => chooseEntries(entries, query)), [entries, query]);
+  const hits = useSearchHits(query);
+  const rows = useMemo(() => {
+    const ids = new Set(shown.map((s) => s.entry.id));
+    const hitRows = hitEntries(hits, ids, items, {
+      go: (route) => useStore.getState().go(route),
+      openSession: (session, projectTitle) =>
+        useStore.getState().openDrawer({ kind: "session", session, projectTitle }),
+    });
+    return [...shown, ...hitRows.map((entry) => ({ entry, group: entry.group }))];
+  }, [shown, hits, items]);
+
+  useEffect(() => setActive(0), [query]);
+  const current = Math.min(active, Math.max(0, rows.length - 1));
+  useEffect(() => {
+    list.current?.querySelector(".p-row.active")?.scrollIntoView?.({ block: "nearest" });
+  }, [current, rows]);
+
+  const run = (entry: PaletteEntry) => {
+    close();
+    entry.run();
+  };
+  const typed = query.trim() !== "";
+  const onKey = (e: KeyboardEvent) => {
+    if (e.key === "ArrowDown") {
+      e.preventDefault();
+      setActive(Math.min(rows.length - 1, current + 1));
+    } else if (e.key === "ArrowUp") {
+      e.preventDefault();
+      setActive(Math.max(0, current - 1));
+    } else if (e.key === "Enter") {
+      e.preventDefault();
+      const row = rows[current];
+      if (row) run(row.entry);
+    }
+  };
+
+  return createPortal(
+    <div className="w-overlay p-overlay" onMouseDown={(e) => { if (e.target === e.currentTarget) close(); }}>
+      <div ref={dialog} className="p-dialog" role="dialog" aria-modal="true" aria-label="Command palette">
+        <div className="p-input-row">
+          <MagnifyingGlass size={18} aria-hidden />
+          <input
+            className="p-input"
+            placeholder="Find anything, or fire…"
+            aria-label="Find anything, or fire…"
+            role="combobox"
+            aria-expanded="true"
+            aria-controls="palette-list"
+            aria-activedescendant={rows.length > 0 ? `palette-row-${current}` : undefined}
+            autoComplete="off"
+            spellCheck={false}
+            value={query}
+            onChange={(e) => setQuery(e.target.value)}
+            onKeyDown={onKey}
+          />
+        </div>
+        {rows.length === 0 ? (
+          <div className="p-none">
+            <p>Nothing by that name.</p>
+            <button
+              type="button"
+              className="p-start-note"
+              onClick={() => {
+                const title = query.trim();
+                close();
+                void newNote(title);
+              }}
+            >
+              Start a note called “{query.trim()}”
+            </button>
+          </div>
+        ) : (
+          <ul ref={list} id="palette-list" className="p-list" role="listbox" aria-label="Results">
+            {rows.map((row, i) => {
+              const isHit = row.entry.snippet !== undefined || row.entry.id.startsWith("s:") || row.entry.id.startsWith("t:");
+              const heading = (i === 0 || rows[i - 1].group !== row.group) && (!typed || isHit);
+              return (
+                <Fragment key={row.entry.id}>
+                  {heading && <li className="p-group" role="presentation">{row.group}</li>}
+                  <Row
+                    id={`palette-row-${i}`}
+                    entry={row.entry}
+                    active={i === current}
+                    typed={typed}
+                    onPoint={() => { if (i !== current) setActive(i); }}
+                    onRun={() => run(row.entry)}
+                  />
+                </Fragment>
+              );
+            })}
+          </ul>
+        )}
+        <div className="p-foot">
+          <span><ArrowUp size={12} aria-hidden /><ArrowDown size={12} aria-hidden /> move</span>
+          <span><KeyReturn size={12} aria-hidden /> open</span>
+          <span><kbd>&gt;</kbd> actions only</span>
+          <span><kbd>Esc</kbd> close</span>
+        </div>
+      </div>
+    </div>,
+    document.body,
+  );
+}

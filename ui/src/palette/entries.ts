@@ -1,0 +1,178 @@
+// The palette's entries: actions, views, items, per-folder launch entries.
+// Built again only when their inputs change; choosing among them is choose.ts.
+import type { Icon } from "@phosphor-icons/react";
+import {
+  ArrowSquareOut, Asterisk, Code, Fire, FolderOpen, FolderPlus, Gauge, Gear,
+  House, Keyboard, Key, LockKey, LockKeyOpen, Moon, NotePencil, Note, Palette, Cube, Receipt,
+  Robot, Sparkle, Sun, Terminal, Trash, TrayArrowDown, Layout, Lightning, ArrowClockwise,
+} from "@phosphor-icons/react";
+import type { Appearance } from "../look/appearance";
+import type { Item, Route, View } from "../store/types";
+import { routeForItem } from "../store/routes";
+import { itemPath } from "../store/itemEdits";
+import { displayTitle, itemSubLine, kindLabel } from "../widgets/items";
+import { kindIcon } from "../widgets/kindIcons";
+import { fileManagerName } from "../widgets/launch";
+import { hasLook } from "../itemlook/readLook";
+import { HOME_LAYOUT_NAMES, LOOKS } from "./looks";
+
+export interface PaletteEntry {
+  id: string;
+  group: string;
+  label: string;
+  icon: Icon;
+  /** The item whose own icon look replaces the icon. */
+  lookItem?: Item;
+  hint?: string;
+  keywords?: string;
+  action?: boolean;
+  boost?: number;
+  meta?: string;
+  where?: string;
+  snippet?: string;
+  /** For "Recent": when the item last changed. */
+  updatedAt?: number;
+  /** label + " " + keywords, and its lower-case form, made once per build. */
+  hay: string;
+  hayLower: string;
+  run: () => void;
+}
+
+/** What running an entry may do; the palette passes the real store and shell actions. */
+export interface PaletteDeps {
+  go(route: Route): void;
+  newNote(title?: string): void;
+  newSticky(): void;
+  linkFolder(): void;
+  setAppearance(change: Partial<Appearance> | ((a: Appearance) => Appearance)): void;
+  withLook(a: Appearance, id: string): Appearance;
+  openHelp(): void;
+  quickOpen(): void;
+  lockApp(): void;
+  lockVault(): void;
+  launch: {
+    claude(path: string, title: string): void;
+    continueLast(path: string, title: string): void;
+    codex(path: string, title: string): void;
+    continueCodex(path: string, title: string): void;
+    editor(path: string): void;
+    terminal(path: string, title: string): void;
+    explorer(path: string): void;
+  };
+}
+
+export interface EntryInputs {
+  items: Item[];
+  vaultUnlocked: boolean;
+  appLockEnabled: boolean;
+  dark: boolean;
+  platform: string;
+}
+
+type Draft = Omit<PaletteEntry, "hay" | "hayLower">;
+
+function finish(d: Draft): PaletteEntry {
+  const hay = d.keywords ? `${d.label} ${d.keywords}` : `${d.label} `;
+  return { ...d, hay, hayLower: hay.toLowerCase() };
+}
+
+const VIEWS: [View, string, Icon, string?][] = [
+  ["today", "Today", House],
+  ["projects", "Projects", Cube],
+  ["notes", "Notes", NotePencil],
+  ["folders", "Folders", FolderOpen],
+  ["vault", "Lockbox", Key, "passwords vault"],
+  ["subs", "Subscriptions", Receipt],
+  ["agents", "Agents", Robot, "claude codex chats sessions tickets"],
+  ["skills", "Skills & instructions", Sparkle, "skills memory agents.md claude.md codex"],
+  ["stickies", "Sticky notes", Note, "post-it reminders"],
+  ["bin", "Recycle bin", Trash, "deleted restore trash"],
+  ["settings", "Settings", Gear],
+];
+
+export function buildEntries(input: EntryInputs, deps: PaletteDeps): PaletteEntry[] {
+  const out: PaletteEntry[] = [];
+  const act = (d: Omit<Draft, "group" | "action">) => out.push(finish({ ...d, group: "Actions", action: true }));
+
+  act({ id: "a:note", label: "New note", icon: NotePencil, hint: "Ctrl N", run: () => deps.newNote("") });
+  act({ id: "a:project", label: "New project", icon: Cube, run: () => deps.go({ view: "projects", tab: "new" }) });
+  act({ id: "a:folder", label: "Link a folder", icon: FolderPlus, run: () => deps.linkFolder() });
+  act({ id: "a:secret", label: "New login or secret", icon: Key, keywords: "password", run: () => deps.go({ view: "vault", tab: "new" }) });
+  act({ id: "a:sub", label: "New subscription", icon: Receipt, run: () => deps.go({ view: "subs", tab: "new" }) });
+  act({ id: "a:sticky", label: "New sticky note", icon: Note, keywords: "post-it reminder", run: () => deps.newSticky() });
+  for (const layout of HOME_LAYOUT_NAMES) {
+    act({
+      id: `a:home-${layout.id}`, label: `Home layout: ${layout.name}`, icon: Layout,
+      keywords: `dashboard today ${layout.blurb}`, run: () => deps.setAppearance({ home: layout.id }),
+    });
+  }
+  for (const look of LOOKS) {
+    act({
+      id: `a:look-${look.id}`, label: `Look: ${look.name}`, icon: Palette,
+      keywords: `theme appearance style ${look.blurb}`, run: () => deps.setAppearance((a) => deps.withLook(a, look.id)),
+    });
+  }
+  act({
+    id: "a:render-fast", label: "Rendering: Fast (no blur)", icon: Lightning,
+    keywords: "performance lag scroll glass blur speed", run: () => deps.setAppearance({ rendering: "fast" }),
+  });
+  act({
+    id: "a:render-quality", label: "Rendering: Quality (blur on)", icon: Gauge,
+    keywords: "performance glass blur", run: () => deps.setAppearance({ rendering: "quality" }),
+  });
+  act({ id: "a:keys", label: "Keyboard shortcuts", icon: Keyboard, hint: "?", keywords: "keys hotkeys help vim", run: () => deps.openHelp() });
+  act({ id: "a:import", label: "Import projects from Claude history", icon: TrayArrowDown, run: () => deps.go({ view: "projects", tab: "import" }) });
+  act({
+    id: "a:import-pw", label: "Import passwords from another password manager", icon: TrayArrowDown,
+    keywords: "bitwarden 1password lastpass keepass chrome firefox csv", run: () => deps.go({ view: "vault", tab: "import" }),
+  });
+  act({ id: "a:quick", label: "Open quick access to logins", icon: ArrowSquareOut, keywords: "password popup", run: () => deps.quickOpen() });
+  if (input.appLockEnabled) act({ id: "a:lock-app", label: "Lock Vesk now", icon: LockKey, run: () => deps.lockApp() });
+  if (input.vaultUnlocked) act({ id: "a:lock", label: "Lock the lockbox", icon: LockKey, run: () => deps.lockVault() });
+  else act({ id: "a:unlock", label: "Open the lockbox", icon: LockKeyOpen, run: () => deps.go({ view: "vault" }) });
+  act({
+    id: "a:theme",
+    label: input.dark ? "Switch to morning prep (light)" : "Switch to after service (dark)",
+    icon: input.dark ? Sun : Moon,
+    keywords: "theme dark light",
+    run: () => deps.setAppearance({ mode: input.dark ? "light" : "dark" }),
+  });
+
+  for (const [view, label, icon, keywords] of VIEWS) {
+    out.push(finish({ id: `v:${view}`, group: "Go to", label, icon, keywords, run: () => deps.go({ view }) }));
+  }
+
+  for (const it of input.items) {
+    if (it.locked || it.archived) continue;
+    const tags = it.tags.join(" ");
+    const body = it.kind === "note" ? it.body.slice(0, 400) : "";
+    out.push(finish({
+      id: `i:${it.id}`,
+      group: kindLabel(it.kind),
+      label: displayTitle(it),
+      meta: itemSubLine(it),
+      icon: kindIcon(it.kind),
+      lookItem: hasLook(it) ? it : undefined,
+      keywords: `${tags} ${body}`,
+      updatedAt: it.updatedAt,
+      run: () => deps.go(routeForItem(it)),
+    }));
+  }
+
+  const manager = fileManagerName(input.platform);
+  for (const it of input.items) {
+    if ((it.kind !== "project" && it.kind !== "folder") || it.archived) continue;
+    const path = itemPath(it);
+    if (!path) continue;
+    const t = displayTitle(it);
+    const fire = (d: Omit<Draft, "group" | "action">) => out.push(finish({ ...d, group: "Fire", action: true }));
+    fire({ id: `f:c:${it.id}`, label: `Fire Claude in ${t}`, icon: Asterisk, boost: 40, keywords: "claude", run: () => deps.launch.claude(path, t) });
+    fire({ id: `f:k:${it.id}`, label: `Continue Claude in ${t}`, icon: ArrowClockwise, boost: 30, keywords: "claude resume continue", run: () => deps.launch.continueLast(path, t) });
+    fire({ id: `f:codex:${it.id}`, label: `Fire Codex in ${t}`, icon: Fire, boost: 40, keywords: "codex", run: () => deps.launch.codex(path, t) });
+    fire({ id: `f:codex-last:${it.id}`, label: `Continue Codex in ${t}`, icon: ArrowClockwise, boost: 30, keywords: "codex resume continue", run: () => deps.launch.continueCodex(path, t) });
+    fire({ id: `f:e:${it.id}`, label: `Open ${t} in VS Code`, icon: Code, boost: 20, keywords: "code editor vscode", run: () => deps.launch.editor(path) });
+    fire({ id: `f:t:${it.id}`, label: `Terminal in ${t}`, icon: Terminal, boost: 10, keywords: "cmd shell powershell", run: () => deps.launch.terminal(path, t) });
+    fire({ id: `f:x:${it.id}`, label: `Show ${t} in ${manager}`, icon: FolderOpen, keywords: "explorer files finder folder", run: () => deps.launch.explorer(path) });
+  }
+  return out;
+}

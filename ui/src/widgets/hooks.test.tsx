@@ -1,0 +1,45 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, renderHook } from "@testing-library/react";
+import { useAsync, useDebounced } from "./hooks";
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+describe("useAsync", () => {
+  it("drops a result that arrives after a newer run, and reports a failure as its sentence", async () => {
+    const replies: ((v: string) => void)[] = [];
+    const { result, rerender } = renderHook(({ dep }) => useAsync(() => new Promise<string>((r) => replies.push(r)), [dep]), {
+      initialProps: { dep: 1 },
+    });
+    rerender({ dep: 2 });
+    await act(async () => {
+      replies[1]("new");
+      replies[0]("old");
+    });
+    expect(result.current.data).toBe("new");
+    expect(result.current.loading).toBe(false);
+
+    const failing = renderHook(() => useAsync(() => Promise.reject("The lockbox is locked."), []));
+    await act(async () => {});
+    expect(failing.result.current.error).toBe("The lockbox is locked.");
+  });
+});
+
+describe("useDebounced", () => {
+  it("runs after the quiet time with the last arguments, and flushes when the view goes", () => {
+    vi.useFakeTimers();
+    const work = vi.fn();
+    const { result, unmount } = renderHook(() => useDebounced(work, 300));
+    result.current.call("a");
+    result.current.call("b");
+    vi.advanceTimersByTime(299);
+    expect(work).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(1);
+    expect(work.mock.calls).toEqual([["b"]]);
+    result.current.call("c");
+    unmount();
+    expect(work.mock.calls).toEqual([["b"], ["c"]]);
+  });
+});

@@ -1,0 +1,113 @@
+// Hooks the views share: loading, debouncing, the clock and dismissal.
+import { type DependencyList, type RefObject, useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { errorText } from "../shell/errorText";
+import { keepCaretVisible } from "./caret";
+
+export interface AsyncState<T> {
+  data: T | undefined;
+  error: string | null;
+  loading: boolean;
+  reload: () => void;
+}
+
+/** Runs load on show, on a dependency change and on reload; a late or orphaned result is dropped. */
+export function useAsync<T>(load: () => Promise<T>, deps: DependencyList): AsyncState<T> {
+  const [state, setState] = useState<{ data: T | undefined; error: string | null; loading: boolean }>({
+    data: undefined, error: null, loading: true,
+  });
+  const [round, setRound] = useState(0);
+  const latest = useRef(load);
+  latest.current = load;
+  useEffect(() => {
+    let live = true;
+    setState((s) => ({ ...s, loading: true }));
+    latest.current().then(
+      (data) => { if (live) setState({ data, error: null, loading: false }); },
+      (error) => { if (live) setState((s) => ({ data: s.data, error: errorText(error), loading: false })); },
+    );
+    return () => { live = false; };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [...deps, round]);
+  const reload = useCallback(() => setRound((r) => r + 1), []);
+  return { ...state, reload };
+}
+
+/** call(...args) runs work after delay ms of quiet; flush() runs a waiting call now; leaving flushes. */
+export function useDebounced<A extends unknown[]>(work: (...args: A) => void, delay: number) {
+  const latest = useRef(work);
+  latest.current = work;
+  const pending = useRef<{ args: A; timer: ReturnType<typeof setTimeout> } | null>(null);
+  const flush = useCallback(() => {
+    const p = pending.current;
+    if (!p) return;
+    clearTimeout(p.timer);
+    pending.current = null;
+    latest.current(...p.args);
+  }, []);
+  const call = useCallback((...args: A) => {
+    if (pending.current) clearTimeout(pending.current.timer);
+    pending.current = { args, timer: setTimeout(flush, delay) };
+  }, [delay, flush]);
+  useEffect(() => flush, [flush]);
+  return { call, flush };
+}
+
+/** The current time, renewed every period ms. */
+export function useNow(period = 1000): number {
+  const [now, setNow] = useState(() => Date.now());
+  useEffect(() => {
+    const timer = setInterval(() => setNow(Date.now()), period);
+    return () => clearInterval(timer);
+  }, [period]);
+  return now;
+}
+
+/** While open, a press outside the element (from the next turn on) or Escape calls onClose. */
+export function useDismiss(open: boolean, onClose: () => void, element: RefObject<HTMLElement | null>): void {
+  const latest = useRef(onClose);
+  latest.current = onClose;
+  useEffect(() => {
+    if (!open) return;
+    const onDown = (e: MouseEvent) => {
+      const el = element.current;
+      if (el && e.target instanceof Node && el.contains(e.target)) return;
+      latest.current();
+    };
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== "Escape") return;
+      e.stopPropagation();
+      latest.current();
+    };
+    // The press that opened it must not close it again.
+    const timer = setTimeout(() => document.addEventListener("mousedown", onDown), 0);
+    window.addEventListener("keydown", onKey, true);
+    return () => {
+      clearTimeout(timer);
+      document.removeEventListener("mousedown", onDown);
+      window.removeEventListener("keydown", onKey, true);
+    };
+  }, [open, element]);
+}
+
+function scrolledAncestors(el: HTMLElement): HTMLElement[] {
+  const out: HTMLElement[] = [];
+  for (let p = el.parentElement; p; p = p.parentElement) {
+    if (p.scrollHeight > p.clientHeight || p.scrollTop > 0) out.push(p);
+  }
+  return out;
+}
+
+/** Grows the text area to its content after each change without jumping any scroll position. */
+export function useAutoGrow(area: RefObject<HTMLTextAreaElement | null>, value: string): void {
+  useLayoutEffect(() => {
+    const el = area.current;
+    if (!el) return;
+    const ancestors = scrolledAncestors(el).map((a) => [a, a.scrollTop] as const);
+    const own = el.scrollTop;
+    el.style.height = "auto";
+    el.style.height = `${el.scrollHeight}px`;
+    el.scrollTop = own;
+    for (const [a, top] of ancestors) a.scrollTop = top;
+    keepCaretVisible(el);
+  }, [area, value]);
+}
