@@ -269,7 +269,7 @@ export async function run({ page, baseUrl, check, assert, results, mockChunk }) 
   await check("skills: New skill is disabled when every root is read-only", async () => {
     await page.evaluate(() => window.veskPreview.setPreviewRootsReadOnly(true));
     await page.getByRole("button", { name: /^Refresh/ }).click();
-    const button = page.locator(".skills-view").getByRole("button", { name: "New skill" });
+    const button = page.locator(".skills-view").getByRole("button", { name: "New skill", exact: true });
     await waitFor("New skill disabled", async () => button.isDisabled());
     await page.evaluate(() => window.veskPreview.setPreviewRootsReadOnly(false));
   });
