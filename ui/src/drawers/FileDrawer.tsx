@@ -10,6 +10,7 @@ import { errorText } from "../shell/errorText";
 import type { AgentFile } from "../shell/records";
 import { useStore } from "../store/store";
 import { PlainWriter } from "../views/notes/PlainWriter";
+import { projectFolders } from "../views/projects/projectModel";
 import { ScopeStamp, Segmented } from "../widgets/Layout";
 import { fileManagerName, launchActions } from "../widgets/launch";
 import { Drawer } from "../widgets/Modal";
@@ -18,11 +19,6 @@ import { InstructionDocument } from "./InstructionDocument";
 
 type Mode = "read" | "write";
 
-function projectFolders(): string[] {
-  return useStore.getState().items
-    .filter((it) => it.kind === "project" && typeof it.data?.path === "string" && (it.data.path as string).trim() !== "")
-    .map((it) => it.data.path as string);
-}
 
 export function FileDrawer({ file, readOnly: asked, onClose }: { file: AgentFile; readOnly?: boolean; onClose: () => void }) {
   const readOnly = fileIsReadOnly(file, asked);
@@ -67,7 +63,7 @@ export function FileDrawer({ file, readOnly: asked, onClose }: { file: AgentFile
     setSaveError(null);
     try {
       await api.saveAgentFile(
-        file.path, now.text, now.exists ? now.saved : null, projectFolders(), readProjectInstructionsOption(),
+        file.path, now.text, now.exists ? now.saved : null, projectFolders(useStore.getState().items), readProjectInstructionsOption(),
       );
       setSaved(now.text);
       setExists(true);

@@ -6,7 +6,7 @@ import { api } from "../../shell/api";
 import { errorText } from "../../shell/errorText";
 import { useStore } from "../../store/store";
 import { Modal } from "../../widgets/Modal";
-import { newSkillContent, projectPath, projectSkillBase, skillTargetPath } from "./projectModel";
+import { newSkillContent, projectFolders, projectSkillBase, skillTargetPath } from "./projectModel";
 
 export function NewSkillDialog({ folder, onClose }: { folder: string; onClose: () => void }) {
   const [name, setName] = useState("");
@@ -22,7 +22,7 @@ export function NewSkillDialog({ folder, onClose }: { folder: string; onClose: (
     if (!ready) return;
     setBusy(true);
     setError(null);
-    const cwds = useStore.getState().items.filter((it) => it.kind === "project").map(projectPath).filter((p): p is string => p !== null);
+    const cwds = projectFolders(useStore.getState().items);
     try {
       const file = await api.createAgentSkill(base, name48, description.trim(), newSkillContent(name), cwds);
       const store = useStore.getState();

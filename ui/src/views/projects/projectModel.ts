@@ -144,3 +144,8 @@ export function noteExcerpt(body: string, max = 110): string {
 export function newProjectTitle(name: string, folder: string): string {
   return name.trim() || baseName(folder.trim());
 }
+
+/** The folders of all projects, for the agent-file commands that scan them. */
+export function projectFolders(items: Item[]): string[] {
+  return items.filter((it) => it.kind === "project").map(projectPath).filter((p): p is string => p !== null);
+}
