@@ -156,6 +156,7 @@ async function main() {
     await (await import("./browser/look.mjs")).run({ page, baseUrl: server.url, check, assert, results, browserPath, env });
     await frameChecks({ page, baseUrl: server.url, check, assert, results, invoke, logs });
     await widgetChecks({ page, baseUrl: server.url, check, assert, results, ui });
+    await (await import("./browser/projects.mjs")).run({ page, baseUrl: server.url, check, assert, results, mockChunk });
 
     await check("runs without page errors or policy violations", async () => {
       assert(problems.length === 0, problems.join("\n"));

@@ -3,7 +3,6 @@ import { createRoot } from "react-dom/client";
 import { decideRole, rootKind, stickyItemId } from "./shell/role";
 import { windowLabel } from "./shell/framework";
 import { MainShell } from "./shell/MainShell";
-import { Placeholder } from "./shell/Placeholder";
 import { QuickWindow } from "./windows/quick/QuickWindow";
 import { StickyWindow } from "./windows/sticky/StickyWindow";
 import "./shell/shell.css";

@@ -13,6 +13,13 @@ export function agentHomes() {
   };
 }
 
+let allReadOnly = false;
+
+/** For browser checks: every skills folder reported read-only. */
+export function setPreviewRootsReadOnly(on: boolean): void {
+  allReadOnly = on;
+}
+
 export function skillRoots(cwds: string[]): SkillRoot[] {
   const p = samplePaths();
   const h = agentHomes();
@@ -25,7 +32,7 @@ export function skillRoots(cwds: string[]): SkillRoot[] {
   for (const cwd of cwds) {
     roots.push({ path: p.join(cwd, ".claude", "skills"), provider: "claude", scope: "project", readOnly: false });
   }
-  return roots;
+  return allReadOnly ? roots.map((r) => ({ ...r, readOnly: true })) : roots;
 }
 
 function within(path: string, folder: string): boolean {
@@ -64,9 +71,11 @@ function fileEntry(st: MockState, path: string, cwds: string[]): AgentFile | nul
     : name.endsWith(".md") ? "memory" : "config";
   const roots = skillRoots(cwds);
   const readOnly = kind === "config" || roots.some((r) => r.readOnly && within(path, r.path));
+  const system = roots.some((r) => r.scope === "system" && within(path, r.path));
+  const override = name === "AGENTS.md" && `${path.slice(0, -name.length)}AGENTS.override.md` in st.data.files;
   return {
     kind,
-    scope: inHome ? "user" : "project",
+    scope: system ? "system" : inHome ? "user" : "project",
     provider,
     name: kind === "skill" ? baseName(path.slice(0, -name.length - 1)) : name,
     path,
@@ -76,7 +85,7 @@ function fileEntry(st: MockState, path: string, cwds: string[]): AgentFile | nul
     modified: Date.now() - 3_600_000,
     readOnly,
     aliases: [path],
-    shadowed: false,
+    shadowed: override,
     supportingFiles: [],
   };
 }
@@ -88,6 +97,17 @@ export function agentFileList(st: MockState, cwds: string[], includeProject: boo
     if (!entry) continue;
     if (entry.scope === "project" && entry.kind === "memory" && !includeProject) continue;
     files.push(entry);
+  }
+  // A project's CLAUDE.md is listed even before it is written, as the native scan does.
+  if (includeProject) {
+    for (const cwd of cwds) {
+      const path = samplePaths().join(cwd, "CLAUDE.md");
+      if (path in st.data.files || !cwd.trim()) continue;
+      files.push({
+        kind: "memory", scope: "project", provider: "claude", name: "CLAUDE.md", path, description: null,
+        exists: false, size: 0, modified: null, readOnly: false, aliases: [path], shadowed: false, supportingFiles: [],
+      });
+    }
   }
   return { files, roots: skillRoots(cwds), warnings: [] };
 }

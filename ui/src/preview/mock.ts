@@ -18,6 +18,8 @@ const HANDLERS: Record<string, Handler> = {
   ...backupCommands,
 };
 
+import { setPreviewRootsReadOnly } from "./agentFiles";
+
 let state: MockState | null = null;
 
 function current(): MockState {
@@ -27,8 +29,17 @@ function current(): MockState {
 
 export const CALL_DELAY_MS = 40;
 
+/** How often each command was asked for, so browser checks can count polls. */
+export const callCounts: Record<string, number> = {};
+
+// Browser checks reach the counts and switches by this name; the program never loads this module.
+if (typeof window !== "undefined") {
+  (window as unknown as { veskPreview: unknown }).veskPreview = { callCounts, setPreviewRootsReadOnly };
+}
+
 /** Rejects with the error sentence (a plain string), as the native side does. */
 export async function mockInvoke(command: string, args: Args = {}): Promise<unknown> {
+  callCounts[command] = (callCounts[command] ?? 0) + 1;
   await sleep(CALL_DELAY_MS);
   const st = current();
   appIdleCheck(st);

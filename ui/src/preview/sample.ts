@@ -109,6 +109,9 @@ export function buildSample(now: number): MockData {
     [p.join(claude, "skills", "release-notes", "SKILL.md")]:
       '---\nname: release-notes\ndescription: "Write release notes from the git log."\n---\n\nRead the log since the last tag and group the changes.\n',
     [p.join(codex, "AGENTS.md")]: "# Codex\n\nRun the tests before you say done.\n",
+    [p.join(codex, "AGENTS.override.md")]: "# Codex, this week\n\nNo new dependencies until the release.\n",
+    [p.join(codex, "skills", ".system", "skill-creator", "SKILL.md")]:
+      '---\nname: skill-creator\ndescription: "Guide for writing a new skill. Use when asked to make or update a skill."\nmetadata:\n  short-description: Create or update a skill\n---\n\n# Skill creator\n\nThis skill explains how to write a skill that an agent loads when a task fits.\n\n## About skills\n\nA skill is a folder with a SKILL.md and, if needed, scripts and references.\n\n### What a skill holds\n\n- A name and a description in the front matter\n- Steps to follow, in plain words\n\n## Writing one\n\n1. Pick a short name.\n2. Say **when** to use it in the description.\n3. Keep the body under a page.\n\n```sh\nmkdir -p ~/.agents/skills/my-skill\n```\n\n## Checking it\n\nAsk the agent for the task and watch it load the skill.\n',
     [p.join(vesk, "CLAUDE.md")]: "# Vesk\n\nThe page lives in ui/. Run npm test there.\n",
   };
 

@@ -6,7 +6,7 @@ import { useAppKeys, useChords } from "../keys/useKeys";
 import { useStore } from "../store/store";
 import { BootScreen } from "./BootScreen";
 import { Placeholder } from "./Placeholder";
-import { OverlayStandIns } from "./standIns";
+import { DrawerHost } from "../drawers/DrawerHost";
 import { FolderDrop } from "./FolderDrop";
 import { KeyboardCard } from "./KeyboardCard";
 import { ConfirmDialog } from "../widgets/ConfirmDialog";
@@ -85,9 +85,9 @@ export function MainShell() {
         </div>
       </div>
       {palette && <CommandPalette />}
-      <OverlayStandIns />
       <KeyboardCard />
       <FolderDrop />
+      <DrawerHost />
       <ConfirmDialog />
       <ToastStack />
     </>

@@ -3,9 +3,13 @@ import { useStore } from "../store/store";
 import type { View } from "../store/types";
 import { Placeholder } from "./Placeholder";
 import { ScreenGuard } from "./ScreenGuard";
+import { AgentsView } from "../views/agents/AgentsView";
 import { BinView } from "../views/bin/BinView";
 import { FoldersView } from "../views/folders/FoldersView";
 import { NotesView } from "../views/notes/NotesView";
+import { ProjectPage } from "../views/projects/ProjectPage";
+import { ProjectsView } from "../views/projects/ProjectsView";
+import { SkillsView } from "../views/skills/SkillsView";
 import { StickiesView } from "../views/stickies/StickiesView";
 import { SubsView } from "../views/subs/SubsView";
 import { TodayView } from "../views/today/TodayView";
@@ -13,10 +17,15 @@ import { VaultView } from "../views/vault/VaultView";
 
 const BUILT: Partial<Record<View, () => React.JSX.Element>> = {
   today: TodayView,
+  projects: ProjectsView,
+  project: ProjectPage,
   notes: NotesView,
   vault: VaultView,
   subs: SubsView,
   folders: FoldersView,
+  claude: AgentsView,
+  agents: AgentsView,
+  skills: SkillsView,
   stickies: StickiesView,
   bin: BinView,
 };

@@ -1,0 +1,133 @@
+// A coding-agent session in the drawer: its ticket head, resume actions and transcript.
+import { memo, useEffect, useMemo, useState } from "react";
+import { Copy, FileMagnifyingGlass, Terminal, X } from "@phosphor-icons/react";
+import { baseName } from "../format/paths";
+import { ticketNumber } from "../format/text";
+import { clockTime, relativeTime, shortDate } from "../format/time";
+import { AgentMarkdownView } from "../markdown/MarkdownView";
+import { api } from "../shell/api";
+import { errorText } from "../shell/errorText";
+import type { SessionSummary, Transcript, TranscriptEntry } from "../shell/records";
+import { useStore } from "../store/store";
+import { providerName, sessionProvider } from "../widgets/items";
+import { AgentMark, LoadingLine } from "../widgets/Layout";
+import { launchActions, resumeCommandText, resumeSession } from "../widgets/launch";
+import { Drawer } from "../widgets/Modal";
+import { gatherTools, TRANSCRIPT_LIMIT } from "./drawerRules";
+
+const run = (work: () => Promise<unknown>, message?: string) => useStore.getState().runWithToast(work, message);
+
+const Entry = memo(function Entry({ entry, provider }: { entry: TranscriptEntry; provider: "claude" | "codex" }) {
+  if (entry.role === "user") {
+    return (
+      <article className="t-entry t-user">
+        <div className="t-who">You{entry.at ? <span className="t-time">{clockTime(entry.at)}</span> : null}</div>
+        <div className="t-plain">{entry.text}</div>
+      </article>
+    );
+  }
+  if (entry.role === "summary") return <article className="t-entry t-summary"><div className="t-plain">{entry.text}</div></article>;
+  return (
+    <article className="t-entry t-assistant">
+      <div className="t-who"><AgentMark provider={provider} size={14} decorative /> {providerName(provider)}</div>
+      <AgentMarkdownView source={entry.text} />
+    </article>
+  );
+});
+
+const ToolBlock = memo(function ToolBlock({ tools }: { tools: TranscriptEntry[] }) {
+  return (
+    <div className="t-entry t-tools">
+      {tools.map((t, i) => (
+        <div key={i} className="t-tool">
+          <span className="t-tool-name">{t.tool ?? "Tool"}</span>
+          <pre className="t-tool-text">{t.text}</pre>
+        </div>
+      ))}
+    </div>
+  );
+});
+
+export function SessionDrawer({ session, projectTitle, onClose }: {
+  session: SessionSummary; projectTitle?: string; onClose: () => void;
+}) {
+  const [transcript, setTranscript] = useState<Transcript | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  useEffect(() => {
+    let live = true;
+    setTranscript(null);
+    setError(null);
+    api.agentTranscript(session.file, TRANSCRIPT_LIMIT).then(
+      (t) => live && setTranscript(t),
+      (e) => live && setError(errorText(e)),
+    );
+    return () => {
+      live = false;
+    };
+  }, [session.file]);
+
+  const provider = sessionProvider(session);
+  const number = ticketNumber(session.id);
+  const folder = session.cwd && session.cwd.trim() !== "" ? session.cwd : null;
+  const project = projectTitle || (folder ? baseName(folder) : "");
+  const command = resumeCommandText(session);
+  const blocks = useMemo(() => (transcript ? gatherTools(transcript.entries) : []), [transcript]);
+  const start = session.startedAt ? `${shortDate(session.startedAt)} ${clockTime(session.startedAt)}` : "—";
+
+  return (
+    <Drawer label={`Session ${number}`} onClose={onClose} className="session-drawer">
+      <header className="d-head">
+        <div className="d-head-text">
+          <div className="w-eyebrow">Ticket {number}{project ? ` · ${project}` : ""}</div>
+          <h2 className="d-title">{session.title}</h2>
+          <div className="d-meta">
+            <span>{start} → {relativeTime(session.updatedAt)}</span>
+            <span>{session.promptCount} prompts</span>
+            {session.gitBranch && <span className="d-branch">{session.gitBranch}</span>}
+          </div>
+        </div>
+        <button type="button" className="w-icon-button" aria-label="Close" title="Close" onClick={onClose}><X size={16} /></button>
+      </header>
+      <div className="d-actions">
+        <button
+          type="button"
+          className="w-button primary"
+          data-autofocus
+          disabled={session.archived || !folder || command === null}
+          onClick={() => void resumeSession(session, projectTitle)}
+        >
+          <AgentMark provider={provider} size={15} decorative />{" "}
+          {session.archived ? "Archived session" : `Resume in ${providerName(provider)}`}
+        </button>
+        <button
+          type="button"
+          className="w-button"
+          disabled={command === null}
+          onClick={() => command && void run(() => api.copy(command), "Run this in the session's folder")}
+        >
+          <Copy size={14} aria-hidden /> Copy command
+        </button>
+        {session.parentId && <span className="d-worker">Worker of {ticketNumber(session.parentId)}</span>}
+        {folder && (
+          <button type="button" className="w-button" onClick={() => void launchActions.terminal(folder, project)}>
+            <Terminal size={14} aria-hidden /> Terminal here
+          </button>
+        )}
+        <button type="button" className="w-button" onClick={() => void run(() => api.reveal(session.file))}>
+          <FileMagnifyingGlass size={14} aria-hidden /> Show file
+        </button>
+      </div>
+      <div className="d-body transcript">
+        {!transcript && !error && <LoadingLine label="Reading the ticket…" />}
+        {error && <p className="d-warning" role="alert">{error}</p>}
+        {transcript && transcript.total > transcript.entries.length && (
+          <p className="d-note">Showing the last {transcript.entries.length} of {transcript.total} entries.</p>
+        )}
+        {transcript && transcript.entries.length === 0 && <p className="d-note">This ticket is empty.</p>}
+        {blocks.map((b) => (b.type === "tools"
+          ? <ToolBlock key={b.key} tools={b.tools} />
+          : <Entry key={b.key} entry={b.entry} provider={provider} />))}
+      </div>
+    </Drawer>
+  );
+}

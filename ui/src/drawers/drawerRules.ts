@@ -1,0 +1,52 @@
+// The drawers' rules that need no screen: when a file may be edited, what a
+// missing one starts with, and how a transcript's tool entries are gathered.
+import { baseName, parentFolder } from "../format/paths";
+import type { AgentFile, TranscriptEntry } from "../shell/records";
+
+export const TRANSCRIPT_LIMIT = 600;
+
+export function fileIsReadOnly(file: Pick<AgentFile, "path" | "readOnly" | "scope">, asked?: boolean): boolean {
+  return asked === true || !/\.md$/i.test(file.path) || file.readOnly || file.scope === "plugin" || file.scope === "system";
+}
+
+export function isMarkdownPath(path: string): boolean {
+  return /\.md$/i.test(path);
+}
+
+/** What a file that isn't there yet starts with. */
+export function fileTemplate(file: Pick<AgentFile, "name" | "path" | "scope">): string {
+  const name = file.name || baseName(file.path);
+  if (name.endsWith("CLAUDE.local.md")) {
+    return "# Just for me\n\nPersonal notes for Claude in this project. Not meant to be committed.\n";
+  }
+  if (name.endsWith("CLAUDE.md")) {
+    const heading = file.scope === "user" ? "How I like to work" : baseName(parentFolder(file.path));
+    return `# ${heading}\n\n## What this is\n\n## Commands\n\n- \n\n## Conventions\n\n- \n`;
+  }
+  return "";
+}
+
+export type TranscriptBlock =
+  | { type: "entry"; entry: TranscriptEntry; key: number }
+  | { type: "tools"; tools: TranscriptEntry[]; key: number };
+
+/** Runs of tool entries become one block. */
+export function gatherTools(entries: TranscriptEntry[]): TranscriptBlock[] {
+  const out: TranscriptBlock[] = [];
+  entries.forEach((entry, key) => {
+    const last = out[out.length - 1];
+    if (entry.role === "tool") {
+      if (last?.type === "tools") last.tools.push(entry);
+      else out.push({ type: "tools", tools: [entry], key });
+    } else {
+      out.push({ type: "entry", entry, key });
+    }
+  });
+  return out;
+}
+
+export function providerLabel(provider: string | null | undefined): string {
+  if (provider === "agents") return "Shared Agents";
+  if (provider === "codex") return "Codex";
+  return "Claude";
+}
