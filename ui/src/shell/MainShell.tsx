@@ -5,7 +5,6 @@ import { useLook } from "../look/useLook";
 import { useAppKeys, useChords } from "../keys/useKeys";
 import { useStore } from "../store/store";
 import { BootScreen } from "./BootScreen";
-import { Placeholder } from "./Placeholder";
 import { OverlayStandIns } from "./standIns";
 import { ConfirmDialog } from "../widgets/ConfirmDialog";
 import { ToastStack } from "../widgets/ToastStack";
@@ -19,6 +18,7 @@ import { useDragRegions } from "./useDragRegions";
 import { useNativeEvents } from "./useNativeEvents";
 import { useVaultPoll } from "./useVaultPoll";
 import { RouteView } from "./RouteView";
+import { Onboarding } from "../views/onboarding/Onboarding";
 import { windowControls } from "./windowControls";
 import { onNextFrame } from "./nextFrame";
 
@@ -60,7 +60,7 @@ export function MainShell() {
   if (!onboarded) {
     return (
       <>
-        <Placeholder what="The welcome flow" />
+        <Onboarding />
         <ConfirmDialog />
         <ToastStack />
       </>
