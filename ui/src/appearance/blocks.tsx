@@ -1,6 +1,7 @@
 // The building blocks of the look controls, shared with the settings panes.
 import { type ReactNode, useEffect, useId, useRef, useState } from "react";
 import { readout, showsReset } from "./logic";
+import "./appearance.css";
 
 /** A labelled row: label (tied to htmlFor when given), aside, content, hint. */
 export function Field({ label, htmlFor, aside, hint, children }: {
@@ -54,13 +55,18 @@ export function Slider({
   const id = useId();
   const [draft, setDraft] = useState(value);
   const draftRef = useRef(value);
+  // The last value reported or given, so that pointer-up and blur report once.
+  const sent = useRef(value);
   useEffect(() => {
     draftRef.current = value;
+    sent.current = value;
     setDraft(value);
   }, [value]);
   const shown = commit === "release" ? draft : value;
   const release = () => {
-    if (commit === "release" && draftRef.current !== value) onChange(draftRef.current);
+    if (commit !== "release" || draftRef.current === sent.current) return;
+    sent.current = draftRef.current;
+    onChange(draftRef.current);
   };
   const text = format ? format(shown) : readout(shown, unit);
   return (
@@ -79,6 +85,7 @@ export function Slider({
               disabled={disabled}
               onClick={() => {
                 draftRef.current = defaultValue!;
+                sent.current = defaultValue!;
                 setDraft(defaultValue!);
                 onChange(defaultValue!);
               }}

@@ -23,7 +23,6 @@ import { terminalChoices } from "../../widgets/terminalChoices";
 import { editLook, enterMoves, finish, historyCandidates, type LookEdit, ownFontsOf, skip, skipAsks, STEPS, titleParts, type Working } from "./flow";
 import { LaunchStep, type Load } from "./LaunchStep";
 import { ReadySummary } from "./ReadySummary";
-import "../../appearance/appearance.css";
 import "./onboarding.css";
 
 function Title({ title, name }: { title: string; name: string }) {
