@@ -301,6 +301,8 @@ async function main() {
     expect(url === "vesk://app/index.html", `view went to ${url}`);
   });
 
+  await (await import("./checks/onboarding.mjs")).run({ check, expect, until, sleep, exec, invoke, wd, session, artifacts });
+
   await check("past the welcome flow, the skip link stays off screen until focused", async () => {
     const before = await invoke("settings_get");
     expect(before.ok, JSON.stringify(before));
