@@ -34,6 +34,7 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
       await page.locator(".ob-count").filter({ hasText: `${i + 1}/9 ${NAMES[i]}` }).waitFor();
     }
     await page.getByRole("button", { name: "Start cooking" }).waitFor();
+    await page.waitForTimeout(500);
     await page.screenshot({ path: join(results, "onboarding-ready.png") });
   });
 
@@ -93,6 +94,7 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     const candidates = await ticks.count();
     assert(candidates <= overview.projects.filter((p) => p.cwd).length, "more candidates than history folders");
     for (let i = 0; i < candidates; i += 1) assert(!(await ticks.nth(i).isChecked()), "a candidate starts ticked");
+    await page.waitForTimeout(500);
     await page.screenshot({ path: join(results, "onboarding-launch.png") });
     await dot(page, 9, "Ready").click();
     await page.getByRole("button", { name: "Start cooking" }).click();
