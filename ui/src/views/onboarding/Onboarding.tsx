@@ -1,6 +1,6 @@
 // The first-start setup: nine steps over a working look that styles the whole
 // window while it shows; nothing is stored until the user finishes or skips.
-import { type KeyboardEvent as ReactKeyboardEvent, useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { Backdrop } from "../../backdrop/Backdrop";
 import { applyLook } from "../../look/applyLook";
 import { normalizeAppearance } from "../../look/normalize";
@@ -116,16 +116,22 @@ export function Onboarding() {
   };
   const next = () => (index === STEPS.length - 1 ? void done() : goTo(index + 1));
 
-  const onKeyDown = (e: ReactKeyboardEvent<HTMLDivElement>) => {
-    const t = e.target as HTMLElement;
-    const target = {
-      tagName: t.tagName, type: (t as HTMLInputElement).type, role: t.getAttribute("role"),
-      isContentEditable: t.isContentEditable, isNameField: t === nameRef.current,
-    };
-    if (!enterMoves({ ...e.nativeEvent, key: e.key }, target, confirmOpen)) return;
+  // Enter anywhere in the window moves on, unless the focused control owns it.
+  const onKey = useRef<(e: KeyboardEvent) => void>(() => {});
+  onKey.current = (e) => {
+    const t = e.target instanceof HTMLElement ? e.target : null;
+    const target = t && t !== document.body
+      ? { tagName: t.tagName, type: (t as HTMLInputElement).type, role: t.getAttribute("role"), isContentEditable: t.isContentEditable, isNameField: t === nameRef.current }
+      : null;
+    if (e.defaultPrevented || !enterMoves(e, target, confirmOpen)) return;
     e.preventDefault();
     next();
   };
+  useEffect(() => {
+    const listen = (e: KeyboardEvent) => onKey.current(e);
+    window.addEventListener("keydown", listen);
+    return () => window.removeEventListener("keydown", listen);
+  }, []);
 
   const home = HOMES.find((h) => h.id === look.home)!;
   const choices = terminalChoices(platform, tools.state === "ready" ? tools.value : null, terminal);
@@ -224,7 +230,7 @@ export function Onboarding() {
 
   const last = index === STEPS.length - 1;
   return (
-    <div className="ob-root" onKeyDown={onKeyDown}>
+    <div className="ob-root">
       <Backdrop appearance={look} />
       <header className="ob-top" data-drag-region={look.titlebar === "native" ? undefined : ""}>
         <span className="ob-brand"><BrandMark size={22} /> vesk</span>
