@@ -279,7 +279,8 @@ async function main() {
     trayName = await until("the tray on the bus", findTray, 5000);
     const labels = (await trayItems()).map((i) => i.label).filter((l) => l);
     const expected = ["Open Vesk", "Quick note", "New sticky note", "Quick access to logins", "Pick up where you left off",
-      "No agent sessions yet", "Lock the lockbox", "Lock Vesk", "Quit Vesk"];
+      // run.sh's fixture history holds one session, for the setup's launch step.
+      "Claude: hello  ·  fixture-app", "Lock the lockbox", "Lock Vesk", "Quit Vesk"];
     expect(JSON.stringify(labels) === JSON.stringify(expected), JSON.stringify(labels));
     await inPage("(ipc) => ipc.op('window_hide')");
     await until("main hidden", async () => !(await visibleMain()), 3000);
