@@ -47,6 +47,7 @@ export async function run({ check, expect, until, sleep, exec, invoke, wd, sessi
     await exec(`const e = [...document.querySelectorAll('.ob-candidate')].find((c) => c.querySelector('.ob-cand-name').textContent === 'fixture-app');
       e.querySelector('input').click(); return true;`);
     await until("the count", () => text(".ob-status").then((t) => (t && t.startsWith("1 project") ? t : null)), 3000);
+    await sleep(400);
     await shot("onboarding-launch.png");
   });
 
