@@ -280,7 +280,8 @@ async function main() {
     trayName = await until("the tray on the bus", findTray, 5000);
     const labels = (await trayItems()).map((i) => i.label).filter((l) => l);
     const expected = ["Open Vesk", "Quick note", "New sticky note", "Quick access to logins", "Pick up where you left off",
-      "No agent sessions yet", "Lock the lockbox", "Lock Vesk", "Quit Vesk"];
+      // run.sh's fixture history holds one session, for the setup's launch step.
+      "Claude: hello  ·  fixture-app", "Lock the lockbox", "Lock Vesk", "Quit Vesk"];
     expect(JSON.stringify(labels) === JSON.stringify(expected), JSON.stringify(labels));
     await inPage("(ipc) => ipc.op('window_hide')");
     await until("main hidden", async () => !(await visibleMain()), 3000);
@@ -301,6 +302,8 @@ async function main() {
     const url = await wd("GET", `/session/${session}/url`);
     expect(url === "vesk://app/index.html", `view went to ${url}`);
   });
+
+  await (await import("./checks/onboarding.mjs")).run({ check, expect, until, sleep, exec, invoke, wd, session, artifacts });
 
   await check("past the welcome flow, the skip link stays off screen until focused", async () => {
     const before = await invoke("settings_get");

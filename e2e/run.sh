@@ -38,6 +38,12 @@ export HOME="$root/home" XDG_DATA_HOME="$root/home/.local/share" XDG_CONFIG_HOME
 export NO_AT_BRIDGE=1
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+# The setup's launch step finds these stub tools, and one folder in a fixture Claude history.
+mkdir -p "$root/stub-bin" "$root/work/fixture-app" "$CLAUDE_CONFIG_DIR/projects/-fixture-app"
+for tool in claude codex; do printf '#!/bin/sh\nexit 0\n' > "$root/stub-bin/$tool"; chmod +x "$root/stub-bin/$tool"; done
+export PATH="$root/stub-bin:$PATH" VESK_E2E_FIXTURE_APP="$root/work/fixture-app"
+printf '{"type":"user","timestamp":"2026-01-02T10:00:00Z","cwd":"%s","sessionId":"e2e-1","message":{"role":"user","content":"hello"}}\n' \
+  "$root/work/fixture-app" > "$CLAUDE_CONFIG_DIR/projects/-fixture-app/e2e-1.jsonl"
 logs="$here/artifacts"
 mkdir -p "$logs"
 

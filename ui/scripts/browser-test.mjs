@@ -102,7 +102,7 @@ async function main() {
 
     await check("boots into the welcome flow with fresh preview data", async () => {
       await page.goto(server.url);
-      await page.getByText("The welcome flow isn't built yet.").waitFor({ timeout: 10_000 });
+      await page.getByRole("heading", { name: "Everything in its place." }).waitFor({ timeout: 10_000 });
     });
 
     await check("boots into the main shell once onboarded", async () => {
@@ -154,6 +154,7 @@ async function main() {
     await (await import("./browser/today.mjs")).run({ page, baseUrl: server.url, check, assert, results });
     await (await import("./browser/stickies.mjs")).run({ page, baseUrl: server.url, check, assert, results, invoke });
     await (await import("./browser/look.mjs")).run({ page, baseUrl: server.url, check, assert, results, browserPath, env });
+    await (await import("./browser/appearance.mjs")).run({ page, baseUrl: server.url, check, assert, results, invoke });
     await frameChecks({ page, baseUrl: server.url, check, assert, results, invoke, logs });
     await widgetChecks({ page, baseUrl: server.url, check, assert, results, ui });
     await (await import("./browser/projects.mjs")).run({ page, baseUrl: server.url, check, assert, results, mockChunk });

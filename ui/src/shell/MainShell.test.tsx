@@ -66,7 +66,9 @@ describe("MainShell", () => {
   it("shows the welcome flow until onboarded", async () => {
     bridge.handlers.settings_get = () => ({});
     render(<MainShell />);
-    await screen.findByText("The welcome flow isn't built yet.");
+    await screen.findByRole("heading", { name: "Everything in its place." });
+    expect(document.documentElement.dataset.onboarding).toBe("");
+    expect(useStore.getState().previewing).toBe(true);
   });
 
   it("switches to the lock screen when a command meets the app lock, and keeps the route", async () => {

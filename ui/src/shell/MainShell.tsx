@@ -5,7 +5,6 @@ import { useLook } from "../look/useLook";
 import { useAppKeys, useChords } from "../keys/useKeys";
 import { useStore } from "../store/store";
 import { BootScreen } from "./BootScreen";
-import { Placeholder } from "./Placeholder";
 import { DrawerHost } from "../drawers/DrawerHost";
 import { FolderDrop } from "./FolderDrop";
 import { KeyboardCard } from "./KeyboardCard";
@@ -21,6 +20,7 @@ import { useDragRegions } from "./useDragRegions";
 import { useNativeEvents } from "./useNativeEvents";
 import { useVaultPoll } from "./useVaultPoll";
 import { RouteView } from "./RouteView";
+import { Onboarding } from "../views/onboarding/Onboarding";
 import { windowControls } from "./windowControls";
 import { onNextFrame } from "./nextFrame";
 
@@ -62,7 +62,7 @@ export function MainShell() {
   if (!onboarded) {
     return (
       <>
-        <Placeholder what="The welcome flow" />
+        <Onboarding />
         <ConfirmDialog />
         <ToastStack />
       </>
