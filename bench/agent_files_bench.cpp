@@ -21,8 +21,12 @@
 #include "agents/agent_homes.hpp"
 #include "agents/agent_save.hpp"
 #include "agents/write_lock.hpp"
+#include "timed.hpp"
 
 namespace {
+
+using vesk::bench::timed;
+
 
 namespace fs = std::filesystem;
 
@@ -106,19 +110,6 @@ std::size_t floor_listing() {
   }
   for (const auto& cwd : g_cwds) n += list_with_stat(cwd, 4);
   return n;
-}
-
-template <class Fn>
-void timed(benchmark::State& state, Fn&& fn) {
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    fn();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  state.counters["p50_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
 
 void BM_AgentFiles(benchmark::State& state) {

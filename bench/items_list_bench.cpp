@@ -21,8 +21,12 @@
 #include "platform/fake/fake_platform.hpp"
 #include "store/db.hpp"
 #include "store/item_row.hpp"
+#include "timed.hpp"
 
 namespace {
+
+using vesk::bench::timed;
+
 
 std::filesystem::path g_root;
 
@@ -51,19 +55,6 @@ void fill(vesk::store::Db& db) {
     (void)vesk::store::insert_item_row(db, row);
   }
   (void)db.exec("COMMIT");
-}
-
-template <class Fn>
-void timed(benchmark::State& state, Fn&& fn) {
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    fn();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  state.counters["p50_ms"] = ms[ms.size() / 2];
-  state.counters["max_ms"] = ms.back();
 }
 
 struct Program {

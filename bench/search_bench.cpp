@@ -22,8 +22,12 @@
 #include "store/search_items.hpp"
 #include "store/search_text.hpp"
 #include "store/session_index.hpp"
+#include "timed.hpp"
 
 namespace {
+
+using vesk::bench::timed;
+
 
 using vesk::store::Db;
 
@@ -54,20 +58,6 @@ void fill() {
   shape.sessions = 2000;
   shape.turns_per_session = 6;
   vesk::bench::write_claude_history(g_root / "claude" / "projects", shape);
-}
-
-// Percentiles over many runs, reported as counters.
-template <class Fn>
-void timed(benchmark::State& state, Fn&& fn) {
-  std::vector<double> ms;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    fn();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(ms.begin(), ms.end());
-  state.counters["p50_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
 
 void BM_SearchAll(benchmark::State& state) {
