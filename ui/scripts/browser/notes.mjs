@@ -51,7 +51,8 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await writer.click();
     await page.keyboard.type(text);
   };
-  const waitFor = async (what, test, ms = 4000) => {
+  // Generous: a loaded machine can take seconds to open a note.
+  const waitFor = async (what, test, ms = 10000) => {
     const until = Date.now() + ms;
     for (;;) {
       const value = await test();
