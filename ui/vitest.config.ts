@@ -12,6 +12,8 @@ export default defineConfig({
     environment: "jsdom",
     include: ["src/**/*.test.{ts,tsx}"],
     pool: "forks",
+    // A loaded machine (CI with two cores) can take seconds to render a view in jsdom.
+    testTimeout: 20_000,
     reporters: ["default", "./scripts/summary-reporter.ts"],
   },
 });

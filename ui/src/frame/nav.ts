@@ -20,20 +20,6 @@ export const ROUTE_TITLES: Record<View, string> = {
   settings: "Settings",
 };
 
-/** The sidebar entries a user may hide, in settings order, with their settings texts. */
-export const HIDEABLE_NAV: { id: NavId; label: string; hint: string }[] = [
-  { id: "projects", label: "Projects", hint: "Folders with Claude and Codex sessions" },
-  { id: "notes", label: "Notes", hint: "Markdown notes" },
-  { id: "stickies", label: "Sticky notes", hint: "Small reminders" },
-  { id: "folders", label: "Folders", hint: "Shortcuts to places on disk" },
-  { id: "vault", label: "Lockbox", hint: "Logins and secrets" },
-  { id: "subs", label: "Subscriptions", hint: "Renewals and monthly cost" },
-  { id: "claude", label: "Agents", hint: "Claude and Codex sessions" },
-  { id: "skills", label: "Skills", hint: "Skills and instructions across agents" },
-  { id: "pinned", label: "Pinned", hint: "Your pinned items" },
-  { id: "bin", label: "Recycle bin", hint: "The bin button by Settings" },
-];
-
 export const INVENTORY: { id: NavId; view: View; label: string; kind: ItemKind; also?: View }[] = [
   { id: "projects", view: "projects", label: "Projects", kind: "project", also: "project" },
   { id: "notes", view: "notes", label: "Notes", kind: "note" },
