@@ -46,6 +46,22 @@ bool window_has_focus(PageWindow& w) {
   return gtk_window_is_active(GTK_WINDOW(w.window)) != FALSE;
 }
 
+// The page saves a sticky note's place after it moves or is resized; X11 reports both, and
+// restacks, as configure events.
+gboolean on_configure(GtkWidget* widget, GdkEventConfigure* e, gpointer p) {
+  auto* pw = static_cast<PageWindow*>(p);
+  WindowBox now;
+  now.width = e->width;
+  now.height = e->height;
+  gtk_window_get_position(GTK_WINDOW(widget), &now.x, &now.y);
+  const BoxChange change = box_change(pw->box, now);
+  pw->box = now;
+  if (change.moved) pw->shell->emit_window_event(*pw, "vesk-window://moved", "null");
+  if (change.resized)
+    pw->shell->emit_window_event(*pw, "vesk-window://resized", pw->maximized ? R"({"maximized":true})" : R"({"maximized":false})");
+  return FALSE;
+}
+
 // Every window shows the program's mark; a missing SVG loader only costs the icon.
 void set_default_icon() {
   const auto svg = context::default_icon_svg();
@@ -194,6 +210,7 @@ PStatus GtkShell::create_window(const WindowOptions& o) {
                        return FALSE;
                      }),
                      raw);
+    g_signal_connect(win, "configure-event", G_CALLBACK(on_configure), raw);
     g_signal_connect(win, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
                        auto* pw = static_cast<PageWindow*>(p);
                        pw->shell->emit_window_event(*pw, "vesk-window://focus", R"({"focused":true})");

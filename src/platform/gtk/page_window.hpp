@@ -4,7 +4,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
+
+#include "platform/gtk/window_box.hpp"
 
 namespace vesk::platform::gtk {
 
@@ -17,6 +20,7 @@ struct PageWindow {
   WebKitWebView* view = nullptr;
   bool minimized = false;
   bool maximized = false;
+  std::optional<WindowBox> box;  // as the last configure event left it
   bool content_protection = false;  // recorded; X11 has no capture exclusion
 };
 
