@@ -11,6 +11,7 @@
 #include "context/icon.hpp"
 #include "platform/accelerator.hpp"
 #include "platform/gtk/file_dialog.hpp"
+#include "platform/gtk/file_drop.hpp"
 #include "platform/gtk/hotkeys.hpp"
 #include "platform/gtk/page_window.hpp"
 #include "platform/gtk/tray.hpp"
@@ -189,6 +190,7 @@ PStatus GtkShell::create_window(const WindowOptions& o) {
       gtk_widget_set_app_paintable(win, TRUE);
     }
     w->view = create_page_view(*w, o.page, options_.automation, transparent);
+    watch_file_drops(*w);
     gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(w->view));
     gtk_widget_show(GTK_WIDGET(w->view));
     PageWindow* raw = w.get();
@@ -298,6 +300,7 @@ PStatus GtkShell::close(const std::string& label) {
     // Signals still queued for the view must not reach the freed window record.
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(w->view), w.get());
     g_signal_handlers_disconnect_by_data(w->window, w.get());
+    g_signal_handlers_disconnect_by_data(w->view, w.get());
     gtk_widget_destroy(w->window);
     return {};
   });

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/window_box.hpp"
 
@@ -21,6 +22,8 @@ struct PageWindow {
   bool minimized = false;
   bool maximized = false;
   std::optional<WindowBox> box;  // as the last configure event left it
+  std::vector<std::string> drag_paths;  // of the drag over the view, until its drop
+  const void* drag_context = nullptr;   // that drag, compared only, never followed
   bool content_protection = false;  // recorded; X11 has no capture exclusion
 };
 
