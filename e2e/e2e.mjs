@@ -333,7 +333,7 @@ async function main() {
   await look.runLookChecks({
     check, expect, until, sleep, exec, inPage, invoke, navigate, wd, session, artifacts,
   });
-  await (await import("./checks/stickies.mjs")).run({ check, expect, until, sleep, exec, invoke, wd, session, artifacts });
+  await (await import("./checks/stickies.mjs")).run({ check, expect, until, sleep, exec, invoke, wd, session, artifacts, program, root });
 
   const foreign = join(root, "foreign.html");
   writeFileSync(foreign, "<!doctype html><title>foreign</title><p>not ours</p>");

@@ -1,10 +1,11 @@
-// The sticky board and its floating windows, the folders page, the bin and the keyboard card in
-// the real program. The window manager is asked directly (xdotool, xprop) where a sticky window
+// The sticky board and its floating windows, the folders page, the bin, the keyboard card and
+// folder drop in the real program. The window manager is asked directly (xdotool, xprop) where a sticky window
 // sits and whether it floats.
 import { execFile } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { promisify } from "node:util";
+import { run as folderDropChecks } from "./folderdrop.mjs";
 
 const sh = promisify(execFile);
 const STAND_IN = /isn't built yet|hit a snag|Something went wrong/;
@@ -35,7 +36,7 @@ async function above(upper, lower) {
   return order.indexOf(upper) > order.indexOf(lower) && order.indexOf(lower) >= 0;
 }
 
-export async function run({ check, expect, until, sleep, exec, invoke, wd, session, artifacts }) {
+export async function run({ check, expect, until, sleep, exec, invoke, wd, session, artifacts, program, root }) {
   const shot = async (name) => {
     const png = await wd("GET", `/session/${session}/screenshot`);
     mkdirSync(artifacts, { recursive: true });
@@ -204,4 +205,6 @@ export async function run({ check, expect, until, sleep, exec, invoke, wd, sessi
     await key("Escape");
     await until("the card closed", async () => !(await exec("return !!document.querySelector('[role=dialog]')")), 5000);
   });
+
+  await folderDropChecks({ check, expect, until, sleep, exec, invoke, program, root });
 }
