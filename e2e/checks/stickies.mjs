@@ -102,7 +102,7 @@ export async function run({ check, expect, until, sleep, exec, invoke, wd, sessi
 
   let wid = "";
   let left = null;
-  await check("stickies: a window opened, moved, closed and opened again sits where it was left", async () => {
+  await check("stickies: a window opened, moved, resized, closed and opened again sits where it was left", async () => {
     const opened = await invoke("sticky_open", { id: ids.float });
     expect(opened.ok === null, JSON.stringify(opened));
     wid = (await until("the sticky window on screen", async () => (await windowsNamed("Sticky note"))[0], 8000));
@@ -117,17 +117,17 @@ export async function run({ check, expect, until, sleep, exec, invoke, wd, sessi
     const start = await placeOf(wid);
     const target = { x: start.x > 400 ? 120 : start.x + 300, y: start.y > 300 ? 90 : start.y + 200 };
     await x("xdotool", "windowmove", "--sync", wid, String(target.x), String(target.y));
-    left = await until("the window at its new place", async () => {
+    await x("xdotool", "windowsize", "--sync", wid, "380", "330");
+    left = await until("the window at its new place and size", async () => {
       const now = await placeOf(wid);
-      return Math.abs(now.x - target.x) <= 2 && Math.abs(now.y - target.y) <= 2 ? now : null;
+      return Math.abs(now.x - target.x) <= 2 && Math.abs(now.y - target.y) <= 2 && now.width === 380 && now.height === 330 ? now : null;
     }, 5000);
-    // One save, 600 ms after the move, in logical pixels.
-    const saved = await until("the place saved in the note", async () => {
+    // One save, 600 ms after the last change, in logical pixels.
+    await until("the place and size saved in the note", async () => {
       const got = await invoke("item_get", { id: ids.float });
       const d = got.ok && got.ok.data;
-      return d && typeof d.x === "number" && Math.abs(d.y - left.y) <= 40 && Math.abs(d.x - left.x) <= 40 ? d : null;
+      return d && Math.abs(d.y - left.y) <= 40 && Math.abs(d.x - left.x) <= 40 && d.w === 380 && d.h === 330;
     }, 5000);
-    expect(saved.w > 0 && saved.h > 0, `the size saved: ${JSON.stringify(saved)}`);
     try {
       await toSticky(ids.float);
       await shot("stickies-window");
