@@ -1,4 +1,6 @@
 #include "platform/gtk/gtk_shell.hpp"
+// Before the X11 headers, whose `Status` macro would rename our result type.
+#include "desktop/relaunch.hpp"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -9,7 +11,6 @@
 #include <future>
 
 #include "context/icon.hpp"
-#include "desktop/relaunch.hpp"
 #include "platform/accelerator.hpp"
 #include "platform/gtk/file_dialog.hpp"
 #include "platform/gtk/hotkeys.hpp"
