@@ -122,17 +122,24 @@ struct GroupGuard {
   }
 };
 
-// "version {v} pid {pid} exe {link}" as the stub says it.
+// The stub's next "version {v} pid {pid} exe {link}" line; pid 0 and the raw text when it isn't one.
 struct StubLine {
   std::string version;
   pid_t pid = 0;
   std::string exe;
+  std::string raw;
 };
-std::optional<StubLine> read_stub_line(const std::string& line) {
+StubLine next_stub_line(LineReader& lines) {
   static const std::regex form("version (\\S+) pid (\\d+) exe (.+)");
+  StubLine said;
+  said.raw = lines.next().value_or("(nothing said)");
   std::smatch m;
-  if (!std::regex_match(line, m, form)) return std::nullopt;
-  return StubLine{m[1], static_cast<pid_t>(std::stol(m[2])), m[3]};
+  if (std::regex_match(said.raw, m, form)) {
+    said.version = m[1];
+    said.pid = static_cast<pid_t>(std::stol(m[2]));
+    said.exe = m[3];
+  }
+  return said;
 }
 
 TEST(Restart, TheRunningProgramUpdatedOverHttpsRestartsIntoTheNewOne) {
@@ -153,12 +160,10 @@ TEST(Restart, TheRunningProgramUpdatedOverHttpsRestartsIntoTheNewOne) {
   ASSERT_TRUE(old) << old.error();
   GroupGuard guard{static_cast<pid_t>(old->pid)};
   LineReader lines(*old->output);
-  auto first = lines.next();
-  ASSERT_TRUE(first) << "the old program said nothing";
-  auto running = read_stub_line(*first);
-  ASSERT_TRUE(running) << *first;
-  EXPECT_EQ(running->version, "1");
-  EXPECT_EQ(running->exe, program);
+  const StubLine running = next_stub_line(lines);
+  ASSERT_GT(running.pid, 0) << running.raw;
+  EXPECT_EQ(running.version, "1");
+  EXPECT_EQ(running.exe, program);
 
   // The update goes over the running program.
   const UpdaterSetup setup = feed.setup(program, "1.0.0");
@@ -174,20 +179,18 @@ TEST(Restart, TheRunningProgramUpdatedOverHttpsRestartsIntoTheNewOne) {
   // Asked to restart, the old one sees its file gone and starts what now sits at its path.
   ASSERT_EQ(::kill(static_cast<pid_t>(old->pid), SIGUSR1), 0);
   EXPECT_EQ(lines.next(), "restarting from " + program + " (deleted)");
-  auto second = lines.next();
-  ASSERT_TRUE(second) << "the new program said nothing";
-  auto restarted = read_stub_line(*second);
-  ASSERT_TRUE(restarted) << *second;
-  EXPECT_EQ(restarted->version, "2");
-  EXPECT_EQ(restarted->exe, program);
-  EXPECT_NE(restarted->pid, running->pid);
+  const StubLine restarted = next_stub_line(lines);
+  ASSERT_GT(restarted.pid, 0) << restarted.raw;
+  EXPECT_EQ(restarted.version, "2");
+  EXPECT_EQ(restarted.exe, program);
+  EXPECT_NE(restarted.pid, running.pid);
 
   auto ended = processes.wait(old->pid, 10s);
   ASSERT_TRUE(ended) << ended.error();
   EXPECT_EQ(*ended, (platform::ExitStatus{0, std::nullopt})) << "the old program is still running";
 
   // The new one runs on its own until told to end; then no writer of the pipe is left.
-  ASSERT_EQ(::kill(restarted->pid, SIGTERM), 0);
+  ASSERT_EQ(::kill(restarted.pid, SIGTERM), 0);
   ASSERT_TRUE(lines.closed()) << "the new program did not end";
   guard.armed = false;
 }
