@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/spawn_setup.hpp"
+
 extern char** environ;
 
 namespace vesk::desktop {
@@ -16,22 +18,6 @@ namespace {
 constexpr std::string_view kDeleted = " (deleted)";
 
 auto not_found() { return fail_message("Couldn't find the running program."); }
-
-// Released on every path out of the spawn.
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attr);
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
 
 }  // namespace
 
@@ -53,17 +39,8 @@ Result<std::string> running_program_link() {
 Result<pid_t> spawn_program(const std::string& path) {
   std::string arg0 = path;
   char* argv[] = {arg0.data(), nullptr};
-  SpawnSetup setup;
-  // Our sockets, database and pipes end with us even where a library forgot close-on-exec.
-  posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
-  // Whatever our threads block or ignore, the new program starts with the defaults.
-  sigset_t none;
-  sigset_t all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&setup.attr, &none);
-  posix_spawnattr_setsigdefault(&setup.attr, &all);
-  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  platform::SpawnSetup setup;
+  setup.close_inherited();
   pid_t pid = 0;
   // glibc's posix_spawn reports a failed exec (missing file, no execute right) as its result.
   const int rc = ::posix_spawn(&pid, argv[0], &setup.actions, &setup.attr, argv, environ);
