@@ -1,6 +1,6 @@
 // The sticky board and its floating windows, the folders page, the bin, the keyboard card and
-// folder drop in the real program. The window manager is asked directly (xdotool, xprop) where a sticky window
-// sits and whether it floats.
+// folder drop in the real program. The window manager is asked directly (xdotool, xprop) where
+// a sticky window sits and whether it floats.
 import { execFile } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -49,7 +49,7 @@ export async function run({ check, expect, until, sleep, exec, invoke, wd, sessi
   const clean = async (css) => {
     const found = await exec(`const v = document.querySelector(arguments[0]);
       return { shown: !!v, text: v ? v.innerText : "", placeholders: document.querySelectorAll('.placeholder, .screen-snag').length,
-        errors: [...document.querySelectorAll('.toast-error')].map((t) => t.textContent) };`, [css]);
+        errors: [...document.querySelectorAll('.w-toast.tone-error')].map((t) => t.textContent) };`, [css]);
     expect(found.shown, `no ${css}`);
     expect(!STAND_IN.test(found.text) && found.placeholders === 0, `a stand-in or error card: ${found.text.slice(0, 200)}`);
     expect(found.errors.length === 0, `error toasts: ${found.errors.join(" / ")}`);
