@@ -1,5 +1,6 @@
 // Browser checks of the settings page against the preview: tabs, the finder, found blocks, the about pane.
 import { join } from "node:path";
+import { freshPreview } from "./freshPreview.mjs";
 
 // Per pane: its title, a query whose first result lies in it, and that result's block.
 const PANES = [
@@ -26,20 +27,8 @@ export async function run({ page, baseUrl, check, assert, results }) {
   const found = (block) => page.locator(`#set-${block}.is-found`);
 
   await check("settings: opens from Ctrl+, with its head, tab bar and first pane", async () => {
-    await page.goto(baseUrl);
-    await page.evaluate(() => {
-      localStorage.removeItem("vesk.mock.lock");
-      localStorage.removeItem("vesk.mock.v1");
-    });
-    await page.reload();
-    await page.waitForFunction(() => localStorage.getItem("vesk.mock.v1") !== null);
-    await page.evaluate(() => {
-      const data = JSON.parse(localStorage.getItem("vesk.mock.v1"));
-      data.settings.onboarded = true;
-      localStorage.setItem("vesk.mock.v1", JSON.stringify(data));
-    });
     await page.setViewportSize({ width: 1320, height: 850 });
-    await page.reload();
+    await freshPreview(page, baseUrl);
     await page.locator(".today-view").waitFor({ timeout: 10_000 });
     await page.keyboard.press("Control+,");
     await page.locator(".set-page").waitFor({ timeout: 10_000 });
