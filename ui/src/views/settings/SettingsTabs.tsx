@@ -27,7 +27,7 @@ export function SettingsTabs({ current }: { current: PaneId }) {
     <div className="set-tabs" role="tablist" aria-label="Settings sections" onKeyDown={onKeyDown}>
       {GROUPS.map((group, gi) => (
         <Fragment key={group.id}>
-          {gi > 0 && <span className="set-tab-sep" role="separator" aria-orientation="vertical" />}
+          {gi > 0 && <span className="set-tab-sep" aria-hidden />}
           <div className="set-tab-group" role="presentation">
             {PANES.filter((p) => p.group === group.id).map((p) => {
               const Icon = PANE_ICONS[p.id];
