@@ -2,22 +2,14 @@
 // the app lock turned on through its prompt (and off again after), with screenshots.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { helpers } from "./vault.mjs";
 
 // The lockbox checks seal the lockbox with this password before these run.
 const MASTER = "e2e master password";
 const STAND_IN = /isn't built yet|Something went wrong/;
 
 export async function run({ check, expect, until, sleep, exec, invoke, wd, session, artifacts }) {
-  const el = async (css) => Object.values(await wd("POST", `/session/${session}/element`, { using: "css selector", value: css }))[0];
-  const button = async (label, within = "") => Object.values(await wd("POST", `/session/${session}/element`, {
-    using: "xpath", value: `${within}//button[normalize-space()='${label}' or @aria-label='${label}']`,
-  }))[0];
-  const click = async (id) => wd("POST", `/session/${session}/element/${id}/click`, {});
-  const type = async (css, text) => {
-    const id = await el(css);
-    await wd("POST", `/session/${session}/element/${id}/clear`, {});
-    await wd("POST", `/session/${session}/element/${id}/value`, { text });
-  };
+  const { el, button, click, type } = helpers({ wd, session, exec, until, artifacts });
   const paneText = () => exec("return (document.querySelector('.route-view') || document.body).innerText");
   const waitText = (what, ms = 8000) => until(`the text ${what}`, async () => (await paneText()).includes(what), ms);
   const shot = async (name) => {
@@ -44,7 +36,7 @@ export async function run({ check, expect, until, sleep, exec, invoke, wd, sessi
     await until("the password prompt", () => exec("return !!document.querySelector('.w-modal input[type=password]')"), 5000);
     expect(await lockOn() !== want, "the switch moved before the password");
     await type(".w-modal input[type=password]", MASTER);
-    await click(await button(confirm, "//*[contains(@class,'w-modal')]"));
+    await click(await button(confirm));
     await until("the prompt closed", async () => !(await exec("return !!document.querySelector('.w-modal')")), 20000);
     await until("the switch", async () => (await lockOn()) === want, 5000);
   };

@@ -3,7 +3,7 @@ import { useState } from "react";
 import { useStore } from "../../../store/store";
 import { Block, Line, PaneHead } from "../blocks";
 import { CLEAR_SECONDS, clearLabel, LOCK_AFTER_MINUTES, lockAfterLabel } from "../lockboxLogic";
-import { choicesWith } from "../securityLogic";
+import { ChoiceSelect } from "./ChoiceSelect";
 import { ChangePasswordForm } from "./lockbox/ChangePasswordForm";
 import "./security.css";
 
@@ -20,22 +20,14 @@ export function LockboxPane() {
       <Block id="lockbox" title="Lockbox" hint="Logins, keys and 2FA codes, sealed with your master password.">
         <Line label="Lock after" hint="Of not touching a secret. The lockbox also shuts when Vesk quits.">
           {(id) => (
-            <select id={id} className="sec-select" value={settings.autoLockMinutes}
-              onChange={(e) => void saveSettings({ autoLockMinutes: Number(e.target.value) })}>
-              {choicesWith(LOCK_AFTER_MINUTES, settings.autoLockMinutes).map((m) => (
-                <option key={m} value={m}>{lockAfterLabel(m)}</option>
-              ))}
-            </select>
+            <ChoiceSelect id={id} value={settings.autoLockMinutes} choices={LOCK_AFTER_MINUTES} label={lockAfterLabel}
+              onChange={(n) => void saveSettings({ autoLockMinutes: n })} />
           )}
         </Line>
         <Line label="Clear copied passwords" hint="Only if the clipboard still holds the password.">
           {(id) => (
-            <select id={id} className="sec-select" value={settings.clipboardClearSeconds}
-              onChange={(e) => void saveSettings({ clipboardClearSeconds: Number(e.target.value) })}>
-              {choicesWith(CLEAR_SECONDS, settings.clipboardClearSeconds).map((s) => (
-                <option key={s} value={s}>{clearLabel(s)}</option>
-              ))}
-            </select>
+            <ChoiceSelect id={id} value={settings.clipboardClearSeconds} choices={CLEAR_SECONDS} label={clearLabel}
+              onChange={(n) => void saveSettings({ clipboardClearSeconds: n })} />
           )}
         </Line>
         {initialized ? (

@@ -4,7 +4,8 @@ import { useStore } from "../../../../store/store";
 import type { LockConfig, SecurityStatus } from "../../../../store/types";
 import { Switch } from "../../../../widgets/Layout";
 import { Line } from "../../blocks";
-import { choicesWith, IDLE_MINUTES, idleLabel, rememberHint } from "../../securityLogic";
+import { IDLE_MINUTES, idleLabel, rememberHint } from "../../securityLogic";
+import { ChoiceSelect } from "../ChoiceSelect";
 import { changeDirect, clearPin, lockNow } from "./lockActions";
 
 export type GuardedKey = "enabled" | "rememberDevice" | "encryptData";
@@ -27,10 +28,8 @@ export function AppLockLines({ status, onGuarded, onPin }: {
         <>
           <Line label="Lock when idle" hint="After this long without touching Vesk.">
             {(id) => (
-              <select id={id} className="sec-select" value={c.idleMinutes}
-                onChange={(e) => void changeDirect("idleMinutes", Number(e.target.value))}>
-                {choicesWith(IDLE_MINUTES, c.idleMinutes).map((m) => <option key={m} value={m}>{idleLabel(m)}</option>)}
-              </select>
+              <ChoiceSelect id={id} value={c.idleMinutes} choices={IDLE_MINUTES} label={idleLabel}
+                onChange={(n) => void changeDirect("idleMinutes", n)} />
             )}
           </Line>
           <Line label="Lock when hidden or minimized" hint="Including closing to the tray.">
