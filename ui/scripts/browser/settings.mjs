@@ -118,7 +118,9 @@ export async function run({ page, baseUrl, check, assert, results }) {
     await shot("settings-finder");
     await box.fill("zzzq");
     await page.getByText("Nothing matches “zzzq”.").waitFor();
-    await page.getByRole("heading", { level: 1, name: "Settings" }).click();
+    await bar.click({ position: { x: 4, y: 4 } });
+    assert(await box.inputValue() === "zzzq", "a press on the tab bar should keep the box");
+    await page.locator("#set-sec-title").click();
     assert(await box.inputValue() === "", "a press outside should empty the box");
   });
 
@@ -129,7 +131,10 @@ export async function run({ page, baseUrl, check, assert, results }) {
     assert(await page.getByRole("button", { name: "Check for updates" }).isDisabled(), "the check should be disabled");
     await page.getByText(/ · browser preview$/).waitFor();
     await page.getByText(/^Vesk draws itself with Chromium \d/).waitFor();
-    await page.waitForTimeout(200);
+    // Tall enough to show the whole pane, the checks of this computer too.
+    await page.setViewportSize({ width: 1320, height: 1240 });
+    await page.waitForTimeout(250);
     await shot("settings-about");
+    await page.setViewportSize({ width: 1320, height: 850 });
   });
 }
