@@ -22,7 +22,8 @@ export async function run({ page, baseUrl, check, assert, results }) {
   const shot = (name) => page.screenshot({ path: join(results, `${name}.png`) });
   const box = page.getByRole("textbox", { name: "Find a setting" });
   const bar = page.getByRole("tablist", { name: "Settings sections" });
-  const region = (title) => page.getByRole("region", { name: title, exact: true });
+  // The pane's region; a block of the pane may carry the same title (Lockbox), and comes after it.
+  const region = (title) => page.getByRole("region", { name: title, exact: true }).first();
   const standIn = () => page.locator("#set-pane").evaluate((el) => /isn't built yet/.test(el.textContent ?? ""));
   const found = (block) => page.locator(`#set-${block}.is-found`);
 

@@ -45,7 +45,8 @@ describe("the settings page", () => {
   ])("the route tab %s opens %s", (t, title) => {
     useStore.setState({ route: { view: "settings", tab: t } });
     render(<SettingsView />);
-    expect(screen.getByRole("region", { name: title })).toBeTruthy();
+    // A pane's own block may share the pane's title (Lockbox); the pane's region comes first.
+    expect(screen.getAllByRole("region", { name: title })[0]?.id).toBe("set-pane");
   });
 
   it("an unknown tab shows the pane shown last", () => {
