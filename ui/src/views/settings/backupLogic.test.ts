@@ -67,7 +67,7 @@ describe("backup commands", () => {
 
   it("sends nothing when the restore is not confirmed", async () => {
     const send = vi.fn(async () => null);
-    const confirm = vi.fn(async () => false);
+    const confirm = vi.fn(async (_q: { body: string }) => false);
     expect(await restoreBackup("/b/old.veskbk", "", { confirm, run: runner([]), send })).toBe(false);
     expect(send).not.toHaveBeenCalled();
     expect(confirm.mock.calls[0]![0].body).toContain("what's in old.veskbk.");

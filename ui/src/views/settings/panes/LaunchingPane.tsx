@@ -63,7 +63,7 @@ export function LaunchingPane() {
       <Block id="open" title="Where things open" hint="Fire opens a project folder in these.">
         <Line label="Terminal" hint={hint && <>{hint}{windows && <> {chip("Windows Terminal", found?.windowsTerminal ? "wt" : null)}</>}</>}>
           {(id) => (
-            <select id={id} className="ap-input" value={terminal} onChange={(e) => void useStore.getState().saveSettings({ terminal: e.currentTarget.value })}>
+            <select id={id} className="ap-input ln-select" value={terminal} onChange={(e) => void useStore.getState().saveSettings({ terminal: e.currentTarget.value })}>
               {choices.map((c) => <option key={c.value} value={c.value}>{c.label}</option>)}
             </select>
           )}
