@@ -12,6 +12,7 @@ import { relativeTime } from "../../../../format/time";
 import { Block, Line } from "../../blocks";
 import { backupFolderOf, clampKeep, copiesHint, EVERY_CHOICES, everyChoice, folderHint, KEEP_MAX, KEEP_MIN } from "../../backupLogic";
 import { SealCopies } from "./SealCopies";
+import { useBusy } from "./parts";
 
 type Copies = { state: "loading" } | { state: "ready"; copies: BackupEntry[] } | { state: "error"; error: string };
 
@@ -82,22 +83,17 @@ export function KeepBlock() {
   const keep = settings.backupKeep;
   const every = everyChoice(settings.backupEvery);
   const [copies, readCopies] = useCopies(folder, keep);
-  const [copying, setCopying] = useState(false);
+  const [copying, whileCopying] = useBusy();
 
   const save = useStore.getState().saveSettings;
   const choose = async () => {
     const picked = await chooseFolder("Where to keep copies");
     if (picked) await save({ backupFolder: picked });
   };
-  const copyNow = async () => {
-    setCopying(true);
-    try {
-      await useStore.getState().runWithToast(() => api.backupNow(), "Copy saved.");
-      readCopies();
-    } finally {
-      setCopying(false);
-    }
-  };
+  const copyNow = () => whileCopying(async () => {
+    await useStore.getState().runWithToast(() => api.backupNow(), "Copy saved.");
+    readCopies();
+  });
 
   return (
     <Block

@@ -4,6 +4,7 @@ import { api } from "../../../../shell/api";
 import { useStore } from "../../../../store/store";
 import { Line } from "../../blocks";
 import { sealCopies, sealFormError, sealHint, unsealCopies } from "../../backupLogic";
+import { useBusy } from "./parts";
 
 function calls() {
   const store = useStore.getState();
@@ -25,7 +26,7 @@ export function SealCopies() {
   const [password, setPassword] = useState("");
   const [again, setAgain] = useState("");
   const [error, setError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
+  const [busy, whileBusy] = useBusy();
 
   const close = () => {
     setOpen(false);
@@ -43,12 +44,7 @@ export function SealCopies() {
       close();
       return;
     }
-    setBusy(true);
-    try {
-      await unsealCopies(calls());
-    } finally {
-      setBusy(false);
-    }
+    await whileBusy(() => unsealCopies(calls()));
   };
 
   const submit = async (e: React.FormEvent) => {
@@ -56,12 +52,9 @@ export function SealCopies() {
     const problem = sealFormError(password, again);
     setError(problem);
     if (problem) return;
-    setBusy(true);
-    try {
+    await whileBusy(async () => {
       if (await sealCopies(password, calls())) close();
-    } finally {
-      setBusy(false);
-    }
+    });
   };
 
   return (
