@@ -6,6 +6,8 @@ import { keepPainting } from "./look.mjs";
 
 export async function run({ check, expect, until, exec, invoke, navigate, wd, session, artifacts, root }) {
   const shot = async (name) => {
+    // Toasts fade on their own timers; the picture waits so they cover nothing.
+    await until("the toasts gone", () => exec("return document.querySelectorAll('.w-toast').length === 0"), 8000).catch(() => {});
     await keepPainting(exec);
     const png = await wd("GET", `/session/${session}/screenshot`);
     mkdirSync(artifacts, { recursive: true });

@@ -11,6 +11,7 @@ import { opensIn, type TextKey, terminalHint } from "../launchingLogic";
 import { useSettingEdits } from "./launching/useSettingEdits";
 import "../../../appearance/appearance.css";
 import "./launching.css";
+import "./selects.css";
 
 type Tools = { state: "loading" } | { state: "ready"; tools: DetectedTools; under: string } | { state: "error"; error: string };
 
