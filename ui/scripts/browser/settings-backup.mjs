@@ -1,6 +1,7 @@
 // Browser checks of the backup and launching panes against the preview: "Copy now" waits for a folder,
 // exports go out plain or sealed, a cancelled restore sends nothing, and a folder lists its copies.
 import { join } from "node:path";
+import { freshPreview } from "./freshPreview.mjs";
 
 const FOLDER = "/home/sam/Sync/Vesk backups";
 
@@ -31,15 +32,13 @@ export async function run({ page, baseUrl, check, assert, results }) {
   const toast = (text) => page.locator(".w-toasts").getByText(text, { exact: true }).first().waitFor({ timeout: 10_000 });
 
   await check("settings-backup: \"Copy now\" is disabled until a folder is chosen", async () => {
-    // The preview plays the platform this program runs on.
-    await page.goto(`${baseUrl}?platform=linux`);
+    // The preview plays the platform this program runs on, with no backup folder yet.
+    await freshPreview(page, `${baseUrl}?platform=linux`);
     await page.evaluate(() => {
       const data = JSON.parse(localStorage.getItem("vesk.mock.v1"));
-      data.settings.onboarded = true;
       data.settings.backupFolder = null;
       data.settings.backupEncrypted = false;
       localStorage.setItem("vesk.mock.v1", JSON.stringify(data));
-      localStorage.removeItem("vesk.mock.lock");
     });
     await page.reload();
     await page.locator(".today-view").waitFor({ timeout: 10_000 });
