@@ -1,46 +1,32 @@
 // Settings pane 05: the terminal and editor projects open in, and the Codex and Claude commands.
-import { useEffect, useState } from "react";
 import { api } from "../../../shell/api";
 import { chooseFile } from "../../../shell/dialogs";
-import { errorText } from "../../../shell/errorText";
 import type { DetectedTools } from "../../../shell/records";
 import { useStore } from "../../../store/store";
 import { terminalChoices } from "../../../widgets/terminalChoices";
 import { Block, FoundChip, Line, PaneHead } from "../blocks";
 import { opensIn, type TextKey, terminalHint } from "../launchingLogic";
+import { useOnce } from "../useOnce";
 import { useSettingEdits } from "./launching/useSettingEdits";
 import "../../../appearance/appearance.css";
 import "./launching.css";
 import "./selects.css";
 
-type Tools = { state: "loading" } | { state: "ready"; tools: DetectedTools; under: string } | { state: "error"; error: string };
-
-/** What is installed here, asked once when the pane opens. */
-function useTools(): Tools {
-  const [tools, setTools] = useState<Tools>({ state: "loading" });
-  useEffect(() => {
-    let live = true;
-    const under = useStore.getState().settings.terminal;
-    api.tools().then(
-      (t) => live && setTools({ state: "ready", tools: t, under }),
-      (e) => live && setTools({ state: "error", error: errorText(e) }),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
-  return tools;
+/** What is installed here, asked once when the pane opens, with the terminal setting it was asked under. */
+async function lookForTools(): Promise<{ tools: DetectedTools; under: string }> {
+  const under = useStore.getState().settings.terminal;
+  return { tools: await api.tools(), under };
 }
 
 export function LaunchingPane() {
   const platform = useStore((s) => s.platform);
   const terminal = useStore((s) => s.settings.terminal);
-  const tools = useTools();
-  const found = tools.state === "ready" ? tools.tools : null;
+  const asked = useOnce(lookForTools);
+  const found = asked?.value?.tools ?? null;
   const edits = useSettingEdits();
   const choices = terminalChoices(platform, found, terminal);
   const windows = platform === "windows";
-  const opens = opensIn(windows ? "auto" : terminal, choices, found, tools.state === "ready" ? tools.under : null);
+  const opens = opensIn(windows ? "auto" : terminal, choices, found, asked?.value?.under ?? null);
   const hint = terminalHint(platform, opens);
   const chip = (name: string, path: string | null | undefined) => found && <FoundChip name={name} path={path} />;
 
@@ -80,7 +66,7 @@ export function LaunchingPane() {
             </>
           )}
         </Line>
-        {tools.state === "error" && <p className="ln-note" role="alert">{tools.error}</p>}
+        {asked?.error && <p className="ln-note" role="alert">{asked.error}</p>}
       </Block>
       <Block id="codex" title="Codex" hint="New and resumed sessions open in your terminal.">
         <Line label="Codex command" hint={chip("codex", found?.codex)}>{field("codexCommand", "codex")}</Line>
