@@ -334,6 +334,7 @@ async function main() {
   await look.runLookChecks({
     check, expect, until, sleep, exec, inPage, invoke, navigate, wd, session, artifacts,
   });
+  await (await import("./checks/settings-backup.mjs")).run({ check, expect, until, exec, invoke, navigate, wd, session, artifacts, root });
 
   const foreign = join(root, "foreign.html");
   writeFileSync(foreign, "<!doctype html><title>foreign</title><p>not ours</p>");
