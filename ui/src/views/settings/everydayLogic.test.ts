@@ -1,20 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { defaultSettings } from "../../store/settings";
 import {
-  changeOnLeave, currencyTyped, hasOverrides, parseRate, RATE_CURRENCIES, rateText, ratesAfter, sameRates, shownValue,
+  currencyTyped, hasOverrides, parseRate, RATE_CURRENCIES, rateText, ratesAfter, sameRates,
 } from "./everydayLogic";
-
-describe("the settings edit rule", () => {
-  const stored = { ...defaultSettings(), currency: "USD" };
-  it("shows the edit over the stored value and saves only a changed key", () => {
-    expect(shownValue({}, stored, "currency")).toBe("USD");
-    expect(shownValue({ currency: "EU" }, stored, "currency")).toBe("EU");
-    expect(changeOnLeave({ currency: "EUR" }, stored, "currency")).toEqual({ currency: "EUR" });
-    expect(changeOnLeave({ currency: "USD" }, stored, "currency")).toBeNull();
-    expect(changeOnLeave({}, stored, "currency")).toBeNull();
-    expect(changeOnLeave({ currency: "EUR", shortcut: "Ctrl+J" }, stored, "shortcut")).toEqual({ shortcut: "Ctrl+J" });
-  });
-});
 
 describe("the currency field", () => {
   it.each([["eur", "EUR"], ["inr", "INR"], ["gbpx", "GBP"], ["", ""], ["Eu", "EU"]])("%s is shown as %s", (typed, shown) => {

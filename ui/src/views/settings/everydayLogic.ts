@@ -2,24 +2,6 @@
 import type { Settings } from "../../store/types";
 import { BUILT_IN_RATES } from "../subs/subMaths";
 
-/** Edited, not yet saved text values, by settings key. */
-export type Edited = Partial<Record<keyof Settings, string>>;
-
-/** What a text field shows: its edited value, else the stored one. */
-export function shownValue(edited: Edited, stored: Settings, key: keyof Settings): string {
-  const value = edited[key];
-  if (value !== undefined) return value;
-  const saved = stored[key];
-  return typeof saved === "string" ? saved : "";
-}
-
-/** The change to save when a field is left: only its own key, and only when it differs from the stored value. */
-export function changeOnLeave(edited: Edited, stored: Settings, key: keyof Settings): Partial<Settings> | null {
-  const value = edited[key];
-  if (value === undefined || value === stored[key]) return null;
-  return { [key]: value } as Partial<Settings>;
-}
-
 export const CURRENCY_LENGTH = 3;
 
 /** The currency field as typed: upper-cased and at most three characters. */

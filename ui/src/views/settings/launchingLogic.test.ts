@@ -1,29 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { blurSave, opensIn, shownValue, terminalHint, withoutEdit } from "./launchingLogic";
+import { opensIn, terminalHint } from "./launchingLogic";
 
-const stored = { editorPath: "", codexCommand: "codex", codexArgs: "", claudeCommand: "claude", claudeArgs: "--model opus" };
 const choices = [{ value: "auto", label: "Automatic" }, { value: "gnome-terminal", label: "GNOME Terminal" }, { value: "kitty", label: "kitty" }];
-
-describe("the settings edit rule", () => {
-  it("shows the typed text over the stored one", () => {
-    expect(shownValue({}, stored, "claudeArgs")).toBe("--model opus");
-    expect(shownValue({ claudeArgs: "" }, stored, "claudeArgs")).toBe("");
-  });
-
-  it.each([
-    ["nothing typed", {}, null],
-    ["typed back to the stored text", { claudeArgs: "--model opus" }, null],
-    ["changed", { claudeArgs: "--verbose" }, { claudeArgs: "--verbose" }],
-    ["emptied", { claudeArgs: "" }, { claudeArgs: "" }],
-    ["another field changed", { codexArgs: "-q" }, null],
-  ])("on leaving a field: %s", (_name, edits, saved) => {
-    expect(blurSave(edits, stored, "claudeArgs")).toEqual(saved);
-  });
-
-  it("forgets one field's text and keeps the others", () => {
-    expect(withoutEdit({ claudeArgs: "a", codexArgs: "b" }, "claudeArgs")).toEqual({ codexArgs: "b" });
-  });
-});
 
 describe("the terminal hint", () => {
   it.each([

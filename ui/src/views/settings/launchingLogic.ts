@@ -1,30 +1,8 @@
-// The launching pane's rules, apart from React: the edit rule for its text fields and the terminal's hint.
+// The launching pane's rules, apart from React: its text fields and the terminal's hint.
 import type { DetectedTools } from "../../shell/records";
-import type { Settings } from "../../store/types";
 import type { Choice } from "../../widgets/terminalChoices";
 
 export type TextKey = "editorPath" | "codexCommand" | "codexArgs" | "claudeCommand" | "claudeArgs";
-export type Edits = Partial<Record<TextKey, string>>;
-
-/** A field shows what was typed into it, else what is stored. */
-export function shownValue(edits: Edits, stored: Pick<Settings, TextKey>, key: TextKey): string {
-  return edits[key] ?? stored[key] ?? "";
-}
-
-/** Leaving a field saves that key alone, and only when the typed text differs from the stored one. */
-export function blurSave(edits: Edits, stored: Pick<Settings, TextKey>, key: TextKey): Partial<Settings> | null {
-  const typed = edits[key];
-  if (typed === undefined || typed === (stored[key] ?? "")) return null;
-  return { [key]: typed };
-}
-
-export function withoutEdit(edits: Edits, key: TextKey): Edits {
-  if (!(key in edits)) return edits;
-  const rest = { ...edits };
-  delete rest[key];
-  return rest;
-}
-
 function labelOf(value: string, choices: readonly Choice[]): string {
   return choices.find((c) => c.value === value)?.label ?? value;
 }

@@ -5,7 +5,6 @@ import { KeepBlock } from "./backup/KeepBlock";
 import { RestoreBlock } from "./backup/RestoreBlock";
 import "../../../appearance/appearance.css";
 import "./backup.css";
-import "./selects.css";
 
 export function BackupPane() {
   return (

@@ -9,7 +9,7 @@ export function ChoiceSelect({ id, value, choices, label, onChange }: {
   onChange: (n: number) => void;
 }) {
   return (
-    <select id={id} className="sec-select" value={value} onChange={(e) => onChange(Number(e.target.value))}>
+    <select id={id} className="set-select" value={value} onChange={(e) => onChange(Number(e.target.value))}>
       {choicesWith(choices, value).map((n) => <option key={n} value={n}>{label(n)}</option>)}
     </select>
   );

@@ -7,10 +7,9 @@ import { terminalChoices } from "../../../widgets/terminalChoices";
 import { Block, FoundChip, Line, PaneHead } from "../blocks";
 import { opensIn, type TextKey, terminalHint } from "../launchingLogic";
 import { useOnce } from "../useOnce";
-import { useSettingEdits } from "./launching/useSettingEdits";
+import { useSettingEdits } from "./useSettingEdits";
 import "../../../appearance/appearance.css";
 import "./launching.css";
-import "./selects.css";
 
 /** What is installed here, asked once when the pane opens, with the terminal setting it was asked under. */
 async function lookForTools(): Promise<{ tools: DetectedTools; under: string }> {
@@ -33,7 +32,7 @@ export function LaunchingPane() {
   const field = (key: TextKey, placeholder: string) => (id: string) => (
     <input
       id={id} type="text" className="ap-input ln-field" spellCheck={false} autoComplete="off" placeholder={placeholder}
-      value={edits.value(key)} onChange={(e) => edits.change(key, e.currentTarget.value)} onBlur={() => edits.blur(key)}
+      value={edits.value(key)} onChange={(e) => edits.edit(key, e.currentTarget.value)} onBlur={() => edits.leave(key)}
     />
   );
 
@@ -50,7 +49,7 @@ export function LaunchingPane() {
       <Block id="open" title="Where things open" hint="Fire opens a project folder in these.">
         <Line label="Terminal" hint={hint && <>{hint}{windows && <> {chip("Windows Terminal", found?.windowsTerminal ? "wt" : null)}</>}</>}>
           {(id) => (
-            <select id={id} className="ap-input ln-select" value={terminal} onChange={(e) => void useStore.getState().saveSettings({ terminal: e.currentTarget.value })}>
+            <select id={id} className="set-select" value={terminal} onChange={(e) => void useStore.getState().saveSettings({ terminal: e.currentTarget.value })}>
               {choices.map((c) => <option key={c.value} value={c.value}>{c.label}</option>)}
             </select>
           )}

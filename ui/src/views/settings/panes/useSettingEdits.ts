@@ -2,7 +2,7 @@
 import { useState } from "react";
 import { useStore } from "../../../store/store";
 import type { Settings } from "../../../store/types";
-import { changeOnLeave, type Edited, shownValue } from "../everydayLogic";
+import { changeOnLeave, type Edited, shownValue, withoutEdit } from "../settingEdits";
 
 export function useSettingEdits() {
   const settings = useStore((s) => s.settings);
@@ -10,14 +10,12 @@ export function useSettingEdits() {
   return {
     value: (key: keyof Settings) => shownValue(edited, settings, key),
     edit: (key: keyof Settings, text: string) => setEdited((e) => ({ ...e, [key]: text })),
+    /** Forgets the typed text; the store's optimistic copy shows the saved one at once. */
+    drop: (key: keyof Settings) => setEdited((e) => withoutEdit(e, key)),
     /** On blur: the field goes back to showing the store, which holds the save (or the rollback). */
     leave: (key: keyof Settings) => {
       const change = changeOnLeave(edited, useStore.getState().settings, key);
-      setEdited((e) => {
-        const rest = { ...e };
-        delete rest[key];
-        return rest;
-      });
+      setEdited((e) => withoutEdit(e, key));
       if (change) void useStore.getState().saveSettings(change);
     },
   };

@@ -113,7 +113,7 @@ export function KeepBlock() {
       </Line>
       <Line label="How often" hint={every.hint}>
         {(id) => (
-          <select id={id} className="ap-input bk-select" value={every.id} onChange={(e) => void save({ backupEvery: e.currentTarget.value })}>
+          <select id={id} className="set-select" value={every.id} onChange={(e) => void save({ backupEvery: e.currentTarget.value })}>
             {EVERY_CHOICES.map((c) => <option key={c.id} value={c.id}>{c.name}</option>)}
           </select>
         )}
