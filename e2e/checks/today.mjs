@@ -55,11 +55,19 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     await exec("document.activeElement instanceof HTMLElement && document.activeElement.blur(); return true;");
     await shot("today-launcher");
     // Three letters typed with nothing focused go to the search.
-    for (const k of ["h", "a", "r"]) {
-      await exec(`window.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], bubbles: true, cancelable: true })); return true;`, [k]);
-    }
+    // Real key presses, so the letters after the first land in the field the first one focused.
+    await wd("POST", `/session/${session}/actions`, {
+      actions: [{ type: "key", id: "keyboard", actions: [..."har"].flatMap((k) => [{ type: "keyDown", value: k }, { type: "keyUp", value: k }]) }],
+    });
+    await wd("DELETE", `/session/${session}/actions`).catch(() => {});
     const typed = await until("the search to fill", () => exec(`const f = document.querySelector('.ln-field');
-      return f && f.value === 'har' ? { focused: f === document.activeElement, titles: [...document.querySelectorAll('.ln-tile-title')].map((t) => t.textContent) } : null;`), 3000);
+      return f && f.value === 'har' ? { focused: f === document.activeElement, titles: [...document.querySelectorAll('.ln-tile-title')].map((t) => t.textContent) } : null;`), 3000)
+      .catch(async (error) => {
+        const seen = await exec(`const f = document.querySelector('.ln-field');
+          return JSON.stringify({ value: f && f.value, active: document.activeElement && document.activeElement.outerHTML.slice(0, 80),
+            overlays: [...document.querySelectorAll('[role="dialog"], [role="menu"], .slash-menu, .look-popover')].map((e) => e.outerHTML.slice(0, 80)) });`);
+        throw new Error(`${error.message}: ${seen}`);
+      });
     expect(typed.focused, "the search field has no focus");
     expect(typed.titles[0] === "Harbour", `best match: ${typed.titles[0]}`);
     expect(typed.titles[typed.titles.length - 1] === "New note “har”", `last tile: ${typed.titles[typed.titles.length - 1]}`);

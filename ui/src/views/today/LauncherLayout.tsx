@@ -47,6 +47,12 @@ function runTile(tile: Tile, fire: boolean): void {
   }
 }
 
+/** A path that wraps only after its separators. */
+function PathText({ path }: { path: string }) {
+  const parts = path.split(/([\\/])/);
+  return <>{parts.map((p, i) => (i % 2 === 1 ? <span key={i}>{p}<wbr /></span> : p))}</>;
+}
+
 function TileMark({ tile }: { tile: Tile }) {
   const glyph = tile.group === "Stations" ? tile.mark
     : tile.group === "Pantry shelves" ? <FolderSimple size={22} weight="fill" aria-hidden />
@@ -170,7 +176,8 @@ export function LauncherLayout({ home }: { home: HomeProps }) {
           <span className="ln-tile-text">
             <span className="ln-tile-title">{tile.title}</span>
             <span className={`ln-tile-sub${tile.path ? " mono" : ""}`}>
-              {tile.subtitle ? middleCut(tile.subtitle, 34) : tile.group === "Stations" ? "No folder linked" : ""}
+              {tile.subtitle ? (tile.path ? <PathText path={middleCut(tile.subtitle, 34)} /> : tile.subtitle)
+                : tile.group === "Stations" ? "No folder linked" : ""}
             </span>
             {searching && <span className="ln-tile-kind">{tileKind(tile)}</span>}
           </span>
