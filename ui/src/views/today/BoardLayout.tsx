@@ -10,7 +10,7 @@ import { BurnFigures } from "../subs/MoneyViews";
 import { BOARD_COLUMNS, boardColumns, boardLine, MOVES, moveText, newestSessionIn, ticketsText } from "./board";
 import type { Station } from "./homeData";
 import type { HomeProps } from "./homeProps";
-import { DueRow, GreetingHead, go, HomeBar, LinkButton, Panel, StatusDot } from "./pieces";
+import { DueRow, go, HomeHead, LinkButton, Panel, StatusDot } from "./pieces";
 import { useRecentSessions } from "./useHomeData";
 
 async function setStatus(id: string, status: string): Promise<boolean> {
@@ -46,16 +46,18 @@ function BoardCard({ station, sessions, now }: { station: Station; sessions: Ses
       {last && <div className="board-card-session">↳ {last.title}</div>}
       <div className="board-card-meta">{ticketsText(station.sessions)} · {relativeTime(station.lastActive, now)}</div>
       <div className="board-card-foot">
-        <select
-          className="board-card-status"
-          title="Move to another column"
-          aria-label={`Status of ${title}`}
-          value={station.status}
-          onClick={(e) => e.stopPropagation()}
-          onChange={(e) => void moveStation(station, e.target.value)}
-        >
-          {MOVES.map((m) => <option key={m.status} value={m.status}>{m.option}</option>)}
-        </select>
+        <span className="board-card-status-wrap">
+          <select
+            className="board-card-status"
+            title="Move to another column"
+            aria-label={`Status of ${title}`}
+            value={station.status}
+            onClick={(e) => e.stopPropagation()}
+            onChange={(e) => void moveStation(station, e.target.value)}
+          >
+            {MOVES.map((m) => <option key={m.status} value={m.status}>{m.option}</option>)}
+          </select>
+        </span>
         <span className="board-card-gap" />
         {path && <FireMini path={path} title={title} stop />}
       </div>
@@ -71,11 +73,9 @@ export function BoardLayout({ home }: { home: HomeProps }) {
   const soon = figures.upcoming.filter((u) => u.days <= 30).slice(0, 8);
   return (
     <div className="today-board">
-      <header className="today-head">
-        <HomeBar />
-        <GreetingHead greeting={greeting} />
+      <HomeHead greeting={greeting}>
         <p className="today-line">{boardLine(stations)}</p>
-      </header>
+      </HomeHead>
       {stations.length === 0 ? (
         <div className="today-all-off">
           <EmptyState

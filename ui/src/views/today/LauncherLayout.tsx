@@ -16,7 +16,7 @@ import type { HomeProps } from "./homeProps";
 import {
   isNoteTile, launcherTiles, resultsText, searchHeading, searchTiles, type Tile, tileKind, tileLabel, typedCharacter,
 } from "./launcher";
-import { GreetingHead, go, HomeBar, lockLockbox, Panel, RefreshButton } from "./pieces";
+import { go, HomeHead, lockLockbox, Panel, RefreshButton } from "./pieces";
 
 const ACTION_ICONS: Record<string, ReactElement> = {
   "action:New note": <NotePencil size={22} aria-hidden />,
@@ -200,10 +200,7 @@ export function LauncherLayout({ home }: { home: HomeProps }) {
 
   return (
     <div className="today-launcher">
-      <header className="today-head">
-        <HomeBar />
-        <GreetingHead greeting={greeting} />
-      </header>
+      <HomeHead greeting={greeting} />
       <div className="ln-search">
         <input
           ref={field}

@@ -52,6 +52,17 @@ export function GreetingHead({ greeting, className = "" }: { greeting: Greeting;
   );
 }
 
+/** The head most layouts open with: the home bar, the greeting and whatever follows it. */
+export function HomeHead({ greeting, children }: { greeting: Greeting; children?: ReactNode }) {
+  return (
+    <header className="today-head">
+      <HomeBar />
+      <GreetingHead greeting={greeting} />
+      {children}
+    </header>
+  );
+}
+
 export function AllOff({ layout }: { layout: LayoutId }) {
   const spec = layoutOf(layout);
   const bringBack = () => useStore.getState().setAppearance((cur) => ({
