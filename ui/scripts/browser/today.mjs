@@ -150,6 +150,16 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await page.keyboard.press("Escape");
     assert((await field.inputValue()) === "", "Escape kept the text");
     await page.getByRole("heading", { name: "Stations" }).waitFor();
+    // A folder tile: Ctrl Enter fires Claude there, Enter shows it in the file manager.
+    const folder = page.getByRole("button", { name: /^Downloads, .*Enter to open it in Explorer, Control Enter to fire Claude\.$/ });
+    await folder.focus();
+    await page.keyboard.press("Control+Enter");
+    await page.getByText("Firing up Claude").waitFor();
+    await folder.focus();
+    await page.keyboard.press("Enter");
+    await page.waitForTimeout(300);
+    assert(await today.count() === 1, "Enter on a folder tile left the home");
+    assert(await page.locator(".w-toast.tone-error").count() === 0, "Enter on a folder tile failed");
     await blur();
     await page.keyboard.type("zqxv");
     await page.getByRole("heading", { name: "Nothing called “zqxv”" }).waitFor();
