@@ -16,7 +16,8 @@ afterEach(() => {
   removeBridge();
 });
 
-const region = () => screen.getByRole("region");
+// The pane area; the blocks inside a pane are regions too.
+const region = () => document.getElementById("set-pane")!;
 const tab = (name: RegExp) => screen.getByRole("tab", { name });
 
 describe("the settings page", () => {
