@@ -35,7 +35,7 @@ export function GlassPane() {
             </Note>
           )}
         </div>
-        <div className="set-part">
+        <div className="set-part set-titlebar">
           <h4 className="set-part-title">Title bar</h4>
           <TitleBarFields look={look} onChange={change} platform={platform} />
         </div>
