@@ -1,30 +1,15 @@
 // The custom style sheet: saved a moment after the last change and at once on leaving the field.
-import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import { CUSTOM_CSS_MAX } from "../../../../look/normalize";
 import { useStore } from "../../../../store/store";
-import { useDebounced } from "../../../../widgets/hooks";
 import { CSS_PLACEHOLDER, CSS_SAVE_MS, CSS_VARIABLES, cssCounts, insertVariable } from "../../lookLogic";
+import { useLookText } from "./useLookText";
 
 const FIELD_ID = "set-css-field";
 
 export function CustomCss() {
-  const stored = useStore((s) => s.settings.appearance.customCss);
-  const [text, setText] = useState(stored);
-  // The last text this field saved; any other stored text came from elsewhere (Undo, a reset, Ctrl Shift 0).
-  const sent = useRef(stored);
-  useEffect(() => {
-    if (stored === sent.current) return;
-    sent.current = stored;
-    setText(stored);
-  }, [stored]);
-  const save = useDebounced((value: string) => {
-    sent.current = value;
-    if (value !== useStore.getState().settings.appearance.customCss) useStore.getState().setAppearance({ customCss: value });
-  }, CSS_SAVE_MS);
-  const edit = (value: string) => {
-    setText(value);
-    save.call(value);
-  };
+  const css = useLookText("customCss", CSS_SAVE_MS);
+  const { text, stored, edit } = css;
 
   const area = useRef<HTMLTextAreaElement>(null);
   const [caret, setCaret] = useState<{ at: number; round: number } | null>(null);
@@ -44,10 +29,9 @@ export function CustomCss() {
   };
 
   const clear = () => {
-    const before = text;
-    setText("");
-    save.call("");
-    save.flush();
+    // An emptied field whose save is still waiting leaves the saved text to bring back.
+    const before = text !== "" ? text : stored;
+    css.flush("");
     useStore.getState().toast("Custom CSS cleared.", "info", {
       label: "Undo",
       run: () => useStore.getState().setAppearance({ customCss: before }),
@@ -80,7 +64,7 @@ export function CustomCss() {
         autoCapitalize="off"
         value={text}
         onChange={(e) => edit(e.currentTarget.value)}
-        onBlur={() => save.flush()}
+        onBlur={() => css.flush()}
       />
       <p className="set-line-hint">
         Vesk sets its colours and sizes on the page itself, so overriding one of its variables needs <code>!important</code>.

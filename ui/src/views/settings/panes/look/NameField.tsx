@@ -1,31 +1,12 @@
 // "Your name": saved trimmed a moment after the last key, at once on Enter or leaving the field.
-import { useEffect, useRef, useState } from "react";
 import { NAME_MAX } from "../../../../look/normalize";
-import { useStore } from "../../../../store/store";
-import { useDebounced, useNow } from "../../../../widgets/hooks";
+import { useNow } from "../../../../widgets/hooks";
 import { greetingSample, NAME_SAVE_MS } from "../../lookLogic";
+import { useLookText } from "./useLookText";
 
 export function NameField({ labelledBy }: { labelledBy: string }) {
-  const stored = useStore((s) => s.settings.appearance.name);
-  const [text, setText] = useState(stored);
-  // The last name this field saved; any other stored name came from elsewhere (an Undo, a reset).
-  const sent = useRef(stored);
-  useEffect(() => {
-    if (stored === sent.current) return;
-    sent.current = stored;
-    setText(stored);
-  }, [stored]);
-  const save = useDebounced((value: string) => {
-    const name = value.trim();
-    sent.current = name;
-    if (name !== useStore.getState().settings.appearance.name) useStore.getState().setAppearance({ name });
-  }, NAME_SAVE_MS);
+  const name = useLookText("name", NAME_SAVE_MS, (t) => t.trim());
   const now = useNow(60_000);
-  const finish = () => {
-    save.call(text);
-    save.flush();
-    setText((t) => t.trim());
-  };
   return (
     <div className="set-name">
       <input
@@ -36,18 +17,14 @@ export function NameField({ labelledBy }: { labelledBy: string }) {
         placeholder="Your first name"
         autoComplete="given-name"
         spellCheck={false}
-        value={text}
-        onChange={(e) => {
-          const value = e.currentTarget.value;
-          setText(value);
-          save.call(value);
-        }}
-        onBlur={finish}
+        value={name.text}
+        onChange={(e) => name.edit(e.currentTarget.value)}
+        onBlur={() => name.flush()}
         onKeyDown={(e) => {
-          if (e.key === "Enter") finish();
+          if (e.key === "Enter") name.flush();
         }}
       />
-      <p className="set-greeting-sample" aria-live="polite">{greetingSample(text, now)}</p>
+      <p className="set-greeting-sample" aria-live="polite">{greetingSample(name.text, now)}</p>
     </div>
   );
 }
