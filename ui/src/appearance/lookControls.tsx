@@ -246,11 +246,11 @@ export function FontControl({ look, onChange, name = "" }: ControlProps & { name
   return (
     <div className="ap-field">
       <div className="ap-specimen">
-        <p className="ap-spec-display" style={{ fontFamily: fontFamily(names[0], "display") }}>
+        <p className="ap-specimen-display" style={{ fontFamily: fontFamily(names[0], "display") }}>
           {greeting().replace(/\.$/, "")}{trimmed ? `, ${trimmed}` : ""}.
         </p>
         <p style={{ fontFamily: fontFamily(names[1], "ui") }}>Three sessions ran today, and one renewal is due on Friday.</p>
-        <p className="ap-spec-mono" style={{ fontFamily: fontFamily(names[2], "mono") }}>~/code/vesk · main · #A1F3</p>
+        <p className="ap-specimen-mono" style={{ fontFamily: fontFamily(names[2], "mono") }}>~/code/vesk · main · #A1F3</p>
         <p className="ap-aside">{names.map((f) => f.name).join(" · ")}</p>
       </div>
       <ChoiceChips

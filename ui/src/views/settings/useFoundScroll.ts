@@ -45,21 +45,21 @@ export function useFoundScroll(shown: PaneId, region: RefObject<HTMLElement | nu
       if (!root || request.seq <= handled && frame === 0) return;
       handled = request.seq;
       if (request.block) {
-        const card = root.querySelector(`#set-${CSS.escape(request.block)}`);
-        if (!card) {
+        const card = document.getElementById(`set-${request.block}`);
+        if (!card || !root.contains(card)) {
           if (++frame < BLOCK_FRAMES) raf = requestAnimationFrame(step);
           return;
         }
         const area = scroller(card);
         area.scrollTop += card.getBoundingClientRect().top - viewTop(area) - FOUND_OFFSET;
         markFound(card);
-        root.querySelector<HTMLElement>(`#set-${CSS.escape(request.block)}-title`)?.focus({ preventScroll: true });
+        document.getElementById(`set-${request.block}-title`)?.focus({ preventScroll: true });
         return;
       }
       const area = scroller(root);
       const top = root.getBoundingClientRect().top - viewTop(area);
       if (top < 0) area.scrollTop += top - TOP_MARGIN;
-      if (request.focus) root.querySelector<HTMLElement>("#set-sec-title")?.focus({ preventScroll: true });
+      if (request.focus) document.getElementById("set-sec-title")?.focus({ preventScroll: true });
     };
     raf = requestAnimationFrame(step);
     return () => cancelAnimationFrame(raf);

@@ -4,7 +4,7 @@ import type { HealthEntry } from "../../shell/records";
 import {
   chipCounts, copiedText, dotTitle, filterLogins, healthNotes, marksOf, ringFraction, splitCode, totpCheckText,
 } from "./logins";
-import { matchScore } from "./matchScore";
+import { matchScore } from "../../markdown/matchScore";
 
 const health = (id: string, over: Partial<HealthEntry> = {}): HealthEntry =>
   ({ id, score: 3, reused: 0, ageDays: 10, hasTotp: false, ...over });

@@ -1,7 +1,7 @@
 // The lockbox list's pure rules: which logins show, in which order, with which marks.
 import type { HealthEntry, TotpCheck } from "../../shell/records";
 import type { Item } from "../../store/types";
-import { matchScore } from "./matchScore";
+import { matchScore } from "../../markdown/matchScore";
 import { urlHost } from "./import/rules";
 
 export type HealthChip = "all" | "weak" | "reused" | "old";

@@ -2,7 +2,7 @@
 // a typed text is tried against the app lock.
 import type { Item } from "../../store/types";
 import { urlHost } from "../../views/vault/import/rules";
-import { matchScore } from "../../views/vault/matchScore";
+import { matchScore } from "../../markdown/matchScore";
 import { summaryOf } from "../../views/vault/logins";
 
 export const QUICK_ROWS = 60;
