@@ -27,7 +27,9 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     await until("the settings page", () => exec("return !!document.querySelector('.set-page')"), 5000);
   };
   const open = async (id) => {
-    await exec(`document.querySelector('.set-tabs [data-pane="' + arguments[0] + '"]').click(); return true;`, [id]);
+    // A pointer's click (detail 1): a keyboard's would move focus to the pane title.
+    await exec(`document.querySelector('.set-tabs [data-pane="' + arguments[0] + '"]')
+      .dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, detail: 1 })); return true;`, [id]);
     await until(`the ${id} pane`, () => exec("return document.querySelector('#set-pane')?.dataset.pane === arguments[0]", [id]), 5000);
     await sleep(500);
     const seen = await exec(`const p = document.querySelector('#set-pane');
