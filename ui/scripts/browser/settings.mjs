@@ -1,5 +1,6 @@
 // Browser checks of the settings page against the preview: tabs, the finder, found blocks, the about pane.
 import { join } from "node:path";
+import { freshPreview } from "./freshPreview.mjs";
 
 // Per pane: its title, a query whose first result lies in it, and that result's block.
 const PANES = [
@@ -26,20 +27,8 @@ export async function run({ page, baseUrl, check, assert, results }) {
   const found = (block) => page.locator(`#set-${block}.is-found`);
 
   await check("settings: opens from Ctrl+, with its head, tab bar and first pane", async () => {
-    await page.goto(baseUrl);
-    await page.evaluate(() => {
-      localStorage.removeItem("vesk.mock.lock");
-      localStorage.removeItem("vesk.mock.v1");
-    });
-    await page.reload();
-    await page.waitForFunction(() => localStorage.getItem("vesk.mock.v1") !== null);
-    await page.evaluate(() => {
-      const data = JSON.parse(localStorage.getItem("vesk.mock.v1"));
-      data.settings.onboarded = true;
-      localStorage.setItem("vesk.mock.v1", JSON.stringify(data));
-    });
     await page.setViewportSize({ width: 1320, height: 850 });
-    await page.reload();
+    await freshPreview(page, baseUrl);
     await page.locator(".today-view").waitFor({ timeout: 10_000 });
     await page.keyboard.press("Control+,");
     await page.locator(".set-page").waitFor({ timeout: 10_000 });
@@ -118,7 +107,9 @@ export async function run({ page, baseUrl, check, assert, results }) {
     await shot("settings-finder");
     await box.fill("zzzq");
     await page.getByText("Nothing matches “zzzq”.").waitFor();
-    await page.getByRole("heading", { level: 1, name: "Settings" }).click();
+    await bar.click({ position: { x: 4, y: 4 } });
+    assert(await box.inputValue() === "zzzq", "a press on the tab bar should keep the box");
+    await page.locator("#set-sec-title").click();
     assert(await box.inputValue() === "", "a press outside should empty the box");
   });
 
@@ -129,7 +120,10 @@ export async function run({ page, baseUrl, check, assert, results }) {
     assert(await page.getByRole("button", { name: "Check for updates" }).isDisabled(), "the check should be disabled");
     await page.getByText(/ · browser preview$/).waitFor();
     await page.getByText(/^Vesk draws itself with Chromium \d/).waitFor();
-    await page.waitForTimeout(200);
+    // Tall enough to show the whole pane, the checks of this computer too.
+    await page.setViewportSize({ width: 1320, height: 1240 });
+    await page.waitForTimeout(250);
     await shot("settings-about");
+    await page.setViewportSize({ width: 1320, height: 850 });
   });
 }

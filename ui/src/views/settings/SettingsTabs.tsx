@@ -27,29 +27,31 @@ export function SettingsTabs({ current }: { current: PaneId }) {
     <div className="set-tabs" role="tablist" aria-label="Settings sections" onKeyDown={onKeyDown}>
       {GROUPS.map((group, gi) => (
         <Fragment key={group.id}>
-          {gi > 0 && <span className="set-tab-sep" role="separator" aria-orientation="vertical" />}
-          {PANES.filter((p) => p.group === group.id).map((p) => {
-            const Icon = PANE_ICONS[p.id];
-            const on = p.id === current;
-            return (
-              <button
-                key={p.id}
-                id={tabId(p.id)}
-                type="button"
-                role="tab"
-                className={`set-tab${on ? " is-current" : ""}`}
-                aria-selected={on}
-                aria-controls={PANE_REGION_ID}
-                tabIndex={on ? 0 : -1}
-                title={`${p.title} · ${group.name}`}
-                data-pane={p.id}
-                onClick={(e) => onClick(p.id, e)}
-              >
-                <Icon size={16} weight={on ? "fill" : "regular"} aria-hidden />
-                <span>{p.title}</span>
-              </button>
-            );
-          })}
+          {gi > 0 && <span className="set-tab-sep" aria-hidden />}
+          <div className="set-tab-group" role="presentation">
+            {PANES.filter((p) => p.group === group.id).map((p) => {
+              const Icon = PANE_ICONS[p.id];
+              const on = p.id === current;
+              return (
+                <button
+                  key={p.id}
+                  id={tabId(p.id)}
+                  type="button"
+                  role="tab"
+                  className={`set-tab${on ? " is-current" : ""}`}
+                  aria-selected={on}
+                  aria-controls={PANE_REGION_ID}
+                  tabIndex={on ? 0 : -1}
+                  title={`${p.title} · ${group.name}`}
+                  data-pane={p.id}
+                  onClick={(e) => onClick(p.id, e)}
+                >
+                  <Icon size={16} weight={on ? "fill" : "regular"} aria-hidden />
+                  <span>{p.title}</span>
+                </button>
+              );
+            })}
+          </div>
         </Fragment>
       ))}
     </div>

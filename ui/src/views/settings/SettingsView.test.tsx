@@ -29,7 +29,7 @@ describe("the settings page", () => {
     expect(screen.getByText("Back office")).toBeTruthy();
     const bar = screen.getByRole("tablist", { name: "Settings sections" });
     expect(bar.querySelectorAll('[role="tab"]')).toHaveLength(12);
-    expect(bar.querySelectorAll('[role="separator"]')).toHaveLength(2);
+    expect(bar.querySelectorAll(".set-tab-sep")).toHaveLength(2);
     expect(tab(/Glass & background/).getAttribute("title")).toBe("Glass & background · The look");
     expect(tab(/Backup/).getAttribute("title")).toBe("Backup · The office");
     expect(region().getAttribute("aria-labelledby")).toBe("set-sec-title");

@@ -40,10 +40,9 @@ export function SettingsView() {
   const Pane = PANE_VIEWS[shown];
   return (
     <div className="set-page">
-      <PageHead eyebrow="Back office" title="Settings" />
       <div className="set-top" ref={topRef}>
+        <PageHead eyebrow="Back office" title="Settings" actions={<SettingsFinder query={query} setQuery={setQuery} />} />
         <SettingsTabs current={shown} />
-        <SettingsFinder query={query} setQuery={setQuery} />
       </div>
       <section
         id={PANE_REGION_ID}

@@ -4,7 +4,7 @@
 export function engineOf(userAgent: string, linux: boolean): string {
   const edge = /\bEdg\/([\d.]+)/.exec(userAgent);
   if (edge) return `WebView2 (Edge ${edge[1]})`;
-  const chrome = /\bChrome\/([\d.]+)/.exec(userAgent);
+  const chrome = /Chrome\/([\d.]+)/.exec(userAgent);
   if (chrome) return `Chromium ${chrome[1]}`;
   if (/\bAppleWebKit\//.test(userAgent)) return linux ? "WebKitGTK" : "WebKit";
   return "Unknown";

@@ -19,13 +19,12 @@ interface SettingsNav {
 
 export const useSettingsNav = create<SettingsNav>(() => ({ last: PANES[0]!.id, request: null }));
 
+// Never reset, so a request is new even after the state is.
+let seq = 0;
+
 /** Shows the pane, remembers it and asks for its block to be found (or its top, and focus when asked). */
 export function openSettingsPane(pane: PaneId, options: { block?: string; focus?: boolean } = {}): void {
-  const prev = useSettingsNav.getState().request;
-  useSettingsNav.setState({
-    last: pane,
-    request: { pane, block: options.block, focus: options.focus, seq: (prev?.seq ?? 0) + 1 },
-  });
+  useSettingsNav.setState({ last: pane, request: { pane, block: options.block, focus: options.focus, seq: ++seq } });
   const store = useStore.getState();
   const route = store.route;
   if (route.view !== "settings") store.go({ view: "settings", tab: pane });
@@ -36,5 +35,5 @@ export function openSettingsPane(pane: PaneId, options: { block?: string; focus?
 export function noteRoutePane(pane: PaneId): void {
   const { last, request } = useSettingsNav.getState();
   if (last === pane && request?.pane === pane) return;
-  useSettingsNav.setState({ last: pane, request: { pane, seq: (request?.seq ?? 0) + 1 } });
+  useSettingsNav.setState({ last: pane, request: { pane, seq: ++seq } });
 }

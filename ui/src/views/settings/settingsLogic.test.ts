@@ -79,6 +79,7 @@ describe("the about pane's readings", () => {
     ["Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Safari/605.1.15", true, "WebKitGTK"],
     ["Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Safari/605.1.15", false, "WebKit"],
     ["Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0", true, "Unknown"],
+    ["Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) HeadlessChrome/156.0.0.0 Safari/537.36", true, "Chromium 156.0.0.0"],
     ["", false, "Unknown"],
   ])("%s reads as %s", (ua, linux, engine) => expect(engineOf(ua as string, linux as boolean)).toBe(engine));
 

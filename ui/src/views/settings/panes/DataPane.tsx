@@ -29,7 +29,6 @@ export function DataPane() {
       <Block id="data" title="Your data" hint="A single SQLite file on this computer. Nothing is sent anywhere.">
         <Line
           label="Database"
-          wide
           hint={
             info === null ? "Looking…"
               : info.error !== undefined ? <span className="set-error">{info.error}</span>
