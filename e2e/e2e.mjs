@@ -330,6 +330,7 @@ async function main() {
   await (await import("./checks/notes.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
   await (await import("./checks/today.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
   await (await import("./checks/settings.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
+  await (await import("./checks/settings-look.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
   const look = await import("./checks/look.mjs");
   await look.runLookChecks({
     check, expect, until, sleep, exec, inPage, invoke, navigate, wd, session, artifacts,

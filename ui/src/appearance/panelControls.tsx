@@ -219,10 +219,11 @@ function DensityIcon({ gap }: { gap: number }) {
   );
 }
 
-export function ShapeControl({ look, onChange }: ControlProps) {
+/** Corner radius, density and interface size, without a heading of their own. */
+export function ShapeFields({ look, onChange }: ControlProps) {
   const r = look.radius;
   return (
-    <Section title="Shape and size">
+    <>
       <div className="ap-radius">
         <Slider label="Corner radius" value={r} min={0} max={22} step={1} format={pixels} defaultValue={D.radius} onChange={(radius) => onChange({ radius })} />
         <span className="ap-corners" aria-hidden>
@@ -242,19 +243,30 @@ export function ShapeControl({ look, onChange }: ControlProps) {
         label="Interface size" value={look.uiScale} min={0.8} max={1.3} step={0.05} format={percent} defaultValue={D.uiScale}
         commit="release" hint="Everything bigger or smaller, like zooming in." onChange={(uiScale) => onChange({ uiScale })}
       />
-    </Section>
+    </>
   );
 }
 
-export function FeelControl({ look, onChange }: ControlProps) {
+export function ShapeControl({ look, onChange }: ControlProps) {
+  return <Section title="Shape and size"><ShapeFields look={look} onChange={onChange} /></Section>;
+}
+
+export function MotionFields({ look, onChange }: ControlProps) {
   return (
-    <Section title="Feel">
+    <>
       <ChoiceChips
         label="Motion" variant="seg" value={look.motion} onChange={(motion) => onChange({ motion })}
         hint="Reduced turns animation off everywhere in Vesk, whatever your system says."
         options={[{ value: "full", label: "Full" }, { value: "reduced", label: "Reduced" }]}
       />
       <Slider label="Paper grain" value={look.grain} min={0} max={1} format={percent} defaultValue={D.grain} hint="A fine texture over everything, like matte paper." onChange={(grain) => onChange({ grain })} />
+    </>
+  );
+}
+
+export function TicketFields({ look, onChange }: ControlProps) {
+  return (
+    <>
       <ChoiceChips
         label="Tickets" variant="seg" value={look.tickets} onChange={(tickets) => onChange({ tickets })}
         options={[{ value: "paper", label: "Paper" }, { value: "glass", label: "Glass" }]}
@@ -263,19 +275,34 @@ export function FeelControl({ look, onChange }: ControlProps) {
         label="Hang them a little crooked" hint="Each ticket tilts a degree or so, like on a real rail."
         checked={look.ticketTilt} onChange={(ticketTilt) => onChange({ ticketTilt })}
       />
+    </>
+  );
+}
+
+export function FeelControl({ look, onChange }: ControlProps) {
+  return (
+    <Section title="Feel">
+      <MotionFields look={look} onChange={onChange} />
+      <TicketFields look={look} onChange={onChange} />
     </Section>
   );
 }
 
-export function WindowControl({ look, onChange, platform }: ControlProps & { platform: string }) {
+export function SidebarStyleField({ look, onChange }: ControlProps) {
+  return (
+    <ChoiceChips
+      label="Sidebar" variant="seg" value={look.sidebar} onChange={(sidebar) => onChange({ sidebar })}
+      options={[{ value: "full", label: "Full" }, { value: "compact", label: "Icons only" }]}
+    />
+  );
+}
+
+/** Who draws the title bar, and whether Vesk's own shows window buttons. */
+export function TitleBarFields({ look, onChange, platform }: ControlProps & { platform: string }) {
   const linux = platform === "linux";
   const native = look.titlebar === "native";
   return (
-    <Section title="Window">
-      <ChoiceChips
-        label="Sidebar" variant="seg" value={look.sidebar} onChange={(sidebar) => onChange({ sidebar })}
-        options={[{ value: "full", label: "Full" }, { value: "compact", label: "Icons only" }]}
-      />
+    <>
       <ChoiceChips
         label="Title bar" variant="seg" value={look.titlebar} onChange={(titlebar) => onChange({ titlebar })}
         hint={`Vesk's own tucks the window buttons into the top bar. ${linux
@@ -291,7 +318,35 @@ export function WindowControl({ look, onChange, platform }: ControlProps & { pla
           : `Automatic ${linux ? "hides them, since your window manager has its own" : "shows them"}. Hidden buttons leave closing to the window manager or the tray menu.`}
         options={[{ value: "auto", label: "Automatic" }, { value: "show", label: "Show" }, { value: "hide", label: "Hide" }]}
       />
+    </>
+  );
+}
+
+export function WindowControl({ look, onChange, platform }: ControlProps & { platform: string }) {
+  return (
+    <Section title="Window">
+      <SidebarStyleField look={look} onChange={onChange} />
+      <TitleBarFields look={look} onChange={onChange} platform={platform} />
     </Section>
+  );
+}
+
+/** One switch per hideable sidebar entry, on while it shows. */
+export function SidebarEntrySwitches({ look, onChange }: ControlProps) {
+  return (
+    <div role="group" aria-label="Sidebar entries">
+      {NAV_ENTRIES.map((n) => (
+        <SwitchRow
+          key={n.id} label={n.label} hint={n.hint} checked={!look.hiddenNav.includes(n.id)}
+          onChange={(on) => {
+            const hidden = new Set(look.hiddenNav);
+            if (on) hidden.delete(n.id);
+            else hidden.add(n.id);
+            onChange({ hiddenNav: NAV_ENTRIES.map((e) => e.id).filter((id) => hidden.has(id)) });
+          }}
+        />
+      ))}
+    </div>
   );
 }
 
@@ -299,19 +354,7 @@ export function SidebarEntriesControl({ look, onChange }: ControlProps) {
   return (
     <Section title="Sidebar items">
       <h4 className="ap-subhead">In the sidebar</h4>
-      <div role="group" aria-label="Sidebar entries">
-        {NAV_ENTRIES.map((n) => (
-          <SwitchRow
-            key={n.id} label={n.label} hint={n.hint} checked={!look.hiddenNav.includes(n.id)}
-            onChange={(on) => {
-              const hidden = new Set(look.hiddenNav);
-              if (on) hidden.delete(n.id);
-              else hidden.add(n.id);
-              onChange({ hiddenNav: NAV_ENTRIES.map((e) => e.id).filter((id) => hidden.has(id)) });
-            }}
-          />
-        ))}
-      </div>
+      <SidebarEntrySwitches look={look} onChange={onChange} />
     </Section>
   );
 }

@@ -1,27 +1,16 @@
 // The layers behind the views: the base colour, the CSS art of the kind, and
 // the aurora canvas, a wallpaper pack or the user's picture above it.
-import { type CSSProperties, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { type CSSProperties, useEffect, useMemo, useRef, useState } from "react";
 import type { Appearance } from "../look/appearance";
 import { fastRendering, lookVariables } from "../look/variables";
 import { inShell } from "../shell/ipc";
 import { useStore } from "../store/store";
+import { useMedia } from "../widgets/hooks";
 import { type AuroraHandle, type AuroraSettings, createAurora } from "./aurora";
 import { useImage } from "./imageCache";
 import { PackArt } from "./PackArt";
 import { resolvePack } from "./packs";
 import "./backdrop.css";
-
-function useMedia(query: string): boolean {
-  return useSyncExternalStore(
-    (notify) => {
-      if (typeof window.matchMedia !== "function") return () => {};
-      const list = window.matchMedia(query);
-      list.addEventListener("change", notify);
-      return () => list.removeEventListener("change", notify);
-    },
-    () => typeof window.matchMedia === "function" && window.matchMedia(query).matches,
-  );
-}
 
 export interface SeeThroughInputs {
   contained: boolean;

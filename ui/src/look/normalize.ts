@@ -28,6 +28,10 @@ function cut(v: unknown, max: number): string {
   return typeof v === "string" ? v.slice(0, max) : "";
 }
 
+/** The longest name and custom style sheet kept, in UTF-16 units. */
+export const NAME_MAX = 40;
+export const CUSTOM_CSS_MAX = 20000;
+
 const HEX = /^#(?:[0-9a-fA-F]{3}|[0-9a-fA-F]{6})$/;
 
 function font(v: unknown, role: FontRole): string {
@@ -46,7 +50,7 @@ export function normalizeAppearance(value: unknown): Appearance {
   const db = d.background;
   return {
     version: 1,
-    name: cut(v.name, 40),
+    name: cut(v.name, NAME_MAX),
     theme: oneOf(v.theme, THEME_IDS, "bistro"),
     mode: oneOf(v.mode, ["system", "light", "dark"] as const, d.mode),
     accent: typeof v.accent === "string" && HEX.test(v.accent) ? v.accent : null,
@@ -93,6 +97,6 @@ export function normalizeAppearance(value: unknown): Appearance {
     grain: clamp(v.grain, 0, 1, d.grain),
     tickets: oneOf(v.tickets, ["paper", "glass"] as const, "paper"),
     ticketTilt: bool(v.ticketTilt, true),
-    customCss: cut(v.customCss, 20000),
+    customCss: cut(v.customCss, CUSTOM_CSS_MAX),
   };
 }

@@ -1,5 +1,5 @@
 // Hooks the views share: loading, debouncing, the clock and dismissal.
-import { type DependencyList, type RefObject, useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { type DependencyList, type RefObject, useCallback, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from "react";
 import { errorText } from "../shell/errorText";
 import { keepCaretVisible } from "./caret";
 
@@ -110,4 +110,17 @@ export function useAutoGrow(area: RefObject<HTMLTextAreaElement | null>, value: 
     for (const [a, top] of ancestors) a.scrollTop = top;
     keepCaretVisible(el);
   }, [area, value]);
+}
+
+/** Whether a media query matches, followed live. */
+export function useMedia(query: string): boolean {
+  return useSyncExternalStore(
+    (notify) => {
+      if (typeof window.matchMedia !== "function") return () => {};
+      const list = window.matchMedia(query);
+      list.addEventListener("change", notify);
+      return () => list.removeEventListener("change", notify);
+    },
+    () => typeof window.matchMedia === "function" && window.matchMedia(query).matches,
+  );
 }

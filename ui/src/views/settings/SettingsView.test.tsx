@@ -18,7 +18,8 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-const region = () => screen.getByRole("region");
+// The pane area; the blocks inside a pane are regions too.
+const region = () => document.getElementById("set-pane")!;
 const tab = (name: RegExp) => screen.getByRole("tab", { name });
 
 describe("the settings page", () => {
