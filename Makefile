@@ -48,6 +48,7 @@ bench: setup
 	@for b in $(BUILD)-bench/bench/vesk-bench-*; do echo "== $$b"; $$b; done
 	BUILD=$(BUILD)-bench bench/compare-ccusage.sh
 	BUILD=$(BUILD)-bench bench/startup.sh
+	BUILD=$(BUILD)-bench bench/session_drawer.sh
 	cd ui && node scripts/bench-notes.mjs
 	cd ui && node scripts/bench-palette.mjs
 

@@ -15,6 +15,9 @@ import { launchActions, resumeCommandText, resumeSession } from "../widgets/laun
 import { Drawer } from "../widgets/Modal";
 import { gatherTools, TRANSCRIPT_LIMIT } from "./drawerRules";
 
+// One mark per rendered answer, counted afresh for each opening (the drawer benchmark reads it).
+export const MARKDOWN_MARK = "vesk:transcript-markdown";
+
 const run = (work: () => Promise<unknown>, message?: string) => useStore.getState().runWithToast(work, message);
 
 const Entry = memo(function Entry({ entry, provider }: { entry: TranscriptEntry; provider: "claude" | "codex" }) {
@@ -30,7 +33,7 @@ const Entry = memo(function Entry({ entry, provider }: { entry: TranscriptEntry;
   return (
     <article className="t-entry t-assistant">
       <div className="t-who"><AgentMark provider={provider} size={14} decorative /> {providerName(provider)}</div>
-      <AgentMarkdownView source={entry.text} />
+      <AgentMarkdownView source={entry.text} mark={MARKDOWN_MARK} />
     </article>
   );
 });
@@ -53,6 +56,7 @@ export function SessionDrawer({ session, projectTitle, onClose }: {
 }) {
   const [transcript, setTranscript] = useState<Transcript | null>(null);
   const [error, setError] = useState<string | null>(null);
+  useState(() => performance.clearMarks?.(MARKDOWN_MARK));
   useEffect(() => {
     let live = true;
     setTranscript(null);

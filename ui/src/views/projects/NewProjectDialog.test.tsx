@@ -12,7 +12,7 @@ beforeEach(() => {
   bridge = installBridge({
     item_create: (args) => {
       const input = args.input as ItemInput;
-      return makeItem({ id: "made", kind: input.kind, title: input.title, data: input.data ?? {} });
+      return makeItem({ id: "made", kind: input.kind, title: input.title, data: (input.data ?? {}) as Record<string, unknown> });
     },
   });
 });
