@@ -36,10 +36,15 @@ const OPEN = `const done = arguments[arguments.length - 1];
       if (document.querySelectorAll('.session-drawer .t-entry').length > 0) break;
       if (performance.now() - t0 > 20000) return done({ error: 'the transcript never came' });
     }
+    const first = document.querySelectorAll('.session-drawer .t-entry').length;
     await afterPaint();
     const painted = performance.now() - t0;
+    // The rest follows a slice a frame; the body is busy until the last one is in.
+    while (document.querySelector('.session-drawer .transcript').getAttribute('aria-busy') === 'true') await frame();
+    await afterPaint();
+    const all = performance.now() - t0;
     const note = document.querySelector('.session-drawer .d-note');
-    done({ shown, painted, note: note ? note.textContent : '', blocks: document.querySelectorAll('.session-drawer .t-entry').length });
+    done({ shown, painted, all, first, note: note ? note.textContent : '', blocks: document.querySelectorAll('.session-drawer .t-entry').length });
   })();`;
 
 // Scrolls the transcript from top to bottom by STEP pixels a frame, answering the frame gaps.
@@ -85,6 +90,12 @@ async function main() {
   await until("the project card", () => click(".p-card", "Long haul"), 8000);
   await until("the ticket on the rail", () => exec("return !!document.querySelector('.project-page .w-ticket')"), 15000);
 
+  // The frame rate of the idle page, as the yardstick for the figures below.
+  const idle = await asyncExec(`const done = arguments[arguments.length - 1];
+    const gaps = []; let last = 0;
+    const tick = (t) => { if (last) gaps.push(t - last); last = t; if (gaps.length < 60) requestAnimationFrame(tick); else done(gaps); };
+    requestAnimationFrame(tick);`);
+
   const command = [];
   for (let i = 0; i < runs; i++) {
     const t = await inPage(`async (ipc, file) => { const t0 = performance.now(); const r = await ipc.invoke('agent_transcript', { file, limit: 600 }); return [performance.now() - t0, r.entries.length, r.total]; }`, [file]);
@@ -119,11 +130,14 @@ async function main() {
   const painted = opens.map((o) => o.painted);
   const warm = painted.slice(1);
   console.log(`session drawer: ${ENTRIES.toLocaleString("en")}-entry Claude session, ${opens[0].blocks} blocks of the last 600 shown (WebKitGTK, Xvfb)`);
+  line("idle page: frame gap p50 / max", `${median(idle).toFixed(1)} / ${Math.max(...idle).toFixed(1)} ms`, "(the display's pace)");
   line(`agent_transcript (limit 600), median of ${runs}`, ms(median(command)), "(the native read and the bridge)");
   line("click to the drawer on screen, median", ms(median(opens.map((o) => o.shown))));
   line("click to the transcript painted, first opening", ms(painted[0]), `target < ${PAINT_TARGET_MS} ms`, painted[0] < PAINT_TARGET_MS);
   line(`click to the transcript painted, median of ${warm.length} more`, ms(median(warm)), `target < ${PAINT_TARGET_MS} ms`, median(warm) < PAINT_TARGET_MS);
   line("  slowest opening", ms(Math.max(...painted)), "(reported)");
+  line(`  blocks in the first paint / in all`, `${opens[0].first} / ${opens[0].blocks}`, "(reported)");
+  line("click to every block on screen, median", ms(median(opens.map((o) => o.all))), "(reported)");
   const gaps = scroll.gaps;
   const long = gaps.filter((g) => g > 1000 / 30).length;
   line(`scrolling ${scroll.height} px, 240 px a frame: frames`, String(gaps.length), "(reported)");

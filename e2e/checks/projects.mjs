@@ -106,7 +106,7 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
   let projectId = "";
   await check("projects: the list shows a project made on a fixture repository", async () => {
     fx = makeFixtures(root);
-    const made = await invoke("item_create", { input: { kind: "project", title: "Harbour", body: "Berth planning for **small marinas**.\n\nRun `npm test` before a push.", data: { path: fx.repo, status: "active" } } });
+    const made = await invoke("item_create", { input: { kind: "project", title: "Berth planner", body: "Berth planning for **small marinas**.\n\nRun `npm test` before a push.", data: { path: fx.repo, status: "active" } } });
     expect(made.ok && made.ok.id, JSON.stringify(made));
     projectId = made.ok.id;
     const settings = await invoke("settings_get");
@@ -114,7 +114,7 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     await wd("POST", `/session/${session}/url`, { url: "vesk://app/index.html" });
     await until("the main shell", () => exec("return !!document.querySelector('#main')"), 10000);
     await nav("Projects");
-    await until("the Harbour card", () => exec(`return [...document.querySelectorAll('.p-card')].some((c) => c.textContent.includes('Harbour') && c.textContent.includes('3 tickets'))`), 8000);
+    await until("the Berth planner card", () => exec(`return [...document.querySelectorAll('.p-card')].some((c) => c.textContent.includes('Berth planner') && c.textContent.includes('3 tickets'))`), 8000);
     await clean(".projects-view");
     await settle();
     await shot("list");
@@ -122,7 +122,7 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
 
   await check("projects: the project page shows the branch, clean, the fire bar and the rail", async () => {
     expect(projectId, "no project");
-    await clickUntil("the Harbour card", ".p-card", "Harbour");
+    await clickUntil("the Berth planner card", ".p-card", "Berth planner");
     await until("the branch chip", async () => (await textOf(".project-page .p-git-chip.branch"))?.trim() === "trunk", 8000);
     const changes = await textOf(".project-page .p-git-chip.clean");
     expect(changes === "clean", `changes chip ${changes}`);
@@ -138,6 +138,7 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     await clickUntil("the long ticket", ".project-page .w-ticket", "Rework the berth scheduler");
     const note = await until("the count note", () => textOf(".session-drawer .d-note"), 10000);
     expect(note === "Showing the last 600 of 2000 entries.", `note ${note}`);
+    await until("every slice in", () => exec("return document.querySelector('.session-drawer .transcript').getAttribute('aria-busy') === 'false'"), 20000);
     const shown = await exec("return document.querySelectorAll('.session-drawer .t-entry').length");
     expect(shown > 100 && shown <= 600, `${shown} entry blocks`);
     const head = await exec("const d = document.querySelector('.session-drawer'); return [d.getAttribute('aria-label'), d.querySelector('.d-title').textContent, !!d.querySelector('.t-assistant .prose h2'), !!d.querySelector('.t-tools .t-tool-name')]");
@@ -161,9 +162,9 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     await clickUntil("the Instructions tab", ".skills-view [role=tab]", "Instructions");
     await until("Shadowed and Not created", () => exec(`const chips = [...document.querySelectorAll('.skills-view .s-chip')].map((c) => c.textContent.trim());
       return ['Read-only', 'Shadowed', 'Not created'].every((c) => chips.includes(c));`), 10000);
-    const missing = await exec(`const r = [...document.querySelectorAll('.skills-view .s-row')].find((r) => r.textContent.includes('Not created'));
-      return r ? [r.querySelector('.s-row-path').textContent, !!r.querySelector('[aria-label^="Reveal"]')] : null;`);
-    expect(missing && missing[0] === join(fx.repo, "CLAUDE.md") && !missing[1], `the missing file: ${JSON.stringify(missing)}`);
+    const missing = await exec(`const r = [...document.querySelectorAll('.skills-view .s-row')].find((r) => r.querySelector('.s-row-path').textContent === arguments[0]);
+      return r ? [r.textContent.includes('Not created'), !!r.querySelector('[aria-label^="Reveal"]')] : null;`, [join(fx.repo, "CLAUDE.md")]);
+    expect(missing && missing[0] && !missing[1], `the repository's CLAUDE.md: ${JSON.stringify(missing)}`);
     await clean(".skills-view");
     await settle();
     await shot("skills");
@@ -208,9 +209,14 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
   await check("skills: a new skill made in the view appears in it", async () => {
     await clickUntil("New skill", ".skills-view .w-head-actions button", "New skill");
     await until("the skill dialog", () => exec("return [...document.querySelectorAll('[role=dialog]')].some((d) => d.textContent.includes('Describe when to use the skill'))"), 3000);
+    // The dialog moves the focus to its first field once it is up; typing starts after that.
+    await sleep(500);
     await type("[role=dialog] input[aria-label=Name]", "Deploy Notes!");
     await type("[role=dialog] textarea:not([aria-label='Skill instructions'])", "Use when asked how the harbour site is deployed.");
-    const target = await textOf("[role=dialog] .p-target");
+    const target = await until("the target path", async () => {
+      const t = await textOf("[role=dialog] .p-target");
+      return t && t.includes("deploy-notes") ? t : null;
+    }, 3000).catch(async () => textOf("[role=dialog] .p-target"));
     expect(target === join(fx.agentsSkills, "deploy-notes/SKILL.md"), `target ${target}`);
     await clickUntil("Create skill", "[role=dialog] button.primary", "Create skill");
     await until("the new skill in the drawer", async () => (await textOf(".file-drawer .d-title")) === "deploy-notes", 8000);
@@ -224,7 +230,7 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
   await check("agents: the view lists the repository's folder as a station", async () => {
     await nav("Agents");
     await until("the harbour folder row", () => exec(`return [...document.querySelectorAll('.agents-view .a-folder-row')].some((r) =>
-      r.textContent.includes('Harbour') && r.textContent.includes('3 tickets') && r.textContent.includes('Open station'))`), 10000);
+      r.textContent.includes('Berth planner') && r.textContent.includes('3 tickets') && r.textContent.includes('Open station'))`), 10000);
     await clean(".agents-view");
     await settle();
     await shot("agents");
