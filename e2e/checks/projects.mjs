@@ -166,8 +166,16 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
       return r ? [r.textContent.includes('Not created'), !!r.querySelector('[aria-label^="Reveal"]')] : null;`, [join(fx.repo, "CLAUDE.md")]);
     expect(missing && missing[0] && !missing[1], `the repository's CLAUDE.md: ${JSON.stringify(missing)}`);
     await clean(".skills-view");
+    // One project's files and the user's, so the three chips share the screen.
+    await exec(`const s = document.querySelector('.skills-view select[aria-label=Project]');
+      s.value = arguments[0]; s.dispatchEvent(new Event('change', { bubbles: true })); return true;`, [projectId]);
+    await until("the project's files only", () => exec(`const paths = [...document.querySelectorAll('.skills-view .s-row-path')].map((p) => p.textContent);
+      return paths.length > 0 && !paths.includes('/tmp/AGENTS.md') && paths.includes(arguments[0]);`, [join(fx.repo, "CLAUDE.md")]), 10000);
+    await exec("document.querySelector('.skills-view .s-list').scrollIntoView({ block: 'end' }); return true;");
     await settle();
     await shot("skills");
+    await exec(`const s = document.querySelector('.skills-view select[aria-label=Project]');
+      s.value = 'all'; s.dispatchEvent(new Event('change', { bubbles: true })); return true;`);
   });
 
   await check("skills: a skill reads as a structured document in the file drawer", async () => {
