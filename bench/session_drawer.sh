@@ -19,18 +19,14 @@ fi
 
 root=$(mktemp -d /tmp/vesk-drawer-XXXXXX)
 pids=()
+. "$here/e2e/lib/display.sh"
 cleanup() {
-  for pid in "${pids[@]}"; do
-    for child in $(pgrep -P "$pid" 2>/dev/null); do kill "$child" 2>/dev/null; done
-    kill "$pid" 2>/dev/null
-  done
-  sleep 0.3
+  stop_pids
   rm -rf "$root"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-. "$here/e2e/lib/display.sh"
 start_display "$root" || { echo "session drawer: Xvfb did not start"; exit 1; }
 
 home="$root/home"

@@ -4,6 +4,7 @@
 # Usage: e2e/run.sh BUILD_DIR. Exits non-zero when any check fails.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib/display.sh"
 build=$(cd "${1:-build}" 2>/dev/null && pwd) || { echo "e2e: no build folder ${1:-build}"; exit 2; }
 
 # A bus of our own, ended with us.
@@ -20,13 +21,7 @@ done
 root=$(mktemp -d /tmp/vesk-e2e-XXXXXX)
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do
-    # Whatever the driver started (the program) goes first.
-    for child in $(pgrep -P "$pid" 2>/dev/null); do kill "$child" 2>/dev/null; done
-    kill "$pid" 2>/dev/null
-  done
-  sleep 0.3
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  stop_pids
   rm -rf "$root"
 }
 trap cleanup EXIT
@@ -48,7 +43,6 @@ logs="$here/artifacts"
 mkdir -p "$logs"
 
 # Xvfb picks a free display itself; openbox manages the windows.
-. "$here/lib/display.sh"
 start_display "$root" "$logs" || { echo "e2e: Xvfb did not start"; echo "e2e: 0 passed, 1 failed"; exit 1; }
 
 # Backend tests that need a display run here, on ours.

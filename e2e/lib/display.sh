@@ -1,5 +1,15 @@
-# Sourced by the end-to-end run and the benchmarks: a private X server with a window manager.
-# The caller keeps a `pids` array and ends what is in it.
+# Sourced by the end-to-end run and the benchmarks: a private X server with a window manager,
+# and the end of what was started. The caller keeps the `pids` array.
+
+# Ends every process in `pids`; whatever one of them started (the driver's program) goes first.
+stop_pids() {
+  for pid in "${pids[@]}"; do
+    for child in $(pgrep -P "$pid" 2>/dev/null); do kill "$child" 2>/dev/null; done
+    kill "$pid" 2>/dev/null
+  done
+  sleep 0.3
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+}
 
 # Xvfb (it picks a free display and writes its number to SCRATCH/display) and openbox; sets
 # DISPLAY. Logs go to LOG_DIR when given, else nowhere. Answers 1 when the server does not start.
