@@ -120,6 +120,15 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     await shot("list");
   });
 
+  await check("projects: the import reads the real history and offers no folder that is already a project", async () => {
+    await clickUntil("Import from Claude", ".projects-view .w-head-actions button", "Import from Claude");
+    const said = await until("the import's answer", () => exec(`const d = [...document.querySelectorAll('[role=dialog]')].find((d) => d.textContent.includes('Import from Claude history'));
+      return d && !d.textContent.includes('Reading agent history') ? d.textContent : null;`), 10000);
+    expect(said.includes("Nothing new to import.") && said.includes("Every folder from your Claude history is already a project."), said.slice(0, 300));
+    await escape();
+    await until("the dialog closed", () => exec("return document.querySelectorAll('[role=dialog]').length === 0"), 3000);
+  });
+
   await check("projects: the project page shows the branch, clean, the fire bar and the rail", async () => {
     expect(projectId, "no project");
     await clickUntil("the Berth planner card", ".p-card", "Berth planner");
