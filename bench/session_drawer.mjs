@@ -132,7 +132,7 @@ async function main() {
   console.log(`session drawer: ${ENTRIES.toLocaleString("en")}-entry Claude session, ${opens[0].blocks} blocks of the last 600 shown (WebKitGTK, Xvfb)`);
   line("idle page: frame gap p50 / max", `${median(idle).toFixed(1)} / ${Math.max(...idle).toFixed(1)} ms`, "(the display's pace)");
   line(`agent_transcript (limit 600), median of ${runs}`, ms(median(command)), "(the native read and the bridge)");
-  line("click to the drawer on screen, median", ms(median(opens.map((o) => o.shown))));
+  line("click to the drawer on screen, first / median", `${ms(opens[0].shown)} / ${ms(median(opens.map((o) => o.shown)))}`);
   line("click to the transcript painted, first opening", ms(painted[0]), `target < ${PAINT_TARGET_MS} ms`, painted[0] < PAINT_TARGET_MS);
   line(`click to the transcript painted, median of ${warm.length} more`, ms(median(warm)), `target < ${PAINT_TARGET_MS} ms`, median(warm) < PAINT_TARGET_MS);
   line("  slowest opening", ms(Math.max(...painted)), "(reported)");
