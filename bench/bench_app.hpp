@@ -14,19 +14,11 @@
 #include "core/setup.hpp"
 #include "core/startup.hpp"
 #include "platform/fake/fake_platform.hpp"
+#include "testing/isolated_home.hpp"
 
 namespace vesk::bench {
 
-// Points HOME, XDG_* and the agents' homes at folders inside `root`.
-inline void isolate_home(const std::filesystem::path& root) {
-  for (const auto& [name, sub] : {std::pair{"HOME", "home"}, {"XDG_DATA_HOME", "home/.local/share"},
-                                  {"XDG_CONFIG_HOME", "home/.config"}, {"XDG_CACHE_HOME", "home/.cache"},
-                                  {"XDG_STATE_HOME", "home/.local/state"}, {"XDG_RUNTIME_DIR", "runtime"},
-                                  {"CLAUDE_CONFIG_DIR", "home/.claude"}, {"CODEX_HOME", "home/.codex"}}) {
-    std::filesystem::create_directories(root / sub);
-    ::setenv(name, (root / sub).c_str(), 1);
-  }
-}
+using testing::isolate_home;
 
 // Creates the hidden main window and runs setup over `data`; false (after printing why) on failure.
 inline bool start_app(platform::fake::FakePlatform& fake, const std::filesystem::path& data,

@@ -21,6 +21,7 @@
 #include "platform/fake/fake_platform.hpp"
 #include "store/db.hpp"
 #include "store/item_row.hpp"
+#include "testing/isolated_home.hpp"
 #include "timed.hpp"
 
 namespace {
@@ -121,9 +122,7 @@ BENCHMARK(BM_BareSqlRead)->Unit(benchmark::kMillisecond)->Iterations(20);
 int main(int argc, char** argv) {
   char pattern[] = "/tmp/vesk-bench-XXXXXX";
   g_root = ::mkdtemp(pattern);
-  ::setenv("HOME", g_root.c_str(), 1);
-  ::setenv("CLAUDE_CONFIG_DIR", (g_root / "claude").c_str(), 1);
-  ::setenv("CODEX_HOME", (g_root / "codex").c_str(), 1);
+  vesk::testing::isolate_home(g_root);
   {
     Program program;
     g_program = &program;

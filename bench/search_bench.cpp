@@ -22,6 +22,7 @@
 #include "store/search_items.hpp"
 #include "store/search_text.hpp"
 #include "store/session_index.hpp"
+#include "testing/isolated_home.hpp"
 #include "timed.hpp"
 
 namespace {
@@ -57,7 +58,7 @@ void fill() {
   vesk::bench::HistoryShape shape;
   shape.sessions = 2000;
   shape.turns_per_session = 6;
-  vesk::bench::write_claude_history(g_root / "claude" / "projects", shape);
+  vesk::bench::write_claude_history(std::filesystem::path(::getenv("CLAUDE_CONFIG_DIR")) / "projects", shape);
 }
 
 void BM_SearchAll(benchmark::State& state) {
@@ -128,9 +129,7 @@ BENCHMARK(BM_SessionIndexRefresh)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchma
 int main(int argc, char** argv) {
   char pattern[] = "/tmp/vesk-bench-XXXXXX";
   g_root = ::mkdtemp(pattern);
-  ::setenv("HOME", g_root.c_str(), 1);
-  ::setenv("CLAUDE_CONFIG_DIR", (g_root / "claude").c_str(), 1);
-  ::setenv("CODEX_HOME", (g_root / "codex").c_str(), 1);
+  vesk::testing::isolate_home(g_root);
   fill();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -297,10 +297,12 @@ async function main() {
   await (await import("./checks/notes.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
   await (await import("./checks/today.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
   await (await import("./checks/projects.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep, root });
+  await (await import("./checks/settings.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
   const look = await import("./checks/look.mjs");
   await look.runLookChecks({
     check, expect, until, sleep, exec, inPage, invoke, navigate, wd, session, artifacts,
   });
+  await (await import("./checks/settings-backup.mjs")).run({ check, expect, until, exec, invoke, navigate, wd, session, artifacts, root });
 
   const foreign = join(root, "foreign.html");
   writeFileSync(foreign, "<!doctype html><title>foreign</title><p>not ours</p>");
@@ -332,6 +334,7 @@ async function main() {
 
   await frameChecks({ check, expect, exec, wd, session, invoke, navigate, until, sleep, artifacts });
   await lockboxChecks({ check, expect, until, wd, session, exec, invoke, navigate, artifacts, root });
+  await (await import("./checks/settings-security.mjs")).run({ check, expect, until, sleep, exec, invoke, wd, session, artifacts });
 
   await check("a second launch exits 0 and brings main forward", async () => {
     await inPage("(ipc) => ipc.op('window_hide')");

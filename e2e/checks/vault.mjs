@@ -7,7 +7,7 @@ import { join } from "node:path";
 const MASTER = "e2e master password";
 const STAND_IN = /isn't built yet|Something went wrong/;
 
-function helpers({ wd, session, exec, until, artifacts }) {
+export function helpers({ wd, session, exec, until, artifacts }) {
   const el = async (css) => {
     const found = await wd("POST", `/session/${session}/element`, { using: "css selector", value: css });
     return Object.values(found)[0];

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "desktop/favicon_page.hpp"
+#include "desktop/safe_file.hpp"
 #include "store/item_row.hpp"
 #include "util/unicode.hpp"
 
@@ -118,8 +119,7 @@ void store_icon(const fs::path& dir, const std::string& key, const std::string& 
   fs::create_directories(dir, ec);
   if (ec) return;
   const fs::path tmp = dir / (key + "-" + hyphenated_uuid() + ".tmp");
-  if (write_synced(tmp, bytes, true)) fs::rename(tmp, dir / (key + ".icon"), ec);
-  fs::remove(tmp, ec);
+  if (!write_synced(tmp, bytes, true) || !replace_file(tmp.string(), (dir / (key + ".icon")).string())) fs::remove(tmp, ec);
   fs::remove(dir / (key + ".miss"), ec);
 }
 

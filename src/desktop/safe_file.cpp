@@ -11,6 +11,7 @@
 #include "agents/claude_home.hpp"
 #include "agents/session_fs.hpp"
 #include "store/item_row.hpp"
+#include "util/fd.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::desktop {
@@ -22,25 +23,7 @@ constexpr char kTraversal[] = "Use an absolute path without traversal components
 
 AppError last_io_error() { return agents::io_error(errno); }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now so a failing close is seen.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
+using util::Fd;
 
 Status sync_folder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

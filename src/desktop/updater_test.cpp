@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sodium.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -11,43 +10,16 @@
 #include <nlohmann/json.hpp>
 
 #include "testing/test_app.hpp"
+#include "testing/update_feed.hpp"
 
 namespace vesk::desktop {
 namespace {
 
+using testing::base64;
 using testing::read_file;
+using testing::Signer;
 using testing::TempDir;
 using testing::write_file;
-
-std::string base64(const std::string& bytes) {
-  std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
-  out.resize(out.size() - 1);
-  return out;
-}
-
-// A throwaway minisign key made with the minisign program, and packages signed with it.
-class Signer {
- public:
-  explicit Signer(const std::filesystem::path& dir, const std::string& name = "key") : dir_(dir), name_(name) {
-    run("minisign -G -W -p " + path("pub") + " -s " + path("sec") + " >/dev/null 2>&1");
-  }
-  std::string public_file() const { return read_file(path("pub")); }
-  // The .minisig text of `content`; `legacy` signs the whole file instead of its hash.
-  std::string sign(const std::string& content, const std::string& comment = "vesk 0.6.0", bool legacy = false) const {
-    write_file(path("package"), content);
-    run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + path("sec") + " -m " + path("package") + " -t '" +
-        comment + "' >/dev/null 2>&1");
-    return read_file(path("package") + ".minisig");
-  }
-
- private:
-  static void run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
-  std::string path(const std::string& what) const { return (dir_ / (name_ + "." + what)).string(); }
-  std::filesystem::path dir_;
-  std::string name_;
-};
 
 std::string replace_line(const std::string& text, int index, const std::string& line) {
   std::vector<std::string> lines;
@@ -254,38 +226,22 @@ TEST_F(Install, EveryRefusalLeavesTheOldProgramAndNothingStaged) {
 
 // The whole path over a real HTTPS server on 127.0.0.1: manifest, package, progress, replace.
 #include "desktop/update_fetch.hpp"
-#include "testing/https_server.hpp"
 
 namespace vesk::desktop {
 namespace {
 
 TEST(UpdateFeedOverHttps, OffersDownloadsAndInstallsFromALoopbackFeed) {
   TempDir dir;
-  testing::LoopbackHttpsServer server(dir.path(), "updates.vesk-loopback.example");
-  if (!server.error().empty()) GTEST_SKIP() << server.error();
-  Signer signer(dir.path());
+  testing::LoopbackUpdateFeed feed(dir.path());
+  if (!feed.error().empty()) GTEST_SKIP() << feed.error();
   const std::string package = "#!/bin/sh\necho 0.6.0\n" + std::string(300000, '#') + "\n";
-  std::filesystem::create_directories(server.www() / "vesk");
-  write_file(server.www() / "vesk" / "vesk-0.6.0", package);
-  nlohmann::json manifest = {{"version", "0.6.0"},
-                             {"notes", "Faster lists"},
-                             {"platforms", {{"linux-x86_64", {{"url", "https://updates.vesk-loopback.example/vesk/vesk-0.6.0"},
-                                                               {"signature", signer.sign(package)}}}}}};
-  write_file(server.www() / "vesk" / "latest.json", manifest.dump());
+  feed.publish("0.6.0", package, "Faster lists");
 
   const std::string program = (dir / "vesk-desktop").string();
   write_file(program, "old program");
-  UpdaterSetup setup;
-  setup.endpoints = {"https://updates.vesk-loopback.example/vesk/latest.json"};
-  setup.public_key = base64(signer.public_file());
-  setup.platform = "linux-x86_64";
-  setup.current_version = "0.5.0";
-  setup.program_path = program;
-  auto resolver = server.resolver();
-  auto transport = curl_transport(testing::kLoopbackForTests, server.cert_file());
-  const UpdateFetch fetch = https_update_fetch(*transport, *resolver, testing::kLoopbackForTests);
+  UpdaterSetup setup = feed.setup(program, "0.5.0");
 
-  auto offer = check_for_update(setup, fetch);
+  auto offer = check_for_update(setup, feed.fetch());
   ASSERT_TRUE(offer) << offer.error().text();
   ASSERT_TRUE(offer->has_value());
   EXPECT_EQ((*offer)->notes, "Faster lists");
@@ -296,18 +252,18 @@ TEST(UpdateFeedOverHttps, OffersDownloadsAndInstallsFromALoopbackFeed) {
                           received += n;
                           ++chunks;
                         }};
-  auto ok = install_update(setup, **offer, fetch, events, nullptr);
+  auto ok = install_update(setup, **offer, feed.fetch(), events, nullptr);
   ASSERT_TRUE(ok) << ok.error().text();
   EXPECT_EQ(read_file(program), package);
   EXPECT_EQ(received, package.size());
   EXPECT_GT(chunks, 1);
 
   // The production rule never reaches a loopback server, and an oversized package is refused.
-  auto production = https_update_fetch(*transport, *resolver, kPublicOnly);
+  auto production = https_update_fetch(feed.transport(), feed.resolver(), kPublicOnly);
   EXPECT_EQ(check_for_update(setup, production).error().text(), "Couldn't reach the update server.");
   setup.package_cap = 1000;
   write_file(program, "old program");
-  EXPECT_EQ(install_update(setup, **offer, fetch, DownloadEvents{}, nullptr).error().text(),
+  EXPECT_EQ(install_update(setup, **offer, feed.fetch(), DownloadEvents{}, nullptr).error().text(),
             "The update is larger than Vesk accepts.");
   EXPECT_EQ(read_file(program), "old program");
 }

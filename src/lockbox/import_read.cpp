@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/app_state.hpp"
+#include "util/fd.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::lockbox {
@@ -19,19 +20,7 @@ constexpr const char* kOverSize = "That file is over 60 MB, which is bigger than
 
 AppError errno_error(int code) { return AppError::io(std::strerror(code)); }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using util::Fd;
 
 // A copy of the first `size` bytes; the old buffer wipes itself when dropped.
 util::SecureBytes resized(const util::SecureBytes& from, std::size_t used, std::size_t size) {

@@ -14,6 +14,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/spawn_setup.hpp"
+
 extern char** environ;
 
 namespace vesk::platform {
@@ -76,22 +78,6 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return out;
 }
 
-// File actions and attributes, released on every path out of spawn.
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attr);
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-};
-
 // Waits for the child without reaping it, records its status, then reaps it under the lock: a
 // kill that still sees the child as running therefore signals our own child (at worst a zombie),
 // never a process that inherited its pid.
@@ -139,7 +125,8 @@ PResult<std::int64_t> PosixProcesses::start(const SpawnOptions& o, int stdout_fd
   auto argv = pointers(args);
   auto envp = pointers(env);
 
-  SpawnSetup setup;
+  // A session of its own.
+  SpawnSetup setup(POSIX_SPAWN_SETSID);
   posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   if (stdout_fd >= 0) {
     posix_spawn_file_actions_adddup2(&setup.actions, stdout_fd, STDOUT_FILENO);
@@ -147,18 +134,8 @@ PResult<std::int64_t> PosixProcesses::start(const SpawnOptions& o, int stdout_fd
     posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   }
   posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  // Our sockets, database and pipes stay ours even where a library forgot close-on-exec.
-  posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
+  setup.close_inherited();
   if (!o.cwd.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, o.cwd.c_str());
-  // A session of its own; signals as a freshly started program expects them, whatever the
-  // spawning thread blocks or we ignore.
-  sigset_t none;
-  sigset_t all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&setup.attr, &none);
-  posix_spawnattr_setsigdefault(&setup.attr, &all);
-  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = 0;
   {

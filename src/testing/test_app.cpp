@@ -27,22 +27,6 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-void isolate_home(const std::filesystem::path& root) {
-  const auto set = [&](const char* name, const std::string& sub) {
-    const auto dir = root / sub;
-    std::filesystem::create_directories(dir);
-    ::setenv(name, dir.c_str(), 1);
-  };
-  set("HOME", "home");
-  set("XDG_DATA_HOME", "home/.local/share");
-  set("XDG_CONFIG_HOME", "home/.config");
-  set("XDG_CACHE_HOME", "home/.cache");
-  set("XDG_STATE_HOME", "home/.local/state");
-  set("XDG_RUNTIME_DIR", "runtime");
-  set("CLAUDE_CONFIG_DIR", "home/.claude");
-  set("CODEX_HOME", "home/.codex");
-}
-
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;

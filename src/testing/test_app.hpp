@@ -13,6 +13,7 @@
 #include "core/command.hpp"
 #include "core/runtime.hpp"
 #include "platform/fake/fake_platform.hpp"
+#include "testing/isolated_home.hpp"
 
 namespace vesk::testing {
 
@@ -27,9 +28,6 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
-
-// Points HOME, XDG_*, CLAUDE_CONFIG_DIR and CODEX_HOME at folders inside `root`.
-void isolate_home(const std::filesystem::path& root);
 
 // Reads a whole file as bytes.
 std::string read_file(const std::filesystem::path& path);

@@ -158,6 +158,9 @@ async function main() {
     await frameChecks({ page, baseUrl: server.url, check, assert, results, invoke, logs });
     await widgetChecks({ page, baseUrl: server.url, check, assert, results, ui });
     await (await import("./browser/projects.mjs")).run({ page, baseUrl: server.url, check, assert, results, mockChunk });
+    await (await import("./browser/settings.mjs")).run({ page, baseUrl: server.url, check, assert, results });
+    await (await import("./browser/settings-security.mjs")).run({ page, baseUrl: server.url, check, assert, results, invoke });
+    await (await import("./browser/settings-backup.mjs")).run({ page, baseUrl: server.url, check, assert, results });
 
     await check("runs without page errors or policy violations", async () => {
       assert(problems.length === 0, problems.join("\n"));

@@ -1,4 +1,6 @@
 #include "platform/gtk/gtk_shell.hpp"
+// Before the X11 headers, whose `Status` macro would rename our result type.
+#include "desktop/relaunch.hpp"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -415,21 +417,9 @@ void GtkShell::restart() {
   post([this] {
     if (before_exit_) before_exit_();
     before_exit_ = nullptr;
-    gchar* argv[] = {const_cast<gchar*>("/proc/self/exe"), nullptr};
-    GError* error = nullptr;
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-      // After an update replaced the file, the link names the old one "… (deleted)".
-      std::string_view path(self, static_cast<std::size_t>(n));
-      if (path.ends_with(" (deleted)")) path.remove_suffix(10);
-      self[path.size()] = '\0';
-      argv[0] = self;
-    }
-    if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
-      std::fprintf(stderr, "restart: %s\n", error->message);
-      g_error_free(error);
-    }
+    // After an update the running program's path holds the new one: that is what starts.
+    if (auto started = desktop::relaunch_running_program(); !started)
+      std::fprintf(stderr, "restart: %s\n", started.error().text().c_str());
     finish(0);
   });
 }

@@ -14,7 +14,7 @@ export const backupCommands: Record<string, Handler> = {
     return null;
   },
   backup_export: (_st, args) => {
-    console.info("[mock] backup_export", { path: args.path });
+    console.info("[mock] backup_export", JSON.stringify({ path: args.path, sealed: args.password !== null }));
     return null;
   },
   backup_set_password: () => null,
@@ -22,6 +22,7 @@ export const backupCommands: Record<string, Handler> = {
   backup_restore(_st, args) {
     const path = text(args, "path");
     const password = args.password;
+    console.info("[mock] backup_restore", JSON.stringify({ path }));
     if (path.endsWith(".sealed.veskbk") && (typeof password !== "string" || password === "")) {
       throw "This backup is sealed. Enter its password.";
     }

@@ -1,7 +1,6 @@
 // The current route's view, inside a guard so a crash stays on its screen.
 import { useStore } from "../store/store";
 import type { View } from "../store/types";
-import { Placeholder } from "./Placeholder";
 import { ScreenGuard } from "./ScreenGuard";
 import { AgentsView } from "../views/agents/AgentsView";
 import { BinView } from "../views/bin/BinView";
@@ -9,13 +8,14 @@ import { FoldersView } from "../views/folders/FoldersView";
 import { NotesView } from "../views/notes/NotesView";
 import { ProjectPage } from "../views/projects/ProjectPage";
 import { ProjectsView } from "../views/projects/ProjectsView";
+import { SettingsView } from "../views/settings/SettingsView";
 import { SkillsView } from "../views/skills/SkillsView";
 import { StickiesView } from "../views/stickies/StickiesView";
 import { SubsView } from "../views/subs/SubsView";
 import { TodayView } from "../views/today/TodayView";
 import { VaultView } from "../views/vault/VaultView";
 
-const BUILT: Partial<Record<View, () => React.JSX.Element>> = {
+const BUILT: Record<View, () => React.JSX.Element> = {
   today: TodayView,
   projects: ProjectsView,
   project: ProjectPage,
@@ -28,22 +28,7 @@ const BUILT: Partial<Record<View, () => React.JSX.Element>> = {
   skills: SkillsView,
   stickies: StickiesView,
   bin: BinView,
-};
-
-const VIEW_NAMES: Record<View, string> = {
-  today: "The home page",
-  projects: "The projects list",
-  project: "The project page",
-  notes: "The notes view",
-  vault: "The lockbox view",
-  subs: "The subscriptions page",
-  folders: "The folders page",
-  claude: "The agents view",
-  agents: "The agents view",
-  skills: "The skills view",
-  stickies: "The sticky notes board",
-  bin: "The recycle bin",
-  settings: "The settings page",
+  settings: SettingsView,
 };
 
 export function RouteView() {
@@ -53,7 +38,7 @@ export function RouteView() {
   const Shown = BUILT[route.view];
   return (
     <section key={key} className="route-view" data-view={route.view} data-id={route.id ?? ""} data-tab={route.tab ?? ""}>
-      <ScreenGuard>{Shown ? <Shown /> : <Placeholder what={VIEW_NAMES[route.view] ?? "This view"} />}</ScreenGuard>
+      <ScreenGuard><Shown /></ScreenGuard>
     </section>
   );
 }

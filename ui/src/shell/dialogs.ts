@@ -43,3 +43,16 @@ export function choosePasswordExport(): Promise<string | null> {
     { name: "All files", extensions: ["*"] },
   ]);
 }
+
+const BACKUP_FILTER: Filter = { name: "Vesk backup", extensions: ["veskbk"] };
+
+export async function chooseBackupExport(defaultName: string): Promise<string | null> {
+  if (!inShell) return ask("Export a backup as", defaultName);
+  const picked = await frameworkOp("dialog_save", { title: "Export a backup", defaultPath: defaultName, filters: [BACKUP_FILTER] });
+  return typeof picked === "string" ? picked : null;
+}
+
+export function chooseBackupRestore(defaultName: string): Promise<string | null> {
+  if (!inShell) return Promise.resolve(ask("Restore from", defaultName));
+  return openDialog("Restore from a backup", false, [BACKUP_FILTER, { name: "All files", extensions: ["*"] }]);
+}

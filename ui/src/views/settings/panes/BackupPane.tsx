@@ -1,6 +1,18 @@
-// Stands in for the backup pane until it is built.
+// Settings pane 12: export a backup by hand, restore one, and keep copies in a folder.
 import { PaneHead } from "../blocks";
+import { ExportBlock } from "./backup/ExportBlock";
+import { KeepBlock } from "./backup/KeepBlock";
+import { RestoreBlock } from "./backup/RestoreBlock";
+import "../../../appearance/appearance.css";
+import "./backup.css";
 
 export function BackupPane() {
-  return <PaneHead pane="backup" extra={<p className="placeholder">This pane isn't built yet.</p>} />;
+  return (
+    <>
+      <PaneHead pane="backup" />
+      <ExportBlock />
+      <RestoreBlock />
+      <KeepBlock />
+    </>
+  );
 }
