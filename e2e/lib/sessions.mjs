@@ -22,9 +22,9 @@ function sentence(rand, n) {
 }
 
 // One answer of a few hundred words: headings, lists, code, a table, emphasis and links.
-function answer(rand, i) {
-  const parts = [`## Step ${i + 1}: ${sentence(rand, 4).slice(0, -1)}`, sentence(rand, 18) + " " + sentence(rand, 12)];
-  const shape = i % 4;
+function answer(rand, i, label = `Step ${i + 1}`) {
+  const parts = [`## ${label}: ${sentence(rand, 4).slice(0, -1)}`, sentence(rand, 18) + " " + sentence(rand, 12)];
+  const shape = (i + label.length) % 4;
   if (shape === 0) {
     parts.push(["- **Queue**: " + sentence(rand, 8), "- `retry()` " + sentence(rand, 7), "- [ ] " + sentence(rand, 6)].join("\n"));
     parts.push("```ts\nexport function backoff(attempt: number): number {\n  return Math.min(30_000, 250 * 2 ** attempt);\n}\n```");
@@ -64,6 +64,7 @@ export function writeClaudeSession({ claudeHome, cwd, id, entries, firstPrompt =
     lines.push(line);
     made += count;
   };
+  // The last turn is cut short so the count comes out exact: `left` entries or five, whichever is less.
   while (made < entries) {
     const left = entries - made;
     const prompt = turn === 0 ? firstPrompt : `${sentence(rand, 8)} (${turn})`;
@@ -74,11 +75,11 @@ export function writeClaudeSession({ claudeHome, cwd, id, entries, firstPrompt =
       take(assistant(parts), parts.length);
       if (parts.length === 2) take(result(`toolu_${turn}_a`, 60), 0);
     }
-    if (entries - made >= 1 && left >= 4) {
+    if (left >= 4) {
       take(assistant([{ type: "tool_use", id: `toolu_${turn}_b`, name: "Read", input: { file_path: `${cwd}/src/module_${turn % 40}.ts` } }]), 1);
       take(result(`toolu_${turn}_b`, 120), 0);
     }
-    if (entries - made >= 1 && left >= 5) take(assistant([{ type: "text", text: answer(rand, turn + 1) }]), 1);
+    if (left >= 5) take(assistant([{ type: "text", text: answer(rand, turn, "Done") }]), 1);
     turn += 1;
   }
   const file = join(folder, `${id}.jsonl`);
