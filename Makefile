@@ -48,9 +48,9 @@ bench: setup
 	@for b in $(BUILD)-bench/bench/vesk-bench-*; do echo "== $$b"; $$b; done
 	BUILD=$(BUILD)-bench bench/compare-ccusage.sh
 	BUILD=$(BUILD)-bench bench/startup.sh
-	BUILD=$(BUILD)-bench bench/session_drawer.sh
 	cd ui && node scripts/bench-notes.mjs
 	cd ui && node scripts/bench-palette.mjs
+	BUILD=$(BUILD)-bench bench/session_drawer.sh
 
 # Fuzz harnesses for the readers of outside files, FUZZ_SECONDS (default 60) each.
 fuzz: deps
