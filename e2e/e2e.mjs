@@ -302,6 +302,7 @@ async function main() {
   await look.runLookChecks({
     check, expect, until, sleep, exec, inPage, invoke, navigate, wd, session, artifacts,
   });
+  await (await import("./checks/stickies.mjs")).run({ check, expect, until, sleep, exec, invoke, wd, session, artifacts, program, root });
   await (await import("./checks/settings-backup.mjs")).run({ check, expect, until, exec, invoke, navigate, wd, session, artifacts, root });
 
   const foreign = join(root, "foreign.html");

@@ -18,7 +18,7 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
   // Nothing of the notes view may be a stand-in or an error.
   const clean = async () => {
     const found = await exec(`const v = document.querySelector('.notes-view');
-      const errors = [...document.querySelectorAll('.toast-error')].map((t) => t.textContent);
+      const errors = [...document.querySelectorAll('.w-toast.tone-error')].map((t) => t.textContent);
       return { standIn: !!v && /isn't built yet/.test(v.textContent), errors };`);
     expect(!found.standIn, "the notes view shows a stand-in");
     expect(found.errors.length === 0, `error toasts: ${found.errors.join(" / ")}`);

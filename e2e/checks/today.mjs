@@ -12,10 +12,11 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     exec(`window.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], ctrlKey: true, bubbles: true, cancelable: true })); return true;`, [k]);
   const clean = async (css) => {
     const found = await exec(`const v = document.querySelector(arguments[0]);
-      const errors = [...document.querySelectorAll('.toast-error, .w-toast.error')].map((t) => t.textContent);
-      return { there: !!v, standIn: !!v && /isn't built yet/.test(v.textContent), errors };`, [css]);
+      const errors = [...document.querySelectorAll('.w-toast.tone-error')].map((t) => t.textContent);
+      return { there: !!v, standIn: !!v && /isn't built yet/.test(v.textContent), snag: !!document.querySelector('.screen-snag'), errors };`, [css]);
     expect(found.there, `${css} is not shown`);
     expect(!found.standIn, `${css} shows a stand-in`);
+    expect(!found.snag, `${css} shows the error card`);
     expect(found.errors.length === 0, `error toasts: ${found.errors.join(" / ")}`);
   };
   const setLayout = async (home) => {
@@ -41,6 +42,43 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
       await clean(".today-view");
       await shot(`today-${home}`);
     }
+    await setLayout("service");
+  });
+
+  await check("today: the launcher and board layouts show without stand-ins", async () => {
+    await invoke("item_create", { input: { kind: "project", title: "Galley", data: { path: "/tmp/galley-none", status: "paused" } } });
+    await invoke("item_create", { input: { kind: "folder", title: "Scratch", data: { path: "/tmp" } } });
+    await setLayout("launcher");
+    await until("the launcher's tiles", () => exec("return document.querySelectorAll('.ln-tile').length > 8"), 5000);
+    await sleep(400);
+    await clean(".today-launcher");
+    await exec("document.activeElement instanceof HTMLElement && document.activeElement.blur(); return true;");
+    await shot("today-launcher");
+    // Three letters typed with nothing focused go to the search.
+    // Real key presses, so the letters after the first land in the field the first one focused.
+    await wd("POST", `/session/${session}/actions`, {
+      actions: [{ type: "key", id: "keyboard", actions: [..."har"].flatMap((k) => [{ type: "keyDown", value: k }, { type: "keyUp", value: k }]) }],
+    });
+    await wd("DELETE", `/session/${session}/actions`).catch(() => {});
+    const typed = await until("the search to fill", () => exec(`const f = document.querySelector('.ln-field');
+      return f && f.value === 'har' ? { focused: f === document.activeElement, titles: [...document.querySelectorAll('.ln-tile-title')].map((t) => t.textContent) } : null;`), 3000)
+      .catch(async (error) => {
+        const seen = await exec(`const f = document.querySelector('.ln-field');
+          return JSON.stringify({ value: f && f.value, active: document.activeElement && document.activeElement.outerHTML.slice(0, 80),
+            overlays: [...document.querySelectorAll('[role="dialog"], [role="menu"], .slash-menu, .look-popover')].map((e) => e.outerHTML.slice(0, 80)) });`);
+        throw new Error(`${error.message}: ${seen}`);
+      });
+    expect(typed.focused, "the search field has no focus");
+    expect(typed.titles[0] === "Harbour", `best match: ${typed.titles[0]}`);
+    expect(typed.titles[typed.titles.length - 1] === "New note “har”", `last tile: ${typed.titles[typed.titles.length - 1]}`);
+    await setLayout("board");
+    await until("the board's columns", () => exec("return document.querySelectorAll('.board-column').length === 3"), 5000);
+    await sleep(400);
+    await clean(".today-board");
+    const galley = await exec(`const c = [...document.querySelectorAll('.board-column')].find((s) => s.getAttribute('aria-label') === 'Paused');
+      return c ? c.textContent : '';`);
+    expect(galley.includes("Galley") && galley.includes("No tickets"), `the paused column: ${galley}`);
+    await shot("today-board");
     await setLayout("service");
   });
 

@@ -151,7 +151,7 @@ async function main() {
     });
 
     await (await import("./browser/notes.mjs")).run({ page, baseUrl: server.url, check, assert, results, invoke });
-    await (await import("./browser/today.mjs")).run({ page, baseUrl: server.url, check, assert, results });
+    await (await import("./browser/today.mjs")).run({ page, baseUrl: server.url, check, assert, results, invoke });
     await (await import("./browser/stickies.mjs")).run({ page, baseUrl: server.url, check, assert, results, invoke });
     await (await import("./browser/look.mjs")).run({ page, baseUrl: server.url, check, assert, results, browserPath, env });
     await (await import("./browser/appearance.mjs")).run({ page, baseUrl: server.url, check, assert, results, invoke });

@@ -56,3 +56,6 @@ gtest_discover_tests(vesk-desktop-tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONM
 # The credential store against a real Secret Service: gnome-keyring on a private session bus.
 add_test(NAME keyring.SecretService
   COMMAND ${CMAKE_SOURCE_DIR}/e2e/keyring.sh $<TARGET_FILE:vesk-desktop-tests>)
+# The end-to-end test's drag source: drags files onto the program as a file manager would.
+add_executable(vesk-drag-source ${CMAKE_SOURCE_DIR}/e2e/drag_source.cpp)
+target_link_libraries(vesk-drag-source PRIVATE PkgConfig::GTK3)

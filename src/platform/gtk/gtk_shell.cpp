@@ -13,6 +13,7 @@
 #include "context/icon.hpp"
 #include "platform/accelerator.hpp"
 #include "platform/gtk/file_dialog.hpp"
+#include "platform/gtk/file_drop.hpp"
 #include "platform/gtk/hotkeys.hpp"
 #include "platform/gtk/page_window.hpp"
 #include "platform/gtk/tray.hpp"
@@ -46,6 +47,22 @@ bool window_has_focus(PageWindow& w) {
   }
   G_GNUC_END_IGNORE_DEPRECATIONS
   return gtk_window_is_active(GTK_WINDOW(w.window)) != FALSE;
+}
+
+// The page saves a sticky note's place after it moves or is resized; X11 reports both, and
+// restacks, as configure events.
+gboolean on_configure(GtkWidget* widget, GdkEventConfigure* e, gpointer p) {
+  auto* pw = static_cast<PageWindow*>(p);
+  WindowBox now;
+  now.width = e->width;
+  now.height = e->height;
+  gtk_window_get_position(GTK_WINDOW(widget), &now.x, &now.y);
+  const BoxChange change = box_change(pw->box, now);
+  pw->box = now;
+  if (change.moved) pw->shell->emit_window_event(*pw, "vesk-window://moved", "null");
+  if (change.resized)
+    pw->shell->emit_window_event(*pw, "vesk-window://resized", pw->maximized ? R"({"maximized":true})" : R"({"maximized":false})");
+  return FALSE;
 }
 
 // Every window shows the program's mark; a missing SVG loader only costs the icon.
@@ -175,6 +192,7 @@ PStatus GtkShell::create_window(const WindowOptions& o) {
       gtk_widget_set_app_paintable(win, TRUE);
     }
     w->view = create_page_view(*w, o.page, options_.automation, transparent);
+    watch_file_drops(*w);
     gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(w->view));
     gtk_widget_show(GTK_WIDGET(w->view));
     PageWindow* raw = w.get();
@@ -196,6 +214,7 @@ PStatus GtkShell::create_window(const WindowOptions& o) {
                        return FALSE;
                      }),
                      raw);
+    g_signal_connect(win, "configure-event", G_CALLBACK(on_configure), raw);
     g_signal_connect(win, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer p) -> gboolean {
                        auto* pw = static_cast<PageWindow*>(p);
                        pw->shell->emit_window_event(*pw, "vesk-window://focus", R"({"focused":true})");
@@ -283,6 +302,7 @@ PStatus GtkShell::close(const std::string& label) {
     // Signals still queued for the view must not reach the freed window record.
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(w->view), w.get());
     g_signal_handlers_disconnect_by_data(w->window, w.get());
+    g_signal_handlers_disconnect_by_data(w->view, w.get());
     gtk_widget_destroy(w->window);
     return {};
   });

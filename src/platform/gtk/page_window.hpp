@@ -4,7 +4,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/gtk/window_box.hpp"
 
 namespace vesk::platform::gtk {
 
@@ -17,6 +21,9 @@ struct PageWindow {
   WebKitWebView* view = nullptr;
   bool minimized = false;
   bool maximized = false;
+  std::optional<WindowBox> box;  // as the last configure event left it
+  std::vector<std::string> drag_paths;  // of the drag over the view, until its drop
+  const void* drag_context = nullptr;   // that drag, compared only, never followed
   bool content_protection = false;  // recorded; X11 has no capture exclusion
 };
 

@@ -1,5 +1,7 @@
-// Browser checks of the sticky board and window, the folders page, the bin, the keyboard card and the screen guard.
+// Browser checks of the sticky board and window, the folders page, the bin, the keyboard card, the
+// screen guard and folder drop.
 import { join } from "node:path";
+import { run as folderDropChecks } from "./folderdrop.mjs";
 
 const DAY = 86_400_000;
 const sid = (n) => `571c${String(n).padStart(28, "0")}`;
@@ -101,6 +103,12 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await chord("s");
     const shown = await page.locator(`.sticky-card[data-id="${sid(3)}"] .sticky-body`).inputValue();
     assert(shown === "Tag the release on Thursday", "the board follows the window");
+    // The lock event, as the native side sends it, turns the shown note to the locked screen.
+    await popup.evaluate(() => window.veskPreview.emit("vesk://app-locked"));
+    await popup.getByText("Vesk is locked.").waitFor({ timeout: 5000 });
+    assert(await popup.locator(".sticky-window .sticky-body").count() === 0, "the note stays shown while locked");
+    await popup.reload();
+    await body.waitFor({ timeout: 10_000 });
 
     await page.locator(`.sticky-card[data-id="${sid(3)}"]`).getByRole("button", { name: "Move to the bin" }).click();
     await page.getByText("Moved to the bin.").waitFor();
@@ -219,4 +227,6 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     }, sid(9));
     await page.reload();
   });
+
+  await folderDropChecks({ page, baseUrl, check, assert, invoke });
 }

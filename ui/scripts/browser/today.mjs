@@ -1,7 +1,7 @@
 // Browser checks of the home page and the subscriptions page, against the preview.
 import { join } from "node:path";
 
-export async function run({ page, baseUrl, check, assert, results }) {
+export async function run({ page, baseUrl, check, assert, results, invoke }) {
   const shot = (name) => page.screenshot({ path: join(results, `${name}.png`), fullPage: true });
   const today = page.locator(".today-view");
   const switchButton = page.locator(".today-switch-button");
@@ -95,6 +95,105 @@ export async function run({ page, baseUrl, check, assert, results }) {
     await box.press("Enter");
     await page.getByText("Filed in Notes under #inbox").waitFor();
     assert((await box.inputValue()) === "", "the box kept its text");
+  });
+
+  const blur = () => page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+  const activeLabel = () => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? "");
+
+  await check("today: a station with no sessions shows its path, on the service rows and the launcher", async () => {
+    // A project whose folder no session ran in.
+    await invoke("item_create", { input: { kind: "project", title: "Spice rack", data: { path: "C:\\Users\\sam\\code\\spice-rack", status: "active" } } });
+    await page.waitForTimeout(700);
+    await page.reload();
+    await today.waitFor({ timeout: 10_000 });
+    if ((await today.getAttribute("data-layout")) !== "service") await pickLayout("Service");
+    const row = page.locator(".today-station", { hasText: "Spice rack" });
+    await row.waitFor({ timeout: 5000 }).catch(async (error) => { await shot("today-spice-missing"); throw error; });
+    await page.waitForTimeout(300);
+    const sub = (await row.locator(".today-station-sub").textContent())?.trim();
+    assert(sub === "C:\\Users\\sam\\code\\spice-rack", `the row reads ${sub}`);
+    const busy = (await page.locator(".today-station", { hasText: "Tide API" }).locator(".today-station-sub").textContent()) ?? "";
+    assert(/^\d+ tickets? · last /.test(busy), `a station with sessions reads ${busy}`);
+  });
+
+  await check("today: the launcher takes three letters typed with nothing focused", async () => {
+    await pickLayout("Launcher");
+    const field = page.getByRole("textbox", { name: "Search projects, folders and actions" });
+    await field.waitFor();
+    await page.getByRole("heading", { name: "Pantry shelves" }).waitFor();
+    const spice = page.locator(".ln-tile", { hasText: "Spice rack" });
+    assert((await spice.locator(".ln-tile-sub").textContent())?.includes("spice-rack"), "the station tile hides its path");
+    await blur();
+    await page.waitForTimeout(300);
+    await shot("today-launcher");
+    await page.keyboard.type("tid");
+    assert((await field.inputValue()) === "tid", `the search holds ${await field.inputValue()}`);
+    assert(await field.evaluate((el) => el === document.activeElement), "the search field has no focus");
+    await page.getByRole("heading", { name: "Best matches" }).waitFor();
+    const titles = await page.locator(".ln-tile-title").allTextContents();
+    assert(titles[0] === "Tide API", `best match ${titles[0]}`);
+    assert(titles[titles.length - 1] === "New note “tid”", `last tile ${titles[titles.length - 1]}`);
+    const live = await page.locator(".ln-live").textContent();
+    assert(live === `${titles.length - 1} matches. Enter to open the station: Tide API.`, `live region: ${live}`);
+    await shot("today-launcher-search");
+  });
+
+  await check("today: launcher keys move between the field and the tiles", async () => {
+    const field = page.getByRole("textbox", { name: "Search projects, folders and actions" });
+    await page.keyboard.press("ArrowDown");
+    assert((await activeLabel()).startsWith("Tide API, "), `Down went to ${await activeLabel()}`);
+    await page.keyboard.press("ArrowUp");
+    assert(await field.evaluate((el) => el === document.activeElement), "Up from the top row left the field unfocused");
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Backspace");
+    assert((await field.inputValue()) === "ti", `Backspace on a tile left ${await field.inputValue()}`);
+    await page.keyboard.press("Escape");
+    assert((await field.inputValue()) === "", "Escape kept the text");
+    await page.getByRole("heading", { name: "Stations" }).waitFor();
+    // A folder tile: Ctrl Enter fires Claude there, Enter shows it in the file manager.
+    const folder = page.getByRole("button", { name: /^Downloads, .*Enter to open it in Explorer, Control Enter to fire Claude\.$/ });
+    await folder.focus();
+    await page.keyboard.press("Control+Enter");
+    await page.getByText("Firing up Claude").waitFor();
+    await folder.focus();
+    await page.keyboard.press("Enter");
+    await page.waitForTimeout(300);
+    assert(await today.count() === 1, "Enter on a folder tile left the home");
+    assert(await page.locator(".w-toast.tone-error").count() === 0, "Enter on a folder tile failed");
+    await blur();
+    await page.keyboard.type("zqxv");
+    await page.getByRole("heading", { name: "Nothing called “zqxv”" }).waitFor();
+    await page.keyboard.press("Enter");
+    const note = page.locator('section.route-view[data-view="notes"]');
+    await note.waitFor({ timeout: 5000 });
+    await page.keyboard.press("Escape");
+    await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+    await page.keyboard.press("Control+1");
+    await today.waitFor();
+  });
+
+  await check("today: the board moves a card to archived and Undo brings it back", async () => {
+    await pickLayout("Board");
+    const paused = page.getByRole("region", { name: "Paused" });
+    const card = paused.locator(".board-card", { hasText: "Tide API" });
+    await card.waitFor();
+    const line = (await page.locator(".today-board .today-line").textContent()) ?? "";
+    assert(/^\d+ stations on the board · \d+ active · 1 paused · 1 shipped$/.test(line), `board line: ${line}`);
+    await page.getByRole("region", { name: "Due soon" }).waitFor();
+    await page.waitForTimeout(300);
+    await shot("today-board");
+    await page.getByRole("combobox", { name: "Status of Tide API" }).selectOption("archived");
+    await page.getByText("Archived Tide API. It's still in Projects.").waitFor();
+    await card.waitFor({ state: "detached" });
+    assert(await paused.getByText("Nothing on the back burner.").count() === 1, "the empty column has no text");
+    await page.locator(".w-toast", { hasText: "Archived Tide API" }).getByRole("button", { name: "Undo" }).click();
+    await card.waitFor();
+    await page.getByRole("combobox", { name: "Status of Vesk" }).selectOption("shipped");
+    await page.getByText("Moved Vesk to Shipped").waitFor();
+    await page.getByRole("region", { name: "Shipped" }).locator(".board-card", { hasText: "Vesk" }).waitFor();
+    await page.locator(".w-toast", { hasText: "Moved Vesk" }).getByRole("button", { name: "Undo" }).click();
+    await page.getByRole("region", { name: "Active" }).locator(".board-card", { hasText: "Vesk" }).waitFor();
+    await pickLayout("Service");
   });
 
   const subs = page.locator(".subs-view");

@@ -19,6 +19,7 @@ const HANDLERS: Record<string, Handler> = {
 };
 
 import { setPreviewRootsReadOnly } from "./agentFiles";
+import { PREVIEW_EVENT } from "../shell/events";
 
 let state: MockState | null = null;
 
@@ -32,9 +33,14 @@ export const CALL_DELAY_MS = 40;
 /** How often each command was asked for, so browser checks can count polls. */
 export const callCounts: Record<string, number> = {};
 
+/** Sends an event to this page's listeners as the native side would deliver it. */
+function emitPreviewEvent(event: string, payload: unknown = null): void {
+  window.dispatchEvent(new CustomEvent(PREVIEW_EVENT, { detail: { event, payload } }));
+}
+
 // Browser checks reach the counts and switches by this name; the program never loads this module.
 if (typeof window !== "undefined") {
-  (window as unknown as { veskPreview: unknown }).veskPreview = { callCounts, setPreviewRootsReadOnly };
+  (window as unknown as { veskPreview: unknown }).veskPreview = { callCounts, setPreviewRootsReadOnly, emit: emitPreviewEvent };
 }
 
 /** Rejects with the error sentence (a plain string), as the native side does. */

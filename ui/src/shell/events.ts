@@ -1,14 +1,26 @@
-// Native and framework events. In a browser nothing arrives and every
-// unsubscribe does nothing.
+// Native and framework events. In a browser only the preview sends any (see
+// PREVIEW_EVENT); elsewhere nothing arrives and every unsubscribe does nothing.
 import { FRAMEWORK_EVENTS } from "./framework";
-import { nativeIpc } from "./ipc";
+import { nativeIpc, previewAllowedOn } from "./ipc";
 
 export type Unlisten = () => void;
 
+/**
+ * The preview's delivery of an event: a window event of this type whose
+ * detail is {event, payload}, the payload shaped as the native side sends it.
+ */
+export const PREVIEW_EVENT = "vesk-preview-event";
+
 export function listenEventPayload(name: string, callback: (payload: unknown) => void): Unlisten {
   const ipc = nativeIpc();
-  if (!ipc) return () => {};
-  return ipc.listen(name, callback);
+  if (ipc) return ipc.listen(name, callback);
+  if (typeof window === "undefined" || !previewAllowedOn(window.location.protocol)) return () => {};
+  const heard = (e: Event) => {
+    const detail = (e as CustomEvent<{ event?: unknown; payload?: unknown } | null>).detail;
+    if (detail?.event === name) callback(detail.payload);
+  };
+  window.addEventListener(PREVIEW_EVENT, heard);
+  return () => window.removeEventListener(PREVIEW_EVENT, heard);
 }
 
 export function listenEvent(name: string, callback: () => void): Unlisten {

@@ -3,7 +3,7 @@ import { SessionRail } from "../../widgets/SessionRail";
 import { EmptyState } from "../../widgets/Layout";
 import { DueSoonStrip } from "../subs/MoneyViews";
 import { recentNotes } from "./homeData";
-import { AllOff, GreetingHead, HomeBar, LinkButton, NoteCard, openSub, Panel, QuickNoteBox, RefreshButton, StationRow, go } from "./pieces";
+import { AllOff, HomeHead, LinkButton, NoteCard, openSub, Panel, QuickNoteBox, RefreshButton, StationRow, go } from "./pieces";
 import type { HomeProps } from "./homeProps";
 
 export function serviceLine(active: number, renewals: number, unlocked: boolean | null): string {
@@ -23,12 +23,10 @@ export function ServiceLayout({ home }: { home: HomeProps }) {
   const week = figures.upcoming.filter((u) => u.days < 7).length;
   const notes = recentNotes(items);
   const head = (
-    <header className="today-head">
-      <HomeBar />
-      <GreetingHead greeting={greeting} />
+    <HomeHead greeting={greeting}>
       <p className="today-line">{serviceLine(active, week, vaultUnlocked)}</p>
       {on("capture") && <QuickNoteBox />}
-    </header>
+    </HomeHead>
   );
   if (!anyOn) return <div className="today-service">{head}<AllOff layout="service" /></div>;
   const sessions = recent.sessions;

@@ -13,7 +13,7 @@ import { AgentMark } from "../../widgets/Layout";
 import { projectTitleOf } from "../../widgets/projectTitle";
 import type { HomeProps } from "./homeProps";
 import { addedText, dayHeading, type Entry, groupByDay, timelineEntries } from "./timeline";
-import { GreetingHead, go, HomeBar, openSub } from "./pieces";
+import { go, HomeHead, openSub } from "./pieces";
 
 const PAGE = 40;
 const KIND_VIEW: Partial<Record<ItemKind, View>> = { project: "projects", note: "notes", secret: "vault", subscription: "subs", folder: "folders", sticky: "stickies" };
@@ -77,10 +77,7 @@ export function TimelineLayout({ home }: { home: HomeProps }) {
   const due = [...sums].sort((a, b) => b[1] - a[1]).slice(0, 2);
   return (
     <div className="today-timeline">
-      <header className="today-head">
-        <HomeBar />
-        <GreetingHead greeting={greeting} />
-      </header>
+      <HomeHead greeting={greeting} />
       {w.due && (
         <section className="today-panel tl-coming" aria-label="Coming up">
           <div className="today-panel-head">

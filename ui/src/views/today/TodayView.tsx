@@ -1,9 +1,11 @@
 // The home page: the shared data, then the chosen layout.
 import { useStore } from "../../store/store";
 import { BentoLayout } from "./BentoLayout";
+import { BoardLayout } from "./BoardLayout";
 import { FocusLayout } from "./FocusLayout";
 import { greetingFor } from "./homeData";
 import type { HomeProps } from "./homeProps";
+import { LauncherLayout } from "./LauncherLayout";
 import { layoutOf } from "./layouts";
 import { ServiceLayout } from "./ServiceLayout";
 import { TimelineLayout } from "./TimelineLayout";
@@ -35,7 +37,9 @@ export function TodayView() {
       {layout === "bento" ? <BentoLayout home={home} />
         : layout === "focus" ? <FocusLayout home={home} />
           : layout === "timeline" ? <TimelineLayout home={home} />
-            : <ServiceLayout home={home} />}
+            : layout === "launcher" ? <LauncherLayout home={home} />
+              : layout === "board" ? <BoardLayout home={home} />
+                : <ServiceLayout home={home} />}
     </div>
   );
 }

@@ -4,7 +4,8 @@ import { makeItem } from "../../test/makeItem";
 import { BENTO_TILES, bentoColumns, packBento, tileSize } from "./bento";
 import { gridMove } from "./gridNav";
 import { counts, greetingFor, greetingLine, quickNote, stations } from "./homeData";
-import { launcherTiles, searchTiles, toneOf } from "./launcher";
+import { boardColumns, boardLine, moveText, newestSessionIn, ticketsText } from "./board";
+import { launcherTiles, resultsText, searchHeading, searchTiles, toneOf, typedCharacter } from "./launcher";
 import { addedText, dayHeading, groupByDay, timelineEntries } from "./timeline";
 
 // The run pins TZ=UTC and en-US.
@@ -114,6 +115,51 @@ describe("the launcher", () => {
     expect(found[found.length - 1]).toMatchObject({ title: "New note “ves”", action: { do: "newNote", title: "ves" } });
     expect(searchTiles(tiles, "zzqx").map((t) => t.title)).toEqual(["New note “zzqx”"]);
     expect(searchTiles(tiles, "")).toBe(tiles);
+  });
+  it("heads the results and says how many there are", () => {
+    const found = searchTiles(tiles, "ves");
+    expect(searchHeading("ves", found)).toBe("Best matches");
+    expect(resultsText(found, found[0])).toBe(`${found.length - 1} matches. Enter to open the station: Vesk.`);
+    const none = searchTiles(tiles, " zzqx ");
+    expect(searchHeading(" zzqx ", none)).toBe("Nothing called “zzqx”");
+    expect(resultsText(none, null)).toBe("0 matches.");
+  });
+  it.each<[string, { ctrlKey?: boolean; metaKey?: boolean; altKey?: boolean }, string | null]>([
+    ["v", {}, "v"], ["V", {}, "V"], ["é", {}, "é"], ["😀", {}, "😀"], [" ", {}, " "],
+    ["v", { ctrlKey: true }, null], ["v", { metaKey: true }, null], ["v", { altKey: true }, null],
+    ["Enter", {}, null], ["ArrowDown", {}, null], ["Backspace", {}, null],
+  ])("%j with %j types %j", (key, mods, want) => {
+    expect(typedCharacter({ key, ctrlKey: false, metaKey: false, altKey: false, ...mods })).toBe(want);
+  });
+});
+
+describe("the board", () => {
+  const project = (title: string, status: string | undefined, path?: string) =>
+    makeItem({ kind: "project", title, data: { ...(status ? { status } : {}), ...(path ? { path } : {}) } });
+  const list = stations([
+    project("Vesk", "active", "/w/vesk"), project("Tide", "paused"), project("Field", "shipped"),
+    project("Bare", undefined), project("Odd", "someday"),
+  ], null);
+  it("puts stations in columns by status, an unknown one in none", () => {
+    expect(boardColumns(list).map((c) => c.map((s) => s.item.title).sort())).toEqual([["Bare", "Vesk"], ["Tide"], ["Field"]]);
+    expect(boardLine(list)).toBe("5 stations on the board · 2 active · 1 paused · 1 shipped");
+    expect(boardLine(list.filter((s) => s.item.title === "Tide"))).toBe("1 station on the board · 0 active · 1 paused · 0 shipped");
+  });
+  it("finds the newest session run in a station's folder", () => {
+    const s = (id: string, cwd: string | null, updatedAt: number) => ({ id, cwd, updatedAt, title: id } as SessionSummary);
+    const sessions = [s("a", "/w/other", 900), s("b", "/W/Vesk/", 500), s("c", "/w/vesk", 700), s("d", null, 999)];
+    expect(newestSessionIn("/w/vesk", sessions)?.id).toBe("c");
+    expect(newestSessionIn("/w/none", sessions)).toBeNull();
+    expect(newestSessionIn(null, sessions)).toBeNull();
+    expect(newestSessionIn("/w/vesk", null)).toBeNull();
+  });
+  it.each<[string, string]>([
+    ["archived", "Archived Vesk. It's still in Projects."],
+    ["paused", "Moved Vesk to Paused"],
+    ["active", "Moved Vesk to Active"],
+  ])("moving to %s says %j", (status, want) => expect(moveText("Vesk", status)).toBe(want));
+  it.each<[number, string]>([[0, "No tickets"], [1, "1 ticket"], [4, "4 tickets"]])("%d → %s", (n, want) => {
+    expect(ticketsText(n)).toBe(want);
   });
 });
 

@@ -140,3 +140,25 @@ export function tileLabel(tile: Tile): string {
   const sub = tile.group === "Actions" || !tile.subtitle ? "" : `, ${tile.subtitle}`;
   return `${tile.title}${sub}. Enter to ${tile.verb}${tile.fire ? ", Control Enter to fire Claude" : ""}.`;
 }
+
+export function isNoteTile(tile: Tile): boolean {
+  return tile.id === "new-note-query";
+}
+
+/** The heading over searched tiles. */
+export function searchHeading(query: string, results: Tile[]): string {
+  return results.length > 1 ? "Best matches" : `Nothing called “${query.trim()}”`;
+}
+
+/** What the polite live region says about the results and the highlighted tile. */
+export function resultsText(results: Tile[], highlighted: Tile | null): string {
+  const n = results.filter((t) => !isNoteTile(t)).length;
+  const next = highlighted ? `Enter to ${highlighted.verb}: ${highlighted.title}.` : "";
+  return `${n} matches. ${next}`.trim();
+}
+
+/** A key that types one character: no Ctrl, Meta or Alt. */
+export function typedCharacter(e: { key: string; ctrlKey: boolean; metaKey: boolean; altKey: boolean }): string | null {
+  if (e.ctrlKey || e.metaKey || e.altKey) return null;
+  return [...e.key].length === 1 ? e.key : null;
+}

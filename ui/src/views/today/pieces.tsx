@@ -52,6 +52,17 @@ export function GreetingHead({ greeting, className = "" }: { greeting: Greeting;
   );
 }
 
+/** The head most layouts open with: the home bar, the greeting and whatever follows it. */
+export function HomeHead({ greeting, children }: { greeting: Greeting; children?: ReactNode }) {
+  return (
+    <header className="today-head">
+      <HomeBar />
+      <GreetingHead greeting={greeting} />
+      {children}
+    </header>
+  );
+}
+
 export function AllOff({ layout }: { layout: LayoutId }) {
   const spec = layoutOf(layout);
   const bringBack = () => useStore.getState().setAppearance((cur) => ({
@@ -147,15 +158,17 @@ export function DueRow({ due }: { due: Upcoming }) {
   );
 }
 
+/** Locks the lockbox now; a failure shows as an error toast. */
+export async function lockLockbox(): Promise<void> {
+  try {
+    useStore.getState().setVault(await api.vaultLock());
+  } catch (error) {
+    useStore.getState().toast(errorText(error), "error");
+  }
+}
+
 export function LockboxPanel({ left }: { left: number | null }) {
   const vault = useStore((s) => s.vault);
-  const lock = async () => {
-    try {
-      useStore.getState().setVault(await api.vaultLock());
-    } catch (error) {
-      useStore.getState().toast(errorText(error), "error");
-    }
-  };
   const state = !vault.initialized ? "Not set up" : vault.unlocked ? "Open" : "Locked";
   const text = !vault.initialized ? "One master password seals your logins."
     : vault.unlocked ? (left !== null ? `Locks itself in ${minutesSeconds(left)}` : "Stays open until you lock it.")
@@ -168,7 +181,7 @@ export function LockboxPanel({ left }: { left: number | null }) {
         {vault.unlocked ? (
           <>
             <button type="button" className="w-button small" onClick={() => go({ view: "vault" })}>Logins</button>
-            <button type="button" className="w-button small" onClick={() => void lock()}>Lock now</button>
+            <button type="button" className="w-button small" onClick={() => void lockLockbox()}>Lock now</button>
           </>
         ) : (
           <button type="button" className="w-button small" onClick={() => go({ view: "vault" })}>
