@@ -50,6 +50,7 @@ bench: setup
 	BUILD=$(BUILD)-bench bench/startup.sh
 	cd ui && node scripts/bench-notes.mjs
 	cd ui && node scripts/bench-palette.mjs
+	BUILD=$(BUILD)-bench bench/session_drawer.sh
 
 # Fuzz harnesses for the readers of outside files, FUZZ_SECONDS (default 60) each.
 fuzz: deps

@@ -7,6 +7,7 @@ import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { lockboxChecks, quickChecks } from "./checks/vault.mjs";
 import { launchChecks } from "./checks/launch.mjs";
+import { sleep, until, webDriver } from "./lib/webdriver.mjs";
 import { run as frameChecks } from "./checks/frame.mjs";
 
 const run = promisify(execFile);
@@ -24,8 +25,6 @@ const fallbackMs = Number(process.env.VESK_TEST_FALLBACK_MS || 5000);
 const extra = Number(opt("--extra-failed") || 0);
 let passed = extra === 0 ? 1 : 0;
 let failed = extra === 0 ? 0 : 1;
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
 async function check(name, body) {
   try {
     await body();
@@ -41,40 +40,8 @@ function expect(cond, message) {
   if (!cond) throw new Error(message);
 }
 
-async function until(what, test, ms) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await test().catch(() => undefined);
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`${what}: not within ${ms} ms`);
-    await sleep(100);
-  }
-}
-
-async function wd(method, path, body) {
-  const response = await fetch(driver + path, {
-    method,
-    headers: { "content-type": "application/json" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-    signal: AbortSignal.timeout(30000),
-  });
-  const json = await response.json();
-  if (json.value && json.value.error) throw new Error(`${json.value.error}: ${json.value.message}`);
-  return json.value;
-}
-
 let session = "";
-const exec = (script, args = []) => wd("POST", `/session/${session}/execute/sync`, { script, args });
-// Runs `body` (an async function text) in the page; it gets `ipc` and answers its value.
-const inPage = (body, args = []) =>
-  wd("POST", `/session/${session}/execute/async`, {
-    script: `const done = arguments[arguments.length - 1];
-      const ipc = window.__VESK_IPC__;
-      (${body})(ipc, ...Array.from(arguments).slice(0, -1)).then((v) => done({ ok: v }), (e) => done({ err: String(e) }));`,
-    args,
-  });
-const invoke = (cmd, args = {}) => inPage("(ipc, c, a) => ipc.invoke(c, a)", [cmd, args]);
-const navigate = (url) => wd("POST", `/session/${session}/url`, { url });
+const { wd, exec, inPage, invoke, navigate } = webDriver(driver, () => session);
 
 async function visibleMain() {
   try {
@@ -329,6 +296,7 @@ async function main() {
 
   await (await import("./checks/notes.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
   await (await import("./checks/today.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
+  await (await import("./checks/projects.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep, root });
   await (await import("./checks/settings.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
   await (await import("./checks/settings-look.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
   const look = await import("./checks/look.mjs");

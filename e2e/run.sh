@@ -4,6 +4,7 @@
 # Usage: e2e/run.sh BUILD_DIR. Exits non-zero when any check fails.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib/display.sh"
 build=$(cd "${1:-build}" 2>/dev/null && pwd) || { echo "e2e: no build folder ${1:-build}"; exit 2; }
 
 # A bus of our own, ended with us.
@@ -20,13 +21,7 @@ done
 root=$(mktemp -d /tmp/vesk-e2e-XXXXXX)
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do
-    # Whatever the driver started (the program) goes first.
-    for child in $(pgrep -P "$pid" 2>/dev/null); do kill "$child" 2>/dev/null; done
-    kill "$pid" 2>/dev/null
-  done
-  sleep 0.3
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  stop_pids
   rm -rf "$root"
 }
 trap cleanup EXIT
@@ -47,24 +42,8 @@ printf '{"type":"user","timestamp":"2026-01-02T10:00:00Z","cwd":"%s","sessionId"
 logs="$here/artifacts"
 mkdir -p "$logs"
 
-# Xvfb picks a free display itself and writes its number to the fd we give it.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$root/display" >"$logs/xvfb.log" 2>&1 &
-pids+=($!)
-display=""
-for _ in $(seq 100); do
-  display=$(tr -dc '0-9' <"$root/display" 2>/dev/null)
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || { echo "e2e: Xvfb did not start"; echo "e2e: 0 passed, 1 failed"; exit 1; }
-export DISPLAY=":$display"
-
-openbox >"$logs/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+# Xvfb picks a free display itself; openbox manages the windows.
+start_display "$root" "$logs" || { echo "e2e: Xvfb did not start"; echo "e2e: 0 passed, 1 failed"; exit 1; }
 
 # Backend tests that need a display run here, on ours.
 display_tests=0

@@ -13,7 +13,10 @@ import { providerName, sessionProvider } from "../widgets/items";
 import { AgentMark, LoadingLine } from "../widgets/Layout";
 import { launchActions, resumeCommandText, resumeSession } from "../widgets/launch";
 import { Drawer } from "../widgets/Modal";
-import { gatherTools, TRANSCRIPT_LIMIT } from "./drawerRules";
+import { FIRST_SLICE, gatherTools, SLICE, TRANSCRIPT_LIMIT } from "./drawerRules";
+
+// One mark per rendered answer, counted afresh for each opening (the drawer benchmark reads it).
+export const MARKDOWN_MARK = "vesk:transcript-markdown";
 
 const run = (work: () => Promise<unknown>, message?: string) => useStore.getState().runWithToast(work, message);
 
@@ -30,7 +33,7 @@ const Entry = memo(function Entry({ entry, provider }: { entry: TranscriptEntry;
   return (
     <article className="t-entry t-assistant">
       <div className="t-who"><AgentMark provider={provider} size={14} decorative /> {providerName(provider)}</div>
-      <AgentMarkdownView source={entry.text} />
+      <AgentMarkdownView source={entry.text} mark={MARKDOWN_MARK} />
     </article>
   );
 });
@@ -48,11 +51,24 @@ const ToolBlock = memo(function ToolBlock({ tools }: { tools: TranscriptEntry[] 
   );
 });
 
+// How many of `count` blocks to show: a first slice, then one more slice each frame.
+function useSlices(count: number, from: unknown): number {
+  const [shown, setShown] = useState(FIRST_SLICE);
+  useEffect(() => setShown(FIRST_SLICE), [from]);
+  useEffect(() => {
+    if (shown >= count) return;
+    const frame = requestAnimationFrame(() => setShown((n) => n + SLICE));
+    return () => cancelAnimationFrame(frame);
+  }, [shown, count]);
+  return shown;
+}
+
 export function SessionDrawer({ session, projectTitle, onClose }: {
   session: SessionSummary; projectTitle?: string; onClose: () => void;
 }) {
   const [transcript, setTranscript] = useState<Transcript | null>(null);
   const [error, setError] = useState<string | null>(null);
+  useState(() => performance.clearMarks?.(MARKDOWN_MARK));
   useEffect(() => {
     let live = true;
     setTranscript(null);
@@ -72,6 +88,7 @@ export function SessionDrawer({ session, projectTitle, onClose }: {
   const project = projectTitle || (folder ? baseName(folder) : "");
   const command = resumeCommandText(session);
   const blocks = useMemo(() => (transcript ? gatherTools(transcript.entries) : []), [transcript]);
+  const shown = useSlices(blocks.length, blocks);
   const start = session.startedAt ? `${shortDate(session.startedAt)} ${clockTime(session.startedAt)}` : "—";
 
   return (
@@ -117,14 +134,14 @@ export function SessionDrawer({ session, projectTitle, onClose }: {
           <FileMagnifyingGlass size={14} aria-hidden /> Show file
         </button>
       </div>
-      <div className="d-body transcript">
+      <div className="d-body transcript" aria-busy={transcript !== null && shown < blocks.length}>
         {!transcript && !error && <LoadingLine label="Reading the ticket…" />}
         {error && <p className="d-warning" role="alert">{error}</p>}
         {transcript && transcript.total > transcript.entries.length && (
           <p className="d-note">Showing the last {transcript.entries.length} of {transcript.total} entries.</p>
         )}
         {transcript && transcript.entries.length === 0 && <p className="d-note">This ticket is empty.</p>}
-        {blocks.map((b) => (b.type === "tools"
+        {blocks.slice(0, shown).map((b) => (b.type === "tools"
           ? <ToolBlock key={b.key} tools={b.tools} />
           : <Entry key={b.key} entry={b.entry} provider={provider} />))}
       </div>

@@ -4,6 +4,9 @@ import { baseName, parentFolder } from "../format/paths";
 import type { AgentFile, TranscriptEntry } from "../shell/records";
 
 export const TRANSCRIPT_LIMIT = 600;
+// A long transcript goes on screen in slices, one a frame: the first fills the drawer at once.
+export const FIRST_SLICE = 12;
+export const SLICE = 24;
 
 export function fileIsReadOnly(file: Pick<AgentFile, "path" | "readOnly" | "scope">, asked?: boolean): boolean {
   return asked === true || !/\.md$/i.test(file.path) || file.readOnly || file.scope === "plugin" || file.scope === "system";

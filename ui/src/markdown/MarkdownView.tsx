@@ -60,8 +60,12 @@ export function MarkdownView({ source, onToggle, className }: MarkdownViewProps)
   );
 }
 
-export function AgentMarkdownView({ source, query, className }: { source: string; query?: string; className?: string }) {
-  const html = useMemo(() => renderAgentMarkdown(source, query), [source, query]);
+// `mark` names a performance mark made at each render, so a benchmark can count them.
+export function AgentMarkdownView({ source, query, className, mark }: { source: string; query?: string; className?: string; mark?: string }) {
+  const html = useMemo(() => {
+    if (mark) performance.mark?.(mark);
+    return renderAgentMarkdown(source, query);
+  }, [source, query, mark]);
   const onClick = (e: MouseEvent<HTMLDivElement>) => {
     const link = (e.target as HTMLElement).closest<HTMLAnchorElement>("a");
     if (!link) return;

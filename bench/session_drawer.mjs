@@ -1,0 +1,156 @@
+// Drives the real program (run by bench/session_drawer.sh) through WebKitWebDriver: opens a
+// 5,000-entry session in the drawer from the project page and prints the figures beside targets.
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { writeClaudeSession } from "../e2e/lib/sessions.mjs";
+import { until, webDriver } from "../e2e/lib/webdriver.mjs";
+
+const opt = (name) => process.argv[process.argv.indexOf(name) + 1];
+const driver = opt("--driver");
+const root = opt("--root");
+const runs = Math.max(2, Number(opt("--runs") || 7));
+const ENTRIES = 5000;
+const PAINT_TARGET_MS = 300;
+const MARK = "vesk:transcript-markdown";
+
+let session = "";
+const { wd, exec, inPage, invoke, navigate } = webDriver(driver, () => session);
+const click = (css, text = "") => exec(`const e = [...document.querySelectorAll(arguments[0])].find((n) => n.textContent.includes(arguments[1]));
+  if (e) e.click(); return !!e;`, [css, text]);
+
+// Clicks the rail's ticket and answers, in page milliseconds from the click: the first frame with
+// the drawer, and the first painted frame with the transcript's entries.
+const OPEN = `const done = arguments[arguments.length - 1];
+  const frame = () => new Promise((r) => requestAnimationFrame(r));
+  // A task queued from a frame callback runs once that frame has been painted.
+  const afterPaint = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = r; c.port2.postMessage(0); });
+  (async () => {
+    const ticket = document.querySelector('.project-page .w-ticket');
+    if (!ticket) return done({ error: 'no ticket on the rail' });
+    const t0 = performance.now();
+    ticket.click();
+    let shown = 0;
+    for (;;) {
+      await frame();
+      if (!shown && document.querySelector('.session-drawer')) { await afterPaint(); shown = performance.now() - t0; }
+      if (document.querySelectorAll('.session-drawer .t-entry').length > 0) break;
+      if (performance.now() - t0 > 20000) return done({ error: 'the transcript never came' });
+    }
+    const first = document.querySelectorAll('.session-drawer .t-entry').length;
+    await afterPaint();
+    const painted = performance.now() - t0;
+    // The rest follows a slice a frame; the body is busy until the last one is in.
+    while (document.querySelector('.session-drawer .transcript').getAttribute('aria-busy') === 'true') await frame();
+    await afterPaint();
+    const all = performance.now() - t0;
+    const note = document.querySelector('.session-drawer .d-note');
+    done({ shown, painted, all, first, note: note ? note.textContent : '', blocks: document.querySelectorAll('.session-drawer .t-entry').length });
+  })();`;
+
+// Scrolls the transcript from top to bottom by STEP pixels a frame, answering the frame gaps.
+const SCROLL = `const done = arguments[arguments.length - 1];
+  const step = arguments[0];
+  const body = document.querySelector('.session-drawer .d-body');
+  const frame = () => new Promise((r) => requestAnimationFrame(r));
+  (async () => {
+    body.scrollTop = 0;
+    await frame();
+    const gaps = [];
+    let last = await frame();
+    while (body.scrollTop + body.clientHeight < body.scrollHeight - 1) {
+      body.scrollTop += step;
+      const now = await frame();
+      gaps.push(now - last);
+      last = now;
+    }
+    done({ gaps, height: body.scrollHeight });
+  })();`;
+
+const asyncExec = (script, args = []) => wd("POST", `/session/${session}/execute/async`, { script, args }, 130000);
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)];
+const pct = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(p * s.length))]; };
+
+async function main() {
+  await until("WebKitWebDriver listening", async () => (await fetch(driver + "/status", { signal: AbortSignal.timeout(1000) })).ok, 10000);
+  const value = await wd("POST", "/session", { capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: opt("--program"), args: [] } } } });
+  session = value.sessionId;
+  await wd("POST", `/session/${session}/timeouts`, { script: 120000 });
+  await until("the bridge", () => exec("return !!window.__VESK_IPC__"), 15000);
+
+  const cwd = join(root, "work/long-haul");
+  mkdirSync(cwd, { recursive: true });
+  const file = writeClaudeSession({ claudeHome: process.env.CLAUDE_CONFIG_DIR, cwd, id: "3c9d7e21-5a40-4b8f-9e12-6f0a1b2c3d4e", entries: ENTRIES, firstPrompt: "Port the scheduler to the new queue" });
+  const settings = await invoke("settings_get");
+  await invoke("settings_set", { settings: { ...settings.ok, onboarded: true } });
+  const made = await invoke("item_create", { input: { kind: "project", title: "Long haul", data: { path: cwd, status: "active" } } });
+  if (!made.ok) throw new Error(JSON.stringify(made));
+  await navigate("vesk://app/index.html");
+  await until("the main shell", () => exec("return !!document.querySelector('#main')"), 10000);
+  await until("the Projects link", () => click(".f-sidebar button", "Projects"), 8000);
+  await until("the project card", () => click(".p-card", "Long haul"), 8000);
+  await until("the ticket on the rail", () => exec("return !!document.querySelector('.project-page .w-ticket')"), 15000);
+
+  // The frame rate of the idle page, as the yardstick for the figures below.
+  const idle = await asyncExec(`const done = arguments[arguments.length - 1];
+    const gaps = []; let last = 0;
+    const tick = (t) => { if (last) gaps.push(t - last); last = t; if (gaps.length < 60) requestAnimationFrame(tick); else done(gaps); };
+    requestAnimationFrame(tick);`);
+
+  const command = [];
+  for (let i = 0; i < runs; i++) {
+    const t = await inPage(`async (ipc, file) => { const t0 = performance.now(); const r = await ipc.invoke('agent_transcript', { file, limit: 600 }); return [performance.now() - t0, r.entries.length, r.total]; }`, [file]);
+    if (!t.ok) throw new Error(JSON.stringify(t));
+    if (t.ok[1] !== 600 || t.ok[2] !== ENTRIES) throw new Error(`the transcript answered ${t.ok[1]} of ${t.ok[2]}`);
+    command.push(t.ok[0]);
+  }
+
+  const opens = [];
+  let scroll = null;
+  let renders = null;
+  for (let i = 0; i < runs; i++) {
+    const r = await asyncExec(OPEN);
+    if (r.error) throw new Error(r.error);
+    if (r.note !== `Showing the last 600 of ${ENTRIES} entries.`) throw new Error(`note: ${r.note}`);
+    opens.push(r);
+    if (i === runs - 1) {
+      scroll = await asyncExec(SCROLL, [240]);
+      renders = await exec(`return [performance.getEntriesByName(arguments[0]).length, document.querySelectorAll('.session-drawer .t-assistant').length]`, [MARK]);
+    }
+    await exec("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })); return true;");
+    await until("the drawer closed", () => exec("return !document.querySelector('.session-drawer')"), 5000);
+    await new Promise((r) => setTimeout(r, 300));
+  }
+
+  let missed = false;
+  const ms = (v) => `${v.toFixed(1)} ms`;
+  const line = (name, value, target = "", ok = true) => {
+    if (!ok) missed = true;
+    console.log(`${name.padEnd(52)} ${value.padStart(22)}   ${target}${ok ? "" : "   MISSED"}`);
+  };
+  const painted = opens.map((o) => o.painted);
+  const warm = painted.slice(1);
+  console.log(`session drawer: ${ENTRIES.toLocaleString("en")}-entry Claude session, ${opens[0].blocks} blocks of the last 600 shown (WebKitGTK, Xvfb)`);
+  line("idle page: frame gap p50 / max", `${median(idle).toFixed(1)} / ${Math.max(...idle).toFixed(1)} ms`, "(the display's pace)");
+  line(`agent_transcript (limit 600), median of ${runs}`, ms(median(command)), "(the native read and the bridge)");
+  line("click to the drawer on screen, first / median", `${ms(opens[0].shown)} / ${ms(median(opens.map((o) => o.shown)))}`);
+  line("click to the transcript painted, first opening", ms(painted[0]), `target < ${PAINT_TARGET_MS} ms`, painted[0] < PAINT_TARGET_MS);
+  line(`click to the transcript painted, median of ${warm.length} more`, ms(median(warm)), `target < ${PAINT_TARGET_MS} ms`, median(warm) < PAINT_TARGET_MS);
+  line("  slowest opening", ms(Math.max(...painted)), "(reported)");
+  line(`  blocks in the first paint / in all`, `${opens[0].first} / ${opens[0].blocks}`, "(reported)");
+  line("click to every block on screen, median", ms(median(opens.map((o) => o.all))), "(reported)");
+  const gaps = scroll.gaps;
+  const long = gaps.filter((g) => g > 1000 / 30).length;
+  line(`scrolling ${scroll.height} px, 240 px a frame: frames`, String(gaps.length), "(reported)");
+  line("  frame gap p50 / p95 / max", `${median(gaps).toFixed(1)} / ${pct(gaps, 0.95).toFixed(1)} / ${Math.max(...gaps).toFixed(1)} ms`, "(reported)");
+  line("  frames over 33 ms", String(long), "(reported)");
+  line("Markdown renders for the answers on screen", `${renders[0]} for ${renders[1]}`, "target 1 each", renders[0] === renders[1]);
+  await wd("DELETE", `/session/${session}`).catch(() => {});
+  return missed;
+}
+
+const missed = await main().catch(async (error) => {
+  console.log(`session drawer: the run broke off: ${error.message}`);
+  if (session) await wd("DELETE", `/session/${session}`).catch(() => {});
+  return true;
+});
+process.exit(missed ? 1 : 0);

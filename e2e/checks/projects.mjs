@@ -1,0 +1,255 @@
+// Projects, the session and file drawers, the agents view and the skills view in the real
+// program (WebKitGTK), on fixture agent homes and a git repository made here.
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { writeClaudeSession } from "../lib/sessions.mjs";
+
+const LONG_ID = "5e1f0a42-7c3d-4b9e-8a61-2d0c9b7e4f10";
+
+const skillDoc = (name, description) => `---
+name: ${name}
+description: ${description}
+allowed-tools: Bash, Read
+---
+# ${name}
+
+Use this when a release is close and the notes are still loose.
+
+## Before you start
+
+- Read the open pull requests.
+- Check that \`main\` is green.
+
+## Steps
+
+1. Collect the merged changes since the last tag.
+2. Group them under **Added**, **Changed** and **Fixed**.
+
+### Wording
+
+Short lines, past tense, no ticket numbers.
+
+## Done when
+
+The draft sits in \`CHANGELOG.md\` and nobody has to ask what changed.
+`;
+
+function git(cwd, ...args) {
+  execFileSync("git", args, { cwd, stdio: "pipe", env: { ...process.env, GIT_CONFIG_NOSYSTEM: "1" } });
+}
+
+function makeFixtures(root) {
+  const home = join(root, "home");
+  const claude = process.env.CLAUDE_CONFIG_DIR || join(home, ".claude");
+  const codex = process.env.CODEX_HOME || join(home, ".codex");
+  const repo = join(root, "work/harbour");
+  mkdirSync(join(repo, "src"), { recursive: true });
+  writeFileSync(join(repo, "README.md"), "# Harbour\n\nBerth planning for small marinas.\n");
+  writeFileSync(join(repo, "src/plan.ts"), "export const berths = 24;\n");
+  git(repo, "init", "-q", "-b", "trunk");
+  git(repo, "config", "user.name", "E2E");
+  git(repo, "config", "user.email", "e2e@example.invalid");
+  git(repo, "config", "commit.gpgsign", "false");
+  git(repo, "add", ".");
+  git(repo, "commit", "-q", "-m", "Plan the first berths");
+  git(repo, "remote", "add", "origin", "git@example.com:team/harbour.git");
+
+  const hour = 3_600_000;
+  const now = Date.now();
+  writeClaudeSession({ claudeHome: claude, cwd: repo, id: LONG_ID, entries: 2000, firstPrompt: "Rework the berth scheduler", startMs: now - 2 * hour });
+  writeClaudeSession({ claudeHome: claude, cwd: repo, id: "7a2b9c10-0d4e-4f55-8e66-1a2b3c4d5e6f", entries: 12, firstPrompt: "Add a tide table to the plan", startMs: now - 30 * hour, seed: 11 });
+  writeClaudeSession({ claudeHome: claude, cwd: repo, id: "0b1c2d3e-4f50-4617-8829-3a4b5c6d7e8f", entries: 7, firstPrompt: "Why does the harbour test flake?", startMs: now - 80 * hour, seed: 13 });
+
+  // A writable user skill, a read-only system skill, shadowed and settings files.
+  const userSkill = join(claude, "skills/release-notes/SKILL.md");
+  mkdirSync(join(claude, "skills/release-notes"), { recursive: true });
+  writeFileSync(userSkill, skillDoc("release-notes", "Draft release notes from the commits since the last tag."));
+  mkdirSync(join(codex, "skills/.system/skill-creator"), { recursive: true });
+  writeFileSync(join(codex, "skills/.system/skill-creator/SKILL.md"), skillDoc("skill-creator", "Guide for making a new skill with its front matter."));
+  writeFileSync(join(codex, "AGENTS.md"), "# Working here\n\nRun the tests before a commit.\n");
+  writeFileSync(join(codex, "AGENTS.override.md"), "# For now\n\nNo commits on Fridays.\n");
+  writeFileSync(join(claude, "settings.json"), '{ "theme": "dark" }\n');
+  return { repo, userSkill, agentsSkills: join(home, ".agents/skills") };
+}
+
+export async function run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep, root }) {
+  const shot = async (name) => {
+    const png = await wd("GET", `/session/${session}/screenshot`);
+    mkdirSync(artifacts, { recursive: true });
+    writeFileSync(join(artifacts, `projects-${name}.png`), Buffer.from(png, "base64"));
+  };
+  const el = async (css) => Object.values(await wd("POST", `/session/${session}/element`, { using: "css selector", value: css }))[0];
+  const type = async (css, text) => wd("POST", `/session/${session}/element/${await el(css)}/value`, { text });
+  // Clicks the first element matching `css` whose text contains `text` (any when none given).
+  const click = (css, text = "") => exec(`const e = [...document.querySelectorAll(arguments[0])].find((n) => n.textContent.includes(arguments[1]));
+    if (e) e.click(); return !!e;`, [css, text]);
+  const clickUntil = (what, css, text) => until(what, () => click(css, text), 8000);
+  const textOf = (css) => exec("const e = document.querySelector(arguments[0]); return e ? e.textContent : null;", [css]);
+  const escape = () => exec("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })); return true;");
+  const nav = (label) => clickUntil(`the ${label} link`, ".f-sidebar button", label);
+  // No stand-in, no snag card, no error toast, in the view and in any open drawer or dialog.
+  const clean = async (css) => {
+    const found = await exec(`const v = document.querySelector(arguments[0]);
+      const text = document.body.textContent;
+      const errors = [...document.querySelectorAll('.toast-error, .w-toast.error')].map((t) => t.textContent);
+      return { there: !!v, standIn: /isn't built yet/.test(v ? v.textContent : ''), snag: /hit a snag\\./.test(text), errors };`, [css]);
+    expect(found.there, `${css} is not shown`);
+    expect(!found.standIn, `${css} shows a stand-in`);
+    expect(!found.snag, `${css}: a screen hit a snag`);
+    expect(found.errors.length === 0, `error toasts: ${found.errors.join(" / ")}`);
+  };
+  // Lets fonts, icons and the drawer's slide settle before a screenshot.
+  const settle = () => sleep(500);
+
+  let fx = null;
+  let projectId = "";
+  await check("projects: the list shows a project made on a fixture repository", async () => {
+    fx = makeFixtures(root);
+    const made = await invoke("item_create", { input: { kind: "project", title: "Berth planner", body: "Berth planning for **small marinas**.\n\nRun `npm test` before a push.", data: { path: fx.repo, status: "active" } } });
+    expect(made.ok && made.ok.id, JSON.stringify(made));
+    projectId = made.ok.id;
+    const settings = await invoke("settings_get");
+    await invoke("settings_set", { settings: { ...settings.ok, onboarded: true } });
+    await wd("POST", `/session/${session}/url`, { url: "vesk://app/index.html" });
+    await until("the main shell", () => exec("return !!document.querySelector('#main')"), 10000);
+    await nav("Projects");
+    await until("the Berth planner card", () => exec(`return [...document.querySelectorAll('.p-card')].some((c) => c.textContent.includes('Berth planner') && c.textContent.includes('3 tickets'))`), 8000);
+    await clean(".projects-view");
+    await settle();
+    await shot("list");
+  });
+
+  await check("projects: the import reads the real history and offers no folder that is already a project", async () => {
+    await clickUntil("Import from Claude", ".projects-view .w-head-actions button", "Import from Claude");
+    const said = await until("the import's answer", () => exec(`const d = [...document.querySelectorAll('[role=dialog]')].find((d) => d.textContent.includes('Import from Claude history'));
+      return d && !d.textContent.includes('Reading agent history') ? d.textContent : null;`), 10000);
+    expect(said.includes("Nothing new to import.") && said.includes("Every folder from your Claude history is already a project."), said.slice(0, 300));
+    await escape();
+    await until("the dialog closed", () => exec("return document.querySelectorAll('[role=dialog]').length === 0"), 3000);
+  });
+
+  await check("projects: the project page shows the branch, clean, the fire bar and the rail", async () => {
+    expect(projectId, "no project");
+    await clickUntil("the Berth planner card", ".p-card", "Berth planner");
+    await until("the branch chip", async () => (await textOf(".project-page .p-git-chip.branch"))?.trim() === "trunk", 8000);
+    const changes = await textOf(".project-page .p-git-chip.clean");
+    expect(changes === "clean", `changes chip ${changes}`);
+    const remote = await textOf(".project-page .p-git-remote");
+    expect(remote === "example.com/team/harbour", `remote ${remote}`);
+    await until("the fire bar and three tickets", () => exec("return !!document.querySelector('.project-page .w-firebar') && document.querySelectorAll('.project-page .w-ticket').length === 3"), 8000);
+    await clean(".project-page");
+    await settle();
+    await shot("page");
+  });
+
+  await check("projects: a 2,000-entry session opens in the drawer with its last 600", async () => {
+    await clickUntil("the long ticket", ".project-page .w-ticket", "Rework the berth scheduler");
+    const note = await until("the count note", () => textOf(".session-drawer .d-note"), 10000);
+    expect(note === "Showing the last 600 of 2000 entries.", `note ${note}`);
+    await until("every slice in", () => exec("return document.querySelector('.session-drawer .transcript').getAttribute('aria-busy') === 'false'"), 20000);
+    const shown = await exec("return document.querySelectorAll('.session-drawer .t-entry').length");
+    expect(shown > 100 && shown <= 600, `${shown} entry blocks`);
+    const head = await exec("const d = document.querySelector('.session-drawer'); return [d.getAttribute('aria-label'), d.querySelector('.d-title').textContent, !!d.querySelector('.t-assistant .prose h2'), !!d.querySelector('.t-tools .t-tool-name')]");
+    expect(/^Session #[0-9A-F]{4}$/.test(head[0]) && head[1] === "Rework the berth scheduler", JSON.stringify(head));
+    expect(head[2] && head[3], `rendered answers and tool blocks: ${JSON.stringify(head)}`);
+    await clean(".session-drawer");
+    await exec("document.querySelector('.session-drawer .d-body').scrollTop = 2400; return true;");
+    await settle();
+    await shot("session-drawer");
+    await escape();
+    await until("the drawer closed", () => exec("return !document.querySelector('.session-drawer')"), 3000);
+  });
+
+  await check("skills: the view shows Read-only, Shadowed and Not created chips", async () => {
+    await nav("Skills");
+    await until("the skill rows", () => exec("return document.querySelectorAll('.skills-view .s-row').length > 0"), 10000);
+    const ro = await exec("return [...document.querySelectorAll('.skills-view .s-row')].some((r) => r.textContent.includes('skill-creator') && r.textContent.includes('Read-only'))");
+    expect(ro, "the system skill is not Read-only");
+    const option = await exec("const b = document.querySelector('.skills-view .s-check input'); if (!b.checked) b.click(); return b.checked;");
+    expect(option, "the project instructions option did not stick");
+    await clickUntil("the Instructions tab", ".skills-view [role=tab]", "Instructions");
+    await until("Shadowed and Not created", () => exec(`const chips = [...document.querySelectorAll('.skills-view .s-chip')].map((c) => c.textContent.trim());
+      return ['Read-only', 'Shadowed', 'Not created'].every((c) => chips.includes(c));`), 10000);
+    const missing = await exec(`const r = [...document.querySelectorAll('.skills-view .s-row')].find((r) => r.querySelector('.s-row-path').textContent === arguments[0]);
+      return r ? [r.textContent.includes('Not created'), !!r.querySelector('[aria-label^="Reveal"]')] : null;`, [join(fx.repo, "CLAUDE.md")]);
+    expect(missing && missing[0] && !missing[1], `the repository's CLAUDE.md: ${JSON.stringify(missing)}`);
+    await clean(".skills-view");
+    // One project's files and the user's, so the three chips share the screen.
+    await exec(`const s = document.querySelector('.skills-view select[aria-label=Project]');
+      s.value = arguments[0]; s.dispatchEvent(new Event('change', { bubbles: true })); return true;`, [projectId]);
+    await until("the project's files only", () => exec(`const paths = [...document.querySelectorAll('.skills-view .s-row-path')].map((p) => p.textContent);
+      return paths.length > 0 && !paths.includes('/tmp/AGENTS.md') && paths.includes(arguments[0]);`, [join(fx.repo, "CLAUDE.md")]), 10000);
+    await exec("document.querySelector('.skills-view .s-list').scrollIntoView({ block: 'end' }); return true;");
+    await settle();
+    await shot("skills");
+    await exec(`const s = document.querySelector('.skills-view select[aria-label=Project]');
+      s.value = 'all'; s.dispatchEvent(new Event('change', { bubbles: true })); return true;`);
+  });
+
+  await check("skills: a skill reads as a structured document in the file drawer", async () => {
+    await clickUntil("the Skills tab", ".skills-view [role=tab]", "Skills");
+    await clickUntil("the skill-creator row", ".skills-view .s-row-open", "skill-creator");
+    await until("the document", () => exec("return !!document.querySelector('.file-drawer .instruction-doc')"), 8000);
+    const doc = await exec(`const d = document.querySelector('.file-drawer .instruction-doc');
+      return { text: d.textContent, fields: d.querySelectorAll('.doc-field').length, write: !!document.querySelector('.file-drawer textarea') };`);
+    expect(doc.text.includes("5 sections · Original content"), `header: ${doc.text.slice(0, 200)}`);
+    expect(doc.fields === 3 && !doc.write, JSON.stringify({ fields: doc.fields, write: doc.write }));
+    expect(doc.text.includes("Read-only source") || (await textOf(".file-drawer .d-meta")).includes("Read-only source"), "not marked read-only");
+    await clean(".file-drawer");
+    await settle();
+    await shot("skill-document");
+    await escape();
+    await until("the drawer closed", () => exec("return !document.querySelector('.file-drawer')"), 3000);
+  });
+
+  await check("skills: saving after the file changed on disk refuses and keeps the edits", async () => {
+    await clickUntil("the release-notes row", ".skills-view .s-row-open", "release-notes");
+    await until("the document", () => exec("return !!document.querySelector('.file-drawer .instruction-doc')"), 8000);
+    await clickUntil("the Write mode", ".file-drawer button", "Write");
+    await until("the writer", () => exec("return !!document.querySelector('.file-drawer textarea')"), 3000);
+    await exec("const t = document.querySelector('.file-drawer textarea'); t.focus(); t.setSelectionRange(t.value.length, t.value.length); return true;");
+    await type(".file-drawer textarea", "\n## Also\n\nMention the contributors.\n");
+    writeFileSync(fx.userSkill, readFileSync(fx.userSkill, "utf8") + "\nEdited elsewhere.\n");
+    await clickUntil("the Save button", ".file-drawer .d-actions button.primary", "Save");
+    const warning = await until("the warning", () => textOf(".file-drawer .d-warning"), 8000);
+    expect(warning === "This file changed in another editor. Reload it before saving.", `warning ${warning}`);
+    const kept = await exec("return document.querySelector('.file-drawer textarea').value");
+    expect(kept.includes("Mention the contributors.") && !kept.includes("Edited elsewhere."), `edits: ${kept.slice(-120)}`);
+    expect(readFileSync(fx.userSkill, "utf8").endsWith("Edited elsewhere.\n"), "the file on disk was overwritten");
+    await escape();
+    await until("the leave question", () => exec("return [...document.querySelectorAll('[role=dialog]')].some((d) => d.textContent.includes('Leave without saving?'))"), 3000);
+    await clickUntil("Discard changes", "[role=dialog] button", "Discard changes");
+    await until("the drawer closed", () => exec("return !document.querySelector('.file-drawer')"), 3000);
+  });
+
+  await check("skills: a new skill made in the view appears in it", async () => {
+    await clickUntil("New skill", ".skills-view .w-head-actions button", "New skill");
+    await until("the skill dialog", () => exec("return [...document.querySelectorAll('[role=dialog]')].some((d) => d.textContent.includes('Describe when to use the skill'))"), 3000);
+    // The dialog moves the focus to its first field once it is up; typing starts after that.
+    await sleep(500);
+    await type("[role=dialog] input[aria-label=Name]", "Deploy Notes!");
+    await type("[role=dialog] textarea:not([aria-label='Skill instructions'])", "Use when asked how the harbour site is deployed.");
+    const target = await until("the target path", async () => {
+      const t = await textOf("[role=dialog] .p-target");
+      return t && t.includes("deploy-notes") ? t : null;
+    }, 3000).catch(async () => textOf("[role=dialog] .p-target"));
+    expect(target === join(fx.agentsSkills, "deploy-notes/SKILL.md"), `target ${target}`);
+    await clickUntil("Create skill", "[role=dialog] button.primary", "Create skill");
+    await until("the new skill in the drawer", async () => (await textOf(".file-drawer .d-title")) === "deploy-notes", 8000);
+    expect(existsSync(join(fx.agentsSkills, "deploy-notes/SKILL.md")), "no SKILL.md on disk");
+    await escape();
+    await until("the drawer closed", () => exec("return !document.querySelector('.file-drawer')"), 3000);
+    await until("the deploy-notes row", () => exec("return [...document.querySelectorAll('.skills-view .s-row-name')].some((n) => n.textContent === 'deploy-notes')"), 8000);
+    await clean(".skills-view");
+  });
+
+  await check("agents: the view lists the repository's folder as a station", async () => {
+    await nav("Agents");
+    await until("the harbour folder row", () => exec(`return [...document.querySelectorAll('.agents-view .a-folder-row')].some((r) =>
+      r.textContent.includes('Berth planner') && r.textContent.includes('3 tickets') && r.textContent.includes('Open station'))`), 10000);
+    await clean(".agents-view");
+    await settle();
+    await shot("agents");
+  });
+}
