@@ -1,5 +1,6 @@
-// Starts the preview afresh from its sample data, already set up (onboarded).
-export async function freshPreview(page, baseUrl) {
+// Starts the preview afresh from its sample data: `resetPreview` leaves the sample freshly written,
+// `freshPreview` also marks it set up (onboarded) and loads it.
+export async function resetPreview(page, baseUrl) {
   await page.goto(baseUrl);
   await page.evaluate(() => {
     localStorage.removeItem("vesk.mock.lock");
@@ -7,6 +8,10 @@ export async function freshPreview(page, baseUrl) {
   });
   await page.reload();
   await page.waitForFunction(() => localStorage.getItem("vesk.mock.v1") !== null);
+}
+
+export async function freshPreview(page, baseUrl) {
+  await resetPreview(page, baseUrl);
   await page.evaluate(() => {
     const data = JSON.parse(localStorage.getItem("vesk.mock.v1"));
     data.settings.onboarded = true;

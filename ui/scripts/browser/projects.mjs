@@ -1,5 +1,6 @@
 // Browser checks of the projects list and page, the drawers, the agents view and the skills view, against the preview.
 import { join } from "node:path";
+import { resetPreview } from "./freshPreview.mjs";
 
 const DAY = 86_400_000;
 const pid = (n) => `9a0e${String(n).padStart(28, "0")}`;
@@ -34,13 +35,7 @@ export async function run({ page, baseUrl, check, assert, results, mockChunk }) 
   ];
 
   const start = async (extra = {}) => {
-    await page.goto(baseUrl);
-    await page.evaluate(() => {
-      localStorage.removeItem("vesk.mock.lock");
-      localStorage.removeItem("vesk.mock.v1");
-    });
-    await page.reload();
-    await page.waitForFunction(() => localStorage.getItem("vesk.mock.v1") !== null);
+    await resetPreview(page, baseUrl);
     await page.evaluate(([items, more]) => {
       const data = JSON.parse(localStorage.getItem("vesk.mock.v1"));
       data.settings.onboarded = true;

@@ -2,6 +2,7 @@
 // screen guard and folder drop.
 import { join } from "node:path";
 import { run as folderDropChecks } from "./folderdrop.mjs";
+import { resetPreview } from "./freshPreview.mjs";
 
 const DAY = 86_400_000;
 const sid = (n) => `571c${String(n).padStart(28, "0")}`;
@@ -26,13 +27,7 @@ function fixture() {
 export async function run({ page, baseUrl, check, assert, results, invoke }) {
   const shot = (p, name) => p.screenshot({ path: join(results, `${name}.png`) });
   const seed = async (extra = []) => {
-    await page.goto(baseUrl);
-    await page.evaluate(() => {
-      localStorage.removeItem("vesk.mock.lock");
-      localStorage.removeItem("vesk.mock.v1");
-    });
-    await page.reload();
-    await page.waitForFunction(() => localStorage.getItem("vesk.mock.v1") !== null);
+    await resetPreview(page, baseUrl);
     await page.evaluate((items) => {
       const data = JSON.parse(localStorage.getItem("vesk.mock.v1"));
       data.settings.onboarded = true;

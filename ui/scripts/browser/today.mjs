@@ -1,5 +1,6 @@
 // Browser checks of the home page and the subscriptions page, against the preview.
 import { join } from "node:path";
+import { resetPreview } from "./freshPreview.mjs";
 
 export async function run({ page, baseUrl, check, assert, results, invoke }) {
   const shot = (name) => page.screenshot({ path: join(results, `${name}.png`), fullPage: true });
@@ -16,13 +17,7 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
   };
 
   await check("today: the service layout shows the preview's data", async () => {
-    await page.goto(baseUrl);
-    await page.evaluate(() => {
-      localStorage.removeItem("vesk.mock.lock");
-      localStorage.removeItem("vesk.mock.v1");
-    });
-    await page.reload();
-    await page.waitForFunction(() => localStorage.getItem("vesk.mock.v1") !== null);
+    await resetPreview(page, baseUrl);
     await page.evaluate(() => {
       const data = JSON.parse(localStorage.getItem("vesk.mock.v1"));
       data.settings.onboarded = true;
