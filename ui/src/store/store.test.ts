@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBridge, installBridge, removeBridge } from "../test/fakeBridge";
 import { makeItem } from "../test/makeItem";
 import type { Item } from "./types";
-import { linkedIds, resetStore, useStore } from "./store";
+import { linkedIds, resetStore, TOAST_MS, useStore } from "./store";
 import { defaultSettings } from "./settings";
 
 const s = () => useStore.getState();
@@ -135,7 +135,22 @@ describe("toasts", () => {
   it("keeps at most four, dropping the oldest", () => {
     for (const t of ["one", "two", "three", "four", "five"]) s().toast(t);
     expect(s().toasts.map((t) => t.text)).toEqual(["two", "three", "four", "five"]);
-    expect(s().toasts.map((t) => t.id)).toEqual([2, 3, 4, 5]);
+    const ids = s().toasts.map((t) => t.id);
+    expect(ids).toEqual([ids[0], ids[0] + 1, ids[0] + 2, ids[0] + 3]);
+  });
+
+  it("a dismissal timer from before a reset leaves a new toast alone", () => {
+    vi.useFakeTimers();
+    try {
+      s().toast("before");
+      resetStore();
+      vi.advanceTimersByTime(TOAST_MS.info - 100);
+      s().toast("after");
+      vi.advanceTimersByTime(200);
+      expect(s().toasts.map((t) => t.text)).toEqual(["after"]);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it.each<[string, "info" | "error", boolean, number]>([

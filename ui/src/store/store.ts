@@ -369,7 +369,7 @@ export const useStore = create<Store>()((set, get) => {
 export function resetStore(): void {
   if (appearanceTimer) clearTimeout(appearanceTimer);
   appearanceTimer = null;
-  toastCounter = 0;
+  // Toast ids keep counting, so a dismissal timer from before the reset can't remove a new toast.
   useStore.setState(initialState());
 }
 
