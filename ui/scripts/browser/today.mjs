@@ -221,6 +221,8 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     assert(await dialog.getByRole("button", { name: "Save" }).isDisabled(), "Save is enabled for 12,5");
     await amount.fill("12.5");
     assert(!(await dialog.getByRole("button", { name: "Save" }).isDisabled()), "Save is disabled for 12.5");
+    // The dialog rises and fades in; the picture waits for it to settle.
+    await page.waitForTimeout(300);
     await shot("subs-editor");
     await dialog.getByRole("button", { name: "Cancel" }).click();
   });
