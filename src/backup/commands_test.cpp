@@ -141,9 +141,9 @@ TEST_F(BackupCommands, PasswordsAreWipedFromTheRequest) {
     SCOPED_TRACE(name);
     nlohmann::json args = {{"path", (out / "nowhere" / "x").string()}, {"password", "Canary-Backup"}};
     const std::string command = name, window = "main";
-    const core::CommandSpec* spec = core::command_table().find(command);
-    ASSERT_NE(spec, nullptr);
-    (void)spec->handler(core::Call{*t->app, command, args, window});
+    const core::CommandSpec* entry = core::command_table().find(command);
+    ASSERT_NE(entry, nullptr);
+    (void)entry->handler(core::Call{*t->app, command, args, window});
     EXPECT_EQ(args["password"], "");
   }
 }

@@ -19,3 +19,14 @@ export async function freshPreview(page, baseUrl) {
   });
   await page.reload();
 }
+
+// Stores a look in the preview's data (set up, unlocked); the caller reloads.
+export async function storeLook(page, appearance) {
+  await page.evaluate((a) => {
+    const data = JSON.parse(localStorage.getItem("vesk.mock.v1"));
+    data.settings.onboarded = true;
+    data.settings.appearance = a;
+    localStorage.setItem("vesk.mock.v1", JSON.stringify(data));
+    localStorage.removeItem("vesk.mock.lock");
+  }, appearance);
+}

@@ -7,6 +7,7 @@ import { tmpdir } from "node:os";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { build } from "vite";
+import { storeLook } from "./freshPreview.mjs";
 
 const ui = resolve(fileURLToPath(import.meta.url), "../../..");
 const PACKS = ["linen", "terrazzo", "marble", "pans", "flour", "tiles", "midnight", "morning"];
@@ -14,13 +15,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Stores a look in the preview's data and reloads the page with it.
 async function showLook(page, appearance) {
-  await page.evaluate((a) => {
-    const data = JSON.parse(localStorage.getItem("vesk.mock.v1"));
-    data.settings.onboarded = true;
-    data.settings.appearance = a;
-    localStorage.setItem("vesk.mock.v1", JSON.stringify(data));
-    localStorage.removeItem("vesk.mock.lock");
-  }, appearance);
+  await storeLook(page, appearance);
   await page.reload();
   await page.locator(".backdrop").first().waitFor({ state: "attached", timeout: 10_000 });
   await page.waitForFunction(() => document.documentElement.style.getPropertyValue("--accent") !== "");

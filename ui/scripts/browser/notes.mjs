@@ -1,5 +1,6 @@
 // Browser checks of the notes view, the writer's menus and the canvas, against the preview.
 import { join } from "node:path";
+import { waiter } from "./wait.mjs";
 
 const DAY = 86_400_000;
 const id = (n) => `7e57${String(n).padStart(28, "0")}`;
@@ -52,15 +53,8 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await page.keyboard.type(text);
   };
   // Generous: a loaded machine can take seconds to open a note.
-  const waitFor = async (what, test, ms = 10000) => {
-    const until = Date.now() + ms;
-    for (;;) {
-      const value = await test();
-      if (value) return value;
-      if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
-      await page.waitForTimeout(60);
-    }
-  };
+  const wait = waiter(page);
+  const waitFor = (what, test, ms = 10000) => wait(what, test, ms);
   const stored = async (noteId) => (await invoke("items_list")).find((i) => i.id === noteId);
   const openNote = async (n) => {
     await page.locator(`.note-row[data-id="${id(n)}"]`).click();

@@ -1,6 +1,7 @@
 // Browser checks of the projects list and page, the drawers, the agents view and the skills view, against the preview.
 import { join } from "node:path";
 import { resetPreview } from "./freshPreview.mjs";
+import { waiter } from "./wait.mjs";
 
 const DAY = 86_400_000;
 const pid = (n) => `9a0e${String(n).padStart(28, "0")}`;
@@ -16,15 +17,8 @@ function project(n, title, data, extra = {}) {
 export async function run({ page, baseUrl, check, assert, results, mockChunk }) {
   const shot = (name, p = page) => p.screenshot({ path: join(results, `projects-${name}.png`) });
   const nav = (label) => page.locator(".f-sidebar").getByRole("button", { name: new RegExp(`^${label}`) }).first().click();
-  const waitFor = async (what, test, ms = 5000) => {
-    const until = Date.now() + ms;
-    for (;;) {
-      const value = await test();
-      if (value) return value;
-      if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
-      await page.waitForTimeout(60);
-    }
-  };
+  const wait = waiter(page);
+  const waitFor = (what, test, ms = 5000) => wait(what, test, ms);
   // The preview's sample paths are Windows ones unless the address names another platform.
   const paths = { code: "C:\\Users\\sam\\code" };
   const gone = `${paths.code}\\moved-away`;

@@ -1,17 +1,12 @@
 // Browser checks of the look panes and Advanced against the preview: colours follow a pick, the reset
 // link and its Undo, the custom CSS field's Clear, Undo and Insert, and screenshots of the panes.
 import { join } from "node:path";
+import { storeLook } from "./freshPreview.mjs";
 
 async function openSettings(page, baseUrl, appearance = {}) {
   await page.goto(baseUrl);
   await page.waitForFunction(() => localStorage.getItem("vesk.mock.v1") !== null, null, { timeout: 10_000 });
-  await page.evaluate((a) => {
-    const data = JSON.parse(localStorage.getItem("vesk.mock.v1"));
-    data.settings.onboarded = true;
-    data.settings.appearance = a;
-    localStorage.setItem("vesk.mock.v1", JSON.stringify(data));
-    localStorage.removeItem("vesk.mock.lock");
-  }, appearance);
+  await storeLook(page, appearance);
   await page.reload();
   await page.locator(".app-layout").waitFor({ timeout: 10_000 });
   await page.keyboard.press("Control+Comma");

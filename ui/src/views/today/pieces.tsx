@@ -64,9 +64,9 @@ export function HomeHead({ greeting, children }: { greeting: Greeting; children?
 }
 
 export function AllOff({ layout }: { layout: LayoutId }) {
-  const spec = layoutOf(layout);
+  const shown = layoutOf(layout);
   const bringBack = () => useStore.getState().setAppearance((cur) => ({
-    ...cur, widgets: { ...cur.widgets, ...Object.fromEntries(spec.widgets.map((w) => [w, true])) },
+    ...cur, widgets: { ...cur.widgets, ...Object.fromEntries(shown.widgets.map((w) => [w, true])) },
   }));
   return (
     <div className="today-all-off">
