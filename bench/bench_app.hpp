@@ -14,6 +14,7 @@
 #include "core/setup.hpp"
 #include "core/startup.hpp"
 #include "platform/fake/fake_platform.hpp"
+#include "testing/fake_app_setup.hpp"
 #include "testing/isolated_home.hpp"
 
 namespace vesk::bench {
@@ -25,16 +26,7 @@ inline bool start_app(platform::fake::FakePlatform& fake, const std::filesystem:
                       std::unique_ptr<core::Runtime>& runtime, std::unique_ptr<core::App>& app) {
   runtime = std::make_unique<core::Runtime>(2, 2);
   app = std::make_unique<core::App>(fake.platform(), *runtime);
-  platform::WindowOptions main_window;
-  main_window.label = "main";
-  main_window.visible = false;
-  (void)fake.shell.create_window(main_window);
-  core::install_handlers(*app);
-  core::SetupOptions options;
-  options.data_dir = data.string();
-  options.start_threads = false;
-  options.build_tray = false;
-  if (auto ok = core::setup(*app, options); !ok) {
+  if (auto ok = testing::set_up_fake_app(fake, *app, data.string()); !ok) {
     std::fprintf(stderr, "setup failed: %s\n", ok.error().text().c_str());
     return false;
   }

@@ -21,6 +21,7 @@
 #include "platform/fake/fake_platform.hpp"
 #include "store/db.hpp"
 #include "store/item_row.hpp"
+#include "testing/fake_app_setup.hpp"
 #include "testing/isolated_home.hpp"
 #include "timed.hpp"
 
@@ -64,15 +65,7 @@ struct Program {
   vesk::core::App app{fake.platform(), runtime};
 
   Program() {
-    vesk::platform::WindowOptions main_window;
-    main_window.label = "main";
-    main_window.visible = false;
-    (void)fake.shell.create_window(main_window);
-    vesk::core::SetupOptions options;
-    options.data_dir = g_root.string();
-    options.start_threads = false;
-    options.build_tray = false;
-    if (!vesk::core::setup(app, options)) std::abort();
+    if (!vesk::testing::set_up_fake_app(fake, app, g_root.string())) std::abort();
   }
 
   std::size_t call(const std::string& name) {

@@ -12,6 +12,7 @@
 #include "core/dispatcher.hpp"
 #include "core/setup.hpp"
 #include "core/startup.hpp"
+#include "testing/fake_app_setup.hpp"
 
 namespace vesk::testing {
 
@@ -57,16 +58,7 @@ TestApp::TestApp(std::string data_dir) : runtime(std::make_unique<core::Runtime>
   }
   data_dir_ = data_dir;
   app = std::make_unique<core::App>(fake.platform(), *runtime);
-  platform::WindowOptions main_window;
-  main_window.label = "main";
-  main_window.visible = false;
-  (void)fake.shell.create_window(main_window);
-  core::install_handlers(*app);
-  core::SetupOptions options;
-  options.data_dir = data_dir_;
-  options.start_threads = false;
-  options.build_tray = false;
-  auto ok = core::setup(*app, options);
+  auto ok = set_up_fake_app(fake, *app, data_dir_);
   if (!ok) ADD_FAILURE() << "setup failed: " << ok.error().text();
 }
 
