@@ -9,7 +9,7 @@ import { readProjectInstructionsOption } from "../shell/agentFilesMemo";
 import { errorText } from "../shell/errorText";
 import type { AgentFile } from "../shell/records";
 import { useStore } from "../store/store";
-import { PlainWriter } from "../views/notes/PlainWriter";
+import { PlainWriter } from "../widgets/PlainWriter";
 import { projectFolders } from "../views/projects/projectModel";
 import { ScopeStamp, Segmented } from "../widgets/Layout";
 import { fileManagerName, launchActions } from "../widgets/launch";

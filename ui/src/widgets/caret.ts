@@ -1,5 +1,5 @@
 // Keeps a text area's caret line in view inside every scrolling ancestor.
-import { caretBox } from "../views/notes/caret";
+import { caretBox } from "./caretBox";
 
 export function keepCaretVisible(area: HTMLTextAreaElement): void {
   if (document.activeElement !== area) return;

@@ -11,7 +11,7 @@ import { useStore } from "../../store/store";
 import { EmptyState, LoadingLine, PageHead } from "../../widgets/Layout";
 import { projectTitleOf } from "../../widgets/projectTitle";
 import { SessionRail } from "../../widgets/SessionRail";
-import { SessionList } from "../projects/SessionList";
+import { SessionList } from "../../widgets/SessionList";
 import {
   filterSessions, folderRows, type HistoryFilter, projectOfFolder, type ProviderFilter, RECENT_LIMIT,
 } from "./agentRows";

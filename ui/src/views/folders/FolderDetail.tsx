@@ -9,7 +9,7 @@ import type { Item } from "../../store/types";
 import { FireBar } from "../../widgets/FireBar";
 import { LinkedSection } from "../../widgets/LinkedSection";
 import { Modal } from "../../widgets/Modal";
-import { TagEditor } from "../notes/TagEditor";
+import { TagEditor } from "../../widgets/TagEditor";
 import { folderTitle, savedName, shorten } from "./folderModel";
 
 export async function askRemoveShortcut(item: Item): Promise<boolean> {

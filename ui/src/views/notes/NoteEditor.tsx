@@ -6,10 +6,10 @@ import { syncWikiLinks } from "../../markdown/sync";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
 import { NoteCanvas } from "./canvas/NoteCanvas";
-import { MentionedIn } from "./MentionedIn";
+import { MentionedIn } from "../../widgets/MentionedIn";
 import { RichWriter } from "./RichWriter";
-import { TagEditor } from "./TagEditor";
-import { useDebouncedSave } from "./useDebouncedSave";
+import { TagEditor } from "../../widgets/TagEditor";
+import { useDebouncedSave } from "../../widgets/useDebouncedSave";
 
 export type NoteMode = "write" | "read" | "canvas";
 

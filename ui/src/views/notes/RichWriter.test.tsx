@@ -3,7 +3,7 @@ import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { resetStore, useStore } from "../../store/store";
 import { makeItem } from "../../test/makeItem";
-import { PlainWriter } from "./PlainWriter";
+import { PlainWriter } from "../../widgets/PlainWriter";
 import { LINK_REFUSED, RichWriter } from "./RichWriter";
 
 const plan = makeItem({ title: "Plan" });

@@ -9,8 +9,8 @@ import { kindGlyph } from "../../markdown/kindGlyphs";
 import { linkTrigger, slashTrigger, type Trigger } from "../../markdown/triggers";
 import { isLive, linkSelection } from "../../markdown/wikiLinks";
 import { useStore } from "../../store/store";
-import { caretBox } from "./caret";
-import { usePendingCaret, useGrow, withSpaces } from "./PlainWriter";
+import { caretBox } from "../../widgets/caretBox";
+import { usePendingCaret, useGrow, withSpaces } from "../../widgets/PlainWriter";
 import {
   applyLink, applySlash, type Edit, type LinkRow, linkRows, type SlashCommand, slashRows,
 } from "./writerMenus";

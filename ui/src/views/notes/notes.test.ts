@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { makeItem } from "../../test/makeItem";
 import { noteRowFacts, rankNotes, selectedNote, tagChips } from "./noteList";
-import { addTag, tagSuggestions } from "./tags";
+import { addTag, tagSuggestions } from "../../widgets/tags";
 import { applyLink, applySlash, linkRows, slashRows } from "./writerMenus";
 
 const TABLE = "| Column | Column | Column |\n| --- | --- | --- |\n|  |  |  |\n|  |  |  |\n";

@@ -1,6 +1,6 @@
 // The everyday pane's rules: the edit rule for text settings, the currency field and the exchange rates.
 import type { Settings } from "../../store/types";
-import { BUILT_IN_RATES } from "../subs/subMaths";
+import { BUILT_IN_RATES } from "../../money/subMaths";
 
 export const CURRENCY_LENGTH = 3;
 

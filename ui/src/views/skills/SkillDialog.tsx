@@ -6,7 +6,7 @@ import { api } from "../../shell/api";
 import { errorText } from "../../shell/errorText";
 import type { AgentFile, SkillRoot } from "../../shell/records";
 import { useStore } from "../../store/store";
-import { PlainWriter } from "../notes/PlainWriter";
+import { PlainWriter } from "../../widgets/PlainWriter";
 import { Modal } from "../../widgets/Modal";
 import {
   copyDraft, dialogTargetPath, draftContent, newSkillDraft, type SkillDraft, type SkillProvider, withFrontmatter,

@@ -10,7 +10,7 @@ import { LinkedSection } from "../../widgets/LinkedSection";
 import { Modal } from "../../widgets/Modal";
 import { askDeleteSub } from "./askDelete";
 import { currencyChoices, formValid, savedData, startForm, type SubForm, workingData } from "./subForm";
-import { CYCLES, daysUntil, midnight, monthlyAmount, nextRenewal, suggestedCancelBy, whenText } from "./subMaths";
+import { CYCLES, daysUntil, midnight, monthlyAmount, nextRenewal, suggestedCancelBy, whenText } from "../../money/subMaths";
 
 const STATUSES = [
   { id: "active", label: "Active" },

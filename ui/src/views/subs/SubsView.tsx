@@ -6,12 +6,12 @@ import { useListKeys } from "../../keys/useListKeys";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
 import { EmptyState, PageHead, SectionHead } from "../../widgets/Layout";
-import { MoneyTotals, RenewalCalendar, TwelveMonthStrip } from "./MoneyViews";
+import { MoneyTotals, RenewalCalendar, TwelveMonthStrip } from "../../money/MoneyViews";
 import { SubEditor } from "./SubEditor";
 import { askDeleteSub } from "./askDelete";
 import {
   amountOf, currencyOf, cycleLabel, cycleShort, daysUntil, isActive, midnight, nextRenewal, statusOf, whenText,
-} from "./subMaths";
+} from "../../money/subMaths";
 import "./subs.css";
 
 type Editing = { item: Item | null } | null;

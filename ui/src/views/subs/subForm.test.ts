@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { makeItem } from "../../test/makeItem";
 import { currencyChoices, formValid, savedData, startForm, workingData } from "./subForm";
-import { parseDay } from "./subMaths";
+import { parseDay } from "../../money/subMaths";
 
 const today = parseDay("2026-03-18")!;
 

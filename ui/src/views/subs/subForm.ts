@@ -1,6 +1,6 @@
 // The subscription editor's form: start values, what it reads as, and what a save writes.
 import type { Item } from "../../store/types";
-import { currencyOf, cycleOf, dayText, midnight, parseDay, statusOf } from "./subMaths";
+import { currencyOf, cycleOf, dayText, midnight, parseDay, statusOf } from "../../money/subMaths";
 
 export interface SubForm {
   name: string;

@@ -4,7 +4,7 @@ import { clockTime, longDate } from "../../format/time";
 import type { WidgetId } from "../../look/vocabulary";
 import { EmptyState } from "../../widgets/Layout";
 import { SessionRail } from "../../widgets/SessionRail";
-import { BurnFigures } from "../subs/MoneyViews";
+import { BurnFigures } from "../../money/MoneyViews";
 import { bentoColumns, BENTO_GAP, packBento, tileSize } from "./bento";
 import { clockParts, counts, inboxNotes, pinnedItems, recentNotes } from "./homeData";
 import type { HomeProps } from "./homeProps";

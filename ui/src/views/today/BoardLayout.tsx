@@ -6,7 +6,7 @@ import type { SessionSummary } from "../../shell/records";
 import { useStore } from "../../store/store";
 import { FireMini } from "../../widgets/FireBar";
 import { EmptyState } from "../../widgets/Layout";
-import { BurnFigures } from "../subs/MoneyViews";
+import { BurnFigures } from "../../money/MoneyViews";
 import { BOARD_COLUMNS, boardColumns, boardLine, MOVES, moveText, newestSessionIn, ticketsText } from "./board";
 import type { Station } from "./homeData";
 import type { HomeProps } from "./homeProps";

@@ -1,7 +1,7 @@
 // The service layout: greeting, the ticket rail, stations and what's due.
 import { SessionRail } from "../../widgets/SessionRail";
 import { EmptyState } from "../../widgets/Layout";
-import { DueSoonStrip } from "../subs/MoneyViews";
+import { DueSoonStrip } from "../../money/MoneyViews";
 import { recentNotes } from "./homeData";
 import { AllOff, HomeHead, LinkButton, NoteCard, openSub, Panel, QuickNoteBox, RefreshButton, StationRow, go } from "./pieces";
 import type { HomeProps } from "./homeProps";

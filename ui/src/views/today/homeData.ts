@@ -3,7 +3,7 @@ import { greeting } from "../../format/time";
 import { displayTitle } from "../../markdown/itemWords";
 import type { SessionStats } from "../../shell/records";
 import type { Item, ItemInput } from "../../store/types";
-import { isActive } from "../subs/subMaths";
+import { isActive } from "../../money/subMaths";
 
 export interface Greeting {
   /** The greeting; with a name, without its full stop. */

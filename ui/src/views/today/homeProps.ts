@@ -1,7 +1,7 @@
 import type { WidgetId } from "../../look/vocabulary";
 import type { SessionSummary } from "../../shell/records";
 import type { Item } from "../../store/types";
-import type { HomeFigures } from "../subs/subMaths";
+import type { HomeFigures } from "../../money/subMaths";
 import type { Greeting, Station } from "./homeData";
 
 /** What every layout gets from the home. */

@@ -15,7 +15,7 @@ import { FireMini } from "../../widgets/FireBar";
 import { KindIcon } from "../../widgets/Layout";
 import { SiteIcon } from "../../widgets/SiteIcon";
 import { resumeSession } from "../../widgets/launch";
-import { whenText, type Upcoming } from "../subs/subMaths";
+import { whenText, type Upcoming } from "../../money/subMaths";
 import { type Counts, type Greeting, minutesSeconds, plainCount, quickNote, type Station } from "./homeData";
 import { LayoutSwitch } from "./LayoutSwitch";
 import { layoutOf, type LayoutId } from "./layouts";

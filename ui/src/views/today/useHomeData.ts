@@ -5,7 +5,7 @@ import { api } from "../../shell/api";
 import { errorText } from "../../shell/errorText";
 import type { SessionStats, SessionSummary } from "../../shell/records";
 import { useStore } from "../../store/store";
-import { homeFigures, midnight } from "../subs/subMaths";
+import { homeFigures, midnight } from "../../money/subMaths";
 import { lockboxLeft, stationProjects, stations, projectPath } from "./homeData";
 
 export function useMinuteClock(): number {

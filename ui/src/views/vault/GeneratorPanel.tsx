@@ -1,6 +1,6 @@
 // The editor's password generator: every change of an option draws a new password.
 import { useState } from "react";
-import { generatePassword, GENERATOR_DEFAULTS, type GeneratorOptions } from "./generator";
+import { generatePassword, GENERATOR_DEFAULTS, type GeneratorOptions } from "../../lockbox/generator";
 
 export function GeneratorPanel({ onUse }: { onUse: (password: string) => void }) {
   const [options, setOptions] = useState<GeneratorOptions>(GENERATOR_DEFAULTS);

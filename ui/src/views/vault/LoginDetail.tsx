@@ -10,7 +10,7 @@ import { CopyButton } from "./CopyButton";
 import { urlHost } from "./import/rules";
 import { run_lockbox_command } from "./lockboxCommand";
 import { healthNotes, monogram, summaryOf } from "./logins";
-import { StrengthMeter } from "./StrengthMeter";
+import { StrengthMeter } from "../../lockbox/StrengthMeter";
 import { TagField } from "./TagField";
 import { TotpCode } from "./TotpCode";
 

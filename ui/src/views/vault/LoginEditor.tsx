@@ -9,7 +9,7 @@ import { EyeIcon, LockIcon } from "./icons";
 import { refreshVaultStatus, run_lockbox_command } from "./lockboxCommand";
 import { totpCheckText } from "./logins";
 import { Modal } from "./Modal";
-import { StrengthMeter } from "./StrengthMeter";
+import { StrengthMeter } from "../../lockbox/StrengthMeter";
 import { TagField } from "./TagField";
 
 export const TOTP_CHECK_MS = 250;

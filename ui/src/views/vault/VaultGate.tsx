@@ -3,9 +3,9 @@ import { type FormEvent, type ReactNode, useEffect, useRef, useState } from "rea
 import { api } from "../../shell/api";
 import { errorText } from "../../shell/errorText";
 import { useStore } from "../../store/store";
-import { passwordStrength } from "./generator";
+import { passwordStrength } from "../../lockbox/generator";
 import { LockIcon } from "./icons";
-import { StrengthMeter } from "./StrengthMeter";
+import { StrengthMeter } from "../../lockbox/StrengthMeter";
 
 export const MASTER_MIN = 8;
 

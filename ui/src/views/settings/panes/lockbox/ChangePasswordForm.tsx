@@ -3,7 +3,7 @@ import { type FormEvent, useEffect, useRef, useState } from "react";
 import { api } from "../../../../shell/api";
 import { errorText } from "../../../../shell/errorText";
 import { useStore } from "../../../../store/store";
-import { StrengthMeter } from "../../../vault/StrengthMeter";
+import { StrengthMeter } from "../../../../lockbox/StrengthMeter";
 import "../../../vault/vault.css";
 import { changeBlocked, changeProblem } from "../../lockboxLogic";
 

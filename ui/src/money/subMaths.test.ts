@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { makeItem } from "../../test/makeItem";
+import { makeItem } from "../test/makeItem";
 import {
   cancelReminders, convert, dayPhrase, dayText, fxRates, homeFigures, monthlyAmount, monthlyTotals,
   nextRenewal, parseDay, renewalWeeks, renewalsWithin, suggestedCancelBy, twelveMonths, whenText,

@@ -1,13 +1,13 @@
 // Sessions ("tickets") as rows under day headings, searchable; the agents view shares it.
 import { type KeyboardEvent, useMemo, useState } from "react";
-import { ticketNumber } from "../../format/text";
-import { dayGroup, relativeTime } from "../../format/time";
-import { matchScore } from "../../markdown/matchScore";
-import type { SessionSummary } from "../../shell/records";
-import { useStore } from "../../store/store";
-import { AgentMark, EmptyState, LoadingLine } from "../../widgets/Layout";
-import { resumeSession } from "../../widgets/launch";
-import { sessionProvider } from "../../widgets/items";
+import { ticketNumber } from "../format/text";
+import { dayGroup, relativeTime } from "../format/time";
+import { matchScore } from "../markdown/matchScore";
+import type { SessionSummary } from "../shell/records";
+import { useStore } from "../store/store";
+import { AgentMark, EmptyState, LoadingLine } from "./Layout";
+import { resumeSession } from "./launch";
+import { sessionProvider } from "./items";
 
 export function searchSessions(sessions: SessionSummary[], query: string): SessionSummary[] {
   if (query.trim() === "") return sessions;

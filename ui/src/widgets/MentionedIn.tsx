@@ -1,12 +1,12 @@
 // Who mentions an item: every live item whose texts link to it.
 import { useMemo } from "react";
-import { backlinksOf } from "../../markdown/itemLinks";
-import { displayTitle, kindLabels } from "../../markdown/itemWords";
-import { kindGlyph } from "../../markdown/kindGlyphs";
-import { findWikiLinks } from "../../markdown/wikiLinks";
-import { routeForItem } from "../../store/routes";
-import { useStore } from "../../store/store";
-import type { Item } from "../../store/types";
+import { backlinksOf } from "../markdown/itemLinks";
+import { displayTitle, kindLabels } from "../markdown/itemWords";
+import { kindGlyph } from "../markdown/kindGlyphs";
+import { findWikiLinks } from "../markdown/wikiLinks";
+import { routeForItem } from "../store/routes";
+import { useStore } from "../store/store";
+import type { Item } from "../store/types";
 
 /** The snippet with each wiki link shown as a mark of its title. */
 function Snippet({ text }: { text: string }) {

@@ -1,5 +1,5 @@
 // Tag input rules shared by every tag editor.
-import type { Item } from "../../store/types";
+import type { Item } from "../store/types";
 
 export function normalizeTag(raw: string): string {
   return raw.trim().replace(/^#/, "").toLowerCase();

@@ -1,6 +1,6 @@
 // Tags as pills, with an input that adds on Enter, comma, blank or leaving it.
 import { useId, useMemo, useState } from "react";
-import { useStore } from "../../store/store";
+import { useStore } from "../store/store";
 import { addTag, tagSuggestions } from "./tags";
 
 export function TagEditor({ tags, onChange }: { tags: string[]; onChange: (tags: string[]) => void }) {

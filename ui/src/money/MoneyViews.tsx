@@ -1,10 +1,10 @@
 // The money views: totals, cancel reminders, the twelve-month strip, the renewal
 // calendar and the home's due-soon strip.
 import { useMemo, useState } from "react";
-import { localCurrency, money } from "../../format/numbers";
-import { shortDate } from "../../format/time";
-import { useStore } from "../../store/store";
-import type { Item } from "../../store/types";
+import { localCurrency, money } from "../format/numbers";
+import { shortDate } from "../format/time";
+import { useStore } from "../store/store";
+import type { Item } from "../store/types";
 import {
   amountOf, cancelReminders, currencyOf, cycleShort, dayPhrase, displayCurrency, fxRates, type HomeFigures, midnight,
   monthlyTotals, parseDay, type Renewal, renewalWeeks, twelveMonths, whenText,

@@ -1,7 +1,7 @@
 // Subscription arithmetic. The native side stores a subscription's data as it is
 // given; every figure here is worked out in the page from local calendar dates,
 // so renewals move by days and months and never by fixed millisecond steps.
-import type { Item } from "../../store/types";
+import type { Item } from "../store/types";
 
 export type Cycle = "weekly" | "monthly" | "quarterly" | "yearly" | "custom";
 export type SubStatus = "active" | "paused" | "cancelled";
