@@ -12,7 +12,18 @@ export function escapeHtml(text: string): string {
   return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 }
 
-const noteMarked = new Marked({ gfm: true, breaks: true, async: false });
+export const noteMarked = new Marked({ gfm: true, breaks: true, async: false });
+// The renderer's own boxes carry a per-render key, so a checkbox typed as raw
+// HTML is never taken for a task box.
+let boxKey = "";
+noteMarked.use({
+  renderer: {
+    checkbox(token: Tokens.Checkbox) {
+      const n = (token as Tokens.Checkbox & { task?: number }).task;
+      return `<input type="checkbox" data-task="${boxKey}-${n}"${token.checked ? " checked" : ""}> `;
+    },
+  },
+});
 
 const LINK = new RegExp(`\\[\\[([^\\]\\r\\n]{1,${WIKI_INNER_MAX}})\\]\\]`, "g");
 
@@ -39,12 +50,13 @@ export function replaceWikiLinks(source: string, resolve: WikiResolver): string 
   return out + source.slice(at);
 }
 
-function numberTaskBoxes(html: string): string {
-  let taskNumber = 0;
+function numberTaskBoxes(html: string, key: string): string {
   return html.replace(/<input\b[^>]*>/gi, (tag) => {
     if (!/\btype="checkbox"/i.test(tag)) return tag;
     const checked = /\schecked(?:=|\s|>|$)/i.test(tag);
-    return `<input type="checkbox" data-task="${taskNumber++}"${checked ? " checked" : ""}>`;
+    const n = new RegExp(`\\sdata-task="${key}-(\\d+)"`).exec(tag)?.[1];
+    if (n === undefined) return `<input type="checkbox" disabled${checked ? " checked" : ""}>`;
+    return `<input type="checkbox" data-task="${n}"${checked ? " checked" : ""}>`;
   });
 }
 
@@ -52,14 +64,21 @@ const WIKI_ATTRS = ["data-wiki", "data-kind"];
 
 export function renderNoteMarkdown(source: string, resolve: WikiResolver): string {
   const markdown = replaceWikiLinks(source, resolve);
-  const html = noteMarked.parse(markdown, { async: false }) as string;
+  const tokens = noteMarked.lexer(markdown);
+  // Numbered in drawing order, the order the task count walks them too.
+  let boxes = 0;
+  noteMarked.walkTokens(tokens, (token) => {
+    if (token.type === "checkbox") (token as Tokens.Checkbox & { task?: number }).task = boxes++;
+  });
+  boxKey = Math.random().toString(36).slice(2);
+  const html = noteMarked.parser(tokens);
   // The two link attributes are plain text, never addresses: "login:Bank" must not read as a scheme.
   const clean = DOMPurify.sanitize(html, {
     ALLOW_DATA_ATTR: false,
-    ADD_ATTR: WIKI_ATTRS,
+    ADD_ATTR: [...WIKI_ATTRS, "data-task"],
     ADD_URI_SAFE_ATTR: WIKI_ATTRS,
   });
-  return numberTaskBoxes(clean);
+  return numberTaskBoxes(clean, boxKey);
 }
 
 const agentMarked = new Marked({ gfm: true, breaks: true, async: false });

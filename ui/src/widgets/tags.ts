@@ -17,3 +17,12 @@ export function tagSuggestions(items: readonly Item[], tags: string[]): string[]
   for (const it of items) for (const t of it.tags) if (!have.has(t)) all.add(t);
   return [...all].sort();
 }
+
+/** The suggestions holding what is typed, those starting with it first; all of them for nothing typed. */
+export function matchingTags(suggestions: readonly string[], typed: string, max = 8): string[] {
+  const q = normalizeTag(typed);
+  if (q === "") return suggestions.slice(0, max);
+  const starts = suggestions.filter((t) => t.startsWith(q));
+  const inside = suggestions.filter((t) => !t.startsWith(q) && t.includes(q));
+  return [...starts, ...inside].slice(0, max);
+}

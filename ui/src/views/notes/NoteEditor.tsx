@@ -5,6 +5,8 @@ import { MarkdownView } from "../../markdown/MarkdownView";
 import { syncWikiLinks } from "../../markdown/sync";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
+import { useDismiss } from "../../widgets/hooks";
+import { LinkedSection } from "../../widgets/LinkedSection";
 import { NoteCanvas } from "./canvas/NoteCanvas";
 import { MentionedIn } from "../../widgets/MentionedIn";
 import { RichWriter } from "./RichWriter";
@@ -59,6 +61,8 @@ export function NoteEditor({ note, fresh }: { note: Item; fresh: boolean }) {
   const titleRef = useRef<HTMLInputElement>(null);
   const writerRef = useRef<HTMLTextAreaElement>(null);
   const focusWriterNext = useRef(false);
+  const moreRef = useRef<HTMLDivElement>(null);
+  useDismiss(moreOpen, () => setMoreOpen(false), moreRef);
   // "Saved · 3m ago" moves on by itself.
   const [, tick] = useReducer((n: number) => n + 1, 0);
   useEffect(() => {
@@ -125,12 +129,12 @@ export function NoteEditor({ note, fresh }: { note: Item; fresh: boolean }) {
         >
           {note.pinned ? "Unpin" : "Pin to sidebar"}
         </button>
-        <div className="more-menu">
+        <div className="more-menu" ref={moreRef}>
           <button type="button" className="quiet-button" aria-haspopup="menu" aria-expanded={moreOpen} onClick={() => setMoreOpen(!moreOpen)}>
             More
           </button>
           {moreOpen && (
-            <div className="more-popover" role="menu" onKeyDown={(e) => e.key === "Escape" && setMoreOpen(false)}>
+            <div className="more-popover" role="menu">
               <button
                 type="button"
                 role="menuitem"
@@ -191,7 +195,12 @@ export function NoteEditor({ note, fresh }: { note: Item; fresh: boolean }) {
           : <MarkdownView source={body} onToggle={onTick} className="note-read" />)}
         {mode === "canvas" && <NoteCanvas note={note} />}
 
-        {mode !== "canvas" && <MentionedIn item={note} />}
+        {mode !== "canvas" && (
+          <>
+            <LinkedSection item={note} />
+            <MentionedIn item={note} />
+          </>
+        )}
       </div>
     </article>
   );

@@ -4,7 +4,7 @@ import { longDate, relativeTime } from "../../format/time";
 import { baseName, sameFolder } from "../../format/paths";
 import { firstLine, ticketNumber } from "../../format/text";
 import { money } from "../../format/numbers";
-import { displayTitle } from "../../markdown/itemWords";
+import { displayTitle, itemSubLine } from "../../markdown/itemWords";
 import { api } from "../../shell/api";
 import { errorText } from "../../shell/errorText";
 import type { SessionSummary } from "../../shell/records";
@@ -227,7 +227,7 @@ export function ItemLine({ item }: { item: Item }) {
       <button type="button" className="today-item-open" onClick={() => go(routeForItem(item))}>
         <span className={`today-kind tone-${kindTone(item.kind)}`}><KindIcon kind={item.kind} size={16} /></span>
         <span className="today-item-title">{displayTitle(item)}</span>
-        <span className="today-item-sub">{path ?? ""}</span>
+        <span className="today-item-sub">{itemSubLine(item)}</span>
       </button>
       {path && <FireMini path={path} title={displayTitle(item)} />}
     </li>

@@ -1,0 +1,52 @@
+import { describe, expect, it } from "vitest";
+import { renderNoteMarkdown } from "./render";
+import { countTasks, toggleTask } from "./tasks";
+
+const drawn = (source: string) => {
+  const el = document.createElement("div");
+  el.innerHTML = renderNoteMarkdown(source, () => null);
+  return [...el.querySelectorAll<HTMLInputElement>("input[type=checkbox]")];
+};
+
+// Each body with the texts of its boxes in drawing order; every text is unique
+// in its body, so the marker it should flip is the "[" just before it.
+const BODIES: [string, string, string[]][] = [
+  ["an empty item before a real one", "- [ ] \n- [ ] buy milk", ["buy milk"]],
+  ["four items and a blank one", "- [ ] one\n- [x] two\n- [ ] \n- [ ] three\n- [ ] four", ["one", "two", "three", "four"]],
+  ["a box inside a block quote", "> - [ ] quoted\n> more\n\n- [ ] plain", ["quoted", "plain"]],
+  ["nested lists", "- [ ] parent\n  - [x] child\n    - [ ] grandchild\n- [ ] next", ["parent", "child", "grandchild", "next"]],
+  ["a list inside a list on one line", "- - [ ] inner\n- [ ] outer", ["inner", "outer"]],
+  ["indented code that looks like a task", "Intro\n\n    - [ ] coded\n\n- [ ] real", ["real"]],
+  ["fenced code of both kinds", "```\n- [ ] fenced\n```\n~~~md\n* [x] tilde\n~~~\n- [ ] real", ["real"]],
+  ["a loose list", "- [ ] first\n\n- [X] second\n\n  more of second\n- [ ] third", ["first", "second", "third"]],
+  ["ordered lists and every bullet", "1. [ ] uno\n2) [x] dos\n\n* [ ] star\n+ [ ] plus", ["uno", "dos", "star", "plus"]],
+  ["Windows line ends", "- [ ] \r\n- [ ] alpha\r\n- [x] beta", ["alpha", "beta"]],
+  ["a quote inside a list item", "- item\n  > - [ ] deep\n- [ ] after", ["deep", "after"]],
+  ["a raw HTML box, which is no task", '<input type="checkbox" data-task="0">\n\n- [ ] only', ["only"]],
+  ["task-like text that is no list item", "-[ ] no space\n- [] no blank\n`- [ ] span`", []],
+];
+
+describe("task boxes: count, drawing and toggle agree", () => {
+  it.each(BODIES)("%s", (_name, source, texts) => {
+    const boxes = drawn(source).filter((b) => b.dataset.task !== undefined);
+    expect(boxes.map((b) => Number(b.dataset.task))).toEqual(texts.map((_, i) => i));
+    const done = texts.filter((t) => /\[[xX]\][ \t]+$/.test(source.slice(0, source.indexOf(t)))).length;
+    expect(countTasks(source)).toEqual({ done, total: texts.length });
+    texts.forEach((text, i) => {
+      const at = source.lastIndexOf("[", source.indexOf(text)) + 1;
+      const flipped = source[at] === " " ? "x" : " ";
+      expect(boxes[i].checked).toBe(source[at] !== " ");
+      const next = toggleTask(source, Number(boxes[i].dataset.task));
+      expect(next).toBe(source.slice(0, at) + flipped + source.slice(at + 1));
+      expect(toggleTask(next, i)).toBe(source.slice(0, at) + (flipped === "x" ? " " : "x") + source.slice(at + 1));
+    });
+    expect(toggleTask(source, texts.length)).toBe(source);
+  });
+
+  it("draws a typed HTML checkbox as a plain disabled box", () => {
+    const [raw, task] = drawn('<input type="checkbox" checked data-task="0">\n\n- [ ] only');
+    expect(raw.dataset.task).toBeUndefined();
+    expect(raw.disabled && raw.checked).toBe(true);
+    expect(task.dataset.task).toBe("0");
+  });
+});
