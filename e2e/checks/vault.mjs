@@ -109,7 +109,7 @@ export async function lockboxChecks(ctx) {
     expect(generated.length === 20, `generated ${generated}`);
     await h.shot("editor");
     await h.click(await h.button("Cancel"));
-    await until("the editor closed", async () => !(await exec("return !!document.querySelector('.vault-modal')")), 5000);
+    await until("the editor closed", async () => !(await exec("return !!document.querySelector('.vault-dialog')")), 5000);
   });
 
   await check("lockbox: the import dialog opens, and a CSV read through the bridge is sealed", async () => {

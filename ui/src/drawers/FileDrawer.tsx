@@ -10,7 +10,7 @@ import { errorText } from "../shell/errorText";
 import type { AgentFile } from "../shell/records";
 import { useStore } from "../store/store";
 import { PlainWriter } from "../widgets/PlainWriter";
-import { projectFolders } from "../views/projects/projectModel";
+import { projectFolders } from "../widgets/items";
 import { ScopeStamp, Segmented } from "../widgets/Layout";
 import { fileManagerName, launchActions } from "../widgets/launch";
 import { Drawer } from "../widgets/Modal";

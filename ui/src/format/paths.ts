@@ -23,3 +23,7 @@ export function sameFolder(a: string, b: string): boolean {
   if (!a || !b) return false;
   return folderKey(a) === folderKey(b);
 }
+
+export function pathSeparator(folder: string): string {
+  return folder.includes("\\") ? "\\" : "/";
+}

@@ -80,3 +80,19 @@ export function greeting(date: When = new Date()): string {
   if (hour < 17) return "Good afternoon.";
   return "Good evening.";
 }
+
+export interface Greeting {
+  /** The greeting; with a name, without its full stop. */
+  text: string;
+  name: string | null;
+}
+
+export function greetingFor(time: number | Date, name: string): Greeting {
+  const text = greeting(time);
+  const who = name.trim();
+  return who ? { text: text.replace(/\.$/, ""), name: who } : { text, name: null };
+}
+
+export function greetingLine(g: Greeting): string {
+  return g.name ? `${g.text}, ${g.name}.` : g.text;
+}

@@ -1,4 +1,5 @@
 import { passwordStrength } from "./generator";
+import "./strength.css";
 
 export function StrengthMeter({ password }: { password: string }) {
   const s = passwordStrength(password);

@@ -9,6 +9,7 @@ import {
   amountOf, cancelReminders, currencyOf, cycleShort, dayPhrase, displayCurrency, fxRates, type HomeFigures, midnight,
   monthlyTotals, parseDay, type Renewal, renewalWeeks, twelveMonths, whenText,
 } from "./subMaths";
+import "./money.css";
 
 export type OpenSub = (item: Item) => void;
 

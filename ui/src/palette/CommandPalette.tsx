@@ -81,7 +81,7 @@ function Row({ entry, active, typed, onPoint, onRun, id }: {
         <span className="p-label">{entry.label}</span>
         {entry.snippet && <HitSnippet snippet={entry.snippet} />}
       </span>
-      {entry.meta && <span className="p-meta">{entry.meta}</span>}
+      {entry.meta && <span className="pal-meta">{entry.meta}</span>}
       <span className="p-side">{side}</span>
       {active && <KeyReturn className="p-enter" size={14} aria-label="Enter" />}
     </li>

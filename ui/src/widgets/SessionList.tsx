@@ -8,6 +8,7 @@ import { useStore } from "../store/store";
 import { AgentMark, EmptyState, LoadingLine } from "./Layout";
 import { resumeSession } from "./launch";
 import { sessionProvider } from "./items";
+import "./pages.css";
 
 export function searchSessions(sessions: SessionSummary[], query: string): SessionSummary[] {
   if (query.trim() === "") return sessions;

@@ -15,7 +15,8 @@ import { SessionList } from "../../widgets/SessionList";
 import {
   filterSessions, folderRows, type HistoryFilter, projectOfFolder, type ProviderFilter, RECENT_LIMIT,
 } from "./agentRows";
-import "../projects/projects.css";
+import "../../widgets/pages.css";
+import "./agents.css";
 
 async function adopt(cwd: string) {
   const title = baseName(cwd);

@@ -26,6 +26,7 @@ import { NotesHere } from "./NotesHere";
 import { askRemoveProject } from "./ProjectsView";
 import { projectPath, projectStatus, STATUS_LABELS, STATUSES, type ProjectStatus } from "./projectModel";
 import { SessionList } from "../../widgets/SessionList";
+import "../../widgets/pages.css";
 import "./projects.css";
 
 const TABS = ["brief", "tickets", "memory", "skills", "linked"] as const;

@@ -16,6 +16,7 @@ import { EmptyState, PageHead } from "../../widgets/Layout";
 import { ImportDialog } from "./ImportDialog";
 import { NewProjectDialog } from "./NewProjectDialog";
 import { listProjects, projectPath, projectStatus, STATUS_LABELS, statusChips, type StatusChip } from "./projectModel";
+import "../../widgets/pages.css";
 import "./projects.css";
 
 export async function askRemoveProject(item: Item): Promise<boolean> {

@@ -1,10 +1,14 @@
 // Projects without a screen: statuses, the list's chips and order, the import's
 // candidates, the git strip's words and the new skill's paths.
-import { baseName, folderKey } from "../../format/paths";
+import { baseName, folderKey, pathSeparator } from "../../format/paths";
 import { slug } from "../../format/text";
 import { matchScore } from "../../markdown/matchScore";
 import type { GitInfo, ProjectSessions, SessionStats } from "../../shell/records";
 import type { Item } from "../../store/types";
+import { projectPath } from "../../widgets/items";
+
+export { pathSeparator } from "../../format/paths";
+export { projectFolders, projectPath } from "../../widgets/items";
 
 export const STATUSES = ["active", "paused", "shipped", "archived"] as const;
 export type ProjectStatus = (typeof STATUSES)[number];
@@ -15,11 +19,6 @@ export const STATUS_LABELS: Record<ProjectStatus, string> = {
 export function projectStatus(item: Pick<Item, "data">): ProjectStatus {
   const s = item.data?.status;
   return typeof s === "string" && (STATUSES as readonly string[]).includes(s) ? (s as ProjectStatus) : "active";
-}
-
-export function projectPath(item: Pick<Item, "data">): string | null {
-  const p = item.data?.path;
-  return typeof p === "string" && p.trim() !== "" ? p : null;
 }
 
 export type StatusChip = "all" | ProjectStatus;
@@ -109,10 +108,6 @@ export function upstreamChip(git: GitInfo): { ahead: number; behind: number; tip
   return null;
 }
 
-export function pathSeparator(folder: string): string {
-  return folder.includes("\\") ? "\\" : "/";
-}
-
 export function projectSkillBase(folder: string): string {
   const sep = pathSeparator(folder);
   return `${folder.replace(/[\\/]+$/, "")}${sep}.claude${sep}skills`;
@@ -143,9 +138,4 @@ export function noteExcerpt(body: string, max = 110): string {
 
 export function newProjectTitle(name: string, folder: string): string {
   return name.trim() || baseName(folder.trim());
-}
-
-/** The folders of all projects, for the agent-file commands that scan them. */
-export function projectFolders(items: Item[]): string[] {
-  return items.filter((it) => it.kind === "project").map(projectPath).filter((p): p is string => p !== null);
 }

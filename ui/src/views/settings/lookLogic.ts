@@ -7,7 +7,7 @@ import { HOMES, WIDGETS } from "../../look/names";
 import { CUSTOM_CSS_MAX } from "../../look/normalize";
 import type { WidgetId } from "../../look/vocabulary";
 import { chosenPreset } from "../../appearance/logic";
-import { greetingFor, greetingLine } from "../today/homeData";
+import { greetingFor, greetingLine } from "../../format/time";
 
 type Keys = readonly (keyof Appearance)[];
 

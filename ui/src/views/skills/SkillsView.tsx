@@ -8,12 +8,13 @@ import { errorText } from "../../shell/errorText";
 import type { AgentFile, AgentFileList } from "../../shell/records";
 import { useStore } from "../../store/store";
 import { EmptyState, LoadingLine, PageHead } from "../../widgets/Layout";
-import { projectPath } from "../projects/projectModel";
+import { projectPath } from "../../widgets/items";
 import { type CopyRequest, SkillDialog } from "./SkillDialog";
 import {
   fileProvider, listFiles, PROVIDER_LABELS, type ScopeFilter, type Section, sectionFiles, sectionOf, type SkillProvider,
 } from "./skillModel";
-import "../projects/projects.css";
+import "../../widgets/pages.css";
+import "./skills.css";
 
 const OPTION_KEY = "vesk:project-instructions";
 

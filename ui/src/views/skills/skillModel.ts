@@ -2,7 +2,7 @@
 import { slug } from "../../format/text";
 import { matchScore } from "../../markdown/matchScore";
 import type { AgentFile, SkillRoot } from "../../shell/records";
-import { pathSeparator } from "../projects/projectModel";
+import { pathSeparator } from "../../format/paths";
 
 export type Section = "skill" | "memory";
 export type SkillProvider = "agents" | "claude" | "codex";

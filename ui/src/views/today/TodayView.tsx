@@ -10,7 +10,6 @@ import { layoutOf } from "./layouts";
 import { ServiceLayout } from "./ServiceLayout";
 import { TimelineLayout } from "./TimelineLayout";
 import { useMinuteClock, useRecentSessions, useStations, useSubFigures } from "./useHomeData";
-import "../subs/subs.css";
 import "./today.css";
 
 export function TodayView() {

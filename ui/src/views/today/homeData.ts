@@ -1,25 +1,11 @@
 // The home's shared figures, worked out from the store's items.
-import { greeting } from "../../format/time";
 import { displayTitle } from "../../markdown/itemWords";
 import type { SessionStats } from "../../shell/records";
 import type { Item, ItemInput } from "../../store/types";
 import { isActive } from "../../money/subMaths";
 
-export interface Greeting {
-  /** The greeting; with a name, without its full stop. */
-  text: string;
-  name: string | null;
-}
+export { greetingFor, greetingLine, type Greeting } from "../../format/time";
 
-export function greetingFor(time: number | Date, name: string): Greeting {
-  const text = greeting(time);
-  const who = name.trim();
-  return who ? { text: text.replace(/\.$/, ""), name: who } : { text, name: null };
-}
-
-export function greetingLine(g: Greeting): string {
-  return g.name ? `${g.text}, ${g.name}.` : g.text;
-}
 
 export const TITLE_CUT = 72;
 export const TITLE_MAX = 80;

@@ -8,7 +8,7 @@ import { GeneratorPanel } from "./GeneratorPanel";
 import { EyeIcon, LockIcon } from "./icons";
 import { refreshVaultStatus, run_lockbox_command } from "./lockboxCommand";
 import { totpCheckText } from "./logins";
-import { Modal } from "./Modal";
+import { Modal } from "../../widgets/Modal";
 import { StrengthMeter } from "../../lockbox/StrengthMeter";
 import { TagField } from "./TagField";
 
@@ -113,7 +113,7 @@ export function LoginEditor({ item, onClose }: { item: Item | null; onClose: () 
   );
 
   return (
-    <Modal title={isNew ? "New login" : `Edit ${item.title}`} lede="Sealed on this machine the moment you save."
+    <Modal className="vault-dialog" title={isNew ? "New login" : `Edit ${item.title}`} lede="Sealed on this machine the moment you save."
       onClose={onClose} footer={footer}>
       {form === null ? (
         <p className="vault-opening">Opening…</p>

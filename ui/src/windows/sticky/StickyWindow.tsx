@@ -14,6 +14,7 @@ import { StickyCard } from "../../views/stickies/StickyCard";
 import { readSticky } from "../../views/stickies/stickyData";
 import { changeConcernsWindow, geometrySaver } from "./geometry";
 import "../../views/stickies/stickies.css";
+import "./sticky.css";
 
 type Screen = "loading" | "ready" | "locked" | "gone";
 

@@ -31,7 +31,7 @@ export function LaunchingPane() {
 
   const field = (key: TextKey, placeholder: string) => (id: string) => (
     <input
-      id={id} type="text" className="ap-input ln-field" spellCheck={false} autoComplete="off" placeholder={placeholder}
+      id={id} type="text" className="ap-input lch-field" spellCheck={false} autoComplete="off" placeholder={placeholder}
       value={edits.value(key)} onChange={(e) => edits.edit(key, e.currentTarget.value)} onBlur={() => edits.leave(key)}
     />
   );
@@ -65,7 +65,7 @@ export function LaunchingPane() {
             </>
           )}
         </Line>
-        {asked?.error && <p className="ln-note" role="alert">{asked.error}</p>}
+        {asked?.error && <p className="lch-note" role="alert">{asked.error}</p>}
       </Block>
       <Block id="codex" title="Codex" hint="New and resumed sessions open in your terminal.">
         <Line label="Codex command" hint={chip("codex", found?.codex)}>{field("codexCommand", "codex")}</Line>

@@ -6,7 +6,7 @@ import { choosePasswordExport } from "../../../shell/dialogs";
 import { errorText } from "../../../shell/errorText";
 import { inShell } from "../../../shell/ipc";
 import { useStore } from "../../../store/store";
-import { Modal } from "../Modal";
+import { Modal } from "../../../widgets/Modal";
 import { chosenCandidates, kindCounts, lockboxKeys, markDuplicates, toImportEntry } from "./dupes";
 import { parse_export_bytes } from "./parse";
 import { type ImportKind, type ImportParseResult, KIND_LABELS, KIND_ORDER } from "./types";
@@ -140,7 +140,7 @@ export function ImportDialog({ onClose }: { onClose: () => void }) {
 
   if (state.step === "done") {
     return (
-      <Modal title="Imported" onClose={onClose} footer={<button type="button" className="vault-primary" onClick={onClose}>Done</button>}>
+      <Modal className="vault-dialog" title="Imported" onClose={onClose} footer={<button type="button" className="vault-primary" onClick={onClose}>Done</button>}>
         <div className="import-done">
           <p className="import-count">{state.added === 1 ? `${count(1)} entry locked away.` : `${count(state.added)} entries locked away.`}</p>
           {state.skipped > 0 && <p className="vault-muted">{`${count(state.skipped)} skipped (duplicates, unticked types or empty rows).`}</p>}
@@ -169,7 +169,7 @@ export function ImportDialog({ onClose }: { onClose: () => void }) {
       </>
     );
     return (
-      <Modal wide title={`Import from ${result.source}`} lede={lede} onClose={onClose} footer={footer}>
+      <Modal className="vault-dialog" wide title={`Import from ${result.source}`} lede={lede} onClose={onClose} footer={footer}>
         {result.warnings.map((w) => <p key={w} className="vault-callout warn">{w}</p>)}
         <div className="import-kinds" role="group" aria-label="Kinds">
           {kindCounts(result.entries).map(([kind, n]) => (
@@ -223,7 +223,7 @@ export function ImportDialog({ onClose }: { onClose: () => void }) {
   }
 
   return (
-    <Modal wide title="Import passwords" lede="Bring logins, secure notes and cards from another password manager." onClose={onClose}>
+    <Modal className="vault-dialog" wide title="Import passwords" lede="Bring logins, secure notes and cards from another password manager." onClose={onClose}>
       <button type="button" className="import-choose" disabled={busy}
         onClick={() => (inShell ? void chooseDesktop() : input.current?.click())}>
         <strong>{busy ? "Reading…" : "Choose an export file"}</strong>

@@ -4,7 +4,6 @@ import { api } from "../../../../shell/api";
 import { errorText } from "../../../../shell/errorText";
 import { useStore } from "../../../../store/store";
 import { StrengthMeter } from "../../../../lockbox/StrengthMeter";
-import "../../../vault/vault.css";
 import { changeBlocked, changeProblem } from "../../lockboxLogic";
 
 export function ChangePasswordForm({ close }: { close: () => void }) {
