@@ -5,6 +5,7 @@
 // StyledTitle props: title (a title part), text.
 // ItemTitle props: item, text (usually its display title).
 import { type CSSProperties, type ReactNode, useEffect, useState } from "react";
+import { FONTS, loadFont } from "../look/fonts";
 import { useStore } from "../store/store";
 import "./itemlook.css";
 import type { Item } from "../store/types";
@@ -88,6 +89,7 @@ export function ItemIcon({ item, size = 20, onlyCustom, fallback }: {
 const WAVE_MAX = 40;
 
 export function StyledTitle({ title, text }: { title: TitlePart; text: string }) {
+  useEffect(() => loadTitleFace(title.font), [title.font]);
   const { vars, className } = titleStyle(title);
   const chars = Array.from(text);
   const wave = title.animation === "wave" && chars.length <= WAVE_MAX;
@@ -102,16 +104,19 @@ export function StyledTitle({ title, text }: { title: TitlePart; text: string })
   );
 }
 
-/** Asks the page to load a title face; failures leave the fallback face. */
+/** Links a title face's sheet from the font table, then asks for the face; failures leave the fallback face. */
 export function loadTitleFace(font: string | undefined): void {
   const face = FACES.find((f) => f.id === font);
-  if (!face || typeof document === "undefined" || !document.fonts?.load) return;
-  document.fonts.load(`1em ${face.family}`).catch(() => {});
+  const entry = FONTS.find((f) => f.id === font);
+  if (!face || !entry?.face || typeof document === "undefined") return;
+  // A family without its sheet has no faces to load, so the sheet comes first.
+  loadFont(entry)
+    .then(() => document.fonts?.load(`1em ${face.family}`))
+    .catch(() => {});
 }
 
 export function ItemTitle({ item, text }: { item: Item; text: string }) {
   const title = readLook(item).title;
-  useEffect(() => loadTitleFace(title?.font), [title?.font]);
   if (!title) return <>{text}</>;
   return <StyledTitle title={title} text={text} />;
 }

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { type FakeBridge, installBridge, removeBridge } from "../test/fakeBridge";
 import { makeItem } from "../test/makeItem";
@@ -6,6 +6,13 @@ import { resetStore, useStore } from "../store/store";
 import type { Item } from "../store/types";
 import { LookEditor, typedEmoji } from "./LookEditor";
 import { loadGlyphs } from "./iconSet";
+
+// The sheets a title face asked the font table for.
+const sheets = vi.hoisted(() => new Set<string>());
+vi.mock("../look/fonts", async (original) => {
+  const real = await original<typeof import("../look/fonts")>();
+  return { ...real, loadFont: (font: { id: string }) => { sheets.add(font.id); return Promise.resolve(); } };
+});
 
 let bridge: FakeBridge;
 let item: Item;
@@ -61,5 +68,26 @@ describe("the look editor", () => {
     expect(saved().look).toEqual({ title: { color: "accent", animation: "none", weight: "bold" } });
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Back to plain" })));
     expect(saved()).toEqual({ path: "/v", look: {} });
+  });
+});
+
+describe("title faces load through the font table", () => {
+  const sheet = (id: string) => sheets.has(id);
+  beforeEach(() => sheets.clear());
+
+  it("links the chosen face's sheet for the preview, and a face button's when pointed at or focused", () => {
+    open({ title: { font: "playfair" } });
+    expect(sheet("playfair")).toBe(true);
+    expect(sheet("fraunces") || sheet("newsreader")).toBe(false);
+    fireEvent.pointerEnter(screen.getByRole("button", { name: "Fraunces" }));
+    fireEvent.focus(screen.getByRole("button", { name: "Newsreader" }));
+    expect(sheet("fraunces") && sheet("newsreader")).toBe(true);
+  });
+
+  it("links the face of an item's title wherever it is drawn", async () => {
+    const { ItemTitle } = await import("./IconLook");
+    const styled = makeItem({ title: "Bright", data: { look: { title: { font: "sora" } } } });
+    render(<ItemTitle item={styled} text="Bright" />);
+    expect(sheet("sora")).toBe(true);
   });
 });

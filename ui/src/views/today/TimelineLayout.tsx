@@ -60,7 +60,7 @@ function EntryRow({ entry }: { entry: Entry }) {
   const text = addedText(entry.kind, entry.items);
   const single = entry.items.length === 1 && !entry.items[0].locked ? entry.items[0] : null;
   return (
-    <button type="button" className="tl-entry" aria-label={text.label}
+    <button type="button" className="tl-entry tl-added" aria-label={text.label}
       onClick={() => go(single ? routeForItem(single) : { view: KIND_VIEW[entry.kind] ?? "notes" })}>
       {time}<span className="tl-mark">+</span><span className="tl-title">{text.title}</span><span className="tl-sub">{text.line}</span>
     </button>

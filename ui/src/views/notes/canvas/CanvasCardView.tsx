@@ -5,7 +5,7 @@ import { MarkdownView } from "../../../markdown/MarkdownView";
 import { isLive } from "../../../markdown/wikiLinks";
 import type { Item } from "../../../store/types";
 import { RichWriter } from "../RichWriter";
-import { CARD_KIND_LABELS, type CanvasCard } from "./canvasModel";
+import { CARD_KIND_LABELS, type CanvasCard, defaultCardTitle } from "./canvasModel";
 
 const WIDTHS = [240, 300, 420, 560];
 const GLYPH: Record<CanvasCard["kind"], string> = { text: "note", note: "note", steps: "project", plan: "subscription" };
@@ -43,7 +43,11 @@ export function CanvasCardView({ card, noteId, items, selected, editing, connect
   const name = title.trim() || "card";
 
   useEffect(() => {
-    if (editing) titleRef.current?.focus();
+    if (!editing) return;
+    const input = titleRef.current;
+    input?.focus();
+    // A title still at its default is selected, so typing replaces it.
+    if (input && input.value === defaultCardTitle(card.kind)) input.select();
   }, [editing]);
 
   const widths = [...new Set([...WIDTHS, card.width])].sort((a, b) => a - b);

@@ -1,12 +1,19 @@
-import { cleanup, render } from "@testing-library/react";
+import { cleanup, fireEvent, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { resetStore, useStore } from "../../../store/store";
+import { installBridge, removeBridge } from "../../../test/fakeBridge";
 import { makeItem } from "../../../test/makeItem";
 import { NEWER_VERSION, UNREADABLE } from "./canvasModel";
 import { NoteCanvas } from "./NoteCanvas";
 
-beforeEach(resetStore);
-afterEach(cleanup);
+beforeEach(() => {
+  resetStore();
+  installBridge({ item_update: (args) => ({ ...makeItem(), id: args.id, updatedAt: 5 }) });
+});
+afterEach(() => {
+  cleanup();
+  removeBridge();
+});
 
 describe("NoteCanvas", () => {
   it.each([
@@ -27,5 +34,15 @@ describe("NoteCanvas", () => {
     expect(view.getByText("Give your idea some room.")).toBeTruthy();
     expect(view.getByRole("button", { name: "Fit" })).toHaveProperty("disabled", true);
     expect(view.getByRole("button", { name: "Undo canvas change" })).toHaveProperty("disabled", true);
+  });
+
+  it.each(["Steps", "Plan"])("a new %s card selects its default title, so typing replaces it", (kind) => {
+    const note = makeItem();
+    useStore.setState({ items: [note] });
+    const view = render(<NoteCanvas note={note} />);
+    fireEvent.click(view.getByRole("button", { name: kind, exact: true }));
+    const input = view.getByRole("textbox", { name: "Card title" }) as HTMLInputElement;
+    expect(document.activeElement).toBe(input);
+    expect([input.value, input.selectionStart, input.selectionEnd]).toEqual([kind, 0, kind.length]);
   });
 });

@@ -232,11 +232,16 @@ export function newCardPlace(visibleLeft: number, visibleTop: number, count: num
 export const STEPS_TEXT = "- [ ] First step\n- [ ] Next step";
 export const PLAN_TEXT = "1. Outline the idea\n2. Explore the details\n3. Decide the next action";
 
+/** The title a new card of the kind starts with. */
+export function defaultCardTitle(kind: CardKind): string {
+  return kind === "plan" ? "Plan" : kind === "steps" ? "Steps" : "Note card";
+}
+
 export function newCard(id: string, kind: CardKind, place: { x: number; y: number }, note?: { id: string; title: string }): CanvasCard {
   const card: CanvasCard = {
     id,
     kind,
-    title: note ? note.title : kind === "plan" ? "Plan" : kind === "steps" ? "Steps" : "Note card",
+    title: note ? note.title : defaultCardTitle(kind),
     text: kind === "steps" ? STEPS_TEXT : kind === "plan" ? PLAN_TEXT : "",
     x: place.x,
     y: place.y,
