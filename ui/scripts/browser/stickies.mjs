@@ -185,6 +185,20 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await page.keyboard.press("Escape");
   });
 
+  await check("stickies, folders and the bin keep the page margin from the sidebar, as subscriptions do", async () => {
+    const gaps = {};
+    for (const [view, open] of [
+      ["stickies", () => chord("s")], ["folders", () => chord("f")], ["subs", () => chord("b")],
+      ["bin", () => page.getByRole("button", { name: "Recycle bin" }).click()],
+    ]) {
+      await open();
+      const heading = page.locator(`section.route-view[data-view="${view}"] h1`).first();
+      await heading.waitFor({ timeout: 5000 });
+      gaps[view] = await heading.evaluate((h) => h.getBoundingClientRect().left - h.closest(".route-view").getBoundingClientRect().left);
+    }
+    assert(Object.values(gaps).every((gap) => gap >= 24), `left gaps: ${JSON.stringify(gaps)}`);
+  });
+
   await check("keyboard: ? shows every key", async () => {
     await page.locator("body").click({ position: { x: 5, y: 400 } }).catch(() => {});
     await page.keyboard.press("?");
