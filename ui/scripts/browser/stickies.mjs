@@ -128,6 +128,25 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await shot(page, "folders-page");
   });
 
+  await check("folders: a card wears its own icon, and the detail's title is the name field alone", async () => {
+    await seed([item(5, "folder", "Receipts", { data: { path: "/srv/receipts", look: { icon: { kind: "emoji", value: "🧾" } } } })]);
+    await page.keyboard.press("Control+4");
+    const styled = page.locator(`.folder-card[data-id="${sid(5)}"]`);
+    await styled.waitFor({ timeout: 10_000 });
+    assert(await styled.locator(".ilook").textContent() === "🧾", "the card shows its own icon");
+    assert(await styled.locator(".w-kind-icon").count() === 0, "no kind icon beside it");
+    await styled.locator(".folder-card-title").click();
+    const dialog = page.getByRole("dialog");
+    const name = dialog.getByRole("heading", { level: 2 }).getByLabel("Folder name");
+    await name.waitFor();
+    assert(await name.inputValue() === "Receipts", "the heading is the name field");
+    assert(!(await dialog.textContent()).includes("Receipts"), "no second copy of the name");
+    await page.waitForTimeout(400);
+    await shot(page, "folders-detail");
+    await page.keyboard.press("Escape");
+    await dialog.waitFor({ state: "detached" });
+  });
+
   await check("folders: a name blanked on closing becomes the folder's name", async () => {
     await page.locator(`.folder-card[data-id="${sid(4)}"] .folder-card-title`).click();
     const name = page.getByLabel("Folder name");
