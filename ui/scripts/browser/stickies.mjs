@@ -94,6 +94,13 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     const stored = await popup.evaluate((id) => JSON.parse(localStorage.getItem("vesk.mock.v1")).items.find((i) => i.id === id), sid(3));
     assert(stored.body === "Tag the release on Thursday", `the window's edit is saved: ${stored.body}`);
     await shot(popup, "stickies-window");
+    // Floating and pinning to the sidebar are two meanings: two glyphs, also in the same state.
+    await popup.locator(".sticky-window").getByRole("button", { name: "Pin", exact: true }).click();
+    const glyphs = await popup.evaluate(() => [
+      document.querySelector('.sticky-grip .sticky-tool[aria-pressed="true"] svg')?.innerHTML,
+      document.querySelector('.sticky-card .sticky-tool[aria-pressed="true"] svg')?.innerHTML,
+    ]);
+    assert(glyphs[0] && glyphs[1] && glyphs[0] !== glyphs[1], "the float toggle and Pin share a glyph");
     await page.reload();
     await chord("s");
     const shown = await page.locator(`.sticky-card[data-id="${sid(3)}"] .sticky-body`).inputValue();
