@@ -376,6 +376,7 @@ async function main() {
     });
   });
   await look.runQuickLookCheck({ check, expect, until, exec, invoke, wd, session, artifacts });
+  await look.runQuickThemeChangeCheck({ check, expect, until, exec, invoke, wd, session, artifacts });
 
   await quickChecks({ check, expect, until, wd, session, exec, invoke, navigate, artifacts, root });
 

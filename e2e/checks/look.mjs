@@ -162,3 +162,43 @@ export async function runQuickLookCheck({ check, expect, until, exec, invoke, wd
     expect(settings.appearance.theme === "lagoon", "the stored look changed under the check");
   });
 }
+
+// Run after runQuickLookCheck: main switches from the dark Lagoon to a light theme, and the
+// quick window's next open wears the new palette, not only the light mode.
+export async function runQuickThemeChangeCheck({ check, expect, until, exec, invoke, wd, session, artifacts }) {
+  await check("look: the quick-access window shows a theme changed since it first opened", async () => {
+    const before = (await invoke("settings_get")).ok;
+    const saved = await invoke("settings_set", {
+      settings: { ...before, appearance: { ...(before.appearance || {}), theme: "bistro", mode: "light" } },
+    });
+    expect(saved.ok, JSON.stringify(saved));
+    const opened = await invoke("quick_open");
+    expect(!opened.err, JSON.stringify(opened));
+    const mainHandle = await wd("GET", `/session/${session}/window`);
+    const handles = await wd("GET", `/session/${session}/window/handles`);
+    let seen = null;
+    try {
+      for (const handle of handles) {
+        if (handle === mainHandle) continue;
+        await wd("POST", `/session/${session}/window`, { handle });
+        if (await exec("return !!window.__VESK_IPC__ && window.__VESK_IPC__.label === 'quick'")) {
+          const probe = () => exec(`const r = document.documentElement;
+            return { palette: r.dataset.palette, theme: r.dataset.theme, bg: r.style.getPropertyValue('--bg') };`);
+          seen = (await until("the new palette in the quick window", async () => {
+            const now = await probe();
+            return now.palette === "bistro" ? now : null;
+          }, 8000).catch(() => null)) ?? (await probe());
+          await new Promise((r) => setTimeout(r, 600));
+          await keepPainting(exec);
+          const png = await wd("GET", `/session/${session}/screenshot`);
+          writeFileSync(join(artifacts, "look-quick-after-theme-change.png"), Buffer.from(png, "base64"));
+          break;
+        }
+      }
+    } finally {
+      await wd("POST", `/session/${session}/window`, { handle: mainHandle });
+    }
+    expect(seen, `no quick-access view among ${handles.length} windows`);
+    expect(seen.palette === "bistro" && seen.theme === "light" && seen.bg !== "#0a1516", JSON.stringify(seen));
+  });
+}

@@ -199,6 +199,19 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     await clean(".file-drawer");
     await settle();
     await shot("skill-document");
+    // In a narrow window the contents fold under "Contents".
+    const wide = await wd("GET", `/session/${session}/window/rect`);
+    try {
+      await wd("POST", `/session/${session}/window/rect`, { width: 820, height: wide.height });
+      const folded = await until("the contents folded", () => exec(`const d = document.querySelector('.file-drawer .doc-contents-fold');
+        return window.innerWidth <= 900 && d && !d.open ? { width: window.innerWidth, summary: d.querySelector('summary').textContent } : null;`), 8000);
+      expect(folded.summary === "Contents", JSON.stringify(folded));
+      await settle();
+      await shot("skill-document-narrow");
+    } finally {
+      await wd("POST", `/session/${session}/window/rect`, { width: wide.width, height: wide.height });
+    }
+    await until("the contents beside the document again", () => exec("return document.querySelector('.file-drawer .doc-contents-fold').open"), 8000);
     await escape();
     await until("the drawer closed", () => exec("return !document.querySelector('.file-drawer')"), 3000);
   });

@@ -50,6 +50,22 @@ export async function run({ check, expect, until, exec, invoke, navigate, wd, se
     await shot("settings-backup-copies.png");
   });
 
+  await check("settings-backup: Keep shows the 200 it saved, not the 500 typed, while focused", async () => {
+    const found = await wd("POST", `/session/${session}/element`, { using: "css selector", value: ".bk-keep-input" });
+    const keep = Object.values(found)[0];
+    await wd("POST", `/session/${session}/element/${keep}/clear`, {});
+    await wd("POST", `/session/${session}/element/${keep}/value`, { text: "500" });
+    const state = await until("the saved Keep", async () => {
+      const now = await exec(`const k = document.querySelector('.bk-keep-input');
+        return { value: k.value, focused: document.activeElement === k };`);
+      return now.value === "200" ? now : null;
+    }, 5000).catch(async () => exec("const k = document.querySelector('.bk-keep-input'); return { value: k.value };"));
+    expect(state.value === "200", `Keep shows ${JSON.stringify(state)}`);
+    expect((await invoke("settings_get")).ok.backupKeep === 200, "Keep saved as 200");
+    await exec("document.querySelector('.bk-keep-input').scrollIntoView({ block: 'center' }); return true;");
+    await shot("settings-backup-keep.png");
+  });
+
   await check("settings-backup: the launching pane shows the tools it found", async () => {
     await openTab("Launching");
     await until("the found chips", () => exec("return document.querySelectorAll('.set-found').length >= 3"), 10000);

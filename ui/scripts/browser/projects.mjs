@@ -251,6 +251,18 @@ export async function run({ page, baseUrl, check, assert, results, mockChunk }) 
     await doc.getByText(/\d\/\d matching sections/).waitFor();
     await page.waitForTimeout(200);
     await shot("skill-document");
+    const fold = doc.locator(".doc-contents-fold");
+    assert(await fold.evaluate((d) => d.open), "the contents stand beside a wide document");
+    await page.setViewportSize({ width: 820, height: 850 });
+    try {
+      await waitFor("the contents folded", () => fold.evaluate((d) => !d.open));
+      await doc.getByText("Contents", { exact: true }).click();
+      await waitFor("the contents unfolded", () => fold.evaluate((d) => d.open));
+      await doc.getByText("Contents", { exact: true }).click();
+      await shot("skill-document-narrow");
+    } finally {
+      await page.setViewportSize({ width: 1320, height: 850 });
+    }
     await page.keyboard.press("Escape");
     await page.keyboard.press("Escape");
   });

@@ -49,6 +49,14 @@ export async function run({ page, baseUrl, check, assert, results }) {
     await page.getByText("Choose a folder above to start keeping copies.").waitFor();
   });
 
+  await check("settings-backup: Keep shows what was saved while the field still has focus", async () => {
+    const keep = page.getByLabel("Keep", { exact: true });
+    await keep.fill("500");
+    assert(await keep.evaluate((el) => el === document.activeElement), "the field kept the focus");
+    const shown = await keep.inputValue();
+    assert(shown === "200", `Keep shows ${shown} after 500 was typed`);
+  });
+
   await check("settings-backup: exports plain with no password and sealed with one", async () => {
     const asked = answerPrompt(page, (name) => `/tmp/${name}`);
     await page.getByRole("button", { name: "Export a backup…" }).click();

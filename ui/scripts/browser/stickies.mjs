@@ -94,6 +94,13 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     const stored = await popup.evaluate((id) => JSON.parse(localStorage.getItem("vesk.mock.v1")).items.find((i) => i.id === id), sid(3));
     assert(stored.body === "Tag the release on Thursday", `the window's edit is saved: ${stored.body}`);
     await shot(popup, "stickies-window");
+    // Floating and pinning to the sidebar are two meanings: two glyphs, also in the same state.
+    await popup.locator(".sticky-window").getByRole("button", { name: "Pin", exact: true }).click();
+    const glyphs = await popup.evaluate(() => [
+      document.querySelector('.sticky-grip .sticky-tool[aria-pressed="true"] svg')?.innerHTML,
+      document.querySelector('.sticky-card .sticky-tool[aria-pressed="true"] svg')?.innerHTML,
+    ]);
+    assert(glyphs[0] && glyphs[1] && glyphs[0] !== glyphs[1], "the float toggle and Pin share a glyph");
     await page.reload();
     await chord("s");
     const shown = await page.locator(`.sticky-card[data-id="${sid(3)}"] .sticky-body`).inputValue();
@@ -126,6 +133,25 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     assert(await page.locator(".folders-filter").count() === 0, "no filter with few shortcuts");
     await page.waitForTimeout(600);
     await shot(page, "folders-page");
+  });
+
+  await check("folders: a card wears its own icon, and the detail's title is the name field alone", async () => {
+    await seed([item(5, "folder", "Receipts", { data: { path: "/srv/receipts", look: { icon: { kind: "emoji", value: "🧾" } } } })]);
+    await page.keyboard.press("Control+4");
+    const styled = page.locator(`.folder-card[data-id="${sid(5)}"]`);
+    await styled.waitFor({ timeout: 10_000 });
+    assert(await styled.locator(".ilook").textContent() === "🧾", "the card shows its own icon");
+    assert(await styled.locator(".w-kind-icon").count() === 0, "no kind icon beside it");
+    await styled.locator(".folder-card-title").click();
+    const dialog = page.getByRole("dialog");
+    const name = dialog.getByRole("heading", { level: 2 }).getByLabel("Folder name");
+    await name.waitFor();
+    assert(await name.inputValue() === "Receipts", "the heading is the name field");
+    assert(!(await dialog.textContent()).includes("Receipts"), "no second copy of the name");
+    await page.waitForTimeout(400);
+    await shot(page, "folders-detail");
+    await page.keyboard.press("Escape");
+    await dialog.waitFor({ state: "detached" });
   });
 
   await check("folders: a name blanked on closing becomes the folder's name", async () => {
@@ -183,6 +209,20 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await page.getByRole("button", { name: "Empty the bin" }).click();
     await page.getByText("1 item will be deleted for good.").waitFor();
     await page.keyboard.press("Escape");
+  });
+
+  await check("stickies, folders and the bin keep the page margin from the sidebar, as subscriptions do", async () => {
+    const gaps = {};
+    for (const [view, open] of [
+      ["stickies", () => chord("s")], ["folders", () => chord("f")], ["subs", () => chord("b")],
+      ["bin", () => page.getByRole("button", { name: "Recycle bin" }).click()],
+    ]) {
+      await open();
+      const heading = page.locator(`section.route-view[data-view="${view}"] h1`).first();
+      await heading.waitFor({ timeout: 5000 });
+      gaps[view] = await heading.evaluate((h) => h.getBoundingClientRect().left - h.closest(".route-view").getBoundingClientRect().left);
+    }
+    assert(Object.values(gaps).every((gap) => gap >= 24), `left gaps: ${JSON.stringify(gaps)}`);
   });
 
   await check("keyboard: ? shows every key", async () => {

@@ -4,7 +4,11 @@ import { CaretDown, CaretRight, CaretUp, Copy } from "@phosphor-icons/react";
 import { AgentMarkdownView } from "../markdown/MarkdownView";
 import { api } from "../shell/api";
 import { useStore } from "../store/store";
+import { useMedia } from "../widgets/hooks";
 import { matchingSections, parseInstructionDocument } from "./instructionDocument";
+
+// Where the contents stop standing beside the document (drawers.css says the same).
+const NARROW = "(max-width: 900px)";
 
 function copy(text: string, message: string) {
   void useStore.getState().runWithToast(() => api.copy(text), message);
@@ -33,6 +37,10 @@ export function InstructionDocument({ source, name = "Instructions" }: { source:
   const [selected, setSelected] = useState<string | null>(null);
   const [matchAt, setMatchAt] = useState(0);
   const root = useRef<HTMLDivElement>(null);
+  // Narrow windows fold the contents under "Contents"; wide ones always show them.
+  const narrow = useMedia(NARROW);
+  const [contentsOpen, setContentsOpen] = useState(!narrow);
+  useEffect(() => setContentsOpen(!narrow), [narrow]);
   const matches = useMemo(() => matchingSections(doc, query), [doc, query]);
   const count = doc.sections.length;
   const firstLevel = doc.sections.reduce((m, s) => Math.min(m, s.level), Infinity);
@@ -144,7 +152,7 @@ export function InstructionDocument({ source, name = "Instructions" }: { source:
         </button>
       </div>
       <div className="doc-layout">
-        <details className="doc-contents-fold" open>
+        <details className="doc-contents-fold" open={contentsOpen} onToggle={(e) => setContentsOpen(e.currentTarget.open)}>
           <summary>Contents</summary>
           {contents}
         </details>

@@ -155,7 +155,8 @@ export function useModalFocus(frame: RefObject<HTMLElement | null>, giveBack = t
 }
 
 export interface ModalProps {
-  title: string;
+  // A node, so a dialog can make its title an inline field.
+  title: ReactNode;
   lede?: ReactNode;
   children?: ReactNode;
   footer?: ReactNode;

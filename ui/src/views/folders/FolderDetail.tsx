@@ -78,19 +78,20 @@ export function FolderDetail({ item, exists, onClose }: { item: Item; exists: bo
   return (
     <Modal
       wide
-      title={folderTitle(item)}
+      title={
+        <input
+          className="folder-detail-name"
+          aria-label="Folder name"
+          value={name}
+          placeholder={path ? baseName(path) : "Untitled"}
+          onChange={(e) => setName(e.target.value)}
+          onBlur={save}
+        />
+      }
       onClose={close}
       className="folder-detail"
       lede={path ? <span className="folder-detail-path">{shorten(path, 80)}</span> : "No path"}
     >
-      <input
-        className="folder-detail-name"
-        aria-label="Folder name"
-        value={name}
-        placeholder={path ? baseName(path) : "Untitled"}
-        onChange={(e) => setName(e.target.value)}
-        onBlur={save}
-      />
       {path && exists && <FireBar path={path} title={folderTitle(item)} />}
       <textarea
         className="folder-detail-notes"

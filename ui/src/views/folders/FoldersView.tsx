@@ -7,6 +7,7 @@ import { linkFolder } from "../../shell/actions";
 import { itemPath } from "../../store/itemEdits";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
+import { ItemIcon } from "../../itemlook/IconLook";
 import { FireMini } from "../../widgets/FireBar";
 import { EmptyState, KindIcon, PageHead } from "../../widgets/Layout";
 import { fileManagerName } from "../../widgets/launch";
@@ -88,7 +89,7 @@ export function FoldersView() {
                   style={{ animationDelay: `${Math.min(i, STAGGER_CAP) * 30}ms` }}
                 >
                   <div className="folder-card-head">
-                    <KindIcon kind="folder" size={20} />
+                    <ItemIcon item={it} size={20} fallback={<KindIcon kind="folder" size={20} />} />
                     {it.pinned && <PushPin size={12} weight="fill" className="folder-pin" aria-label="Pinned" />}
                     <button type="button" className="folder-card-title" onClick={() => setOpenId(it.id)}>{title}</button>
                     {missing && <span className="folder-missing">Missing</span>}

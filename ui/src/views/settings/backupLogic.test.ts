@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import {
-  clampKeep, copiesHint, defaultBackupName, everyChoice, exportBackup, folderHint, restoreBackup, sealCopies,
+  clampKeep, copiesHint, keepShown, defaultBackupName, everyChoice, exportBackup, folderHint, restoreBackup, sealCopies,
   sealFormError, UNSEALED_TOAST, unsealCopies,
 } from "./backupLogic";
 
@@ -9,6 +9,12 @@ describe("backup rules", () => {
     ["0", 1], ["500", 200], ["", 1], ["abc", 1], ["-3", 1], ["2.6", 3], ["0.4", 1], ["200", 200], ["201", 200], [7, 7],
   ] as const)("Keep %j saves %d", (typed, saved) => {
     expect(clampKeep(typed)).toBe(saved);
+  });
+
+  it.each([
+    [null, 10, "10"], ["", 1, ""], ["12", 12, "12"], ["500", 200, "200"], ["0", 1, "1"], ["2.6", 3, "3"], ["9", 4, "4"],
+  ] as const)("Keep typed %j with %d saved shows %j", (typed, saved, shown) => {
+    expect(keepShown(typed, saved)).toBe(shown);
   });
 
   it("names an export by the local date and time, zero-padded", () => {

@@ -26,6 +26,13 @@ export function clampKeep(typed: string | number): number {
   return Math.min(KEEP_MAX, Math.max(KEEP_MIN, Math.round(n)));
 }
 
+/** What the Keep field shows: the typed text while it is what was saved (or still empty), else the saved number. */
+export function keepShown(typed: string | null, saved: number): string {
+  if (typed === null) return String(saved);
+  if (typed.trim() === "" || Number(typed) === saved) return typed;
+  return String(saved);
+}
+
 /** "vesk-backup-YYYYMMDD-HHMM.veskbk" in local time. */
 export function defaultBackupName(now: Date = new Date()): string {
   const two = (n: number) => String(n).padStart(2, "0");

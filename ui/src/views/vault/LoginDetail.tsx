@@ -3,9 +3,10 @@
 import { useEffect, useRef, useState } from "react";
 import { api } from "../../shell/api";
 import type { HealthEntry, SecretPlain } from "../../shell/records";
-import { linkedIds, useStore } from "../../store/store";
-import { routeForItem } from "../../store/routes";
+import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
+import { ItemIcon } from "../../itemlook/IconLook";
+import { LinkedSection } from "../../widgets/LinkedSection";
 import { CopyButton } from "./CopyButton";
 import { urlHost } from "./import/rules";
 import { run_lockbox_command } from "./lockboxCommand";
@@ -25,30 +26,6 @@ export async function confirmDelete(item: Item): Promise<void> {
   if (!yes) return;
   await useStore.getState().remove(item.id);
   useStore.getState().replace({ view: "vault" });
-}
-
-function UsedBy({ id }: { id: string }) {
-  const links = useStore((s) => s.links);
-  const items = useStore((s) => s.items);
-  const linked = linkedIds(links, id).map((other) => items.find((it) => it.id === other)).filter((it): it is Item => !!it);
-  return (
-    <section className="vault-section" aria-label="Used by">
-      <h3 className="vault-label">Used by</h3>
-      {linked.length === 0 ? (
-        <p className="vault-muted">Nothing linked yet.</p>
-      ) : (
-        <ul className="vault-links">
-          {linked.map((it) => (
-            <li key={it.id}>
-              <button type="button" className="vault-link" onClick={() => useStore.getState().go(routeForItem(it))}>
-                {it.title || "Untitled"}
-              </button>
-            </li>
-          ))}
-        </ul>
-      )}
-    </section>
-  );
 }
 
 export function LoginDetail({ item, health, onEdit }: { item: Item; health?: HealthEntry; onEdit: () => void }) {
@@ -89,7 +66,7 @@ export function LoginDetail({ item, health, onEdit }: { item: Item; health?: Hea
   return (
     <article className="vault-detail" aria-label={item.title || "Untitled"}>
       <header className="vault-detail-head">
-        <div className="vault-monogram big" aria-hidden="true">{monogram(item.title)}</div>
+        <ItemIcon item={item} size={56} fallback={<span className="vault-monogram big" aria-hidden="true">{monogram(item.title)}</span>} />
         <div className="vault-detail-names">
           <p className="vault-eyebrow">Lockbox</p>
           <h2 className="vault-detail-title">{item.title || "Untitled"}</h2>
@@ -187,7 +164,7 @@ export function LoginDetail({ item, health, onEdit }: { item: Item; health?: Hea
         <TagField label="Tags" tags={item.tags} onChange={(tags) => void useStore.getState().update(item.id, { tags })} />
       </section>
 
-      <UsedBy id={item.id} />
+      <LinkedSection item={item} title="Used by" />
     </article>
   );
 }

@@ -3,6 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { type FakeBridge, installBridge, removeBridge } from "../../test/fakeBridge";
 import { makeItem } from "../../test/makeItem";
 import { resetStore, useStore } from "../../store/store";
+import { clearSiteIcons } from "../../shell/siteIcons";
 import { VaultView } from "./VaultView";
 
 const open = { initialized: true, unlocked: true, remainingMs: 60_000 };
@@ -24,6 +25,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   removeBridge();
+  clearSiteIcons();
 });
 
 describe("the lockbox view", () => {
@@ -37,6 +39,26 @@ describe("the lockbox view", () => {
       window.dispatchEvent(new KeyboardEvent("keydown", { key: "c" }));
     });
     await vi.waitFor(() => expect(useStore.getState().toasts.map((t) => t.text)).toEqual(["Password copied"]));
+  });
+
+  it("draws each login's site icon, or its monogram without one, and links through the shared section", async () => {
+    const icon = "data:image/png;base64,iVBORw0KGgo=";
+    const site = makeItem({ id: "c", kind: "secret", title: "Shop", data: { url: "https://shop.example.com", hasPassword: true } });
+    const note = makeItem({ id: "n", kind: "note", title: "Receipts" });
+    useStore.setState({ items: [site, a, note], route: { view: "vault", id: "c" } });
+    bridge.handlers.favicon_get = () => icon;
+    render(<VaultView />);
+    const row = (name: string) => screen.getAllByRole("option").find((o) => o.textContent?.includes(name))!;
+    await vi.waitFor(() => expect(row("Shop").querySelector("img")?.getAttribute("src")).toBe(icon));
+    expect(row("Alpha").querySelector("img")).toBeNull();
+    expect(row("Alpha").textContent).toContain("A");
+    const head = screen.getByRole("article", { name: "Shop" }).querySelector("header")!;
+    await vi.waitFor(() => expect(head.querySelector("img")?.getAttribute("width")).toBe("56"));
+
+    expect(screen.getByRole("heading", { name: /^Used by/ })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Link something" }));
+    const picker = await screen.findByRole("dialog", { name: "Link something" });
+    expect(picker.textContent).toContain("Receipts");
   });
 
   it("opens the editor from the route's tab and drops the tab", async () => {

@@ -6,6 +6,7 @@ import type { HealthEntry } from "../../shell/records";
 import { useListKeys } from "../../keys/useListKeys";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
+import { ItemIcon } from "../../itemlook/IconLook";
 import { copyField } from "./CopyButton";
 import { ImportIcon, LockIcon, ShieldIcon } from "./icons";
 import { ImportDialog } from "./import/ImportDialog";
@@ -120,7 +121,7 @@ function LockboxSplit() {
               <div key={it.id} role="option" aria-selected={isSelected} tabIndex={-1}
                 className={`vault-row${isSelected ? " selected" : ""}${isSelected && armed ? " kb-focus" : ""}${it.archived ? " archived" : ""}`}
                 onClick={() => select(it)} onDoubleClick={() => setEditing({ item: it })}>
-                <span className="vault-monogram" aria-hidden="true">{monogram(it.title)}</span>
+                <ItemIcon item={it} size={32} fallback={<span className="vault-monogram" aria-hidden="true">{monogram(it.title)}</span>} />
                 <span className="vault-row-text">
                   <span className="vault-row-title">
                     {it.title || "Untitled"}

@@ -45,6 +45,8 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   removeBridge();
+  document.documentElement.removeAttribute("style");
+  for (const key of Object.keys(document.documentElement.dataset)) delete document.documentElement.dataset[key];
   vi.useRealTimers();
 });
 
@@ -128,6 +130,22 @@ describe("the quick-access window", () => {
     expect(rows()).toEqual([]);
     act(() => bridge.emit("vesk-window://focus", { focused: true }));
     await vi.waitFor(() => expect(rows()).toEqual(["New", "Old"]));
+  });
+
+  it("wears the whole stored look on every load, not only its light or dark", async () => {
+    bridge.handlers.settings_get = () => ({ appearance: { theme: "lagoon", mode: "dark" } });
+    render(<QuickWindow />);
+    await screen.findByRole("listbox", { name: "Logins" });
+    const root = document.documentElement;
+    expect([root.dataset.palette, root.dataset.theme]).toEqual(["lagoon", "dark"]);
+    const darkBg = root.style.getPropertyValue("--bg");
+    // The main window switched to a light theme while this one was hidden.
+    bridge.handlers.settings_get = () => ({ appearance: { theme: "bistro", mode: "light" } });
+    act(() => bridge.emit("vesk://quick-open"));
+    await vi.waitFor(() => expect(root.dataset.palette).toBe("bistro"));
+    expect(root.dataset.theme).toBe("light");
+    expect(root.style.getPropertyValue("--bg")).not.toBe(darkBg);
+    expect(root.dataset.window).toBe("quick");
   });
 
   it("starts afresh on quick-open and turns to the unlock form on the lock events", async () => {

@@ -6,6 +6,8 @@ import { listenEvent, listenEventPayload } from "../../shell/events";
 import { FRAMEWORK_EVENTS } from "../../shell/framework";
 import { hideWindow } from "../../shell/windowControls";
 import { APP_LOCKED } from "../../shell/commands";
+import { applyLook } from "../../look/applyLook";
+import { normalizeAppearance } from "../../look/normalize";
 import type { Item, SecurityStatus } from "../../store/types";
 import { copiedText, monogram, splitCode, summaryOf } from "../../views/vault/logins";
 import { flashMs, type QuickState, quickLogins, quickRows, rowLine, unlockPlan } from "./quickLogic";
@@ -16,10 +18,9 @@ interface Flash {
   code: string | null;
 }
 
-function applyMode(mode: unknown): void {
-  const dark = mode === "dark" || (mode !== "light" && typeof window.matchMedia === "function"
-    && window.matchMedia("(prefers-color-scheme: dark)").matches);
-  document.documentElement.dataset.theme = dark ? "dark" : "light";
+// Every load wears the whole stored look, so a theme changed in the main window shows the next time.
+function applyStored(appearance: unknown): void {
+  applyLook(normalizeAppearance(appearance));
   document.documentElement.dataset.window = "quick";
 }
 
@@ -52,7 +53,7 @@ export function QuickWindow() {
     try {
       const [settings, sec] = await Promise.all([api.settings(), api.securityStatus().catch(() => null)]);
       if (run !== loadRun.current) return;
-      applyMode((settings.appearance as { mode?: unknown } | null)?.mode);
+      applyStored((settings as { appearance?: unknown } | null)?.appearance);
       setSecurity(sec);
       if (sec?.locked) {
         setLogins([]);

@@ -1,6 +1,6 @@
 // A note popped out into its own always-on-top window.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { PushPin, PushPinSlash, X } from "@phosphor-icons/react";
+import { PictureInPicture, X } from "@phosphor-icons/react";
 import { applyStoredLook } from "../../look/applyStoredLook";
 import { api } from "../../shell/api";
 import { APP_LOCKED } from "../../shell/commands";
@@ -118,7 +118,8 @@ export function StickyWindow({ id, label }: { id: string; label: string }) {
             aria-pressed={onTop}
             onClick={toggleFloat}
           >
-            {onTop ? <PushPin size={14} weight="fill" /> : <PushPinSlash size={14} />}
+            {/* Not the pin glyph: the card's own Pin means pinned to the sidebar. */}
+            <PictureInPicture size={14} weight={onTop ? "fill" : "regular"} />
           </button>
         )}
         <button type="button" className="sticky-tool" aria-label="Close" title="Close" onClick={closeWindow}>

@@ -95,6 +95,8 @@ describe("the backup pane", () => {
     await waitFor(() => expect(stored.backupKeep).toBe(1));
     fireEvent.change(keep, { target: { value: "500" } });
     await waitFor(() => expect(stored.backupKeep).toBe(200));
+    // Still in the field, it shows what was saved, not what was typed.
+    expect((keep as HTMLInputElement).value).toBe("200");
     await waitFor(() => expect(bridge.count("backup_list")).toBe(3));
   });
 

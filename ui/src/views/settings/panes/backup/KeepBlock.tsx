@@ -10,7 +10,7 @@ import { baseName } from "../../../../format/paths";
 import { fileSize } from "../../../../format/numbers";
 import { relativeTime } from "../../../../format/time";
 import { Block, Line } from "../../blocks";
-import { backupFolderOf, clampKeep, copiesHint, EVERY_CHOICES, everyChoice, folderHint, KEEP_MAX, KEEP_MIN } from "../../backupLogic";
+import { backupFolderOf, clampKeep, copiesHint, EVERY_CHOICES, everyChoice, folderHint, KEEP_MAX, KEEP_MIN, keepShown } from "../../backupLogic";
 import { SealCopies } from "./SealCopies";
 import { useBusy } from "./parts";
 
@@ -54,7 +54,7 @@ function CopyList({ copies }: { copies: Copies }) {
 }
 
 function KeepField({ keep }: { keep: number }) {
-  // The typed text shows while the field has focus; the stored number otherwise.
+  // While the field has focus it shows the typed text as long as that is what was saved.
   const [draft, setDraft] = useState<string | null>(null);
   const change = (text: string) => {
     setDraft(text);
@@ -67,7 +67,7 @@ function KeepField({ keep }: { keep: number }) {
         <span className="bk-keep">
           <input
             id={id} type="number" className="ap-input bk-keep-input" min={KEEP_MIN} max={KEEP_MAX} step={1}
-            value={draft ?? String(keep)} onChange={(e) => change(e.currentTarget.value)} onBlur={() => setDraft(null)}
+            value={keepShown(draft, keep)} onChange={(e) => change(e.currentTarget.value)} onBlur={() => setDraft(null)}
           />
           <span>copies</span>
         </span>
