@@ -20,7 +20,8 @@ std::string content_security_policy(const std::vector<std::string>& script_hash_
       "default-src 'self'; img-src 'self' data: blob:; style-src 'self' 'unsafe-inline'; font-src 'self' data:; "
       "script-src 'self'";
   for (const auto& hash : script_hash_sources) policy += " " + hash;
-  policy += "; connect-src 'self'";
+  // No form goes anywhere and no base element moves relative addresses.
+  policy += "; connect-src 'self'; form-action 'none'; base-uri 'none'";
   return policy;
 }
 

@@ -13,11 +13,11 @@ TEST(ContentSecurityPolicy, HashSourceIsSha256Base64InQuotes) {
   EXPECT_EQ(sha256_source("").size(), 53u);
 }
 
-TEST(ContentSecurityPolicy, ListsOneHashPerScriptAndOnlySelfForConnect) {
+TEST(ContentSecurityPolicy, ListsOneHashPerScriptOnlySelfForConnectAndNoFormTarget) {
   const std::string policy = content_security_policy({"'sha256-a'", "'sha256-b'"});
   EXPECT_EQ(policy,
             "default-src 'self'; img-src 'self' data: blob:; style-src 'self' 'unsafe-inline'; font-src 'self' data:; "
-            "script-src 'self' 'sha256-a' 'sha256-b'; connect-src 'self'");
+            "script-src 'self' 'sha256-a' 'sha256-b'; connect-src 'self'; form-action 'none'; base-uri 'none'");
 }
 
 TEST(ContentSecurityPolicy, EmbeddedPolicyHashesEveryEmbeddedScriptExactly) {

@@ -35,6 +35,8 @@ export async function policy(root) {
     "font-src 'self' data:",
     `script-src 'self' ${hashes.join(" ")}`,
     "connect-src 'self'",
+    "form-action 'none'",
+    "base-uri 'none'",
   ].join("; ");
 }
 

@@ -61,6 +61,26 @@ function numberTaskBoxes(html: string, key: string): string {
 }
 
 const WIKI_ATTRS = ["data-wiki", "data-kind"];
+// A note must not draw a screen of ours: no form controls to type a password into, no style
+// sheet or style attribute to lay itself over the window. Only the task boxes stay as inputs.
+const NOTE_FORBID_TAGS = ["form", "button", "select", "option", "optgroup", "datalist", "textarea", "style"];
+const TASK_BOX_ATTRS = new Set(["type", "checked", "disabled"]);
+
+let notePurifier: ReturnType<typeof DOMPurify> | null = null;
+
+function notePurify(): ReturnType<typeof DOMPurify> {
+  if (notePurifier) return notePurifier;
+  // An instance of its own, so these hooks never touch the agent renderer's sanitising.
+  const purify = DOMPurify(window);
+  purify.addHook("uponSanitizeElement", (node, data) => {
+    if (data.tagName === "input" && (node as Element).getAttribute("type")?.toLowerCase() !== "checkbox") node.remove();
+  });
+  purify.addHook("uponSanitizeAttribute", (node, data) => {
+    if (node.nodeName === "INPUT" && !TASK_BOX_ATTRS.has(data.attrName)) data.keepAttr = false;
+  });
+  notePurifier = purify;
+  return purify;
+}
 
 export function renderNoteMarkdown(source: string, resolve: WikiResolver): string {
   const markdown = replaceWikiLinks(source, resolve);
@@ -73,10 +93,12 @@ export function renderNoteMarkdown(source: string, resolve: WikiResolver): strin
   boxKey = Math.random().toString(36).slice(2);
   const html = noteMarked.parser(tokens);
   // The two link attributes are plain text, never addresses: "login:Bank" must not read as a scheme.
-  const clean = DOMPurify.sanitize(html, {
+  const clean = notePurify().sanitize(html, {
     ALLOW_DATA_ATTR: false,
     ADD_ATTR: [...WIKI_ATTRS, "data-task"],
     ADD_URI_SAFE_ATTR: WIKI_ATTRS,
+    FORBID_TAGS: NOTE_FORBID_TAGS,
+    FORBID_ATTR: ["style"],
   });
   return numberTaskBoxes(clean, boxKey);
 }

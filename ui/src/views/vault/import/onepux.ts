@@ -17,11 +17,15 @@ const isExportData = (name: string) => name === "export.data" || name.endsWith("
 function exportData(bytes: Uint8Array): unknown {
   let files: Record<string, Uint8Array>;
   let oversized = false;
+  let taken = false;
   try {
+    // Only the first export.data is inflated, and only when the directory's size for it is in
+    // bounds: the inflater's output is never larger than that size.
     files = unzipSync(bytes, {
       filter: (f) => {
-        if (!isExportData(f.name)) return false;
-        if (f.originalSize > EXPORT_DATA_MAX) oversized = true;
+        if (taken || !isExportData(f.name)) return false;
+        taken = true;
+        oversized = f.originalSize > EXPORT_DATA_MAX;
         return !oversized;
       },
     });
