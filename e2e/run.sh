@@ -60,7 +60,7 @@ export VESK_TEST_FALLBACK_MS=30000
 VESK_AUTOMATION=1 WebKitWebDriver --port="$port" >"$logs/program.log" 2>&1 &
 pids+=($!)
 
-timeout 180 node "$here/e2e.mjs" --driver "http://127.0.0.1:$port" --program "$build/vesk-desktop" \
+timeout 300 node "$here/e2e.mjs" --driver "http://127.0.0.1:$port" --program "$build/vesk-desktop" \
   --root "$root" --artifacts "$logs" --extra-failed "$display_tests"
 status=$?
 [ $status -eq 124 ] && echo "e2e: timed out"

@@ -73,6 +73,9 @@ function makeFixtures(root) {
   return { repo, userSkill, agentsSkills: join(home, ".agents/skills") };
 }
 
+const TAB = "\uE004";
+const ESC = "\uE00C";
+
 export async function run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep, root }) {
   const shot = async (name) => {
     const png = await wd("GET", `/session/${session}/screenshot`);
@@ -88,6 +91,14 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
   const textOf = (css) => exec("const e = document.querySelector(arguments[0]); return e ? e.textContent : null;", [css]);
   const escape = () => exec("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })); return true;");
   const nav = (label) => clickUntil(`the ${label} link`, ".f-sidebar button", label);
+  // Real key presses through the driver, so the browser moves focus itself.
+  const keys = async (list) => {
+    await wd("POST", `/session/${session}/actions`, {
+      actions: [{ type: "key", id: "keyboard", actions: list.flatMap((k) => [{ type: "keyDown", value: k }, { type: "keyUp", value: k }]) }],
+    });
+    await wd("DELETE", `/session/${session}/actions`).catch(() => {});
+  };
+
   // No stand-in, no snag card, no error toast, in the view and in any open drawer or dialog.
   const clean = async (css) => {
     const found = await exec(`const v = document.querySelector(arguments[0]);
@@ -213,6 +224,28 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     }
     await until("the contents beside the document again", () => exec("return document.querySelector('.file-drawer .doc-contents-fold').open"), 8000);
     await escape();
+    await until("the drawer closed", () => exec("return !document.querySelector('.file-drawer')"), 3000);
+  });
+
+  await check("skills: Escape in the document's find box empties it and keeps the drawer; 40 Tabs stay inside", async () => {
+    await clickUntil("the skill-creator row", ".skills-view .s-row-open", "skill-creator");
+    await until("the document", () => exec("return !!document.querySelector('.file-drawer .instruction-doc')"), 8000);
+    await sleep(300);
+    await type(".file-drawer input[aria-label='Find in document']", "name");
+    await until("the find box filled", async () => (await exec("return document.querySelector(\".file-drawer input[aria-label='Find in document']\").value")) === "name", 3000);
+    await keys([ESC]);
+    await sleep(200);
+    const after = await exec("return { drawer: !!document.querySelector('.file-drawer'), find: (document.querySelector(\".file-drawer input[aria-label='Find in document']\") || {}).value }");
+    expect(after.drawer, "Escape in the find box closed the drawer");
+    expect(after.find === "", `the find box still holds ${JSON.stringify(after.find)}`);
+    for (let i = 0; i < 40; i++) {
+      await keys([TAB]);
+      const inside = await exec("const d = document.querySelector('.file-drawer'); return d && d.contains(document.activeElement) ? '' : (document.activeElement ? document.activeElement.outerHTML.slice(0, 80) : 'nothing');");
+      expect(inside === "", `Tab ${i + 1} left the drawer for ${inside}`);
+    }
+    await settle();
+    await shot("drawer-tabs");
+    await keys([ESC]);
     await until("the drawer closed", () => exec("return !document.querySelector('.file-drawer')"), 3000);
   });
 

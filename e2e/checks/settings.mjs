@@ -57,6 +57,23 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     }
   });
 
+  await check("settings: the Launching pane's fields have a border and the pane's field type", async () => {
+    await exec(`document.querySelector('.set-tabs [data-pane="launching"]')
+      .dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, detail: 1 })); return true;`);
+    await until("the launching pane", async () => (await state()).shown === "launching", 5000);
+    const looks = await exec(`return [...document.querySelectorAll('#set-pane input[type=text]')].map((el) => {
+      const s = getComputedStyle(el);
+      return { border: s.borderTopStyle === 'none' ? 0 : parseFloat(s.borderTopWidth), size: s.fontSize, mono: /mono/i.test(s.fontFamily) };
+    });`);
+    expect(looks.length === 5, `five text fields, saw ${looks.length}`);
+    for (const look of looks) {
+      expect(look.border >= 1, `a field without a border: ${JSON.stringify(look)}`);
+      expect(look.size === "12.5px" && look.mono, `a field not in the pane's type: ${JSON.stringify(look)}`);
+    }
+    await sleep(300);
+    await shot("settings-launching-fields");
+  });
+
   await check("settings: the finder lists matches and opens one at its block", async () => {
     const typed = await exec(`const box = document.querySelector('.set-finder-input');
       const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;

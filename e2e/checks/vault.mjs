@@ -42,7 +42,7 @@ export function helpers({ wd, session, exec, until, artifacts }) {
 }
 
 export async function lockboxChecks(ctx) {
-  const { check, expect, invoke, navigate, exec, until } = ctx;
+  const { check, expect, invoke, navigate, exec, until, wd, session, sleep } = ctx;
   const h = helpers(ctx);
   const openView = async () => {
     await until("the page", () => exec("return !!document.querySelector('.route-view')"), 8000);
@@ -110,6 +110,28 @@ export async function lockboxChecks(ctx) {
     await h.shot("editor");
     await h.click(await h.button("Cancel"));
     await until("the editor closed", async () => !(await exec("return !!document.querySelector('.vault-dialog')")), 5000);
+  });
+
+  await check("lockbox: 40 Tabs and Shift Tabs stay in the editor; Escape closes it and focus goes back to New", async () => {
+    await h.click(await h.button("New"));
+    await h.waitText("Sealed on this machine the moment you save.");
+    await sleep(300);
+    const press = async (down) => {
+      await wd("POST", `/session/${session}/actions`, {
+        actions: [{ type: "key", id: "keyboard", actions: [...down.map((k) => ({ type: "keyDown", value: k })), ...down.reverse().map((k) => ({ type: "keyUp", value: k }))] }],
+      });
+      await wd("DELETE", `/session/${session}/actions`).catch(() => {});
+    };
+    for (let i = 0; i < 40; i++) {
+      await press(i % 3 === 2 ? ["\uE008", "\uE004"] : ["\uE004"]);
+      const inside = await exec("const d = document.querySelector('.vault-dialog'); return d && d.contains(document.activeElement) ? '' : (document.activeElement ? document.activeElement.outerHTML.slice(0, 80) : 'nothing');");
+      expect(inside === "", `Tab ${i + 1} left the editor for ${inside}`);
+    }
+    await h.shot("editor-tabs");
+    await press(["\uE00C"]);
+    await until("the editor closed", async () => !(await exec("return !!document.querySelector('.vault-dialog')")), 5000);
+    const back = await exec("const a = document.activeElement; return a ? a.textContent.trim() : ''");
+    expect(back === "New", `focus went to ${JSON.stringify(back)}`);
   });
 
   await check("lockbox: the import dialog opens, and a CSV read through the bridge is sealed", async () => {

@@ -24,6 +24,23 @@ async function unlockWithPassword(page) {
 }
 
 export async function run({ page, baseUrl, check, assert, results, invoke, logs }) {
+  await check("frame: the lock screen's field shows one focus ring, its frame's", async () => {
+    await page.goto(baseUrl);
+    await setLook(page, { sidebar: "full", hiddenNav: [] }, true);
+    await page.reload();
+    const input = page.getByPlaceholder("Master password");
+    await input.waitFor({ timeout: 10_000 });
+    await input.focus();
+    const rings = await input.evaluate((el) => ({
+      outline: getComputedStyle(el).outlineStyle,
+      frame: getComputedStyle(el.closest(".f-lock-field")).boxShadow,
+    }));
+    assert(rings.outline === "none", `the input draws its own ring too: ${rings.outline}`);
+    assert(rings.frame !== "none", "the field's frame shows no ring");
+    await page.screenshot({ path: join(results, "frame-lock-focus.png") });
+    await unlockWithPassword(page);
+  });
+
   await check("frame: the lock screen greets by name and ignores Enter on an empty input", async () => {
     await page.goto(baseUrl);
     await setLook(page, { name: "Ana", sidebar: "full", hiddenNav: [] }, true);

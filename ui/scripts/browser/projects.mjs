@@ -267,6 +267,24 @@ export async function run({ page, baseUrl, check, assert, results, mockChunk }) 
     await page.keyboard.press("Escape");
   });
 
+  await check("skills: Escape in the document's find box empties it and keeps the drawer; 40 Tabs stay inside", async () => {
+    const view = page.locator(".skills-view");
+    await view.locator(".s-row-open", { hasText: "skill-creator" }).first().click();
+    const drawer = page.locator(".file-drawer");
+    const find = drawer.getByLabel("Find in document");
+    await find.fill("name");
+    await find.press("Escape");
+    assert(await find.inputValue() === "", "Escape did not empty the find box");
+    assert(await drawer.count() === 1, "Escape in the find box closed the drawer");
+    for (let i = 0; i < 40; i++) {
+      await page.keyboard.press("Tab");
+      const inside = await drawer.evaluate((el) => el.contains(document.activeElement));
+      assert(inside, `Tab ${i + 1} left the drawer for ${await page.evaluate(() => document.activeElement?.outerHTML.slice(0, 80))}`);
+    }
+    await page.keyboard.press("Escape");
+    await drawer.waitFor({ state: "detached", timeout: 5_000 });
+  });
+
   await check("skills: New skill is disabled when every root is read-only", async () => {
     await page.evaluate(() => window.veskPreview.setPreviewRootsReadOnly(true));
     await page.getByRole("button", { name: /^Refresh/ }).click();

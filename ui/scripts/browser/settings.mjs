@@ -47,6 +47,21 @@ export async function run({ page, baseUrl, check, assert, results }) {
     }
   });
 
+  await check("settings: the Launching pane's fields are bordered fields in the pane's own type", async () => {
+    await bar.locator('[data-pane="launching"]').click();
+    await region("Launching").waitFor({ timeout: 5_000 });
+    const looks = await page.locator("#set-pane input[type=text]").evaluateAll((els) => els.map((el) => {
+      const s = getComputedStyle(el);
+      return { border: s.borderTopStyle === "none" ? 0 : parseFloat(s.borderTopWidth), size: s.fontSize, mono: /mono/i.test(s.fontFamily) };
+    }));
+    assert(looks.length === 5, `five text fields in the pane, saw ${looks.length}`);
+    for (const look of looks) {
+      assert(look.border >= 1, `a field without a border: ${JSON.stringify(look)}`);
+      assert(look.size === "12.5px" && look.mono, `a field not in the pane's type: ${JSON.stringify(look)}`);
+    }
+    await shot("settings-launching");
+  });
+
   await check("settings: the tab bar's arrows wrap and open the focused tab", async () => {
     await bar.locator('[data-pane="appearance"]').click();
     await bar.locator('[data-pane="appearance"]').focus();

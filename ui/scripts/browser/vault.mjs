@@ -86,6 +86,22 @@ export async function run({ context, page, baseUrl, check, assert, results }) {
     await dialog.waitFor({ state: "detached", timeout: 5_000 });
   });
 
+  await check("lockbox: 40 Tabs stay in the editor, Escape closes it and focus goes back to New", async () => {
+    const opener = page.getByRole("button", { name: "New", exact: true });
+    await opener.click();
+    const dialog = page.getByRole("dialog", { name: "New login" });
+    await dialog.waitFor({ timeout: 5_000 });
+    await page.waitForTimeout(100);
+    for (let i = 0; i < 40; i++) {
+      await page.keyboard.press(i % 3 === 2 ? "Shift+Tab" : "Tab");
+      const inside = await dialog.evaluate((el) => el.contains(document.activeElement));
+      assert(inside, `Tab ${i + 1} left the editor for ${await page.evaluate(() => document.activeElement?.outerHTML.slice(0, 80))}`);
+    }
+    await page.locator("body").press("Escape");
+    await dialog.waitFor({ state: "detached", timeout: 5_000 });
+    assert(await opener.evaluate((el) => el === document.activeElement), "focus did not go back to New");
+  });
+
   await check("lockbox: a CSV import goes through preview to done", async () => {
     await page.getByRole("button", { name: "Import passwords" }).click();
     await text("How to export").waitFor({ timeout: 5_000 });

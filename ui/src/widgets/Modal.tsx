@@ -18,7 +18,7 @@ const layers: Layer[] = [];
 const TABBABLE = "a[href], button, input, select, textarea, summary, [tabindex], [contenteditable='true'], [contenteditable='']";
 
 /** The elements Tab can reach inside root, in document order. */
-export function tabbables(root: HTMLElement): HTMLElement[] {
+function tabbables(root: HTMLElement): HTMLElement[] {
   return [...root.querySelectorAll<HTMLElement>(TABBABLE)].filter((el) => {
     if (el.tabIndex < 0 || (el as HTMLButtonElement).disabled) return false;
     if (el instanceof HTMLInputElement && el.type === "hidden") return false;
