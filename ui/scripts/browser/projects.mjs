@@ -262,4 +262,35 @@ export async function run({ page, baseUrl, check, assert, results, mockChunk }) 
     await waitFor("New skill disabled", async () => button.isDisabled());
     await page.evaluate(() => window.veskPreview.setPreviewRootsReadOnly(false));
   });
+
+  // Nothing of a dialog may stand past its body's edge: no sideways scroll, every field and button inside.
+  const fitsSideways = (dialog) => dialog.evaluate((d) => {
+    const body = d.querySelector(".w-modal-body");
+    const edge = body.getBoundingClientRect();
+    const out = [...body.querySelectorAll("input, select, button")].filter((el) => {
+      const r = el.getBoundingClientRect();
+      return r.left < edge.left - 0.5 || r.right > edge.right + 0.5;
+    }).map((el) => el.textContent || el.getAttribute("placeholder") || el.tagName);
+    return { scroll: body.scrollWidth - body.clientWidth, out };
+  });
+
+  await check("projects: the New skill and New project dialogs keep their fields inside", async () => {
+    await nav("Projects");
+    await page.locator(".p-card", { hasText: "Vesk" }).click();
+    await page.locator(".project-page").getByRole("tab", { name: /^Skills/ }).click();
+    await page.getByRole("button", { name: "New skill" }).click();
+    const skill = page.getByRole("dialog", { name: "New skill" });
+    await skill.waitFor();
+    const inSkill = await fitsSideways(skill);
+    assert(inSkill.scroll <= 0 && inSkill.out.length === 0, `New skill: ${JSON.stringify(inSkill)}`);
+    await page.keyboard.press("Escape");
+    await nav("Projects");
+    await page.locator(".projects-view").getByRole("button", { name: "New project" }).first().click();
+    const dialog = page.getByRole("dialog", { name: "New project" });
+    await dialog.waitFor();
+    const inProject = await fitsSideways(dialog);
+    await shot("new-project");
+    assert(inProject.scroll <= 0 && inProject.out.length === 0, `New project: ${JSON.stringify(inProject)}`);
+    await page.keyboard.press("Escape");
+  });
 }
