@@ -292,4 +292,27 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     await settle();
     await shot("title-face");
   });
+
+  await check("projects: the rail's tickets draw their agent mark whole at a zoom of 1.2", async () => {
+    const settings = (await invoke("settings_get")).ok;
+    const wear = async (uiScale) => {
+      const saved = await invoke("settings_set", { settings: { ...settings, appearance: { ...(settings.appearance || {}), uiScale } } });
+      expect(saved.ok, JSON.stringify(saved));
+      await wd("POST", `/session/${session}/url`, { url: "vesk://app/index.html" });
+      await until("the main shell", () => exec("return !!document.querySelector('#main')"), 10000);
+    };
+    try {
+      await wear(1.2);
+      await nav("Projects");
+      await clickUntil("the project card", ".p-card", "Berth planner");
+      await until("the rail's tickets", () => exec("return document.querySelectorAll('.project-page .w-ticket .w-agent-mark').length > 0"), 8000);
+      await sleep(1200);
+      // The drop animation is over, so no ticket keeps an animated layer that the zoom can clip.
+      const animated = await exec("return document.getAnimations().filter((a) => a.effect && a.effect.target && a.effect.target.closest && a.effect.target.closest('.w-rail')).length");
+      expect(animated === 0, `${animated} ticket animations still running`);
+      await shot("rail-zoom");
+    } finally {
+      await wear(settings.appearance ? settings.appearance.uiScale ?? 1 : 1);
+    }
+  });
 }
