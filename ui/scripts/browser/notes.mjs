@@ -350,4 +350,15 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await waitFor("the stored link", async () =>
       (await invoke("links_list")).some((l) => [l.a, l.b].includes(id(9)) && [l.a, l.b].includes(id(2))));
   });
+
+  await check("notes: typing over a new Steps card's title replaces the default", async () => {
+    await openNote(5);
+    await page.locator(".canvas-card").first().waitFor();
+    await page.locator(".canvas-toolbar").getByRole("button", { name: "Steps", exact: true }).click();
+    const title = page.locator(".canvas-card.editing .card-title-input");
+    await title.waitFor();
+    await page.keyboard.type("My steps");
+    assert((await title.inputValue()) === "My steps", `the title reads ${await title.inputValue()}`);
+    await page.locator(".canvas-card.editing").getByRole("button", { name: "Done" }).click();
+  });
 }

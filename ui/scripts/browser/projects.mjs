@@ -293,4 +293,25 @@ export async function run({ page, baseUrl, check, assert, results, mockChunk }) 
     assert(inProject.scroll <= 0 && inProject.out.length === 0, `New project: ${JSON.stringify(inProject)}`);
     await page.keyboard.press("Escape");
   });
+
+  await check("projects: a face button draws in its own face and the chosen face loads for the title", async () => {
+    await nav("Projects");
+    await page.locator(".p-card", { hasText: "Vesk" }).click();
+    await page.locator(".project-page").waitFor();
+    await page.getByRole("button", { name: "Change icon and title style" }).click();
+    const face = page.getByRole("button", { name: "Playfair Display", exact: true });
+    await face.hover();
+    const loaded = (family) => page.evaluate((f) => [...document.fonts].some((x) => x.family.replace(/["']/g, "") === f && x.status === "loaded"), family);
+    await waitFor("the hovered face loaded", () => loaded("Playfair Display Variable"));
+    await face.click();
+    await page.getByRole("button", { name: "DM Serif Display", exact: true }).focus();
+    await waitFor("the focused face loaded", () => loaded("DM Serif Display"));
+    await shot("title-faces");
+    await page.keyboard.press("Escape");
+    // No filled drop animation stays on the rail's tickets once they have landed.
+    await page.locator(".project-page .w-ticket").first().waitFor();
+    await page.waitForTimeout(1_000);
+    const animated = await page.evaluate(() => document.getAnimations().filter((a) => a.effect?.target?.closest?.(".w-rail")).length);
+    assert(animated === 0, `${animated} ticket animations still in effect`);
+  });
 }
