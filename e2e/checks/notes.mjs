@@ -84,4 +84,29 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     await clean();
     await shot("canvas");
   });
+
+  await check("notes: with an empty task item first, ticking buy milk flips buy milk and the row counts the drawn boxes", async () => {
+    const body = "- [ ] \n- [ ] buy milk\n- [ ] bread\n\n> - [ ] quoted";
+    const made = await invoke("item_create", { input: { kind: "note", title: "Groceries", body } });
+    expect(made.ok && made.ok.id, JSON.stringify(made));
+    const noteId = made.ok.id;
+    await wd("POST", `/session/${session}/url`, { url: "vesk://app/index.html" });
+    await until("the main shell", () => exec("return !!document.querySelector('#main')"), 10000);
+    await key("3", { ctrl: true });
+    await until("the Groceries row", () => click(`.note-row[data-id="${noteId}"]`), 5000);
+    await until("three drawn boxes", async () => (await count(".note-read input[data-task]")) === 3, 5000);
+    const row = await exec("const t = document.querySelector(arguments[0]); return t ? t.textContent : null;", [`.note-row[data-id="${noteId}"] .note-row-tasks`]);
+    expect(row === "0/3", `the row counts ${row}`);
+    expect(await exec("return [...document.querySelectorAll('.note-read li')].some((li) => li.textContent.trim() === '[ ]' && !li.querySelector('input'))"), "the empty item is not drawn as text");
+    const ticked = await exec("const box = [...document.querySelectorAll('.note-read li')].find((li) => li.textContent.trim() === 'buy milk').querySelector('input'); box.click(); return true;");
+    expect(ticked, "no buy milk box");
+    const saved = await until("the saved body", async () => {
+      const n = ((await invoke("items_list")).ok || []).find((i) => i.id === noteId);
+      return n && n.body !== body ? n.body : null;
+    }, 5000);
+    expect(saved === body.replace("[ ] buy milk", "[x] buy milk"), `saved ${JSON.stringify(saved)}`);
+    await sleep(300);
+    await clean();
+    await shot("tasks-empty-item");
+  });
 }

@@ -298,4 +298,67 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     await settle();
     await shot("agents");
   });
+
+  await check("projects: the New project dialog has nothing outside its body", async () => {
+    await nav("Projects");
+    await clickUntil("New project", ".projects-view button", "New project");
+    await until("the dialog", () => exec("return !!document.querySelector('[role=dialog] .p-form')"), 5000);
+    await settle();
+    const fit = await exec(`const body = document.querySelector('[role=dialog] .w-modal-body');
+      const edge = body.getBoundingClientRect();
+      const out = [...body.querySelectorAll('input, select, button')].filter((el) => {
+        const r = el.getBoundingClientRect();
+        return r.left < edge.left - 0.5 || r.right > edge.right + 0.5;
+      }).map((el) => el.textContent || el.tagName);
+      return { scroll: body.scrollWidth, width: body.clientWidth, out };`);
+    await shot("new-project");
+    expect(fit.scroll <= fit.width && fit.out.length === 0, `the body: ${JSON.stringify(fit)}`);
+    await escape();
+    await until("the dialog closed", () => exec("return !document.querySelector('[role=dialog]')"), 3000);
+  });
+
+  await check("projects: a chosen title face is loaded and drawn", async () => {
+    const items = (await invoke("items_list")).ok || [];
+    const project = items.find((i) => i.id === projectId);
+    expect(project, "no fixture project");
+    const data = { ...project.data, look: { title: { font: "playfair" } } };
+    const saved = await invoke("item_update", { id: projectId, patch: { data } });
+    expect(saved.ok, JSON.stringify(saved));
+    await wd("POST", `/session/${session}/url`, { url: "vesk://app/index.html" });
+    await until("the main shell", () => exec("return !!document.querySelector('#main')"), 10000);
+    await nav("Projects");
+    const face = "Playfair Display Variable";
+    const loaded = await until("the loaded face", () => exec(`return [...document.fonts].some((f) =>
+      f.family.replace(/["']/g, '') === arguments[0] && f.status === 'loaded')`, [face]), 8000);
+    expect(loaded, "the face never loaded");
+    const drawn = await exec(`const t = [...document.querySelectorAll('.p-card .t-styled')].find((n) => n.textContent === 'Berth planner');
+      return t ? getComputedStyle(t).fontFamily : null;`);
+    expect(drawn && drawn.replace(/["']/g, "").startsWith(face), `the title draws in ${drawn}`);
+    expect(await exec("return document.fonts.check(arguments[0], 'Berth planner')", [`16px "${face}"`]), "document.fonts can't draw it");
+    await settle();
+    await shot("title-face");
+  });
+
+  await check("projects: the rail's tickets draw their agent mark whole at a zoom of 1.2", async () => {
+    const settings = (await invoke("settings_get")).ok;
+    const wear = async (uiScale) => {
+      const saved = await invoke("settings_set", { settings: { ...settings, appearance: { ...(settings.appearance || {}), uiScale } } });
+      expect(saved.ok, JSON.stringify(saved));
+      await wd("POST", `/session/${session}/url`, { url: "vesk://app/index.html" });
+      await until("the main shell", () => exec("return !!document.querySelector('#main')"), 10000);
+    };
+    try {
+      await wear(1.2);
+      await nav("Projects");
+      await clickUntil("the project card", ".p-card", "Berth planner");
+      await until("the rail's tickets", () => exec("return document.querySelectorAll('.project-page .w-ticket .w-agent-mark').length > 0"), 8000);
+      await sleep(1200);
+      // The drop animation is over, so no ticket keeps an animated layer that the zoom can clip.
+      const animated = await exec("return document.getAnimations().filter((a) => a.effect && a.effect.target && a.effect.target.closest && a.effect.target.closest('.w-rail')).length");
+      expect(animated === 0, `${animated} ticket animations still running`);
+      await shot("rail-zoom");
+    } finally {
+      await wear(settings.appearance ? settings.appearance.uiScale ?? 1 : 1);
+    }
+  });
 }

@@ -93,4 +93,23 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     expect(!(await exec("return !!document.querySelector('#set-data.is-found')")), "the block is still marked after 2 s");
     expect((await state()).errors.length === 0, "error toasts after the finder");
   });
+
+  await check("settings: a block found low in a pane scrolls the main area only; the top bar stays at the top", async () => {
+    const typed = await exec(`const box = document.querySelector('.set-finder-input');
+      const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+      box.focus(); set.call(box, 'window buttons'); box.dispatchEvent(new Event('input', { bubbles: true }));
+      box.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true })); return true;`);
+    expect(typed, "no finder box");
+    await until("the glass pane", async () => (await state()).shown === "glass", 5000);
+    await until("the found block", () => exec("return !!document.querySelector('#set-window.is-found')"), 3000);
+    await sleep(400);
+    const at = await exec(`return {
+      tall: document.scrollingElement.scrollHeight - window.innerHeight,
+      scrolled: document.scrollingElement.scrollTop,
+      bar: Math.round(document.querySelector('.app-top').getBoundingClientRect().top),
+      main: document.querySelector('.app-main').scrollTop,
+    };`);
+    await shot("settings-found-low");
+    expect(at.tall <= 0 && at.scrolled === 0 && at.bar === 0 && at.main > 0, `after the finder: ${JSON.stringify(at)}`);
+  });
 }

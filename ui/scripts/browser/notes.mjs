@@ -292,4 +292,73 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await page.keyboard.press("Escape");
     await idea.getByRole("button", { name: "Done" }).click();
   });
+
+  await check("notes: an empty task item is text; ticking buy milk flips buy milk, and the row counts what is drawn", async () => {
+    const body = "- [ ] \n- [ ] buy milk\n- [ ] bread\n\n> - [x] quoted";
+    await page.evaluate((n) => {
+      const data = JSON.parse(localStorage.getItem("vesk.mock.v1"));
+      data.items.unshift(n);
+      localStorage.setItem("vesk.mock.v1", JSON.stringify(data));
+    }, note(9, "Groceries", body, { updatedAt: Date.now() }));
+    await page.reload();
+    await page.keyboard.press("Control+3");
+    await notesView.waitFor({ timeout: 10_000 });
+    await openNote(9);
+    const row = page.locator(`.note-row[data-id="${id(9)}"] .note-row-tasks`);
+    assert((await row.textContent()) === "1/3", `the row counts ${await row.textContent()}`);
+    const boxes = page.locator(".note-read input[data-task]");
+    await boxes.first().waitFor();
+    assert(await boxes.count() === 3, `${await boxes.count()} boxes drawn`);
+    await page.locator(".note-read li", { hasText: "buy milk" }).locator("input").click();
+    const saved = await waitFor("the ticked body", async () => {
+      const n = await stored(id(9));
+      return n.body !== body && n.body;
+    });
+    assert(saved === body.replace("[ ] buy milk", "[x] buy milk"), `saved ${JSON.stringify(saved)}`);
+    await shot("tasks-empty-item");
+  });
+
+  await check("notes: Down and Enter take the highlighted tag suggestion", async () => {
+    await page.locator(".tag-input").click();
+    await page.keyboard.type("tr");
+    await page.getByRole("option", { name: "#travel" }).waitFor();
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Enter");
+    await page.locator(".tag-pill", { hasText: "#travel" }).waitFor();
+    await waitFor("the saved tag", async () => (await stored(id(9)))?.tags.join() === "travel");
+  });
+
+  await check("notes: the More menu closes on Escape and on a press outside", async () => {
+    const more = page.getByRole("button", { name: "More" });
+    await more.click();
+    await page.getByRole("menu").waitFor();
+    await page.keyboard.press("Escape");
+    await page.getByRole("menu").waitFor({ state: "detached", timeout: 2_000 });
+    await more.click();
+    await page.getByRole("menu").waitFor();
+    await page.locator(".note-title-input").click();
+    await page.getByRole("menu").waitFor({ state: "detached", timeout: 2_000 });
+  });
+
+  await check("notes: a note shows its linked items and links one by hand", async () => {
+    const linked = page.locator(".note-sheet .w-linked");
+    await linked.waitFor();
+    await linked.getByRole("button", { name: "Link something" }).click();
+    const picker = page.getByRole("dialog", { name: "Link something" });
+    await picker.getByRole("button", { name: /Packing list/ }).click();
+    await linked.locator(".w-linked-row", { hasText: "Packing list" }).waitFor();
+    await waitFor("the stored link", async () =>
+      (await invoke("links_list")).some((l) => [l.a, l.b].includes(id(9)) && [l.a, l.b].includes(id(2))));
+  });
+
+  await check("notes: typing over a new Steps card's title replaces the default", async () => {
+    await openNote(5);
+    await page.locator(".canvas-card").first().waitFor();
+    await page.locator(".canvas-toolbar").getByRole("button", { name: "Steps", exact: true }).click();
+    const title = page.locator(".canvas-card.editing .card-title-input");
+    await title.waitFor();
+    await page.keyboard.type("My steps");
+    assert((await title.inputValue()) === "My steps", `the title reads ${await title.inputValue()}`);
+    await page.locator(".canvas-card.editing").getByRole("button", { name: "Done" }).click();
+  });
 }

@@ -292,4 +292,56 @@ export async function run({ page, baseUrl, check, assert, results, mockChunk }) 
     await waitFor("New skill disabled", async () => button.isDisabled());
     await page.evaluate(() => window.veskPreview.setPreviewRootsReadOnly(false));
   });
+
+  // Nothing of a dialog may stand past its body's edge: no sideways scroll, every field and button inside.
+  const fitsSideways = (dialog) => dialog.evaluate((d) => {
+    const body = d.querySelector(".w-modal-body");
+    const edge = body.getBoundingClientRect();
+    const out = [...body.querySelectorAll("input, select, button")].filter((el) => {
+      const r = el.getBoundingClientRect();
+      return r.left < edge.left - 0.5 || r.right > edge.right + 0.5;
+    }).map((el) => el.textContent || el.getAttribute("placeholder") || el.tagName);
+    return { scroll: body.scrollWidth - body.clientWidth, out };
+  });
+
+  await check("projects: the New skill and New project dialogs keep their fields inside", async () => {
+    await nav("Projects");
+    await page.locator(".p-card", { hasText: "Vesk" }).click();
+    await page.locator(".project-page").getByRole("tab", { name: /^Skills/ }).click();
+    await page.getByRole("button", { name: "New skill" }).click();
+    const skill = page.getByRole("dialog", { name: "New skill" });
+    await skill.waitFor();
+    const inSkill = await fitsSideways(skill);
+    assert(inSkill.scroll <= 0 && inSkill.out.length === 0, `New skill: ${JSON.stringify(inSkill)}`);
+    await page.keyboard.press("Escape");
+    await nav("Projects");
+    await page.locator(".projects-view").getByRole("button", { name: "New project" }).first().click();
+    const dialog = page.getByRole("dialog", { name: "New project" });
+    await dialog.waitFor();
+    const inProject = await fitsSideways(dialog);
+    await shot("new-project");
+    assert(inProject.scroll <= 0 && inProject.out.length === 0, `New project: ${JSON.stringify(inProject)}`);
+    await page.keyboard.press("Escape");
+  });
+
+  await check("projects: a face button draws in its own face and the chosen face loads for the title", async () => {
+    await nav("Projects");
+    await page.locator(".p-card", { hasText: "Vesk" }).click();
+    await page.locator(".project-page").waitFor();
+    await page.getByRole("button", { name: "Change icon and title style" }).click();
+    const face = page.getByRole("button", { name: "Playfair Display", exact: true });
+    await face.hover();
+    const loaded = (family) => page.evaluate((f) => [...document.fonts].some((x) => x.family.replace(/["']/g, "") === f && x.status === "loaded"), family);
+    await waitFor("the hovered face loaded", () => loaded("Playfair Display Variable"));
+    await face.click();
+    await page.getByRole("button", { name: "DM Serif Display", exact: true }).focus();
+    await waitFor("the focused face loaded", () => loaded("DM Serif Display"));
+    await shot("title-faces");
+    await page.keyboard.press("Escape");
+    // No filled drop animation stays on the rail's tickets once they have landed.
+    await page.locator(".project-page .w-ticket").first().waitFor();
+    await page.waitForTimeout(1_000);
+    const animated = await page.evaluate(() => document.getAnimations().filter((a) => a.effect?.target?.closest?.(".w-rail")).length);
+    assert(animated === 0, `${animated} ticket animations still in effect`);
+  });
 }

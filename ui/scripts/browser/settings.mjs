@@ -96,6 +96,22 @@ export async function run({ page, baseUrl, check, assert, results }) {
     if (unbuilt.length) console.log(`    (still stand-ins here, block marks not checked: ${unbuilt.join(", ")})`);
   });
 
+  await check("settings: only the main area scrolls when a block low in a pane is found", async () => {
+    for (const query of ["window buttons", "paper grain"]) {
+      await box.fill(query);
+      await box.press("Enter");
+      await page.locator(".set-block.is-found, [id^='set-'].is-found").first().waitFor({ timeout: 2_000 });
+      const at = await page.evaluate(() => ({
+        tall: document.scrollingElement.scrollHeight - innerHeight,
+        scrolled: document.scrollingElement.scrollTop,
+        bar: document.querySelector(".app-top").getBoundingClientRect().top,
+        main: document.querySelector(".app-main").scrollTop,
+      }));
+      assert(at.tall <= 0 && at.scrolled === 0 && at.bar === 0 && at.main > 0, `${query}: ${JSON.stringify(at)}`);
+    }
+    await shot("settings-found-low");
+  });
+
   await check("settings: a found block sits 18 px below the top and loses its mark after 1.6 s", async () => {
     await box.fill("this computer");
     await box.press("Enter");

@@ -249,4 +249,60 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await page.reload();
     await subs.waitFor({ timeout: 10_000 }).catch(() => {});
   });
+
+  await check("today: pinned lines show subtitles, an added entry keeps its heading, the quick note shows its placeholder at 900 px", async () => {
+    await resetPreview(page, baseUrl);
+    await page.evaluate(() => {
+      const data = JSON.parse(localStorage.getItem("vesk.mock.v1"));
+      const now = Date.now();
+      const made = (n, kind, title, more = {}) => ({
+        id: `7d${String(n).padStart(30, "0")}`, kind, title, body: "", data: {}, tags: [], pinned: false, archived: false,
+        createdAt: now - n * 60_000, updatedAt: now - n * 60_000, deletedAt: 0, locked: false, ...more,
+      });
+      const long = "A rather long note title that goes on for quite a while";
+      data.settings.onboarded = true;
+      data.items = data.items.map((it) => ({ ...it, pinned: false }));
+      data.items.unshift(
+        made(1, "note", `${long} one`, { pinned: true }),
+        made(2, "note", `${long} two`),
+        made(3, "note", `${long} three`),
+        made(4, "note", `${long} four`),
+        made(5, "subscription", "Radio pass", { pinned: true, data: { amount: 9.5, currency: "EUR", cycle: "monthly" } }),
+      );
+      localStorage.setItem("vesk.mock.v1", JSON.stringify(data));
+    });
+    await page.setViewportSize({ width: 1400, height: 1000 });
+    await page.reload();
+    await today.waitFor({ timeout: 10_000 });
+    await pickLayout("Bento");
+    const lines = page.locator(".today-item-line");
+    await lines.first().waitFor();
+    const subs = await lines.evaluateAll((ls) => ls.map((l) => [l.querySelector(".today-item-title").textContent, l.querySelector(".today-item-sub").textContent]));
+    const sub = (title) => subs.find(([t]) => t.startsWith(title))?.[1] ?? "";
+    assert(/^Edited /.test(sub("A rather long")) && /monthly/.test(sub("Radio pass")), `pinned subtitles ${JSON.stringify(subs)}`);
+    await pickLayout("Timeline");
+    const added = page.locator(".tl-entry.tl-added", { hasText: /Added \d+ notes/ }).first();
+    await added.waitFor();
+    const heading = await added.locator(".tl-title").evaluate((el) => [el.scrollWidth, el.clientWidth, el.textContent]);
+    const titles = await added.locator(".tl-sub").evaluate((el) => [el.scrollWidth, el.clientWidth]);
+    await shot("today-timeline-added");
+    assert(heading[1] > 0 && heading[0] <= heading[1], `the heading ${heading[2]} is cut: ${heading}`);
+    assert(titles[0] > titles[1], `the titles should give way with an ellipsis: ${titles}`);
+    await page.setViewportSize({ width: 900, height: 800 });
+    for (const layout of ["Service", "Bento", "Focus"]) {
+      await pickLayout(layout);
+      const box = page.getByRole("textbox", { name: "Quick note" });
+      if (await box.count() === 0) continue;
+      const room = await box.evaluate((el) => {
+        const cs = getComputedStyle(el);
+        const c = document.createElement("canvas").getContext("2d");
+        c.font = `${cs.fontWeight} ${cs.fontSize} ${cs.fontFamily}`;
+        return el.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight) - c.measureText(el.placeholder).width;
+      });
+      assert(room >= 0, `${layout}: the placeholder is ${-room} px too wide`);
+    }
+    await shot("today-900");
+    await page.setViewportSize({ width: 1320, height: 850 });
+    await pickLayout("Service");
+  });
 }

@@ -93,7 +93,7 @@ export function QuickNoteBox() {
     }
   };
   return (
-    <form className="today-capture" onSubmit={submit}>
+    <form className={`today-capture${text.trim() !== "" ? " has-text" : ""}`} onSubmit={submit}>
       <input
         value={text}
         onChange={(e) => setText(e.target.value)}

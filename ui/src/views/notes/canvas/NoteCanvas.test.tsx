@@ -40,7 +40,7 @@ describe("NoteCanvas", () => {
     const note = makeItem();
     useStore.setState({ items: [note] });
     const view = render(<NoteCanvas note={note} />);
-    fireEvent.click(view.getByRole("button", { name: kind, exact: true }));
+    fireEvent.click(view.getByRole("button", { name: new RegExp(`^${kind}$`) }));
     const input = view.getByRole("textbox", { name: "Card title" }) as HTMLInputElement;
     expect(document.activeElement).toBe(input);
     expect([input.value, input.selectionStart, input.selectionEnd]).toEqual([kind, 0, kind.length]);
