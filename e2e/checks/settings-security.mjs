@@ -19,7 +19,8 @@ export async function run({ check, expect, until, sleep, exec, invoke, wd, sessi
     writeFileSync(join(artifacts, `settings-security-${name}.png`), Buffer.from(png, "base64"));
   };
   const scrollTo = (css) => exec("const e = document.querySelector(arguments[0]); if (e) e.scrollIntoView({ block: 'start' }); return !!e;", [css]);
-  const lockOn = () => exec("const s = document.querySelector(\"[role=switch][aria-label='App lock']\"); return s ? s.getAttribute('aria-checked') : null;");
+  const LOCK_SWITCH = "[role=switch][title='App lock']";
+  const lockOn = () => exec("const s = document.querySelector(arguments[0]); return s ? s.getAttribute('aria-checked') : null;", [LOCK_SWITCH]);
   const openPane = async (pane) => {
     if (!(await exec("return !!document.querySelector('.route-view[data-view=\"settings\"]')"))) {
       await exec(`window.dispatchEvent(new KeyboardEvent("keydown", { key: ",", ctrlKey: true, bubbles: true })); return true;`);
@@ -31,8 +32,18 @@ export async function run({ check, expect, until, sleep, exec, invoke, wd, sessi
     expect(!STAND_IN.test(text), `stand-in or error text: ${text.slice(0, 200)}`);
   };
   // Asks the password in the prompt and waits for the switch to take the native side's answer.
-  const guarded = async (confirm, want) => {
-    await click(await el("[role=switch][aria-label='App lock']"));
+  // byLine presses the line's text, which is tied to the switch, instead of the switch.
+  const guarded = async (confirm, want, byLine = false) => {
+    if (byLine) {
+      const tied = await exec(`const s = document.querySelector(arguments[0]);
+        const l = s && document.querySelector('label[for="' + CSS.escape(s.id) + '"]');
+        if (l) l.dataset.e2e = 'lock-line';
+        return l ? l.textContent : null;`, [LOCK_SWITCH]);
+      expect(tied === "Require a password to open Vesk", `the switch's tied label: ${tied}`);
+      await click(await el("[data-e2e='lock-line']"));
+    } else {
+      await click(await el(LOCK_SWITCH));
+    }
     await until("the password prompt", () => exec("return !!document.querySelector('.w-modal input[type=password]')"), 5000);
     expect(await lockOn() !== want, "the switch moved before the password");
     await type(".w-modal input[type=password]", MASTER);
@@ -48,7 +59,7 @@ export async function run({ check, expect, until, sleep, exec, invoke, wd, sessi
     const status = await invoke("security_status");
     expect(status.ok && status.ok.vaultInitialized, `no lockbox to lock with: ${JSON.stringify(status)}`);
     if (status.ok.config.enabled) await guarded("Turn off", "false");
-    await guarded("Turn on", "true");
+    await guarded("Turn on", "true", true);
     const after = await invoke("security_status");
     expect(after.ok.config.enabled === true && after.ok.locked === false, JSON.stringify(after));
     await waitText("Lock when idle");

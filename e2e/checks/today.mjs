@@ -91,4 +91,18 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     expect(rows >= 2, `rows: ${rows}`);
     await shot("subs-page");
   });
+
+  await check("subs: an empty Cancel by shows empty in the editor, not today's date in grey", async () => {
+    await until("the Design app row", () => exec(`const r = [...document.querySelectorAll('.subs-row')].find((e) => e.textContent.includes('Design app'));
+      if (r) r.click(); return !!r;`), 5000);
+    await until("the editor", () => exec("return !!document.querySelector('#subs-cancel-by')"), 5000);
+    await sleep(600);
+    const field = await exec(`const c = document.querySelector('#subs-cancel-by');
+      if (document.activeElement === c) c.blur();
+      return { value: c.value, empty: c.hasAttribute('data-empty'), color: getComputedStyle(c).color };`);
+    expect(field.value === "" && field.empty && field.color === "rgba(0, 0, 0, 0)", JSON.stringify(field));
+    await shot("subs-editor-empty-cancel-by");
+    await exec("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })); return true;");
+    await until("the editor closed", async () => !(await exec("return !!document.querySelector('#subs-cancel-by')")), 5000);
+  });
 }

@@ -32,13 +32,16 @@ async function openPane(page, pane, title) {
 
 export async function run({ page, baseUrl, check, assert, results, invoke }) {
   const shot = (name) => page.screenshot({ path: join(results, `settings-${name}.png`) });
-  const lockSwitch = () => page.getByRole("switch", { name: "App lock" });
+  // The line's text names the switch; its own short name is its tooltip.
+  const lockSwitch = () => page.getByRole("switch", { name: "Require a password to open Vesk" });
   const config = async () => (await invoke("security_status")).config;
 
   await check("settings security: the app lock stays off until security_configure takes the password", async () => {
     await seed(page, baseUrl);
     await openPane(page, "security", "Security & privacy");
-    await lockSwitch().click();
+    assert(await lockSwitch().getAttribute("title") === "App lock", "the switch keeps its own name as its tooltip");
+    // A press on the line's text works the switch it is tied to.
+    await page.locator("label.set-line-label", { hasText: "Require a password to open Vesk" }).click();
     const dialog = page.getByRole("dialog", { name: "Turn on app lock" });
     await dialog.waitFor({ timeout: 5_000 });
     assert(await lockSwitch().getAttribute("aria-checked") === "false", "the switch moved before the password");

@@ -242,6 +242,13 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await page.locator(".subs-row", { hasText: "Cloud storage" }).click();
     dialog = page.getByRole("dialog");
     await dialog.getByLabel("Cancel by").fill("");
+    // Left empty, the date draws nothing rather than a greyed stand-in date.
+    await dialog.getByLabel("Name").focus();
+    const ink = await dialog.getByLabel("Cancel by").evaluate((el) => getComputedStyle(el).color);
+    assert(ink === "rgba(0, 0, 0, 0)", `an empty Cancel by is drawn in ${ink}`);
+    await dialog.getByLabel("Cancel by").focus();
+    const editing = await dialog.getByLabel("Cancel by").evaluate((el) => getComputedStyle(el).color);
+    assert(editing !== "rgba(0, 0, 0, 0)", "the focused field stays hidden");
     await dialog.getByRole("button", { name: "Save" }).click();
     await dialog.waitFor({ state: "detached" });
     await page.waitForTimeout(200);

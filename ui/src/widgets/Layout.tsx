@@ -92,13 +92,16 @@ export function Segmented<T extends string>({ value, options, onChange, label }:
 }
 
 /** A switch named by label; a press reports the opposite state. */
-export function Switch({ on, onChange, label }: { on: boolean; onChange: (on: boolean) => void; label: string }) {
+/** With an id, a label tied to it (a settings line's) names the switch; its own label is then the tooltip. */
+export function Switch({ on, onChange, label, id }: { on: boolean; onChange: (on: boolean) => void; label: string; id?: string }) {
   return (
     <button
       type="button"
       role="switch"
+      id={id}
       aria-checked={on}
-      aria-label={label}
+      aria-label={id ? undefined : label}
+      title={id ? label : undefined}
       className={`w-switch${on ? " on" : ""}`}
       onClick={() => onChange(!on)}
     >

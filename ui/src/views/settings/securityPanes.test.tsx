@@ -54,6 +54,20 @@ describe("the security pane", () => {
     expect(screen.queryByRole("switch")).toBeNull();
   });
 
+  it("names each switch by its line's text, tied so a press on the text works the switch", async () => {
+    render(<SecurityPane />);
+    for (const [line, own] of [
+      ["Require a password to open Vesk", "App lock"], ["Lock when hidden or minimized", "Lock when hidden"],
+      ["Lock after the computer sleeps", "Lock after sleep"], ["Opening Vesk opens the lockbox too", "Open lockbox with Vesk"],
+      ["Remember this device", "Remember this device"], ["Encrypt everything at rest", "Encrypt everything"],
+      ["Hide from screenshots and screen sharing", "Hide from screen capture"], ["Blur Vesk when it's in the background", "Blur when in background"],
+    ]) {
+      expect(switchOf(line).getAttribute("title")).toBe(own);
+    }
+    fireEvent.click(screen.getByText("Require a password to open Vesk"));
+    await screen.findByRole("dialog", { name: "Turn off app lock" });
+  });
+
   it("shows 120 minutes as two hours, and a direct change sends the newest configuration", async () => {
     render(<SecurityPane />);
     const idle = screen.getByLabelText("Lock when idle") as HTMLSelectElement;
@@ -61,17 +75,17 @@ describe("the security pane", () => {
     expect([...idle.options].map((o) => o.textContent)).toContain("Never");
     // Changed elsewhere since the pane last read it.
     native = status({ blurInactive: true });
-    fireEvent.click(switchOf("Hide from screen capture"));
+    fireEvent.click(switchOf("Hide from screenshots and screen sharing"));
     await waitFor(() => expect(configures()).toHaveLength(1));
     expect(configures()[0]).toEqual({ config: { ...CONFIG, blurInactive: true, contentProtection: true }, password: null });
-    await waitFor(() => expect(switchOf("Hide from screen capture").getAttribute("aria-checked")).toBe("true"));
+    await waitFor(() => expect(switchOf("Hide from screenshots and screen sharing").getAttribute("aria-checked")).toBe("true"));
   });
 
   it("keeps a guarded switch until the password is accepted, and a wrong one in the prompt", async () => {
     render(<SecurityPane />);
-    fireEvent.click(switchOf("Encrypt everything"));
+    fireEvent.click(switchOf("Encrypt everything at rest"));
     const dialog = await screen.findByRole("dialog", { name: "Encrypt everything" });
-    expect(switchOf("Encrypt everything").getAttribute("aria-checked")).toBe("false");
+    expect(switchOf("Encrypt everything at rest").getAttribute("aria-checked")).toBe("false");
     fireEvent.change(screen.getByLabelText("Master password"), { target: { value: "wrong" } });
     fireEvent.click(screen.getByRole("button", { name: "Encrypt" }));
     expect((await screen.findByRole("alert")).textContent).toBe("That isn't the master password.");
@@ -80,7 +94,7 @@ describe("the security pane", () => {
     fireEvent.change(screen.getByLabelText("Master password"), { target: { value: "right" } });
     fireEvent.click(screen.getByRole("button", { name: "Encrypt" }));
     await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
-    expect(switchOf("Encrypt everything").getAttribute("aria-checked")).toBe("true");
+    expect(switchOf("Encrypt everything at rest").getAttribute("aria-checked")).toBe("true");
   });
 
   it("refuses two different PINs without asking the native side", async () => {
@@ -105,12 +119,12 @@ describe("the security pane", () => {
     useStore.setState({ security: status({ enabled: false }) });
     const { unmount } = render(<SecurityPane />);
     expect(screen.queryByLabelText("Lock when idle")).toBeNull();
-    expect(switchOf("App lock").getAttribute("aria-checked")).toBe("false");
+    expect(switchOf("Require a password to open Vesk").getAttribute("aria-checked")).toBe("false");
     unmount();
     useStore.setState({ security: status({}, { vaultInitialized: false }) });
     render(<SecurityPane />);
     expect(screen.getByText(/there isn't one yet/)).toBeTruthy();
-    expect(screen.queryByRole("switch", { name: "App lock" })).toBeNull();
+    expect(screen.queryByRole("switch", { name: "Require a password to open Vesk" })).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Import passwords" }));
     expect(useStore.getState().route).toEqual({ view: "vault", tab: "import" });
   });

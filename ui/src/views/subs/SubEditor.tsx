@@ -99,7 +99,7 @@ export function SubEditor({ item, onClose }: { item: Item | null; onClose: () =>
         )}
         <label className="subs-field">
           <span>A billing date</span>
-          <input type="date" value={form.anchor} onChange={set("anchor")} />
+          <input type="date" className="subs-date" data-empty={form.anchor === "" || undefined} value={form.anchor} onChange={set("anchor")} />
           <small>Any past or next charge date. Renewals repeat from it.</small>
         </label>
         <label className="subs-field">
@@ -118,7 +118,7 @@ export function SubEditor({ item, onClose }: { item: Item | null; onClose: () =>
         </label>
         <div className="subs-field">
           <label htmlFor="subs-cancel-by">Cancel by</label>
-          <input id="subs-cancel-by" type="date" value={form.cancelBy} onChange={set("cancelBy")} />
+          <input id="subs-cancel-by" type="date" className="subs-date" data-empty={form.cancelBy === "" || undefined} value={form.cancelBy} onChange={set("cancelBy")} />
           <small>
             Last day to back out before the next charge. Today reminds you a week ahead.
             {form.cancelBy === "" && suggestion && (

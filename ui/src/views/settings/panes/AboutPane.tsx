@@ -53,7 +53,7 @@ export function AboutPane() {
       </Block>
       <Block id="updates" title="Updates" hint="Vesk asks its own release page for a newer version. Nothing is downloaded until you say so.">
         <Line label="Look for updates" hint="Shortly after Vesk starts, and every few hours after that. A quiet toast offers the new version.">
-          <Switch on={autoUpdate} label="Look for updates" onChange={(on) => void useStore.getState().saveSettings({ autoUpdate: on })} />
+          {(id) => <Switch id={id} on={autoUpdate} label="Look for updates" onChange={(on) => void useStore.getState().saveSettings({ autoUpdate: on })} />}
         </Line>
         <Line label="Check now" hint={inShell ? "Asks right away and says what it found." : "Updates need the desktop app."}>
           <button type="button" className="w-button" disabled={!inShell} onClick={() => void checkForUpdate(true)}>Check for updates</button>

@@ -36,7 +36,7 @@ function DesktopBlock() {
           onChange={(on) => void saveSettings({ shortcutEnabled: on })} />
       </Line>
       <Line label="Close to tray" hint="The close button hides Vesk to the tray instead of quitting.">
-        <Switch label="Close to tray" on={settings.closeToTray} onChange={(on) => void saveSettings({ closeToTray: on })} />
+        {(id) => <Switch id={id} label="Close to tray" on={settings.closeToTray} onChange={(on) => void saveSettings({ closeToTray: on })} />}
       </Line>
       {platform === "linux" && (
         <div className="sec-linux-notes">

@@ -87,12 +87,12 @@ function PrivacyPart() {
     <div className="sec-part">
       <h4>Privacy</h4>
       <Line label="Hide from screenshots and screen sharing" hint={captureHint(platform)}>
-        <Switch label="Hide from screen capture" on={config.contentProtection}
-          onChange={(on) => void changeDirect("contentProtection", on)} />
+        {(id) => <Switch id={id} label="Hide from screen capture" on={config.contentProtection}
+          onChange={(on) => void changeDirect("contentProtection", on)} />}
       </Line>
       <Line label="Blur Vesk when it's in the background" hint="Handy when you share your screen or step away.">
-        <Switch label="Blur when in background" on={config.blurInactive}
-          onChange={(on) => void changeDirect("blurInactive", on)} />
+        {(id) => <Switch id={id} label="Blur when in background" on={config.blurInactive}
+          onChange={(on) => void changeDirect("blurInactive", on)} />}
       </Line>
     </div>
   );

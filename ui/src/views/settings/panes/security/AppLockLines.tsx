@@ -22,7 +22,7 @@ export function AppLockLines({ status, onGuarded, onPin }: {
     <>
       <Line label="Require a password to open Vesk"
         hint="Nothing shows until you enter your master password: not your notes, projects, sessions or logins.">
-        <Switch label="App lock" on={c.enabled} onChange={(on) => onGuarded("enabled", on)} />
+        {(id) => <Switch id={id} label="App lock" on={c.enabled} onChange={(on) => onGuarded("enabled", on)} />}
       </Line>
       {c.enabled && (
         <>
@@ -33,13 +33,13 @@ export function AppLockLines({ status, onGuarded, onPin }: {
             )}
           </Line>
           <Line label="Lock when hidden or minimized" hint="Including closing to the tray.">
-            <Switch label="Lock when hidden" on={c.lockOnHide} onChange={direct("lockOnHide")} />
+            {(id) => <Switch id={id} label="Lock when hidden" on={c.lockOnHide} onChange={direct("lockOnHide")} />}
           </Line>
           <Line label="Lock after the computer sleeps">
-            <Switch label="Lock after sleep" on={c.lockOnSleep} onChange={direct("lockOnSleep")} />
+            {(id) => <Switch id={id} label="Lock after sleep" on={c.lockOnSleep} onChange={direct("lockOnSleep")} />}
           </Line>
           <Line label="Opening Vesk opens the lockbox too" hint="Otherwise the lockbox asks again the first time you use it.">
-            <Switch label="Open lockbox with Vesk" on={c.unlockLockbox} onChange={direct("unlockLockbox")} />
+            {(id) => <Switch id={id} label="Open lockbox with Vesk" on={c.unlockLockbox} onChange={direct("unlockLockbox")} />}
           </Line>
           <Line label="Quick unlock with a PIN"
             hint="For this session only: after Vesk restarts, or five wrong tries, it asks for the master password again.">
@@ -54,11 +54,11 @@ export function AppLockLines({ status, onGuarded, onPin }: {
             )}
           </Line>
           <Line label="Remember this device" hint={rememberHint(platform)}>
-            <Switch label="Remember this device" on={c.rememberDevice} onChange={(on) => onGuarded("rememberDevice", on)} />
+            {(id) => <Switch id={id} label="Remember this device" on={c.rememberDevice} onChange={(on) => onGuarded("rememberDevice", on)} />}
           </Line>
           <Line label="Encrypt everything at rest"
             hint="Seals every note, project, subscription and folder, not just the lockbox. Without your master password the database is unreadable.">
-            <Switch label="Encrypt everything" on={c.encryptData} onChange={(on) => onGuarded("encryptData", on)} />
+            {(id) => <Switch id={id} label="Encrypt everything" on={c.encryptData} onChange={(on) => onGuarded("encryptData", on)} />}
           </Line>
           <Line label="Lock now">
             <button type="button" className="w-button small" onClick={lockNow}>Lock Vesk</button>
