@@ -6,7 +6,6 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "context/assets.hpp"
 #include "platform/gtk/gtk_shell.hpp"
@@ -52,31 +51,21 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   g_bytes_unref(bytes);
 }
 
-bool opens_outside(const char* uri) {
-  return g_str_has_prefix(uri, "https://") || g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "mailto:");
-}
-
-// Tests force foreign pages into a view to prove the bridge ignores them; only with automation.
-bool automation_exempt(const char* uri) {
-  return g_str_has_prefix(uri, "data:") || g_str_has_prefix(uri, "file:") || std::strcmp(uri, "about:blank") == 0;
-}
-
 gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (uri == nullptr) uri = "";
-  const bool automation = GPOINTER_TO_INT(data) != 0;
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      (is_app_uri(uri) || (automation && automation_exempt(uri)))) {
+  const bool link = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+  const Navigation verdict = decide_navigation(uri, type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION, link,
+                                               GPOINTER_TO_INT(data) != 0);
+  if (verdict == Navigation::Load) {
     webkit_policy_decision_use(decision);
     return TRUE;
   }
   webkit_policy_decision_ignore(decision);
-  const bool clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
-                       webkit_navigation_action_is_user_gesture(action);
-  if (clicked && opens_outside(uri)) {
+  if (verdict == Navigation::OpenOutside) {
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
       std::fprintf(stderr, "opening a link: %s\n", error->message);
@@ -113,6 +102,15 @@ WebKitWebView* automation_view(WebKitAutomationSession*, gpointer data) {
 }
 
 }  // namespace
+
+Navigation decide_navigation(std::string_view uri, bool in_view, bool link_click, bool automation) {
+  // Tests force foreign pages into a view to prove the bridge ignores them; only with automation.
+  const bool exempt = automation && (uri.starts_with("data:") || uri.starts_with("file:") || uri == "about:blank");
+  if (in_view && (uri.starts_with(kAppPrefix) || exempt)) return Navigation::Load;
+  // A form submission, even one the user set off, carries what was typed: it never leaves.
+  const bool outside = uri.starts_with("https://") || uri.starts_with("http://") || uri.starts_with("mailto:");
+  return link_click && outside ? Navigation::OpenOutside : Navigation::Ignore;
+}
 
 void send_reply(PendingReply* pending, const std::string& text) {
   // Pure ASCII keeps the engine's copies of a large reply in one byte a character.

@@ -3,6 +3,7 @@
 // the script-message bridge, and navigation locked to our origin.
 
 #include <string>
+#include <string_view>
 
 #include <webkit2/webkit2.h>
 
@@ -12,6 +13,12 @@ struct PageWindow;
 
 // True for addresses of our own origin ("vesk://app/..."), the only pages the bridge answers.
 bool is_app_uri(const char* uri);
+
+// What a navigation request gets: our own pages load in the view; only a link click to a web or
+// mail address goes to the system opener; everything else, form submissions included, is dropped.
+// `in_view` is a navigation of the view itself (not a new-window request).
+enum class Navigation { Load, OpenOutside, Ignore };
+Navigation decide_navigation(std::string_view uri, bool in_view, bool link_click, bool automation);
 
 // Registers the scheme on the default context, secure and CORS-enabled; once per process.
 void register_app_scheme(bool automation);

@@ -73,7 +73,8 @@ function notePurify(): ReturnType<typeof DOMPurify> {
   // An instance of its own, so these hooks never touch the agent renderer's sanitising.
   const purify = DOMPurify(window);
   purify.addHook("uponSanitizeElement", (node, data) => {
-    if (data.tagName === "input" && (node as Element).getAttribute("type")?.toLowerCase() !== "checkbox") node.remove();
+    const input = node as Element;
+    if (data.tagName === "input" && input.getAttribute("type")?.toLowerCase() !== "checkbox") input.remove();
   });
   purify.addHook("uponSanitizeAttribute", (node, data) => {
     if (node.nodeName === "INPUT" && !TASK_BOX_ATTRS.has(data.attrName)) data.keepAttr = false;
