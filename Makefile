@@ -51,6 +51,7 @@ bench: setup
 	cd ui && node scripts/bench-notes.mjs
 	cd ui && node scripts/bench-palette.mjs
 	BUILD=$(BUILD)-bench bench/session_drawer.sh
+	BUILD=$(BUILD)-bench bench/interaction.sh
 
 # Fuzz harnesses for the readers of outside files, FUZZ_SECONDS (default 60) each.
 fuzz: deps

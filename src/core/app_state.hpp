@@ -1,7 +1,7 @@
 #pragma once
 // The one managed state every command receives; each part behind its own mutex.
-// Lock order: key_change first; db before vault; claude before codex; security never with db or
-// vault; settings released before db is taken.
+// Lock order: key_change first; the session index refresh before db; db before vault; claude
+// before codex; security never with db or vault; settings released before db is taken.
 
 #include <optional>
 #include <shared_mutex>

@@ -4,7 +4,13 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "agents/codex_fixture.hpp"
+#include "core/dispatcher.hpp"
 #include "store/db.hpp"
 #include "testing/test_app.hpp"
 
@@ -145,6 +151,53 @@ TEST_F(SearchAll, ARepeatedSearchWritesNothingAndNeverCountsAsAChange) {
   auto rows = db->prepare("SELECT (SELECT count(*) FROM session_index) + (SELECT count(*) FROM sessions_fts)");
   ASSERT_TRUE(*rows->step());
   EXPECT_EQ(*rows->integer(0), 0);
+}
+
+TEST_F(SearchAll, NoteSavesAnswerWhileTheFirstSearchIndexesSessions) {
+  using Clock = std::chrono::steady_clock;
+  // Enough text that indexing takes many batches even on a fast machine.
+  constexpr int kSessions = 600;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 40; ++i) lines.push_back(user_line("nebula drift " + std::string(900, 'a' + i % 26)));
+  for (int n = 0; n < kSessions; ++n) homes.session("-w" + std::to_string(n % 20), "s" + std::to_string(n), lines);
+  const auto note = create({{"title", "draft"}});
+  auto indexed = [&] {
+    auto db = t.state().db.lock();
+    auto rows = db->prepare("SELECT count(*) FROM sessions_fts_content");
+    return *rows->step() ? *rows->integer(0) : 0;
+  };
+
+  std::atomic<bool> answered = false;
+  std::optional<core::Reply> reply;
+  const auto started = Clock::now();
+  ASSERT_TRUE(core::dispatch(*t.app, "search_all", {{"query", "nebula"}, {"limit", 20}}, "main", [&](core::Reply r) {
+    reply = std::move(r);
+    answered = true;
+  }));
+  while (indexed() == 0 && !answered) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+
+  // Save over and over while the index fills; each save may wait for one batch, never the build.
+  std::vector<double> waits;
+  while (!answered && waits.size() < 200) {
+    const auto before = Clock::now();
+    ASSERT_TRUE(t.call("item_update", {{"id", note}, {"patch", {{"body", "saved " + std::to_string(waits.size())}}}}).ok);
+    if (answered) break;  // this one may have waited for the tail of the search
+    waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+  }
+  while (!answered) t.fake.shell.pump_until([&] { return answered.load(); });
+  const double build_ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+
+  ASSERT_TRUE(reply->ok) << reply->body;
+  const auto hits = nlohmann::json::parse(reply->body);
+  EXPECT_EQ(hits.size(), 20u) << "the first search answers from the whole index";
+  EXPECT_EQ(indexed(), kSessions);
+  ASSERT_GE(waits.size(), 3u) << "saves waited for the whole build (" << build_ms << " ms)";
+  std::sort(waits.begin(), waits.end());
+  // The median keeps one stall of a loaded machine from failing the test; the bound stays far
+  // below the build itself.
+  const double median = waits[waits.size() / 2];
+  EXPECT_LT(median, 100.0) << "build " << build_ms << " ms, slowest save " << waits.back() << " ms";
+  EXPECT_LT(waits.back(), build_ms / 2) << "a save waited for most of the build";
 }
 
 }  // namespace

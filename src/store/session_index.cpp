@@ -1,5 +1,6 @@
 #include "store/session_index.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <tuple>
 
@@ -105,64 +106,146 @@ Status run(Db& db, const char* sql, const std::vector<std::string>& texts, const
 
 }  // namespace
 
-Result<LiveSessions> refresh_session_index(Db& db, const std::vector<agents::SessionSummary>& sessions,
-                                           const SessionTextFn& text_of) {
-  Memo& m = memo();
-  std::lock_guard<std::mutex> hold(m.mu);
-  std::map<std::string, Indexed> previous;
-  RowIds rowids;
-  if (m.serial == db.serial() && m.changes == db.total_changes()) {
-    previous = std::move(m.state);
-    rowids = std::move(m.rowids);
-  } else {
-    auto read = previous_state(db, rowids);
-    if (!read) return fail(read.error());
-    previous = std::move(*read);
-  }
-  m.serial = 0;  // until this refresh completes
-  const std::uint64_t round = ++m.round;
+namespace {
 
-  // Re-reading sessions is no change of the user's data: it must not trigger a backup.
+// A batch is written in one short transaction: bounded by its text, since tokenising the text is
+// most of a write's cost, and by count, for the many tiny sessions.
+constexpr std::size_t kBatchTextBytes = 192 * 1024;
+constexpr std::size_t kBatchSessions = 32;
+// A restore swapping the database mid-refresh sends it back to the start; after this many it gives up.
+constexpr int kRestarts = 3;
+
+struct Pending {
+  const agents::SessionSummary* session;
+  std::string text;
+};
+
+Status write_batch(Db& db, RowIds& rowids, std::map<std::string, Indexed>& previous, std::vector<Pending>& batch,
+                   std::uint64_t round) {
   UncountedChanges uncounted(db);
-  LiveSessions live;
-  live.reserve(sessions.size());
-  // The remembered state is brought up to date in place: an unchanged file costs one lookup.
-  for (const auto& s : sessions) {
-    auto it = previous.find(s.file);
-    const bool unchanged = it != previous.end() && it->second.mtime == s.updated_at &&
-                           it->second.len == static_cast<std::int64_t>(s.size) && it->second.title == s.title;
-    if (unchanged) {
-      it->second.round = round;
-    } else {
-      const std::string text = text_of(s);
-      if (auto ok = delete_text_rows(db, rowids, s.file); !ok) return fail(ok.error());
-      if (auto ok = run(db, "INSERT INTO sessions_fts (file, title, body) VALUES (?1, ?2, ?3)", {s.file, s.title, text}); !ok)
-        return fail(ok.error());
-      rowids[s.file] = {db.last_insert_rowid()};
-      if (auto ok = run(db,
-                        "INSERT INTO session_index (file, mtime, len) VALUES (?1, ?2, ?3)\n"
-                        "         ON CONFLICT(file) DO UPDATE SET mtime = excluded.mtime, len = excluded.len",
-                        {s.file}, {s.updated_at, static_cast<std::int64_t>(s.size)});
-          !ok)
-        return fail(ok.error());
-      previous[s.file] = Indexed{s.updated_at, static_cast<std::int64_t>(s.size), s.title, round};
-    }
-    live[s.file] = &s;
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  for (const auto& [s, text] : batch) {
+    if (auto ok = delete_text_rows(db, rowids, s->file); !ok) return ok;
+    if (auto ok = run(db, "INSERT INTO sessions_fts (file, title, body) VALUES (?1, ?2, ?3)", {s->file, s->title, text}); !ok)
+      return ok;
+    rowids[s->file] = {db.last_insert_rowid()};
+    if (auto ok = run(db,
+                      "INSERT INTO session_index (file, mtime, len) VALUES (?1, ?2, ?3)\n"
+                      "         ON CONFLICT(file) DO UPDATE SET mtime = excluded.mtime, len = excluded.len",
+                      {s->file}, {s->updated_at, static_cast<std::int64_t>(s->size)});
+        !ok)
+      return ok;
+    previous[s->file] = Indexed{s->updated_at, static_cast<std::int64_t>(s->size), s->title, round};
   }
+  batch.clear();
+  return tx->commit();
+}
+
+Status drop_unlisted(Db& db, RowIds& rowids, std::map<std::string, Indexed>& previous, std::uint64_t round) {
+  if (std::all_of(previous.begin(), previous.end(), [&](const auto& e) { return e.second.round == round; })) return {};
+  UncountedChanges uncounted(db);
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
   for (auto it = previous.begin(); it != previous.end();) {
     if (it->second.round == round) {
       ++it;
       continue;
     }
-    if (auto ok = delete_text_rows(db, rowids, it->first); !ok) return fail(ok.error());
-    if (auto ok = run(db, "DELETE FROM session_index WHERE file = ?1", {it->first}); !ok) return fail(ok.error());
+    if (auto ok = delete_text_rows(db, rowids, it->first); !ok) return ok;
+    if (auto ok = run(db, "DELETE FROM session_index WHERE file = ?1", {it->first}); !ok) return ok;
     it = previous.erase(it);
   }
-  m.state = std::move(previous);
-  m.rowids = std::move(rowids);
-  m.changes = db.total_changes();
-  m.serial = db.serial();
-  return live;
+  return tx->commit();
+}
+
+}  // namespace
+
+Result<LiveSessions> refresh_session_index(const WithDb& with_db, const std::vector<agents::SessionSummary>& sessions,
+                                           const SessionTextFn& text_of) {
+  Memo& m = memo();
+  // Serialises refreshes, not the database: it is taken before db and never while db is held.
+  std::lock_guard<std::mutex> hold(m.mu);
+  for (int attempt = 0;; ++attempt) {
+    std::map<std::string, Indexed> previous;
+    RowIds rowids;
+    std::uint64_t serial = 0;
+    auto read = with_db([&](Db& db) -> Status {
+      serial = db.serial();
+      if (m.serial == serial && m.changes == db.total_changes()) {
+        previous = std::move(m.state);
+        rowids = std::move(m.rowids);
+        return {};
+      }
+      auto got = previous_state(db, rowids);
+      if (!got) return fail(got.error());
+      previous = std::move(*got);
+      return {};
+    });
+    if (!read) return fail(read.error());
+    m.serial = 0;  // until this refresh completes
+    const std::uint64_t round = ++m.round;
+
+    // The remembered state is brought up to date in place: an unchanged file costs one lookup.
+    LiveSessions live;
+    live.reserve(sessions.size());
+    for (const auto& s : sessions) live[s.file] = &s;  // a later session with the same file replaces it
+    std::vector<const agents::SessionSummary*> changed;
+    for (const auto& [file, s] : live) {
+      auto it = previous.find(s->file);
+      const bool unchanged = it != previous.end() && it->second.mtime == s->updated_at &&
+                             it->second.len == static_cast<std::int64_t>(s->size) && it->second.title == s->title;
+      if (unchanged) it->second.round = round;
+      else changed.push_back(s);
+    }
+    std::sort(changed.begin(), changed.end());  // pointers into the list: back to list order
+
+    // Texts are read with no lock held; each batch is written in a transaction of its own, so other
+    // commands wait for one batch at most.
+    bool swapped = false;
+    auto write = [&](std::vector<Pending>& batch) -> Status {
+      return with_db([&](Db& db) -> Status {
+        if (db.serial() != serial) {
+          swapped = true;
+          return {};
+        }
+        return write_batch(db, rowids, previous, batch, round);
+      });
+    };
+    std::vector<Pending> batch;
+    std::size_t batch_bytes = 0;
+    for (const auto* s : changed) {
+      batch.push_back(Pending{s, text_of(*s)});
+      batch_bytes += batch.back().text.size();
+      if (batch_bytes < kBatchTextBytes && batch.size() < kBatchSessions) continue;
+      if (auto ok = write(batch); !ok) return fail(ok.error());
+      if (swapped) break;
+      batch_bytes = 0;
+    }
+    Status done;
+    if (!swapped)
+      done = with_db([&](Db& db) -> Status {
+        if (db.serial() != serial) {
+          swapped = true;
+          return {};
+        }
+        if (!batch.empty())
+          if (auto ok = write_batch(db, rowids, previous, batch, round); !ok) return ok;
+        if (auto ok = drop_unlisted(db, rowids, previous, round); !ok) return ok;
+        m.state = std::move(previous);
+        m.rowids = std::move(rowids);
+        m.changes = db.total_changes();
+        m.serial = db.serial();
+        return {};
+      });
+    if (!done) return fail(done.error());
+    if (!swapped || attempt + 1 >= kRestarts) return live;
+  }
+}
+
+Result<LiveSessions> refresh_session_index(Db& db, const std::vector<agents::SessionSummary>& sessions,
+                                           const SessionTextFn& text_of) {
+  return refresh_session_index([&](const std::function<Status(Db&)>& fn) { return fn(db); }, sessions, text_of);
 }
 
 Result<std::vector<SearchHit>> session_index_hits(Db& db, const LiveSessions& live, const std::string& match,

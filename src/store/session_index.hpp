@@ -1,7 +1,6 @@
 #pragma once
 // The session search index: sessions_fts holds each session's text, session_index the file state
-// it was taken from. Brought up to date at every search with a term; the caller holds the db,
-// claude and codex mutexes.
+// it was taken from. Brought up to date at every search with a term.
 
 #include <functional>
 #include <map>
@@ -24,8 +23,17 @@ using LiveSessions = std::unordered_map<std::string_view, const agents::SessionS
 // The text indexed for a session (at most 32,768 bytes).
 using SessionTextFn = std::function<std::string(const agents::SessionSummary&)>;
 
+// Runs the function on the connection, under the db mutex when there is one.
+using WithDb = std::function<Status(const std::function<Status(Db&)>&)>;
+
 // Re-indexes new and changed sessions, drops rows of files no longer listed; returns the listed
-// sessions by file. The first failing statement ends it; what was written before stays.
+// sessions by file. Texts are read with no lock held and written in short transactions, each in a
+// `with_db` of its own, so other commands wait for one batch at most. Refreshes run one at a time
+// (a mutex taken before db). The first failing write ends it; batches written before it stay.
+[[nodiscard]] Result<LiveSessions> refresh_session_index(const WithDb& with_db,
+                                                         const std::vector<agents::SessionSummary>& sessions,
+                                                         const SessionTextFn& text_of);
+// The same on a connection the caller holds.
 [[nodiscard]] Result<LiveSessions> refresh_session_index(Db& db, const std::vector<agents::SessionSummary>& sessions,
                                                          const SessionTextFn& text_of);
 

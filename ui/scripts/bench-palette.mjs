@@ -3,7 +3,7 @@
 // through a stand-in bridge; each keystroke is timed from the input event to
 // the painted list, and the scoring alone from the palette's own user timing.
 // Targets: scoring p50 within a frame (16 ms), painted p99 under 50 ms, and
-// the entry list built once per opening.
+// the entry list built at most once per opening.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -116,8 +116,8 @@ try {
   console.log(`palette over 10,000 items (2,100 launch entries), ${painted.length} keystrokes`);
   console.log(`  scoring  p50 ${fmt(sp50)}  p99 ${fmt(quantile(scoring, 0.99))}   (target p50 <= 16 ms)`);
   console.log(`  painted  p50 ${fmt(quantile(painted, 0.5))}  p99 ${fmt(pp99)}   (target p99 < 50 ms)`);
-  console.log(`  entry list built ${builds} time(s) while typing   (target 1)`);
-  const ok = sp50 <= 16 && pp99 < 50 && builds === 1;
+  console.log(`  entry list built ${builds} time(s) while typing   (target at most 1)`);
+  const ok = sp50 <= 16 && pp99 < 50 && builds <= 1;
   console.log(ok ? "palette bench: within targets" : "palette bench: OUTSIDE targets");
   process.exitCode = ok ? 0 : 1;
 } finally {

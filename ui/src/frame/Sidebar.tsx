@@ -1,5 +1,5 @@
 // The main window's sidebar: brand, new menu, routes with counts, pinned items and the foot.
-import { type ReactNode, useRef } from "react";
+import { type ReactNode, useMemo, useRef } from "react";
 import type { Icon } from "@phosphor-icons/react";
 import {
   Cube, FolderSimple, Gear, House, Key, LockSimple, LockSimpleOpen, Moon, Note, NotePencil, Plus,
@@ -85,8 +85,10 @@ export function Sidebar() {
   const menuOpen = useStore((s) => s.newMenu);
   const compact = look.sidebar === "compact";
   const hidden = new Set<string>(look.hiddenNav);
-  const counts = navCounts(items, vaultOpen);
-  const pinned = hidden.has("pinned") ? [] : pinnedItems(items);
+  // Route changes render the sidebar too; the passes over every item wait for a new list.
+  const counts = useMemo(() => navCounts(items, vaultOpen), [items, vaultOpen]);
+  const allPinned = useMemo(() => pinnedItems(items), [items]);
+  const pinned = hidden.has("pinned") ? [] : allPinned;
   const custom = look.titlebar !== "native";
   const menuBox = useRef<HTMLDivElement>(null);
   const closeMenu = () => useStore.getState().setNewMenu(false);

@@ -56,9 +56,13 @@ export function outgoingLinkIds(item: Item, items: readonly Item[], body: string
     const target = resolveWikiLink(items, link);
     if (target && target.id !== item.id) out.add(target.id);
   }
-  const live = new Set(items.filter(isLive).map((it) => it.id));
-  for (const id of canvasNoteIds(item)) {
-    if (id !== item.id && live.has(id)) out.add(id);
+  const cards = canvasNoteIds(item);
+  // Only a canvas needs the live ids: a plain note's save skips a pass over every item.
+  if (cards.length > 0) {
+    const live = new Set(items.filter(isLive).map((it) => it.id));
+    for (const id of cards) {
+      if (id !== item.id && live.has(id)) out.add(id);
+    }
   }
   return [...out];
 }
@@ -126,6 +130,7 @@ export function backlinksOf(items: readonly Item[], item: Item): Backlink[] {
   const index = mentionIndex(items);
   const candidates = new Set([...(title ? index.byTitle.get(title) ?? [] : []), ...(index.byCard.get(item.id) ?? [])]);
   const out: Backlink[] = [];
+  if (candidates.size === 0) return out;
   for (const other of items) {
     if (other.id === item.id || !candidates.has(other)) continue;
     const f = linkFacts(other);

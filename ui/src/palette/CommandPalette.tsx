@@ -11,7 +11,7 @@ import { useEscape, useModalFocus } from "../widgets/Modal";
 import { launchActions } from "../widgets/launch";
 import { IconLook } from "../itemlook/IconLook";
 import { readLook } from "../itemlook/readLook";
-import { buildEntries, type PaletteDeps, type PaletteEntry } from "./entries";
+import { createEntryCache, type EntryInputs, type PaletteDeps, type PaletteEntry } from "./entries";
 import { chooseEntries } from "./choose";
 import { hitEntries } from "./hits";
 import { HitSnippet } from "./HitSnippet";
@@ -46,6 +46,40 @@ function paletteDeps(): PaletteDeps {
       explorer: (p) => void launchActions.explorer(p),
     },
   };
+}
+
+// One cache for the page's life: an opening finds the entries made, or only the changed items' made again.
+let cache: ReturnType<typeof createEntryCache> | null = null;
+let made: PaletteEntry[] | null = null;
+
+function paletteEntries(input: EntryInputs): PaletteEntry[] {
+  cache ??= createEntryCache(paletteDeps());
+  const entries = cache.entries(input);
+  if (entries !== made) performance.mark?.(BUILD_MARK);
+  made = entries;
+  return entries;
+}
+
+function storeInputs(): EntryInputs {
+  const s = useStore.getState();
+  return {
+    items: s.items,
+    vaultUnlocked: s.vault.unlocked,
+    appLockEnabled: s.security?.config.enabled === true,
+    dark: isDark({ mode: s.settings.appearance.mode }),
+    platform: s.platform,
+  };
+}
+
+/** Brings the kept entries up to date while the page is idle, so that an opening finds them made. */
+export function warmPalette(): () => void {
+  const idle = (window as { requestIdleCallback?: (f: () => void, o?: { timeout: number }) => number }).requestIdleCallback;
+  if (idle) {
+    const id = idle(() => paletteEntries(storeInputs()), { timeout: 2000 });
+    return () => (window as { cancelIdleCallback?: (id: number) => void }).cancelIdleCallback?.(id);
+  }
+  const id = window.setTimeout(() => paletteEntries(storeInputs()), 300);
+  return () => window.clearTimeout(id);
 }
 
 function timed<T>(work: () => T): T {
@@ -105,13 +139,9 @@ export function CommandPalette() {
 
   // A fresh count of list rebuilds for each opening.
   useState(() => performance.clearMarks?.(BUILD_MARK));
-  const deps = useMemo(paletteDeps, []);
   const entries = useMemo(
-    () => {
-      performance.mark?.(BUILD_MARK);
-      return buildEntries({ items, vaultUnlocked, appLockEnabled, dark, platform }, deps);
-    },
-    [items, vaultUnlocked, appLockEnabled, dark, platform, deps],
+    () => paletteEntries({ items, vaultUnlocked, appLockEnabled, dark, platform }),
+    [items, vaultUnlocked, appLockEnabled, dark, platform],
   );
   const shown = useMemo(() => timed(() => chooseEntries(entries, query)), [entries, query]);
   const hits = useSearchHits(query);

@@ -22,9 +22,14 @@ function scoreEntry(terms: string[], entry: PaletteEntry): number {
   return matchTermsScore(terms, entry.hayLower, entry.hay.length);
 }
 
+// What an empty query shows, per entry list: each opening shows it first, and the list outlives openings.
+const unqueried = new WeakMap<PaletteEntry[], Shown[]>();
+
 export function chooseEntries(entries: PaletteEntry[], query: string): Shown[] {
   const q = query.trim();
   if (q === "") {
+    const known = unqueried.get(entries);
+    if (known) return known;
     const recent = entries
       .filter((e) => kindOf(e.id) === "i")
       .sort((a, b) => (b.updatedAt ?? 0) - (a.updatedAt ?? 0))
@@ -33,7 +38,9 @@ export function chooseEntries(entries: PaletteEntry[], query: string): Shown[] {
     const rest = entries
       .filter((e) => kindOf(e.id) === "a" || kindOf(e.id) === "v")
       .map((entry) => ({ entry, group: entry.group }));
-    return [...recent, ...rest];
+    const shown = [...recent, ...rest];
+    unqueried.set(entries, shown);
+    return shown;
   }
   const actionsOnly = q.startsWith(">");
   const text = actionsOnly ? q.slice(1).trim() : q;

@@ -1,5 +1,5 @@
 // The palette's entries: actions, views, items, per-folder launch entries.
-// Built again only when their inputs change; choosing among them is choose.ts.
+// Kept across openings and made again per changed item; choosing among them is choose.ts.
 import type { Icon } from "@phosphor-icons/react";
 import {
   ArrowSquareOut, Asterisk, Code, Fire, FolderOpen, FolderPlus, Gauge, Gear,
@@ -90,7 +90,7 @@ const VIEWS: [View, string, Icon, string?][] = [
   ["settings", "Settings", Gear],
 ];
 
-export function buildEntries(input: EntryInputs, deps: PaletteDeps): PaletteEntry[] {
+function fixedEntries(input: EntryInputs, deps: PaletteDeps): PaletteEntry[] {
   const out: PaletteEntry[] = [];
   const act = (d: Omit<Draft, "group" | "action">) => out.push(finish({ ...d, group: "Actions", action: true }));
 
@@ -142,37 +142,86 @@ export function buildEntries(input: EntryInputs, deps: PaletteDeps): PaletteEntr
     out.push(finish({ id: `v:${view}`, group: "Go to", label, icon, keywords, run: () => deps.go({ view }) }));
   }
 
-  for (const it of input.items) {
-    if (it.locked || it.archived) continue;
-    const tags = it.tags.join(" ");
-    const body = it.kind === "note" ? it.body.slice(0, 400) : "";
-    out.push(finish({
-      id: `i:${it.id}`,
-      group: kindLabel(it.kind),
-      label: displayTitle(it),
-      meta: itemSubLine(it),
-      icon: kindIcon(it.kind),
-      lookItem: hasLook(it) ? it : undefined,
-      keywords: `${tags} ${body}`,
-      updatedAt: it.updatedAt,
-      run: () => deps.go(routeForItem(it)),
-    }));
-  }
-
-  const manager = fileManagerName(input.platform);
-  for (const it of input.items) {
-    if ((it.kind !== "project" && it.kind !== "folder") || it.archived) continue;
-    const path = itemPath(it);
-    if (!path) continue;
-    const t = displayTitle(it);
-    const fire = (d: Omit<Draft, "group" | "action">) => out.push(finish({ ...d, group: "Fire", action: true }));
-    fire({ id: `f:c:${it.id}`, label: `Fire Claude in ${t}`, icon: Asterisk, boost: 40, keywords: "claude", run: () => deps.launch.claude(path, t) });
-    fire({ id: `f:k:${it.id}`, label: `Continue Claude in ${t}`, icon: ArrowClockwise, boost: 30, keywords: "claude resume continue", run: () => deps.launch.continueLast(path, t) });
-    fire({ id: `f:codex:${it.id}`, label: `Fire Codex in ${t}`, icon: Fire, boost: 40, keywords: "codex", run: () => deps.launch.codex(path, t) });
-    fire({ id: `f:codex-last:${it.id}`, label: `Continue Codex in ${t}`, icon: ArrowClockwise, boost: 30, keywords: "codex resume continue", run: () => deps.launch.continueCodex(path, t) });
-    fire({ id: `f:e:${it.id}`, label: `Open ${t} in VS Code`, icon: Code, boost: 20, keywords: "code editor vscode", run: () => deps.launch.editor(path) });
-    fire({ id: `f:t:${it.id}`, label: `Terminal in ${t}`, icon: Terminal, boost: 10, keywords: "cmd shell powershell", run: () => deps.launch.terminal(path, t) });
-    fire({ id: `f:x:${it.id}`, label: `Show ${t} in ${manager}`, icon: FolderOpen, keywords: "explorer files finder folder", run: () => deps.launch.explorer(path) });
-  }
   return out;
 }
+
+function itemEntry(it: Item, deps: PaletteDeps): PaletteEntry | null {
+  if (it.locked || it.archived) return null;
+  const tags = it.tags.join(" ");
+  const body = it.kind === "note" ? it.body.slice(0, 400) : "";
+  return finish({
+    id: `i:${it.id}`,
+    group: kindLabel(it.kind),
+    label: displayTitle(it),
+    meta: itemSubLine(it),
+    icon: kindIcon(it.kind),
+    lookItem: hasLook(it) ? it : undefined,
+    keywords: `${tags} ${body}`,
+    updatedAt: it.updatedAt,
+    run: () => deps.go(routeForItem(it)),
+  });
+}
+
+function fireEntries(it: Item, manager: string, deps: PaletteDeps): PaletteEntry[] {
+  if ((it.kind !== "project" && it.kind !== "folder") || it.archived) return [];
+  const path = itemPath(it);
+  if (!path) return [];
+  const t = displayTitle(it);
+  const out: PaletteEntry[] = [];
+  const fire = (d: Omit<Draft, "group" | "action">) => out.push(finish({ ...d, group: "Fire", action: true }));
+  fire({ id: `f:c:${it.id}`, label: `Fire Claude in ${t}`, icon: Asterisk, boost: 40, keywords: "claude", run: () => deps.launch.claude(path, t) });
+  fire({ id: `f:k:${it.id}`, label: `Continue Claude in ${t}`, icon: ArrowClockwise, boost: 30, keywords: "claude resume continue", run: () => deps.launch.continueLast(path, t) });
+  fire({ id: `f:codex:${it.id}`, label: `Fire Codex in ${t}`, icon: Fire, boost: 40, keywords: "codex", run: () => deps.launch.codex(path, t) });
+  fire({ id: `f:codex-last:${it.id}`, label: `Continue Codex in ${t}`, icon: ArrowClockwise, boost: 30, keywords: "codex resume continue", run: () => deps.launch.continueCodex(path, t) });
+  fire({ id: `f:e:${it.id}`, label: `Open ${t} in VS Code`, icon: Code, boost: 20, keywords: "code editor vscode", run: () => deps.launch.editor(path) });
+  fire({ id: `f:t:${it.id}`, label: `Terminal in ${t}`, icon: Terminal, boost: 10, keywords: "cmd shell powershell", run: () => deps.launch.terminal(path, t) });
+  fire({ id: `f:x:${it.id}`, label: `Show ${t} in ${manager}`, icon: FolderOpen, keywords: "explorer files finder folder", run: () => deps.launch.explorer(path) });
+  return out;
+}
+
+interface ItemEntries {
+  manager: string;
+  entry: PaletteEntry | null;
+  fire: PaletteEntry[];
+}
+
+function assemble(input: EntryInputs, deps: PaletteDeps, made: (it: Item) => ItemEntries): PaletteEntry[] {
+  const out = fixedEntries(input, deps);
+  const per = input.items.map(made);
+  for (const p of per) if (p.entry) out.push(p.entry);
+  for (const p of per) for (const f of p.fire) out.push(f);
+  return out;
+}
+
+/** Every entry: the actions and views, then one per item, then the launch entries per folder. */
+export function buildEntries(input: EntryInputs, deps: PaletteDeps): PaletteEntry[] {
+  const manager = fileManagerName(input.platform);
+  return assemble(input, deps, (it) => ({ manager, entry: itemEntry(it, deps), fire: fireEntries(it, manager, deps) }));
+}
+
+/**
+ * The entries kept across openings: the same list while the inputs stay the same, and after a
+ * change only the items that are new objects are made again (the store replaces an item it changes).
+ */
+export function createEntryCache(deps: PaletteDeps) {
+  const perItem = new WeakMap<Item, ItemEntries>();
+  let last: { input: EntryInputs; entries: PaletteEntry[] } | null = null;
+  const made = (it: Item, manager: string): ItemEntries => {
+    const known = perItem.get(it);
+    if (known && known.manager === manager) return known;
+    const fresh = { manager, entry: itemEntry(it, deps), fire: fireEntries(it, manager, deps) };
+    perItem.set(it, fresh);
+    return fresh;
+  };
+  return {
+    entries(input: EntryInputs): PaletteEntry[] {
+      const same = last !== null && (Object.keys(input) as (keyof EntryInputs)[]).every((k) => last!.input[k] === input[k]);
+      if (!same) {
+        const manager = fileManagerName(input.platform);
+        last = { input, entries: assemble(input, deps, (it) => made(it, manager)) };
+      }
+      return last!.entries;
+    },
+  };
+}
+

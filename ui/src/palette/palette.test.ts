@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeItem } from "../test/makeItem";
 import type { SearchHit } from "../shell/records";
 import { matchScore, matchTerm } from "./matchScore";
-import { buildEntries, type EntryInputs, type PaletteDeps } from "./entries";
+import { buildEntries, createEntryCache, type EntryInputs, type PaletteDeps } from "./entries";
 import { chooseEntries } from "./choose";
 import { createHitSearch, hitEntries, snippetParts } from "./hits";
 
@@ -82,6 +82,33 @@ describe("the palette's entries", () => {
     expect(entries.find((e) => e.id.startsWith("f:x:"))?.label).toBe("Show Vesk in Files");
     expect(entries.map((e) => e.id)).toContain("a:unlock");
     expect(entries.find((e) => e.id === "a:theme")?.label).toBe("Switch to after service (dark)");
+  });
+});
+
+describe("the kept entries", () => {
+  it("give the same list while nothing changes and remake only replaced items", () => {
+    const project = makeItem({ kind: "project", title: "Vesk", data: { path: "/code/vesk" } });
+    const note = makeItem({ title: "Plan" });
+    const cache = createEntryCache(deps);
+    const items = [project, note];
+    const kept = cache.entries(inputs({ items, platform: "linux" }));
+    expect(cache.entries(inputs({ items, platform: "linux" }))).toBe(kept);
+
+    // The store replaces an item it changes: only that one's entry is made again.
+    const renamed = { ...note, title: "Plan B" };
+    const next = cache.entries(inputs({ items: [project, renamed], platform: "linux" }));
+    expect(next.map((e) => e.id)).toEqual(buildEntries(inputs({ items: [project, renamed], platform: "linux" }), deps).map((e) => e.id));
+    const byId = (list: typeof next, id: string) => list.find((e) => e.id === id);
+    expect(byId(next, `i:${note.id}`)?.label).toBe("Plan B");
+    expect(byId(next, `i:${project.id}`)).toBe(byId(kept, `i:${project.id}`));
+    expect(byId(next, `f:c:${project.id}`)).toBe(byId(kept, `f:c:${project.id}`));
+
+    // A new platform renames the file manager in every launch entry; a state flag changes the actions.
+    const windows = cache.entries(inputs({ items: [project, renamed], platform: "windows" }));
+    expect(byId(windows, `f:x:${project.id}`)?.label).toBe("Show Vesk in Explorer");
+    const unlocked = cache.entries(inputs({ items: [project, renamed], platform: "windows", vaultUnlocked: true }));
+    expect(unlocked.map((e) => e.id)).toContain("a:lock");
+    expect(chooseEntries(unlocked, "")).toBe(chooseEntries(unlocked, " "));
   });
 });
 

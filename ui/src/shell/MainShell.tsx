@@ -10,7 +10,7 @@ import { FolderDrop } from "./FolderDrop";
 import { KeyboardCard } from "./KeyboardCard";
 import { ConfirmDialog } from "../widgets/ConfirmDialog";
 import { ToastStack } from "../widgets/ToastStack";
-import { CommandPalette } from "../palette/CommandPalette";
+import { CommandPalette, warmPalette } from "../palette/CommandPalette";
 import { LockScreen } from "../frame/LockScreen";
 import { Sidebar } from "../frame/Sidebar";
 import { TopBar } from "../frame/TopBar";
@@ -40,6 +40,20 @@ export function MainShell() {
     const init = useStore.getState().init();
     startUpdateSchedule();
     void init.finally(() => onNextFrame(() => windowControls.show()));
+  }, []);
+
+  // The palette's entries follow the items while the page is idle, outside any render.
+  useEffect(() => {
+    let cancel = warmPalette();
+    const stop = useStore.subscribe((s, prev) => {
+      if (s.items === prev.items) return;
+      cancel();
+      cancel = warmPalette();
+    });
+    return () => {
+      stop();
+      cancel();
+    };
   }, []);
 
   const ready = useStore((s) => s.ready);

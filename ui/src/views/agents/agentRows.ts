@@ -2,6 +2,7 @@
 import { folderKey } from "../../format/paths";
 import type { SessionSummary } from "../../shell/records";
 import type { Item } from "../../store/types";
+import { projectsByFolder } from "../../widgets/projectTitle";
 
 export type ProviderFilter = "all" | "claude" | "codex";
 export type HistoryFilter = "active" | "all" | "archived";
@@ -43,7 +44,5 @@ export function folderRows(sessions: SessionSummary[]): FolderRow[] {
 
 export function projectOfFolder(items: Item[], cwd: string | null | undefined): Item | null {
   if (!cwd) return null;
-  const key = folderKey(cwd);
-  return items.find((it) => it.kind === "project" && !it.deletedAt && typeof it.data?.path === "string"
-    && (it.data.path as string).trim() !== "" && folderKey(it.data.path as string) === key) ?? null;
+  return projectsByFolder(items).get(folderKey(cwd)) ?? null;
 }

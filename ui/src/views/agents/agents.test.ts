@@ -39,5 +39,11 @@ describe("the agents view's folder rows", () => {
     const items = [makeItem({ kind: "project", title: "Shop", data: { path: "c:/code/SHOP" } }), makeItem({ title: "Note", data: { path: "/srv/api" } })];
     expect(projectOfFolder(items, "C:\\Code\\Shop\\")?.title).toBe("Shop");
     expect(projectOfFolder(items, "/srv/api")).toBeNull();
+    // The lookup is made once per list: a new list with the project moved and a second one for the old folder.
+    const moved = [{ ...items[0], data: { path: "/srv/api" } }, makeItem({ kind: "project", title: "Shop 2", data: { path: "c:/code/shop" } }),
+      makeItem({ kind: "project", title: "Later", data: { path: "/srv/api/" } })];
+    expect(projectOfFolder(moved, "/srv/api")?.title).toBe("Shop");
+    expect(projectOfFolder(moved, "C:\\Code\\Shop")?.title).toBe("Shop 2");
+    expect(projectOfFolder(items, "/srv/api")).toBeNull();
   });
 });

@@ -7,6 +7,21 @@ import { isActive } from "../../money/subMaths";
 export { greetingFor, greetingLine, type Greeting } from "../../format/time";
 
 
+// The home's lists of one items list, made once: the store gives a new list whenever an item changes,
+// so the layouts' renders (clock ticks, sessions arriving) find them made.
+function perList<A extends (string | number)[], T>(make: (items: Item[], ...args: A) => T): (items: Item[], ...args: A) => T {
+  const made = new WeakMap<Item[], Map<string, T>>();
+  return (items, ...args) => {
+    let byArgs = made.get(items);
+    if (!byArgs) made.set(items, (byArgs = new Map()));
+    const key = args.join("\u0000");
+    if (byArgs.has(key)) return byArgs.get(key) as T;
+    const value = make(items, ...args);
+    byArgs.set(key, value);
+    return value;
+  };
+}
+
 export const TITLE_CUT = 72;
 export const TITLE_MAX = 80;
 
@@ -47,9 +62,8 @@ export function projectStatus(item: Item): string {
 }
 
 /** Projects the home shows, before the session counts are known. */
-export function stationProjects(items: Item[]): Item[] {
-  return items.filter((it) => it.kind === "project" && !it.archived && projectStatus(it) !== "archived");
-}
+export const stationProjects = perList((items: Item[]): Item[] =>
+  items.filter((it) => it.kind === "project" && !it.archived && projectStatus(it) !== "archived"));
 
 export function stations(items: Item[], stats: Record<string, SessionStats> | null): Station[] {
   const out = stationProjects(items).map((item) => {
@@ -66,19 +80,23 @@ export function stations(items: Item[], stats: Record<string, SessionStats> | nu
   return out.sort((a, b) => Number(b.item.pinned) - Number(a.item.pinned) || b.lastActive - a.lastActive);
 }
 
+const newestNotes = perList((items: Item[], n: number): Item[] =>
+  items.filter((it) => it.kind === "note" && !it.archived).sort((a, b) => b.updatedAt - a.updatedAt).slice(0, n));
+
 export function recentNotes(items: Item[], n = 5): Item[] {
-  return items.filter((it) => it.kind === "note" && !it.archived)
-    .sort((a, b) => b.updatedAt - a.updatedAt).slice(0, n);
+  return newestNotes(items, n);
 }
 
-export function inboxNotes(items: Item[]): Item[] {
-  return items.filter((it) => it.kind === "note" && !it.archived && it.tags.includes("inbox"))
-    .sort((a, b) => b.updatedAt - a.updatedAt);
-}
+export const inboxNotes = perList((items: Item[]): Item[] =>
+  items.filter((it) => it.kind === "note" && !it.archived && it.tags.includes("inbox"))
+    .sort((a, b) => b.updatedAt - a.updatedAt));
+
+const pinnedByTitle = perList((items: Item[], n: number): Item[] =>
+  items.filter((it) => it.pinned && !it.archived && !it.locked)
+    .sort((a, b) => displayTitle(a).localeCompare(displayTitle(b))).slice(0, n));
 
 export function pinnedItems(items: Item[], n = 8): Item[] {
-  return items.filter((it) => it.pinned && !it.archived && !it.locked)
-    .sort((a, b) => displayTitle(a).localeCompare(displayTitle(b))).slice(0, n);
+  return pinnedByTitle(items, n);
 }
 
 export interface Counts {
@@ -89,7 +107,7 @@ export interface Counts {
   folders: number;
 }
 
-export function counts(items: Item[]): Counts {
+export const counts = perList((items: Item[]): Counts => {
   const c: Counts = { projects: 0, notes: 0, logins: 0, subscriptions: 0, folders: 0 };
   for (const it of items) {
     if (it.archived) continue;
@@ -100,7 +118,7 @@ export function counts(items: Item[]): Counts {
     else if (it.kind === "subscription" && isActive(it)) c.subscriptions += 1;
   }
   return c;
-}
+});
 
 /** The lockbox's time left now, from what was read at `readAt`; none without a deadline. */
 export function lockboxLeft(remainingMs: number | null, readAt: number, now: number): number | null {

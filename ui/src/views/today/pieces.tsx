@@ -1,7 +1,8 @@
 // The home's widgets, shared by its layouts.
 import { type FormEvent, type ReactNode, useRef, useState } from "react";
 import { longDate, relativeTime } from "../../format/time";
-import { baseName, sameFolder } from "../../format/paths";
+import { baseName, folderKey } from "../../format/paths";
+import { projectsByFolder } from "../../widgets/projectTitle";
 import { firstLine, ticketNumber } from "../../format/text";
 import { money } from "../../format/numbers";
 import { displayTitle, itemSubLine } from "../../markdown/itemWords";
@@ -248,7 +249,7 @@ export function PickUpCard({ sessions, loading, now }: { sessions: SessionSummar
   if (!session) {
     body = <p className="today-muted">{loading || sessions === null ? "Reading Claude's history…" : "Nothing on the rail yet. Run claude in a project folder and it shows up here."}</p>;
   } else {
-    const project = session.cwd ? items.find((it) => it.kind === "project" && typeof it.data.path === "string" && sameFolder(it.data.path, session.cwd ?? "")) : undefined;
+    const project = session.cwd ? projectsByFolder(items).get(folderKey(session.cwd)) : undefined;
     body = (
       <>
         <div className="today-pickup-head">

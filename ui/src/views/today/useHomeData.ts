@@ -82,10 +82,18 @@ export function useStations() {
   return useMemo(() => stations(items, r.data), [items, r.data]);
 }
 
+// The last figures, kept across mounts: opening the home again on the same list and day costs nothing.
+let figuresMade: { items: unknown; day: number; figures: ReturnType<typeof homeFigures> } | null = null;
+
 export function useSubFigures(minute: number) {
   const items = useStore((s) => s.items);
   const dayKey = midnight(minute).getTime();
-  return useMemo(() => homeFigures(items, new Date(dayKey)), [items, dayKey]);
+  return useMemo(() => {
+    if (figuresMade?.items !== items || figuresMade.day !== dayKey) {
+      figuresMade = { items, day: dayKey, figures: homeFigures(items, new Date(dayKey)) };
+    }
+    return figuresMade.figures;
+  }, [items, dayKey]);
 }
 
 export function useLockboxLeft(): number | null {
