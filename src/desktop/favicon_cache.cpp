@@ -15,6 +15,7 @@
 
 #include "desktop/favicon_page.hpp"
 #include "desktop/safe_file.hpp"
+#include "lockbox/data_key.hpp"
 #include "lockbox/seal.hpp"
 #include "store/item_row.hpp"
 #include "util/unicode.hpp"
@@ -238,6 +239,16 @@ std::optional<IconCacheKeys> icon_cache_keys(std::span<const std::uint8_t> data_
   crypto_kdf_derive_from_key(keys.naming.data(), keys.naming.size(), 1, "vfavicon", data_key.data());
   crypto_kdf_derive_from_key(keys.sealing.data(), keys.sealing.size(), 2, "vfavicon", data_key.data());
   return keys;
+}
+
+Result<std::optional<IconCacheKeys>> current_icon_cache_keys(lockbox::SecurityState& security,
+                                                              platform::Clock& clock) {
+  auto data_key = lockbox::item_data_key(security, clock);
+  if (!data_key) return fail(data_key.error());
+  if (!*data_key) return std::optional<IconCacheKeys>{};
+  auto keys = icon_cache_keys((*data_key)->span());
+  if (!keys) return fail(AppError::app_locked());  // no usable key: as good as locked
+  return std::optional<IconCacheKeys>(std::move(*keys));
 }
 
 std::string keyed_host_key(const std::string& host, const IconCacheKeys& keys) {

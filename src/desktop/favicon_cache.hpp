@@ -9,8 +9,16 @@
 #include <span>
 #include <string>
 
+#include "core/error.hpp"
 #include "desktop/favicon_fetch.hpp"
 #include "util/secure_bytes.hpp"
+
+namespace vesk::lockbox {
+struct SecurityState;
+}
+namespace vesk::platform {
+class Clock;
+}
 
 namespace vesk::desktop {
 
@@ -31,6 +39,10 @@ struct IconCacheKeys {
 };
 // None for a key that is not 32 bytes.
 std::optional<IconCacheKeys> icon_cache_keys(std::span<const std::uint8_t> data_key);
+// The keys as the app's security state stands: none with at-rest encryption off, AppLocked while
+// the app is locked (no key to name the files with). The caller holds the security mutex.
+[[nodiscard]] Result<std::optional<IconCacheKeys>> current_icon_cache_keys(lockbox::SecurityState& security,
+                                                                            platform::Clock& clock);
 // 64 lower-case hex digits of BLAKE2b-256 of the host, keyed with `keys.naming`.
 std::string keyed_host_key(const std::string& host, const IconCacheKeys& keys);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "lockbox/app_lock_fixture.hpp"
 #include "testing/fake_https.hpp"
 #include "testing/test_app.hpp"
 
@@ -257,6 +258,37 @@ TEST_F(KeyedIconCache, PlainCacheIsPrivateToo) {
   EXPECT_EQ(mode_of(miss), 0600u);
   EXPECT_EQ(mode_of(cache() / (host_key("site.example") + ".icon")), 0600u);
   EXPECT_FALSE(icon_cache_keys(std::vector<std::uint8_t>(16, 1)));
+}
+
+// The command's keys follow the app: none with at-rest encryption off, keys derived from (and
+// unlike) the app data key when it is on, none at all while the app is locked.
+using AtRestIcons = lockbox::testing::AppLockApp;
+
+TEST_F(AtRestIcons, KeysFollowTheAtRestSettingAndTheLock) {
+  setup_vault();
+  const auto keys_now = [&] {
+    auto security = t->state().security.lock();
+    return current_icon_cache_keys(*security, t->fake.clock);
+  };
+  auto off = keys_now();
+  ASSERT_TRUE(off);
+  EXPECT_FALSE(off->has_value());
+
+  ASSERT_TRUE(configure({{"enabled", true}, {"encryptData", true}}).ok);
+  auto on = keys_now();
+  ASSERT_TRUE(on);
+  ASSERT_TRUE(on->has_value());
+  const auto data_key = this->data_key();
+  ASSERT_TRUE(data_key);
+  const auto expected = icon_cache_keys(data_key->span());
+  EXPECT_TRUE((*on)->naming == expected->naming);
+  EXPECT_FALSE((*on)->naming == *data_key);
+  EXPECT_FALSE((*on)->naming == (*on)->sealing);
+
+  ASSERT_TRUE(call("app_lock").ok);
+  auto locked = keys_now();
+  ASSERT_FALSE(locked);
+  EXPECT_EQ(locked.error().kind(), ErrorKind::AppLocked);
 }
 
 }  // namespace

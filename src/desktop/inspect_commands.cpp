@@ -13,7 +13,6 @@
 #include "desktop/favicon_cache.hpp"
 #include "desktop/git_info.hpp"
 #include "desktop/path_info.hpp"
-#include "lockbox/data_key.hpp"
 #include "lockbox/security_state.hpp"
 #include "platform/processes.hpp"
 
@@ -35,12 +34,9 @@ core::Reply favicon_get(const core::Call& c) {
   std::optional<IconCacheKeys> keys;
   {
     auto security = c.app.state()->security.lock();
-    auto data_key = lockbox::item_data_key(*security, c.app.platform().clock);
-    if (!data_key) return core::reply_null();
-    if (*data_key) {
-      keys = icon_cache_keys((*data_key)->span());
-      if (!keys) return core::reply_null();
-    }
+    auto current = current_icon_cache_keys(*security, c.app.platform().clock);
+    if (!current) return core::reply_null();
+    keys = std::move(*current);
   }
   static BlockingLane lane(kIconCallsAtOnce);
   lane.run(c.app.runtime(), [respond = c.respond_later, cache = data_dir / "favicons", host = *host,
