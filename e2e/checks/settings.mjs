@@ -74,6 +74,25 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     await shot("settings-launching-fields");
   });
 
+  // This build has no update feed: a manual check finds nothing newer, and says so without an error.
+  await check("settings: Check for updates in a build without a feed says it is the latest", async () => {
+    await exec(`document.querySelector('.set-tabs [data-pane="about"]')
+      .dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, detail: 1 })); return true;`);
+    await until("the about pane", async () => (await state()).shown === "about", 5000);
+    const clicked = await exec(`const b = [...document.querySelectorAll('#set-pane button')]
+      .find((x) => x.textContent === 'Check for updates');
+      if (!b || b.disabled) return false; b.click(); return true;`);
+    expect(clicked, "no enabled Check for updates button");
+    const toasts = await until("the check's toast", async () => {
+      const texts = await exec("return [...document.querySelectorAll('.w-toast')].map((t) => t.textContent)");
+      return texts.some((t) => /latest Vesk|Couldn't check/.test(t)) ? texts : null;
+    }, 10000);
+    expect(toasts.some((t) => t.includes("You're on the latest Vesk.")), `toasts: ${toasts.join(" / ")}`);
+    expect((await state()).errors.length === 0, `error toasts: ${(await state()).errors.join(" / ")}`);
+    await sleep(200);
+    await shot("settings-about-update-check");
+  });
+
   await check("settings: the finder lists matches and opens one at its block", async () => {
     const typed = await exec(`const box = document.querySelector('.set-finder-input');
       const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;

@@ -6,13 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "desktop/favicon_page.hpp"
 #include "desktop/safe_file.hpp"
+#include "lockbox/data_key.hpp"
+#include "lockbox/seal.hpp"
 #include "store/item_row.hpp"
 #include "util/unicode.hpp"
 
@@ -24,6 +28,28 @@ namespace fs = std::filesystem;
 constexpr std::int64_t kFreshIconSeconds = 2'592'000;
 constexpr std::int64_t kFreshMissSeconds = 86'400;
 constexpr std::size_t kMaxIconLinks = 4;
+constexpr std::size_t kSealOverhead = 40;  // nonce and tag
+// A folder with more entries than this is not swept to its end.
+constexpr std::size_t kSweepCap = 100'000;
+
+// Where one host's files live, and whether their contents are sealed.
+struct HostFiles {
+  std::string key;
+  const IconCacheKeys* keys = nullptr;
+  std::string icon() const { return key + (keys ? ".sealed-icon" : ".icon"); }
+  std::string miss() const { return key + (keys ? ".keyed-miss" : ".miss"); }
+  std::string tmp_suffix() const { return keys ? ".sealed-tmp" : ".tmp"; }
+};
+
+std::string hex(const unsigned char* bytes, std::size_t size) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < size; ++i) {
+    out.push_back(kHex[bytes[i] >> 4]);
+    out.push_back(kHex[bytes[i] & 15]);
+  }
+  return out;
+}
 
 // One lock per host for the life of the process, so two requests for a host never fetch at once.
 std::shared_ptr<std::mutex> host_lock(const std::string& key) {
@@ -55,9 +81,10 @@ std::optional<std::string> read_bytes_capped(const fs::path& path, std::size_t m
 }
 
 bool write_synced(const fs::path& path, const std::string& bytes, bool exclusive) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC), 0644);
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (exclusive ? O_EXCL : O_TRUNC), 0600);
   if (fd < 0) return false;
-  bool ok = true;
+  bool ok = ::fchmod(fd, 0600) == 0;  // a miss file from before may be 0644
   for (std::size_t done = 0; ok && done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n <= 0)
@@ -114,19 +141,76 @@ std::optional<std::string> fetch_icon(const std::string& host, const FetchContex
   return std::nullopt;
 }
 
-void store_icon(const fs::path& dir, const std::string& key, const std::string& bytes) {
+// The folder with its parents, private to us like the rest of the data folder (one made before
+// was 0755).
+bool make_cache_dir(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) return;
-  const fs::path tmp = dir / (key + "-" + hyphenated_uuid() + ".tmp");
-  if (!write_synced(tmp, bytes, true) || !replace_file(tmp.string(), (dir / (key + ".icon")).string())) fs::remove(tmp, ec);
-  fs::remove(dir / (key + ".miss"), ec);
+  if (ec) return false;
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if ((st.st_mode & 07777) != 0700) (void)::chmod(dir.c_str(), 0700);
+  return true;
 }
 
-void mark_miss(const fs::path& dir, const std::string& key) {
+// The icon as it is kept on disk: itself, or sealed with its file name as associated data so that
+// a file moved to another host's name does not open.
+std::optional<std::string> disk_form(const HostFiles& files, const std::string& bytes) {
+  if (!files.keys) return bytes;
+  auto blob = lockbox::seal(files.keys->sealing.span(), lockbox::as_bytes(files.key), lockbox::as_bytes(bytes));
+  if (!blob) return std::nullopt;
+  return std::string(blob->begin(), blob->end());
+}
+
+std::optional<std::string> read_icon(const fs::path& dir, const HostFiles& files) {
+  auto bytes = read_bytes_capped(dir / files.icon(), kMaxIconBytes + (files.keys ? kSealOverhead : 0) + 1);
+  if (!bytes || !files.keys) return bytes;
+  auto opened = lockbox::open_sealed(files.keys->sealing.span(), lockbox::as_bytes(files.key), lockbox::as_bytes(*bytes));
+  if (!opened) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(opened->data()), opened->size());
+}
+
+void store_icon(const fs::path& dir, const HostFiles& files, const std::string& bytes) {
+  if (!make_cache_dir(dir)) return;
+  const auto kept = disk_form(files, bytes);
+  if (!kept) return;
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (!ec) (void)write_synced(dir / (key + ".miss"), "unavailable", false);
+  const fs::path tmp = dir / (files.key + "-" + hyphenated_uuid() + files.tmp_suffix());
+  if (!write_synced(tmp, *kept, true) || !replace_file(tmp.string(), (dir / files.icon()).string())) fs::remove(tmp, ec);
+  fs::remove(dir / files.miss(), ec);
+}
+
+void mark_miss(const fs::path& dir, const HostFiles& files) {
+  if (make_cache_dir(dir)) (void)write_synced(dir / files.miss(), "unavailable", false);
+}
+
+bool is_plain_name(const std::string& name) {
+  const auto hex_run = [&](std::size_t from, std::size_t n) {
+    if (name.size() < from + n) return false;
+    return std::all_of(name.begin() + from, name.begin() + from + n,
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  };
+  if (!hex_run(0, 64)) return false;
+  const std::string rest = name.substr(64);
+  return rest == ".icon" || rest == ".miss" || (rest.starts_with("-") && rest.ends_with(".tmp"));
+}
+
+// Once per folder and process: the plainly named files of an earlier cache go, since their names
+// are the SHA-256 of their hosts. They are only copies of what the sites serve.
+void sweep_plain_files(const fs::path& dir) {
+  static std::mutex mu;
+  static std::set<std::string> swept;
+  {
+    std::lock_guard<std::mutex> hold(mu);
+    if (!swept.insert(dir.string()).second) return;
+  }
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec), end;
+  for (std::size_t seen = 0; !ec && it != end && seen < kSweepCap; it.increment(ec), ++seen) {
+    const std::string name = it->path().filename().string();
+    std::error_code ignored;
+    if (is_plain_name(name) && !it->is_directory(ignored)) fs::remove(it->path(), ignored);
+  }
 }
 
 }  // namespace
@@ -144,37 +228,58 @@ bool modified_within(const fs::path& path, std::int64_t seconds) {
 std::string host_key(const std::string& host) {
   unsigned char digest[SHA256_DIGEST_LENGTH];
   SHA256(reinterpret_cast<const unsigned char*>(host.data()), host.size(), digest);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : digest) {
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 15]);
-  }
-  return out;
+  return hex(digest, sizeof digest);
+}
+
+std::optional<IconCacheKeys> icon_cache_keys(std::span<const std::uint8_t> data_key) {
+  if (data_key.size() != crypto_kdf_KEYBYTES) return std::nullopt;
+  util::ensure_sodium();
+  IconCacheKeys keys{util::SecureBytes(32), util::SecureBytes(32)};
+  // Sub-keys of their own, so the data key itself only ever seals items.
+  crypto_kdf_derive_from_key(keys.naming.data(), keys.naming.size(), 1, "vfavicon", data_key.data());
+  crypto_kdf_derive_from_key(keys.sealing.data(), keys.sealing.size(), 2, "vfavicon", data_key.data());
+  return keys;
+}
+
+Result<std::optional<IconCacheKeys>> current_icon_cache_keys(lockbox::SecurityState& security,
+                                                              platform::Clock& clock) {
+  auto data_key = lockbox::item_data_key(security, clock);
+  if (!data_key) return fail(data_key.error());
+  if (!*data_key) return std::optional<IconCacheKeys>{};
+  auto keys = icon_cache_keys((*data_key)->span());
+  if (!keys) return fail(AppError::app_locked());  // no usable key: as good as locked
+  return std::optional<IconCacheKeys>(std::move(*keys));
+}
+
+std::string keyed_host_key(const std::string& host, const IconCacheKeys& keys) {
+  unsigned char digest[32];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(host.data()), host.size(),
+                     keys.naming.data(), keys.naming.size());
+  return hex(digest, sizeof digest);
 }
 
 std::optional<std::string> favicon_worker(const fs::path& dir, const std::string& host,
-                                          const FetchContext& context) {
-  const std::string key = host_key(host);
-  const auto lock = host_lock(key);
+                                          const FetchContext& context, const IconCacheKeys* keys) {
+  const HostFiles files{keys ? keyed_host_key(host, *keys) : host_key(host), keys};
+  if (keys) sweep_plain_files(dir);
+  const auto lock = host_lock(files.key);
   std::lock_guard<std::mutex> hold(*lock);
 
-  const fs::path icon_path = dir / (key + ".icon");
+  const fs::path icon_path = dir / files.icon();
   std::optional<std::string> stale;
-  if (auto bytes = read_bytes_capped(icon_path, kMaxIconBytes + 1);
-      bytes && bytes->size() <= kMaxIconBytes && sniff_image_mime(*bytes)) {
+  if (auto bytes = read_icon(dir, files); bytes && bytes->size() <= kMaxIconBytes && sniff_image_mime(*bytes)) {
     if (modified_within(icon_path, kFreshIconSeconds)) return data_address(*bytes);
     stale = std::move(bytes);
   }
   std::optional<std::string> result;
-  if (modified_within(dir / (key + ".miss"), kFreshMissSeconds)) {
+  if (modified_within(dir / files.miss(), kFreshMissSeconds)) {
     result = std::move(stale);
   } else if (auto fresh = fetch_icon(host, context);
              fresh && fresh->size() <= kMaxIconBytes && sniff_image_mime(*fresh)) {
-    store_icon(dir, key, *fresh);
+    store_icon(dir, files, *fresh);
     result = std::move(fresh);
   } else {
-    mark_miss(dir, key);
+    mark_miss(dir, files);
     result = std::move(stale);
   }
   if (!result) return std::nullopt;

@@ -6,9 +6,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "core/error.hpp"
 #include "desktop/favicon_fetch.hpp"
+#include "util/secure_bytes.hpp"
+
+namespace vesk::lockbox {
+struct SecurityState;
+}
+namespace vesk::platform {
+class Clock;
+}
 
 namespace vesk::desktop {
 
@@ -19,9 +29,28 @@ bool modified_within(const std::filesystem::path& path, std::int64_t seconds);
 // The 64 lower-case hex digits of SHA-256 over the host's bytes; names its files and its lock.
 std::string host_key(const std::string& host);
 
+// With at-rest encryption on, the cache must neither name nor show the lockbox's sites: SHA-256
+// of a list of domains would recover the hosts, and an icon is the site's own picture. Its files
+// are then named by a keyed hash of the host and the icons sealed, under keys derived from the app
+// data key; such files end ".sealed-icon", ".keyed-miss" and ".sealed-tmp".
+struct IconCacheKeys {
+  util::SecureBytes naming;
+  util::SecureBytes sealing;
+};
+// None for a key that is not 32 bytes.
+std::optional<IconCacheKeys> icon_cache_keys(std::span<const std::uint8_t> data_key);
+// The keys as the app's security state stands: none with at-rest encryption off, AppLocked while
+// the app is locked (no key to name the files with). The caller holds the security mutex.
+[[nodiscard]] Result<std::optional<IconCacheKeys>> current_icon_cache_keys(lockbox::SecurityState& security,
+                                                                            platform::Clock& clock);
+// 64 lower-case hex digits of BLAKE2b-256 of the host, keyed with `keys.naming`.
+std::string keyed_host_key(const std::string& host, const IconCacheKeys& keys);
+
 // The icon as "data:" + MIME + ";base64," + Base64, or none. Blocks on disk and network; run on
-// the blocking pool. Cache files that cannot be read or written are ignored, never reported.
+// the blocking pool. Cache files that cannot be read or written are ignored, never reported. The
+// folder is kept 0700 and its files 0600. With `keys`, the files are the keyed ones, and the first
+// call for a folder removes the plainly named files left from before (they name their hosts).
 std::optional<std::string> favicon_worker(const std::filesystem::path& cache_dir, const std::string& host,
-                                          const FetchContext& context);
+                                          const FetchContext& context, const IconCacheKeys* keys = nullptr);
 
 }  // namespace vesk::desktop

@@ -1,5 +1,6 @@
 #include "desktop/git_info.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <limits>
@@ -17,6 +18,8 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kSmallFileCap = 64 * 1024;
 constexpr std::size_t kConfigCap = 4 * 1024 * 1024;
+// More filter drivers than this is no repository of anyone's; status is skipped instead.
+constexpr std::size_t kFilterDriverCap = 64;
 
 std::optional<std::uint32_t> read_u32_text(std::string_view s) {
   if (s.empty()) return std::nullopt;
@@ -87,7 +90,58 @@ util::OrderedJson opt_num(const std::optional<T>& v) {
   return v ? util::OrderedJson(*v) : util::OrderedJson();
 }
 
+// Git's boolean, read so that anything it might take for true counts as true.
+bool config_true(std::optional<std::string_view> value) {
+  if (!value) return true;  // a key without "=" is true
+  std::string v = util::trim(*value);
+  for (char& c : v) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return !(v.empty() || v == "false" || v == "no" || v == "off" || v == "0");
+}
+
 }  // namespace
+
+GitReadPlan plan_git_reads(std::string_view listing) {
+  std::vector<std::string> drivers;
+  bool unsafe_driver = false;
+  std::size_t start = 0;
+  while (start < listing.size()) {
+    std::size_t end = listing.find('\0', start);
+    if (end == std::string_view::npos) end = listing.size();
+    const std::string_view entry = listing.substr(start, end - start);
+    start = end + 1;
+    const std::size_t newline = entry.find('\n');
+    const std::string_view key = entry.substr(0, newline);
+    const std::optional<std::string_view> value =
+        newline == std::string_view::npos ? std::nullopt : std::optional(entry.substr(newline + 1));
+    // git lower-cases the section and the variable, never the subsection between them.
+    const std::size_t first_dot = key.find('.');
+    const std::size_t last_dot = key.rfind('.');
+    if (first_dot == std::string_view::npos || first_dot == last_dot) {
+      if (key == "extensions.partialclone") return {};
+      continue;
+    }
+    const std::string_view section = key.substr(0, first_dot);
+    const std::string_view name = key.substr(first_dot + 1, last_dot - first_dot - 1);
+    const std::string_view variable = key.substr(last_dot + 1);
+    if (section == "remote" && variable == "promisor" && config_true(value)) return {};
+    if (section != "filter" || (variable != "clean" && variable != "smudge" && variable != "process")) continue;
+    // "-c" splits at the first "=", so such a name can't be switched off.
+    if (name.find('=') != std::string_view::npos) unsafe_driver = true;
+    if (std::find(drivers.begin(), drivers.end(), name) == drivers.end()) drivers.emplace_back(name);
+  }
+  GitReadPlan plan;
+  plan.run_log = true;
+  if (unsafe_driver || drivers.size() > kFilterDriverCap) return plan;
+  plan.run_status = true;
+  for (const std::string& name : drivers) {
+    // An empty command is no filter; a required filter without one would fail the whole status.
+    for (const char* setting : {".clean=", ".smudge=", ".process=", ".required=false"}) {
+      plan.status_config.emplace_back("-c");
+      plan.status_config.push_back("filter." + name + setting);
+    }
+  }
+  return plan;
+}
 
 void apply_git_status(GitInfo& info, std::string_view porcelain,
                       const std::optional<std::string>& head_branch) {
@@ -176,10 +230,19 @@ std::optional<GitInfo> git_info_worker(platform::Processes& processes, std::stri
   if (auto config = read_text_capped(common / "config", kConfigCap))
     info.remote_url = remote_url_from_config(*config, head_branch);
 
-  if (auto status = run_git(processes, folder_text, "status", "--porcelain=v2", "--branch"))
-    apply_git_status(info, *status, head_branch);
-  if (auto log = run_git(processes, folder_text, "log", "-1", "--format=%h%x00%s%x00%ct")) {
-    if (auto commit = parse_git_log(*log)) info.last_commit = std::move(commit);
+  // No answer from git about its configuration: nothing is known to be safe to run.
+  const auto listing = run_git(processes, folder_text, {"config", "-z", "--list"});
+  const GitReadPlan plan = listing ? plan_git_reads(*listing) : GitReadPlan{};
+  if (plan.run_status) {
+    std::vector<std::string> args = plan.status_config;
+    // A submodule is a repository of its own, with a configuration of its own.
+    for (const char* arg : {"status", "--porcelain=v2", "--branch", "--ignore-submodules=all"}) args.emplace_back(arg);
+    if (auto status = run_git(processes, folder_text, args)) apply_git_status(info, *status, head_branch);
+  }
+  if (plan.run_log) {
+    if (auto log = run_git(processes, folder_text, {"log", "-1", "--format=%h%x00%s%x00%ct"})) {
+      if (auto commit = parse_git_log(*log)) info.last_commit = std::move(commit);
+    }
   }
   return info;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The git state of a project folder: branch, uncommitted entries, distance to the upstream, the
 // last commit and the remote. Metadata comes from git's own files (so it shows without git); the
-// working state and the last commit from two bounded git runs.
+// working state and the last commit from bounded git runs, shaped first by the folder's effective
+// configuration so that no run starts a program that configuration names.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vesk::platform {
 class Processes;
@@ -27,7 +29,18 @@ struct GitInfo {
   std::optional<std::string> remote_url;
 };
 
-// None when the trimmed path is no repository. Blocks for up to about 8 s; run on the blocking pool.
+// What a folder's configuration (`git config -z --list`) leaves safe to run. A filter driver's clean
+// or process command runs on every status that compares a file's content, so each defined driver is
+// switched off on the command line, which git reads last; a partial clone reads missing objects by
+// fetching, through a transport program the folder may name, so it gets no git run at all.
+struct GitReadPlan {
+  bool run_status = false;
+  bool run_log = false;
+  std::vector<std::string> status_config;  // "-c", "filter.<name>.clean=", ... before "status"
+};
+GitReadPlan plan_git_reads(std::string_view config_listing);
+
+// None when the trimmed path is no repository. Blocks for up to about 12 s; run on the blocking pool.
 std::optional<GitInfo> git_info_worker(platform::Processes& processes, std::string_view path);
 
 // The parsed answers of the two git runs, applied to what the files gave.

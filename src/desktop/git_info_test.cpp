@@ -206,21 +206,112 @@ TEST_F(GitInfoTest, ReadingNeverRunsTheFoldersFsmonitor) {
   EXPECT_FALSE(fs::exists(marker));
 }
 
-TEST_F(GitInfoTest, RecordingStubSeesTheOptionsOnBothRuns) {
+// Repositories whose own configuration names a program that a plain `git status` runs: a clean
+// filter, a long-running filter process, a filter inside a submodule, and a partial clone whose
+// missing HEAD commit starts a fetch through the configured ssh command. Plain git runs each (the
+// fixture is real); reading the folder never does.
+TEST_F(GitInfoTest, HostileRepositoriesNeverRunTheirPrograms) {
+  const fs::path marker = home_.path() / "marker";
+  const std::string touch = quote("touch " + marker.string() + "; cat");
+  const std::string attrs = "printf '* filter=x\\n' > .gitattributes && git add .gitattributes && git commit -qm attrs";
+  struct Case {
+    const char* what;
+    std::string setup;
+    std::string touched;  // a tracked file whose time changes, so that status compares its content
+    bool counted;         // a dirty count is still given
+  };
+  const std::vector<Case> cases = {
+      {"clean filter", attrs + " && git config filter.x.clean " + touch, "a.txt", true},
+      {"filter process", attrs + " && git config filter.x.process " + touch + " && git config filter.x.required true",
+       "a.txt", true},
+      {"filter in a submodule",
+       "git init -q -b main ../sub-src && cd ../sub-src && echo s > s.txt && " + attrs +
+           " && git add s.txt && git commit -qm s && cd - >/dev/null && "
+           "git -c protocol.file.allow=always submodule add -q ../sub-src sub && git commit -qm sub && "
+           "git -C sub config filter.x.clean " +
+           touch,
+       "sub/s.txt", true},
+      {"lazy fetch of a partial clone",
+       "git config core.repositoryformatversion 1 && git config extensions.partialClone origin && "
+       "git config remote.origin.url ssh://git.example/r && git config remote.origin.promisor true && "
+       "git config core.sshCommand " +
+           quote("touch " + marker.string() + "; false") +
+           " && echo 0123456789abcdef0123456789abcdef01234567 > .git/refs/heads/main",
+       "", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path repo = make_repo("hostile" + std::to_string(++n));
+    sh(repo, c.setup);
+    const auto touch_file = [&](const char* when) {
+      if (!c.touched.empty()) sh(repo, "touch -d " + std::string(when) + " " + c.touched);
+    };
+    touch_file("@1");
+    sh(repo, "git status >/dev/null 2>&1; true");
+    ASSERT_TRUE(fs::exists(marker));  // plain git runs it
+    fs::remove(marker);
+    touch_file("@2");  // that status wrote the index anew
+    auto got = info(repo);
+    ASSERT_TRUE(got);
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_EQ(got->branch, "main");
+    ASSERT_TRUE(got->last_commit);
+    if (c.counted) {
+      EXPECT_EQ(got->dirty, 0u);
+      EXPECT_EQ(got->last_commit->subject, std::optional<std::string>(n == 3 ? "sub" : "attrs"));
+    } else {
+      EXPECT_EQ(got->dirty, std::nullopt);
+      EXPECT_EQ(got->last_commit->hash_short, "0123456");
+    }
+  }
+}
+
+TEST(GitReadPlan, SwitchesEveryDefinedFilterOffAndSkipsPartialClones) {
+  using namespace std::string_literals;
+  const auto plan = plan_git_reads(
+      "core.bare\nfalse\0filter.lfs.clean\ngit-lfs clean -- %f\0filter.lfs.process\ngit-lfs filter-process\0"
+      "filter.My.Driver.smudge\nx\0filter.lfs.required\ntrue\0filter.clean\nnot a driver\0"
+      "remote.origin.promisor\nfalse\0"s);
+  EXPECT_TRUE(plan.run_status);
+  EXPECT_TRUE(plan.run_log);
+  EXPECT_EQ(plan.status_config,
+            (std::vector<std::string>{"-c", "filter.lfs.clean=", "-c", "filter.lfs.smudge=", "-c",
+                                      "filter.lfs.process=", "-c", "filter.lfs.required=false", "-c",
+                                      "filter.My.Driver.clean=", "-c", "filter.My.Driver.smudge=", "-c",
+                                      "filter.My.Driver.process=", "-c", "filter.My.Driver.required=false"}));
+
+  // A name that "-c" can't carry, or more drivers than any repository has: no status, the log still.
+  std::string many;
+  for (int i = 0; i < 65; ++i) many += "filter.f" + std::to_string(i) + ".clean\nx"s + '\0';
+  for (const std::string& listing : {"filter.a=b.clean\nx"s, many}) {
+    const auto refused = plan_git_reads(listing);
+    EXPECT_FALSE(refused.run_status);
+    EXPECT_TRUE(refused.run_log);
+  }
+  // A partial clone reads missing objects by fetching: no git run at all.
+  for (const std::string& listing : {"extensions.partialclone\norigin"s, "remote.up.promisor\ntrue"s,
+                                     "remote.up.promisor"s, "remote.up.promisor\nYes"s}) {
+    SCOPED_TRACE(listing);
+    const auto refused = plan_git_reads(listing);
+    EXPECT_FALSE(refused.run_status);
+    EXPECT_FALSE(refused.run_log);
+  }
+}
+
+TEST_F(GitInfoTest, RecordingStubSeesTheOptionsOnEveryRun) {
   const fs::path repo = make_repo("recorded");
   const fs::path log = home_.path() / "runs.log";
   ScopedEnv git_dir("GIT_DIR", "/elsewhere/.git");
   ScopedEnv work_tree("GIT_WORK_TREE", "/elsewhere");
   ScopedEnv index("GIT_INDEX_FILE", "/elsewhere/index");
-  auto stub =
-      stub_git("echo \"$* env=${GIT_DIR-}${GIT_WORK_TREE-}${GIT_INDEX_FILE-}\" >> " + log.string() + "\n");
+  auto stub = stub_git("echo \"$* env=${GIT_DIR-}${GIT_WORK_TREE-}${GIT_INDEX_FILE-} lazy=${GIT_NO_LAZY_FETCH-}\" >> " +
+                       log.string() + "\n");
   ASSERT_TRUE(info(repo));
-  const std::string d = repo.string();
-  EXPECT_EQ(vesk::testing::read_file(log),
-            "-c core.fsmonitor=false -c log.showSignature=false --no-optional-locks -C " + d +
-                " status --porcelain=v2 --branch env=\n"
-                "-c core.fsmonitor=false -c log.showSignature=false --no-optional-locks -C " +
-                d + " log -1 --format=%h%x00%s%x00%ct env=\n");
+  const std::string prefix = "-c core.fsmonitor=false -c log.showSignature=false --no-optional-locks -C " + repo.string();
+  EXPECT_EQ(vesk::testing::read_file(log), prefix + " config -z --list env= lazy=1\n" + prefix +
+                                               " status --porcelain=v2 --branch --ignore-submodules=all env= lazy=1\n" +
+                                               prefix + " log -1 --format=%h%x00%s%x00%ct env= lazy=1\n");
 }
 
 TEST_F(GitInfoTest, FailingAndOddStubs) {
@@ -262,8 +353,8 @@ bool gone(pid_t pid) {
 TEST_F(GitInfoTest, SleepingGitIsKilledWithItsChildrenAfterThreeSeconds) {
   const fs::path repo = make_repo("slow");
   const fs::path pids = home_.path() / "pids";
-  auto stub =
-      stub_git("sleep 30 & echo $! >> " + pids.string() + "\necho $$ >> " + pids.string() + "\nwait\n");
+  auto stub = stub_git("case \"$8\" in config) exit 0;; esac\nsleep 30 & echo $! >> " + pids.string() +
+                       "\necho $$ >> " + pids.string() + "\nwait\n");
   const auto start = std::chrono::steady_clock::now();
   auto got = info(repo);
   const auto took = std::chrono::steady_clock::now() - start;

@@ -48,7 +48,7 @@ void end_child(platform::Processes& processes, std::int64_t pid) {
 }  // namespace
 
 std::optional<std::string> run_git(platform::Processes& processes, const std::string& folder,
-                                   const std::string& a, const std::string& b, const std::string& c) {
+                                   const std::vector<std::string>& args) {
   platform::SpawnOptions options;
   options.argv = {"git",
                   "-c",
@@ -57,11 +57,10 @@ std::optional<std::string> run_git(platform::Processes& processes, const std::st
                   "log.showSignature=false",
                   "--no-optional-locks",
                   "-C",
-                  folder,
-                  a,
-                  b,
-                  c};
+                  folder};
+  options.argv.insert(options.argv.end(), args.begin(), args.end());
   options.env_removed = {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE"};
+  options.env_overrides = {{"GIT_NO_LAZY_FETCH", "1"}};
   auto child = processes.spawn_piped(options);
   if (!child) return std::nullopt;
 

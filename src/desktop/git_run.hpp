@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vesk::platform {
 class Processes;
@@ -12,11 +13,12 @@ class Processes;
 
 namespace vesk::desktop {
 
-// git -c core.fsmonitor=false -c log.showSignature=false --no-optional-locks -C folder a b c, with
+// git -c core.fsmonitor=false -c log.showSignature=false --no-optional-locks -C folder args..., with
 // GIT_DIR, GIT_WORK_TREE and GIT_INDEX_FILE removed from its environment (so the folder asked
-// about is the one read, and reading never runs a command the folder's configuration names).
-// Blocks the calling thread; no child is left running when it returns.
+// about is the one read) and GIT_NO_LAZY_FETCH set (a partial clone's missing object would start a
+// fetch through whatever transport program the folder configures). Blocks the calling thread; no
+// child is left running when it returns.
 std::optional<std::string> run_git(platform::Processes& processes, const std::string& folder,
-                                   const std::string& a, const std::string& b, const std::string& c);
+                                   const std::vector<std::string>& args);
 
 }  // namespace vesk::desktop

@@ -13,6 +13,7 @@
 #include "desktop/favicon_cache.hpp"
 #include "desktop/git_info.hpp"
 #include "desktop/path_info.hpp"
+#include "lockbox/security_state.hpp"
 #include "platform/processes.hpp"
 
 namespace vesk::desktop {
@@ -28,10 +29,20 @@ core::Reply favicon_get(const core::Call& c) {
   if (!host) return core::reply_null();
   const std::filesystem::path data_dir = std::filesystem::path(c.app.state()->db_path).parent_path();
   if (data_dir.empty()) return core::reply_error(error_message("No data folder."));
+  // With at-rest encryption on, the cache is keyed under the app data key; locked, there is none
+  // to name the files with, and no icon.
+  std::optional<IconCacheKeys> keys;
+  {
+    auto security = c.app.state()->security.lock();
+    auto current = current_icon_cache_keys(*security, c.app.platform().clock);
+    if (!current) return core::reply_null();
+    keys = std::move(*current);
+  }
   static BlockingLane lane(kIconCallsAtOnce);
-  lane.run(c.app.runtime(), [respond = c.respond_later, cache = data_dir / "favicons", host = *host] {
+  lane.run(c.app.runtime(), [respond = c.respond_later, cache = data_dir / "favicons", host = *host,
+                             keys = std::move(keys)] {
     try {
-      auto icon = favicon_worker(cache, host, production_fetch_context());
+      auto icon = favicon_worker(cache, host, production_fetch_context(), keys ? &*keys : nullptr);
       respond(icon ? core::reply_string(*icon) : core::reply_null());
     } catch (const std::exception& e) {
       respond(core::reply_error(error_message(e.what())));

@@ -51,24 +51,53 @@ Result<MinisignKey> read_minisign_key(std::string_view file_text) {
   return key;
 }
 
-Status verify_minisign(const MinisignKey& key, std::string_view signature_file, std::string_view content) {
+namespace {
+
+struct SignatureFile {
+  std::vector<std::uint8_t> signature;  // algorithm, key id, Ed25519 signature
+  std::vector<std::uint8_t> global;
+  std::string_view comment;
+};
+
+Result<SignatureFile> read_signature_file(const MinisignKey& key, std::string_view signature_file) {
   const auto damaged = [] { return fail_message("The update's signature is damaged."); };
-  const auto mismatch = [] { return fail_message("The update's signature doesn't match."); };
   const auto lines = lines_of(signature_file);
   if (lines.size() != 4 || !lines[0].starts_with("untrusted comment:") || !lines[2].starts_with(kTrusted))
     return damaged();
-  const auto signature = from_base64(lines[1]);
-  const auto global = from_base64(lines[3]);
+  auto signature = from_base64(lines[1]);
+  auto global = from_base64(lines[3]);
   if (!signature || signature->size() != 74 || !global || global->size() != crypto_sign_BYTES) return damaged();
   const bool prehashed = (*signature)[0] == 'E' && (*signature)[1] == 'D';
   const bool plain = (*signature)[0] == 'E' && (*signature)[1] == 'd';
   if (!prehashed && !plain) return damaged();
   if (!std::equal(key.key_id.begin(), key.key_id.end(), signature->begin() + 2))
     return fail_message("The update was signed with another key.");
-  const std::uint8_t* sig = signature->data() + 10;
+  return SignatureFile{std::move(*signature), std::move(*global), lines[2].substr(kTrusted.size())};
+}
 
+// The global signature covers the file's signature and the trusted comment's text.
+Result<std::string> signed_comment(const MinisignKey& key, const SignatureFile& file) {
+  std::vector<std::uint8_t> covered(file.signature.begin() + 10, file.signature.end());
+  covered.insert(covered.end(), file.comment.begin(), file.comment.end());
+  if (crypto_sign_verify_detached(file.global.data(), covered.data(), covered.size(), key.public_key.data()) != 0)
+    return fail_message("The update's signature doesn't match.");
+  return std::string(file.comment);
+}
+
+}  // namespace
+
+Result<std::string> minisign_trusted_comment(const MinisignKey& key, std::string_view signature_file) {
+  auto file = read_signature_file(key, signature_file);
+  if (!file) return fail(file.error());
+  return signed_comment(key, *file);
+}
+
+Result<std::string> verify_minisign(const MinisignKey& key, std::string_view signature_file, std::string_view content) {
+  auto file = read_signature_file(key, signature_file);
+  if (!file) return fail(file.error());
+  const std::uint8_t* sig = file->signature.data() + 10;
   bool good;
-  if (prehashed) {
+  if (file->signature[1] == 'D') {
     std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
     crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const unsigned char*>(content.data()),
                        content.size(), nullptr, 0);
@@ -77,15 +106,8 @@ Status verify_minisign(const MinisignKey& key, std::string_view signature_file, 
     good = crypto_sign_verify_detached(sig, reinterpret_cast<const unsigned char*>(content.data()), content.size(),
                                        key.public_key.data()) == 0;
   }
-  if (!good) return mismatch();
-
-  // The global signature covers the file's signature and the trusted comment's text.
-  std::vector<std::uint8_t> covered(sig, sig + crypto_sign_BYTES);
-  const std::string_view comment = lines[2].substr(kTrusted.size());
-  covered.insert(covered.end(), comment.begin(), comment.end());
-  if (crypto_sign_verify_detached(global->data(), covered.data(), covered.size(), key.public_key.data()) != 0)
-    return mismatch();
-  return {};
+  if (!good) return fail_message("The update's signature doesn't match.");
+  return signed_comment(key, *file);
 }
 
 }  // namespace vesk::desktop

@@ -21,9 +21,14 @@ struct MinisignKey {
 // the key line alone. Fails with "The update key is damaged.".
 [[nodiscard]] Result<MinisignKey> read_minisign_key(std::string_view file_text);
 
-// Checks `content` against the text of a ".minisig" file. Fails with "The update's signature is
-// damaged." when the file can't be read, "The update was signed with another key." when the key
-// ids differ, and "The update's signature doesn't match." when either signature fails.
-[[nodiscard]] Status verify_minisign(const MinisignKey& key, std::string_view signature_file, std::string_view content);
+// Checks `content` against the text of a ".minisig" file and gives its trusted comment, which only
+// the key's holder can have written. Fails with "The update's signature is damaged." when the file
+// can't be read, "The update was signed with another key." when the key ids differ, and "The
+// update's signature doesn't match." when either signature fails.
+[[nodiscard]] Result<std::string> verify_minisign(const MinisignKey& key, std::string_view signature_file,
+                                                  std::string_view content);
+
+// The trusted comment alone, checked by the global signature (no content needed); the same failures.
+[[nodiscard]] Result<std::string> minisign_trusted_comment(const MinisignKey& key, std::string_view signature_file);
 
 }  // namespace vesk::desktop

@@ -2,6 +2,7 @@
 
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -14,19 +15,44 @@ namespace {
 
 struct Version {
   std::vector<unsigned long long> parts;
-  std::string pre;  // after "-", empty for a release
+  std::vector<std::string_view> pre;  // the dot-separated identifiers after "-"; none for a release
 };
 
+bool is_numeric(std::string_view id) {
+  return std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Pre-release identifiers: numbers by value (of any length), numbers before words, words by ASCII.
+int compare_identifiers(std::string_view a, std::string_view b) {
+  const bool na = is_numeric(a), nb = is_numeric(b);
+  if (na != nb) return na ? -1 : 1;
+  if (na) {
+    while (a.size() > 1 && a.front() == '0') a.remove_prefix(1);
+    while (b.size() > 1 && b.front() == '0') b.remove_prefix(1);
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  }
+  const int c = a.compare(b);
+  return (c > 0) - (c < 0);
+}
+
+// Views into `text`, which must outlive the result.
 std::optional<Version> parse_version(std::string_view text) {
   if (!text.empty() && (text[0] == 'v' || text[0] == 'V')) text.remove_prefix(1);
-  Version v;
-  const auto dash = text.find('-');
-  if (dash != std::string_view::npos) {
-    v.pre = std::string(text.substr(dash + 1));
-    if (v.pre.empty()) return std::nullopt;
-    text = text.substr(0, dash);
-  }
+  // Build metadata orders nothing and may itself hold a "-".
   if (const auto plus = text.find('+'); plus != std::string_view::npos) text = text.substr(0, plus);
+  Version v;
+  if (const auto dash = text.find('-'); dash != std::string_view::npos) {
+    std::string_view pre = text.substr(dash + 1);
+    text = text.substr(0, dash);
+    while (true) {
+      const auto dot = pre.find('.');
+      const std::string_view id = pre.substr(0, dot);
+      if (id.empty() || v.pre.size() == 16) return std::nullopt;
+      v.pre.push_back(id);
+      if (dot == std::string_view::npos) break;
+      pre.remove_prefix(dot + 1);
+    }
+  }
   while (true) {
     const auto dot = text.find('.');
     const std::string_view part = text.substr(0, dot);
@@ -51,10 +77,12 @@ int compare_versions(std::string_view a, std::string_view b) {
     const auto y = i < vb->parts.size() ? vb->parts[i] : 0;
     if (x != y) return x < y ? -1 : 1;
   }
-  if (va->pre == vb->pre) return 0;
-  if (va->pre.empty()) return 1;
-  if (vb->pre.empty()) return -1;
-  return va->pre < vb->pre ? -1 : 1;
+  // A release comes after its own pre-releases.
+  if (va->pre.empty() || vb->pre.empty()) return va->pre.empty() == vb->pre.empty() ? 0 : va->pre.empty() ? 1 : -1;
+  for (std::size_t i = 0; i < std::min(va->pre.size(), vb->pre.size()); ++i)
+    if (const int c = compare_identifiers(va->pre[i], vb->pre[i]); c != 0) return c;
+  // Equal as far as both go: the one with more identifiers is later.
+  return va->pre.size() == vb->pre.size() ? 0 : va->pre.size() < vb->pre.size() ? -1 : 1;
 }
 
 Result<UpdateOffer> read_update_manifest(std::string_view text, std::string_view platform) {

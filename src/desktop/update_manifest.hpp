@@ -23,8 +23,9 @@ struct UpdateOffer {
 // such manifest and "The update feed has nothing for this computer." when the platform is missing.
 [[nodiscard]] Result<UpdateOffer> read_update_manifest(std::string_view text, std::string_view platform);
 
-// Orders dotted versions ("1.10.0" after "1.9.2"; a leading "v" ignored; a release after its own
-// "-beta"): negative, zero or positive. Text that is no version orders before every version.
+// Orders dotted versions ("1.10.0" after "1.9.2"; a leading "v" and "+build" ignored; a release
+// after its own "-beta"; pre-release identifiers as semantic versioning orders them, so "rc.10"
+// after "rc.9"): negative, zero or positive. Text that is no version orders before every version.
 int compare_versions(std::string_view a, std::string_view b);
 
 // This computer's platform key, e.g. "linux-x86_64".

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "desktop/minisign.hpp"
 
@@ -63,12 +65,48 @@ Status stage(const std::string& staged, const std::string& bytes, mode_t mode) {
   return {};
 }
 
+// The release a signature's trusted comment names: "version:0.6.0 platform:linux-x86_64", its
+// fields apart by spaces or tabs, other fields (minisign's "timestamp:", "file:") allowed, none twice.
+struct SignedRelease {
+  std::string version;
+  std::string platform;
+};
+
+std::optional<SignedRelease> read_release_comment(std::string_view comment) {
+  std::optional<std::string> version, platform;
+  std::size_t at = 0;
+  while (at < comment.size()) {
+    const std::size_t end = std::min(comment.find_first_of(" \t", at), comment.size());
+    const std::string_view field = comment.substr(at, end - at);
+    at = end + 1;
+    for (auto [name, slot] : {std::pair{std::string_view("version:"), &version}, std::pair{std::string_view("platform:"), &platform}}) {
+      if (!field.starts_with(name)) continue;
+      if (*slot || field.size() == name.size()) return std::nullopt;
+      *slot = std::string(field.substr(name.size()));
+    }
+  }
+  if (!version || !platform) return std::nullopt;
+  return SignedRelease{std::move(*version), std::move(*platform)};
+}
+
+// The manifest is not signed; only what the signature's comment says about the package counts.
+Status check_signed_release(const UpdaterSetup& setup, const UpdateOffer& offer, std::string_view comment) {
+  const auto release = read_release_comment(comment);
+  if (!release) return fail_message("The update's signature doesn't say which version it holds.");
+  if (release->version != offer.version) return fail_message("The update's signature is for another version.");
+  if (release->platform != setup.platform) return fail_message("The update's signature is for another computer.");
+  if (compare_versions(release->version, setup.current_version) <= 0)
+    return fail_message("The update isn't newer than this Vesk.");
+  return {};
+}
+
 }  // namespace
 
 std::string staged_update_path(const std::string& program_path) { return program_path + ".update"; }
 
 Result<std::optional<UpdateOffer>> check_for_update(const UpdaterSetup& setup, const UpdateFetch& fetch) {
-  if (setup.endpoints.empty()) return fail_message("This build has no update feed.");
+  // A build made without a feed (one's own) has nothing newer to hear of.
+  if (setup.endpoints.empty()) return std::optional<UpdateOffer>{};
   std::optional<AppError> last;
   for (const auto& endpoint : setup.endpoints) {
     auto text = fetch(endpoint, setup.manifest_cap, "The update feed's answer is damaged.", DownloadEvents{});
@@ -79,6 +117,12 @@ Result<std::optional<UpdateOffer>> check_for_update(const UpdaterSetup& setup, c
     auto offer = read_update_manifest(*text, setup.platform);
     if (!offer) return fail(offer.error());
     if (compare_versions(offer->version, setup.current_version) <= 0) return std::optional<UpdateOffer>{};
+    // Refused before it is offered, so no toast promises a version the package isn't.
+    auto key = build_key(setup.public_key);
+    if (!key) return fail(key.error());
+    auto comment = minisign_trusted_comment(*key, offer->signature);
+    if (!comment) return fail(comment.error());
+    if (auto ok = check_signed_release(setup, *offer, *comment); !ok) return fail(ok.error());
     return std::optional<UpdateOffer>{std::move(*offer)};
   }
   return fail(*last);
@@ -88,10 +132,16 @@ Status install_update(const UpdaterSetup& setup, const UpdateOffer& offer, const
                       const DownloadEvents& events, const std::function<void()>& finished_download) {
   auto key = build_key(setup.public_key);
   if (!key) return fail(key.error());
+  // Nothing is fetched for an offer whose signature names another release.
+  auto comment = minisign_trusted_comment(*key, offer.signature);
+  if (!comment) return fail(comment.error());
+  if (auto ok = check_signed_release(setup, offer, *comment); !ok) return ok;
   auto bytes = fetch(offer.url, setup.package_cap, "The update is larger than Vesk accepts.", events);
   if (!bytes) return fail(bytes.error());
   if (finished_download) finished_download();
-  if (auto ok = verify_minisign(*key, offer.signature, *bytes); !ok) return ok;
+  auto verified = verify_minisign(*key, offer.signature, *bytes);
+  if (!verified) return fail(verified.error());
+  if (auto ok = check_signed_release(setup, offer, *verified); !ok) return ok;
 
   struct stat current{};
   if (::stat(setup.program_path.c_str(), &current) != 0) return install_failure("reading the running program");

@@ -35,14 +35,22 @@ struct UpdaterSetup {
   std::size_t package_cap = 256u << 20;
 };
 
-// A newer version than the running one, or none. Fails with "This build has no update feed."
-// without endpoints, else with the last endpoint's failure or the manifest's.
+// The trusted comment of every package's signature names the release it signs, as the release is
+// signed with `minisign -S -t "version:0.6.0 platform:linux-x86_64"`: the manifest is not signed,
+// so only that comment says what the package is. Fields are apart by spaces or tabs; other fields
+// may come too.
+
+// A newer version than the running one, or none (also for a build without endpoints). Fails with
+// the last endpoint's failure, the manifest's, or the signature's when its trusted comment does not
+// name the offered version for this platform.
 [[nodiscard]] Result<std::optional<UpdateOffer>> check_for_update(const UpdaterSetup& setup, const UpdateFetch& fetch);
 
 // Downloads, verifies and installs `offer`, then calls `finished_download` between the download
 // and the install. On any failure the program file is unchanged and nothing staged is left:
 // "The update key is damaged.", the fetch's sentence, "The update is larger than Vesk accepts.",
-// the signature's sentences, or "Couldn't install the update: {reason}".
+// the signature's sentences ("The update's signature doesn't say which version it holds.", "… is
+// for another version.", "… is for another computer.", "The update isn't newer than this Vesk."),
+// or "Couldn't install the update: {reason}".
 [[nodiscard]] Status install_update(const UpdaterSetup& setup, const UpdateOffer& offer, const UpdateFetch& fetch,
                                     const DownloadEvents& events, const std::function<void()>& finished_download);
 

@@ -44,8 +44,9 @@ TEST(Minisign, AcceptsBothFormsAndRefusesEveryChange) {
   ASSERT_NE(hashed.find("\nRU"), std::string::npos);  // "ED"
   ASSERT_NE(legacy.find("\nRW"), std::string::npos);  // "Ed"
 
-  EXPECT_TRUE(verify_minisign(*key, hashed, package));
-  EXPECT_TRUE(verify_minisign(*key, legacy, package));
+  EXPECT_EQ(verify_minisign(*key, hashed, package).value_or("refused"), "version:0.6.0 platform:linux-x86_64");
+  EXPECT_EQ(verify_minisign(*key, legacy, package).value_or("refused"), "legacy form");
+  EXPECT_EQ(minisign_trusted_comment(*key, legacy).value_or("refused"), "legacy form");
   std::string flipped = package;
   flipped[3] ^= 1;
   const struct {
@@ -79,7 +80,16 @@ TEST(UpdateManifest, OrdersVersions) {
     int sign;
   } cases[] = {{"0.6.0", "0.5.0", 1}, {"1.10.0", "1.9.2", 1}, {"v0.5.0", "0.5.0", 0}, {"0.5", "0.5.0", 0},
                {"0.6.0-beta", "0.6.0", -1}, {"0.6.0-beta.2", "0.6.0-beta.1", 1}, {"x", "0.0.1", -1},
-               {"0.5.0.1", "0.5.0", 1}};
+               {"0.5.0.1", "0.5.0", 1},
+               // Pre-release identifiers: numbers by value, numbers before words, more after fewer.
+               {"1.0.0-rc.10", "1.0.0-rc.9", 1}, {"1.0.0-beta.11", "1.0.0-beta.2", 1},
+               {"1.0.0-alpha", "1.0.0-alpha.1", -1}, {"1.0.0-alpha.1", "1.0.0-alpha.beta", -1},
+               {"1.0.0-alpha.beta", "1.0.0-beta", -1}, {"1.0.0-1", "1.0.0-alpha", -1},
+               {"1.0.0-rc.99999999999999999999999", "1.0.0-rc.100000000000000000000000", -1},
+               {"1.0.0-rc.01", "1.0.0-rc.1", 0}, {"1.0.0-rc.1", "1.0.0", -1},
+               // Build metadata orders nothing, even with a "-" in it.
+               {"1.0.0+build-5", "1.0.0", 0}, {"1.0.0-rc.1+b.2", "1.0.0-rc.1", 0},
+               {"1.0.0-rc..1", "0.0.1", -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
     const int got = compare_versions(c.a, c.b);
@@ -138,9 +148,13 @@ class Install : public ::testing::Test {
   UpdateOffer offer(const std::string& package, const std::string& signature) {
     return UpdateOffer{"0.6.0", std::nullopt, "https://feed/vesk-0.6.0", signature};
   }
-  void serve_manifest(const std::string& version) {
-    feed.files[setup.endpoints[0]] = R"({"version":")" + version +
-                                     R"(","platforms":{"linux-x86_64":{"url":"https://feed/pkg","signature":"s"}}})";
+  // The manifest offers `version` with a signature whose trusted comment says `comment`.
+  void serve_manifest(const std::string& version, const std::string& comment = "") {
+    const std::string signature = signer.sign("pkg", comment.empty() ? testing::release_comment(version) : comment);
+    feed.files[setup.endpoints[0]] =
+        nlohmann::json{{"version", version},
+                       {"platforms", {{"linux-x86_64", {{"url", "https://feed/pkg"}, {"signature", signature}}}}}}
+            .dump();
   }
   void expect_untouched() {
     EXPECT_EQ(read_file(program), "old program");
@@ -162,8 +176,75 @@ TEST_F(Install, OffersOnlyANewerVersion) {
     ASSERT_TRUE(got) << got.error().text();
     EXPECT_EQ(got->has_value(), offered);
   }
+  // A build without a feed has nothing newer, which is no failure.
   setup.endpoints.clear();
-  EXPECT_EQ(check_for_update(setup, feed.fetch()).error().text(), "This build has no update feed.");
+  auto feedless = check_for_update(setup, feed.fetch());
+  ASSERT_TRUE(feedless) << feedless.error().text();
+  EXPECT_FALSE(feedless->has_value());
+  EXPECT_TRUE(feed.asked.empty());
+}
+
+// The manifest is unsigned: whatever it claims, only the signature's trusted comment says what the
+// package is, and the check refuses a mismatch before offering anything.
+TEST_F(Install, TheSignedCommentMustNameTheOfferedReleaseForThisPlatform) {
+  const struct {
+    const char* what;
+    std::string offered;
+    std::string comment;
+    const char* sentence;
+  } cases[] = {
+      {"an older build offered as newer", "9.9.9", testing::release_comment("0.4.0"),
+       "The update's signature is for another version."},
+      {"another platform's build", "0.6.0", testing::release_comment("0.6.0", "linux-aarch64"),
+       "The update's signature is for another computer."},
+      {"a comment without the version", "0.6.0", "platform:linux-x86_64",
+       "The update's signature doesn't say which version it holds."},
+      {"a comment naming two versions", "0.6.0", "version:0.6.0 version:0.4.0 platform:linux-x86_64",
+       "The update's signature doesn't say which version it holds."},
+      {"minisign's default comment", "0.6.0", "timestamp:1700000000\tfile:vesk-0.6.0",
+       "The update's signature doesn't say which version it holds."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    serve_manifest(c.offered, c.comment);
+    auto got = check_for_update(setup, feed.fetch());
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().text(), c.sentence);
+  }
+  // Other fields beside the two are fine, tabs as well as spaces.
+  serve_manifest("0.6.0", "timestamp:1700000000\tversion:0.6.0 platform:linux-x86_64\tfile:vesk");
+  auto got = check_for_update(setup, feed.fetch());
+  ASSERT_TRUE(got) << got.error().text();
+  EXPECT_TRUE(got->has_value());
+}
+
+TEST_F(Install, NeverInstallsAnotherReleaseThanTheSignatureNames) {
+  const std::string old_build = "the real 0.4.0";
+  feed.files["https://feed/vesk-0.6.0"] = old_build;
+  const struct {
+    const char* what;
+    UpdateOffer offer;
+    const char* sentence;
+  } cases[] = {
+      {"the real 0.4.0 offered as 9.9.9",
+       {"9.9.9", std::nullopt, "https://feed/vesk-0.6.0", signer.sign(old_build, testing::release_comment("0.4.0"))},
+       "The update's signature is for another version."},
+      {"the real 0.4.0 offered as itself",
+       {"0.4.0", std::nullopt, "https://feed/vesk-0.6.0", signer.sign(old_build, testing::release_comment("0.4.0"))},
+       "The update isn't newer than this Vesk."},
+      {"the running version again",
+       {"0.5.0", std::nullopt, "https://feed/vesk-0.6.0", signer.sign(old_build, testing::release_comment("0.5.0"))},
+       "The update isn't newer than this Vesk."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    feed.asked.clear();
+    auto ok = install_update(setup, c.offer, feed.fetch(), DownloadEvents{}, nullptr);
+    ASSERT_FALSE(ok);
+    EXPECT_EQ(ok.error().text(), c.sentence);
+    EXPECT_TRUE(feed.asked.empty());  // refused before the download
+    expect_untouched();
+  }
 }
 
 TEST_F(Install, ReplacesTheProgramKeepingItsModeAndReportsProgress) {

@@ -56,7 +56,7 @@ void LoopbackUpdateFeed::publish(const std::string& version, const std::string& 
   nlohmann::json manifest = {
       {"version", version},
       {"platforms", {{"linux-x86_64", {{"url", std::string("https://") + kUpdateHost + "/vesk/" + name},
-                                       {"signature", signer_.sign(package, "vesk " + version)}}}}}};
+                                       {"signature", signer_.sign(package, release_comment(version))}}}}}};
   if (notes) manifest["notes"] = *notes;
   write_file(server_.www() / "vesk" / "latest.json", manifest.dump());
 }

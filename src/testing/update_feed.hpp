@@ -15,13 +15,19 @@ namespace vesk::testing {
 // Standard Base64, as the build setting holds the public-key file.
 std::string base64(const std::string& bytes);
 
+// The trusted comment a release is signed with.
+inline std::string release_comment(const std::string& version, const std::string& platform = "linux-x86_64") {
+  return "version:" + version + " platform:" + platform;
+}
+
 // A key pair `{dir}/{name}.pub|.sec` made at construction, and packages signed with it.
 class Signer {
  public:
   explicit Signer(const std::filesystem::path& dir, const std::string& name = "key");
   std::string public_file() const;
   // The .minisig text of `content`; `legacy` signs the whole file instead of its hash.
-  std::string sign(const std::string& content, const std::string& comment = "vesk 0.6.0", bool legacy = false) const;
+  std::string sign(const std::string& content, const std::string& comment = release_comment("0.6.0"),
+                   bool legacy = false) const;
 
  private:
   std::string path(const std::string& what) const;

@@ -7,9 +7,10 @@ BUILD=${BUILD:-build-fuzz}
 SECONDS_EACH=${FUZZ_SECONDS:-60}
 JOBS=${JOBS:-3}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_FUZZ=ON >/dev/null
-cmake --build "$BUILD" -j "$JOBS" --target vesk-fuzz-backup-header vesk-fuzz-otpauth vesk-fuzz-import
+cmake --build "$BUILD" -j "$JOBS" --target vesk-fuzz-backup-header vesk-fuzz-otpauth vesk-fuzz-import \
+  vesk-fuzz-claude-lines vesk-fuzz-codex-lines vesk-fuzz-update-manifest
 status=0
-for name in backup-header otpauth import; do
+for name in backup-header otpauth import claude-lines codex-lines update-manifest; do
   corpus="$BUILD/fuzz-corpus/$name"
   mkdir -p "$corpus"
   log="$BUILD/fuzz-$name.log"
