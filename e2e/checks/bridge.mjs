@@ -1,17 +1,25 @@
 // Large replies: the bridge answers with a one-time token and the page reads the text from our
 // scheme; a second read, a wrong token and another origin get nothing.
 export async function run({ check, expect, until, exec, inPage, invoke, navigate }) {
-  let id = null;
+  let ids = [];
   await check("a reply over 1 MiB arrives whole through one fetch of our scheme", async () => {
-    // Non-ASCII on purpose: the fetched text is read as UTF-8.
-    const body = "Grüße ✓ ".repeat(140_000);
-    const made = await invoke("item_create", { input: { kind: "note", title: "Large reply", body } });
-    expect(made.ok, JSON.stringify(made).slice(0, 200));
-    id = made.ok.id;
-    const list = await invoke("items_list");
-    expect(Array.isArray(list.ok), JSON.stringify(list).slice(0, 200));
-    const got = list.ok.find((it) => it.id === id);
-    expect(got && got.body === body, `body of ${got ? got.body.length : "no"} characters, wanted ${body.length}`);
+    // Made and compared in the page, so only a small answer crosses the driver. Non-ASCII on
+    // purpose: the fetched text is read as UTF-8.
+    const got = await inPage(`async (ipc) => {
+      const ids = [];
+      for (let i = 0; i < 12; i++) {
+        const body = ("Grüße ✓ " + i + " ").repeat(10_000);
+        ids.push((await ipc.invoke('item_create', { input: { kind: 'note', title: 'Large reply ' + i, body } })).id);
+      }
+      const list = await ipc.invoke('items_list');
+      const whole = ids.every((id, i) => {
+        const it = list.find((x) => x.id === id);
+        return it && it.body === ("Grüße ✓ " + i + " ").repeat(10_000);
+      });
+      return { ids, whole, bytes: JSON.stringify(list).length };
+    }`);
+    expect(got.ok && got.ok.whole && got.ok.bytes > 1 << 20, JSON.stringify(got).slice(0, 300));
+    ids = got.ok.ids;
   });
 
   let token = null;
@@ -41,7 +49,7 @@ export async function run({ check, expect, until, exec, inPage, invoke, navigate
     await until("the bridge", () => exec("return !!window.__VESK_IPC__"), 5000);
   });
 
-  if (id) {
+  for (const id of ids) {
     await invoke("item_delete", { id });
     await invoke("bin_purge", { id });
   }
