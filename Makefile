@@ -42,16 +42,22 @@ test-ui:
 test-e2e:
 	@if [ -x e2e/run.sh ]; then e2e/run.sh $(BUILD); fi
 
+# Every benchmark runs, even after one misses a target; the run fails at the end if any did.
+BENCH_MISSED = $(CURDIR)/$(BUILD)-bench/missed-targets.txt
+BENCH_RUN = $(CURDIR)/bench/run_one.sh $(BENCH_MISSED)
+
 bench: setup
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESK_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
-	@for b in $(BUILD)-bench/bench/vesk-bench-*; do echo "== $$b"; $$b; done
-	BUILD=$(BUILD)-bench bench/compare-ccusage.sh
-	BUILD=$(BUILD)-bench bench/startup.sh
-	cd ui && node scripts/bench-notes.mjs
-	cd ui && node scripts/bench-palette.mjs
-	BUILD=$(BUILD)-bench bench/session_drawer.sh
-	BUILD=$(BUILD)-bench bench/interaction.sh
+	@rm -f $(BENCH_MISSED)
+	@for b in $(BUILD)-bench/bench/vesk-bench-*; do $(BENCH_RUN) $$b; done
+	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/compare-ccusage.sh
+	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/startup.sh
+	@cd ui && $(BENCH_RUN) node scripts/bench-notes.mjs
+	@cd ui && $(BENCH_RUN) node scripts/bench-palette.mjs
+	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/session_drawer.sh
+	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/interaction.sh
+	@if [ -s $(BENCH_MISSED) ]; then echo "missed a target or failed:"; sed 's/^/  /' $(BENCH_MISSED); exit 1; fi
 
 # Fuzz harnesses for the readers of outside files, FUZZ_SECONDS (default 60) each.
 fuzz: deps

@@ -208,6 +208,8 @@ async function main() {
     expect(outside.ok === "refused", JSON.stringify(outside));
   });
 
+  await (await import("./checks/bridge.mjs")).run({ check, expect, until, exec, inPage, invoke, navigate });
+
   await check("agent files are listed, saved only as loaded, and read back", async () => {
     const claudeHome = join(root, "home/.claude");
     mkdirSync(claudeHome, { recursive: true });

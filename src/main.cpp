@@ -49,6 +49,9 @@ int main() {
   // Every worker thread would get an allocator arena of its own, each keeping the freed text of
   // the large replies it built; two are plenty for a desktop program's commands.
   mallopt(M_ARENA_MAX, 2);
+  // A fixed threshold: buffers of 1 MiB or more (large replies) are mapped on their own and go
+  // back to the system when freed, instead of raising the threshold and staying in an arena.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   // The program reads no command-line options; a second launch hands over and ends.
   const std::string socket = platform::gtk::instance_socket_path();
   if (platform::gtk::SingleInstance::hand_over(socket)) return 0;

@@ -109,9 +109,10 @@ Result<Db> open_db(const std::string& path, std::int64_t now_ms) {
   auto prepare = [&]() -> Status {
     if (auto ok = db->exec("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA secure_delete = ON;"); !ok)
       return ok;
-    // The default 2 MB page cache makes every search read the text index from the file again; the
-    // mapping lets reads share the OS cache instead of copying it.
-    if (auto ok = db->exec("PRAGMA cache_size = -16384; PRAGMA mmap_size = 268435456;"); !ok) return ok;
+    // The default 2 MB page cache makes every search read the text index from the file again. No
+    // mapping: a mapped file counts in full towards the program's resident size once the item
+    // list has read it, while the cache stays bounded.
+    if (auto ok = db->exec("PRAGMA cache_size = -8192; PRAGMA mmap_size = 0;"); !ok) return ok;
     if (auto ok = db->exec(kSchema); !ok) return ok;
     if (auto ok = add_column_if_missing(*db, "deleted_at", "INTEGER NOT NULL DEFAULT 0"); !ok) return ok;
     if (auto ok = add_index_keys(*db); !ok) return ok;

@@ -11,6 +11,7 @@
 #include "platform/gtk/web_view.hpp"
 #include "desktop/update_service.hpp"
 #include "util/json.hpp"
+#include "util/secure_bytes.hpp"
 
 namespace vesk::platform::gtk {
 namespace {
@@ -18,8 +19,14 @@ namespace {
 using Json = nlohmann::json;
 using Respond = std::function<void(bool ok, std::string body)>;
 
-std::string reply_text(bool ok, const std::string& body) {
-  return ok ? "{\"ok\":true,\"value\":" + body + "}" : "{\"ok\":false,\"error\":" + body + "}";
+// One allocation of the final size; the body is wiped, since a large reply may hold secrets.
+std::string reply_text(bool ok, std::string& body) {
+  const std::string_view head = ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
+  std::string text;
+  text.reserve(head.size() + body.size() + 1);
+  text.append(head).append(body).push_back('}');
+  util::wipe(body.data(), body.size());
+  return text;
 }
 
 void fail(const Respond& respond, const std::string& sentence) { respond(false, util::json_quote(sentence)); }
@@ -57,9 +64,9 @@ void GtkShell::page_message(PageWindow& window, const std::string& message, void
   Respond respond = [this, pending](bool ok, std::string body) {
     std::string text = reply_text(ok, body);
     if (on_main_thread()) {
-      send_reply(pending, text);
+      send_reply(pending, std::move(text));
     } else {
-      post([pending, text = std::move(text)] { send_reply(pending, text); });
+      post([pending, text = std::move(text)]() mutable { send_reply(pending, std::move(text)); });
     }
   };
   auto parsed = util::parse_json(message, /*refuse_duplicate_keys=*/true);

@@ -81,7 +81,7 @@ void set_default_icon() {
 }  // namespace
 
 GtkShell::GtkShell(ShellOptions options) : options_(options), main_id_(std::this_thread::get_id()) {
-  register_app_scheme(options_.automation);
+  register_app_scheme(*this, options_.automation);
   set_default_icon();
   if (options_.automation) connect_automation(*this);
   hotkeys_ = std::make_unique<Hotkeys>([this](std::uint32_t id, bool pressed, std::uint32_t time) {

@@ -9,46 +9,97 @@
 
 #include "context/assets.hpp"
 #include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/held_replies.hpp"
 #include "platform/gtk/page_window.hpp"
 #include "util/json.hpp"
 
 namespace vesk::platform::gtk {
 
 constexpr const char* kAppPrefix = "vesk://app/";
+constexpr const char* kReplyPath = "/_reply/";
 constexpr std::size_t kLargeReply = 1 << 20;
+// An unfetched reply (its page reloaded meanwhile) is dropped after this.
+constexpr guint kHeldSeconds = 60;
 
 struct PendingReply {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
+  std::string label;
 };
 
 bool is_app_uri(const char* uri) { return uri != nullptr && g_str_has_prefix(uri, kAppPrefix); }
 
 namespace {
 
-void serve(WebKitURISchemeRequest* request, gpointer) {
-  const char* uri = webkit_uri_scheme_request_get_uri(request);
-  context::AssetResponse response;
-  if (is_app_uri(uri)) {
-    response = context::serve_asset(webkit_uri_scheme_request_get_path(request));
-  } else {
-    response = context::AssetResponse{404, "text/plain", "Not found", {}};
-  }
-  GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
+// Large replies travel as the body of a response of our scheme: the script-message reply would
+// be copied and converted to a JavaScript string several times over in both processes.
+HeldReplies& held_replies() {
+  static HeldReplies replies;  // main thread only
+  return replies;
+}
+
+void finish(WebKitURISchemeRequest* request, int status, const std::string& content_type, GBytes* bytes,
+            const std::vector<std::pair<std::string, std::string>>& extra) {
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, static_cast<gint64>(response.body.size()));
-  webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);
+  WebKitURISchemeResponse* answer =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  webkit_uri_scheme_response_set_status(answer, static_cast<guint>(status), nullptr);
   // Setting the headers replaces the response's content type, and with nosniff WebKit drops a
   // style sheet that has none: the type goes into the headers too, and is set again after them.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_replace(headers, "Content-Type", response.content_type.c_str());
-  for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+  soup_message_headers_replace(headers, "Content-Type", content_type.c_str());
+  for (const auto& [name, value] : extra) soup_message_headers_append(headers, name.c_str(), value.c_str());
   webkit_uri_scheme_response_set_http_headers(answer, headers);
-  webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
+  webkit_uri_scheme_response_set_content_type(answer, content_type.c_str());
   webkit_uri_scheme_request_finish_with_response(request, answer);
   g_object_unref(answer);
   g_object_unref(stream);
+}
+
+void finish_asset(WebKitURISchemeRequest* request, const context::AssetResponse& response) {
+  GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
+  finish(request, response.status, response.content_type, bytes, response.headers);
   g_bytes_unref(bytes);
+}
+
+// Only a GET from the page of the window the reply answers, on our origin, with the reply's
+// token, and only once.
+void serve_reply(WebKitURISchemeRequest* request, GtkShell& shell, std::string_view token) {
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  PageWindow* window = view != nullptr ? shell.find_by_view(view) : nullptr;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  std::unique_ptr<HeldText> text;
+  if (window != nullptr && is_app_uri(webkit_web_view_get_uri(view)) && method != nullptr &&
+      std::strcmp(method, "GET") == 0)
+    text = held_replies().take(window->label, token);
+  if (!text) {
+    finish_asset(request, context::AssetResponse{404, "text/plain", "Not found", {}});
+    return;
+  }
+  HeldText* raw = text.release();
+  GBytes* bytes = g_bytes_new_with_free_func(raw->text.data(), raw->text.size(),
+                                             +[](gpointer data) {
+                                               delete static_cast<HeldText*>(data);
+                                               malloc_trim(0);
+                                             },
+                                             raw);
+  finish(request, 200, "application/json", bytes,
+         {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
+  g_bytes_unref(bytes);
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer data) {
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  if (!is_app_uri(uri)) {
+    finish_asset(request, context::AssetResponse{404, "text/plain", "Not found", {}});
+    return;
+  }
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  if (path != nullptr && g_str_has_prefix(path, kReplyPath)) {
+    serve_reply(request, *static_cast<GtkShell*>(data), path + std::strlen(kReplyPath));
+    return;
+  }
+  finish_asset(request, context::serve_asset(path));
 }
 
 gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
@@ -86,7 +137,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   }
   char* json = jsc_value_to_json(value, 0);
   auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
-                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
+                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), window->label};
   window->shell->page_message(*window, json != nullptr ? json : "", pending);
   g_free(json);
   return TRUE;
@@ -112,23 +163,31 @@ Navigation decide_navigation(std::string_view uri, bool in_view, bool link_click
   return link_click && outside ? Navigation::OpenOutside : Navigation::Ignore;
 }
 
-void send_reply(PendingReply* pending, const std::string& text) {
-  // Pure ASCII keeps the engine's copies of a large reply in one byte a character.
-  const std::string ascii = text.size() >= kLargeReply ? util::json_ascii(text) : std::string();
-  JSCValue* value = jsc_value_new_string(pending->context, ascii.empty() ? text.c_str() : ascii.c_str());
+void send_reply(PendingReply* pending, std::string text) {
+  std::string small;
+  if (text.size() >= kLargeReply) {
+    // The page fetches the text itself (see `ipc_script`); the message carries only the token.
+    const std::string token = held_replies().hold(pending->label, std::move(text));
+    small = "{\"fetch\":\"" + token + "\"}";
+    g_timeout_add_seconds_full(
+        G_PRIORITY_DEFAULT, kHeldSeconds,
+        +[](gpointer data) -> gboolean {
+          if (held_replies().drop(*static_cast<std::string*>(data))) malloc_trim(0);
+          return G_SOURCE_REMOVE;
+        },
+        new std::string(token), +[](gpointer data) { delete static_cast<std::string*>(data); });
+  }
+  JSCValue* value = jsc_value_new_string(pending->context, small.empty() ? text.c_str() : small.c_str());
   webkit_script_message_reply_return_value(pending->reply, value);
   g_object_unref(value);
   webkit_script_message_reply_unref(pending->reply);
   g_object_unref(pending->context);
   delete pending;
-  // A large reply (the item list) leaves its copies freed in the allocator's arenas: hand the
-  // pages back, or the process keeps the peak for good.
-  if (text.size() >= kLargeReply) malloc_trim(0);
 }
 
-void register_app_scheme(bool automation) {
+void register_app_scheme(GtkShell& shell, bool automation) {
   WebKitWebContext* context = webkit_web_context_get_default();
-  webkit_web_context_register_uri_scheme(context, "vesk", serve, nullptr, nullptr);
+  webkit_web_context_register_uri_scheme(context, "vesk", serve, &shell, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "vesk");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "vesk");
@@ -188,12 +247,21 @@ std::string ipc_script(const std::string& label) {
          "  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vesk;\n"
          "  if (!handler) return;\n"
          "  const post = handler.postMessage.bind(handler);\n"
+         "  const fetchReply = window.fetch.bind(window);\n"
          "  const listeners = new Map();\n"
+         "  const settle = (reply) => {\n"
+         "    if (reply.ok) return reply.value;\n"
+         "    throw reply.error;\n"
+         "  };\n"
+         "  // A large reply comes as a token: its text is read once from our scheme.\n"
+         "  const fetched = (token) =>\n"
+         "    fetchReply('vesk://app/_reply/' + token, { cache: 'no-store' }).then(\n"
+         "      (response) => (response.ok ? response.json() : Promise.reject(new Error('reply ' + response.status))),\n"
+         "    ).then(settle, (error) => { throw String(error && error.message ? error.message : error); });\n"
          "  const call = (kind, name, args) =>\n"
          "    post({ kind, name: String(name), args: JSON.stringify(args === undefined ? {} : args) }).then((text) => {\n"
          "      const reply = JSON.parse(text);\n"
-         "      if (reply.ok) return reply.value;\n"
-         "      throw reply.error;\n"
+         "      return typeof reply.fetch === 'string' ? fetched(reply.fetch) : settle(reply);\n"
          "    });\n"
          "  const ipc = Object.freeze({\n"
          "    label: " + util::json_quote(label) + ",\n"

@@ -20,19 +20,22 @@ bool is_app_uri(const char* uri);
 enum class Navigation { Load, OpenOutside, Ignore };
 Navigation decide_navigation(std::string_view uri, bool in_view, bool link_click, bool automation);
 
-// Registers the scheme on the default context, secure and CORS-enabled; once per process.
-void register_app_scheme(bool automation);
-
 class GtkShell;
+// Registers the scheme on the default context, secure and CORS-enabled; once per process. It
+// serves the embedded assets and the large replies held for `shell`'s windows.
+void register_app_scheme(GtkShell& shell, bool automation);
+
 // With automation on, WebKitWebDriver's session gets the shell's automation view.
 void connect_automation(GtkShell& shell);
 
 // A view for `window` that loads "vesk://app/" + `page`.
 WebKitWebView* create_page_view(PageWindow& window, const std::string& page, bool automation, bool transparent);
 
-// A page message waiting for its answer. `send_reply` answers (main thread) and frees it.
+// A page message waiting for its answer. `send_reply` answers (main thread) and frees it; a
+// large text is held for one fetch of "vesk://app/_reply/{token}" and the message carries
+// {"fetch": token}.
 struct PendingReply;
-void send_reply(PendingReply* pending, const std::string& text);
+void send_reply(PendingReply* pending, std::string text);
 
 // The script injected at document start: defines window.__VESK_IPC__ for `label`.
 std::string ipc_script(const std::string& label);

@@ -1,0 +1,44 @@
+#include "platform/gtk/held_replies.hpp"
+
+#include <algorithm>
+
+#include "lockbox/random.hpp"
+#include "util/secure_bytes.hpp"
+
+namespace vesk::platform::gtk {
+
+HeldText::~HeldText() { util::wipe(text.data(), text.size()); }
+
+std::string HeldReplies::hold(std::string label, std::string text) {
+  if (held_.size() >= kMaxHeld) {
+    auto oldest = std::min_element(held_.begin(), held_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
+    held_.erase(oldest);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  const util::SecureBytes random = lockbox::random_bytes(16);
+  std::string token;
+  for (std::size_t i = 0; i < random.size(); ++i) {
+    token += kHex[random.data()[i] >> 4];
+    token += kHex[random.data()[i] & 15];
+  }
+  held_[token] = Entry{std::move(label), std::make_unique<HeldText>(std::move(text)), next_order_++};
+  return token;
+}
+
+std::unique_ptr<HeldText> HeldReplies::take(std::string_view label, std::string_view token) {
+  auto it = held_.find(token);
+  if (it == held_.end() || it->second.label != label) return nullptr;
+  auto text = std::move(it->second.text);
+  held_.erase(it);
+  return text;
+}
+
+bool HeldReplies::drop(std::string_view token) {
+  auto it = held_.find(token);
+  if (it == held_.end()) return false;
+  held_.erase(it);
+  return true;
+}
+
+}  // namespace vesk::platform::gtk
