@@ -178,6 +178,7 @@ TEST_F(Install, OffersOnlyANewerVersion) {
   }
   // A build without a feed has nothing newer, which is no failure.
   setup.endpoints.clear();
+  feed.asked.clear();
   auto feedless = check_for_update(setup, feed.fetch());
   ASSERT_TRUE(feedless) << feedless.error().text();
   EXPECT_FALSE(feedless->has_value());
