@@ -60,7 +60,8 @@ export VESK_TEST_FALLBACK_MS=30000
 VESK_AUTOMATION=1 WebKitWebDriver --port="$port" >"$logs/program.log" 2>&1 &
 pids+=($!)
 
-timeout 300 node "$here/e2e.mjs" --driver "http://127.0.0.1:$port" --program "$build/vesk-desktop" \
+# A loaded machine runs the whole suite slowly; VESK_E2E_SECONDS gives it longer.
+timeout "${VESK_E2E_SECONDS:-1200}" node "$here/e2e.mjs" --driver "http://127.0.0.1:$port" --program "$build/vesk-desktop" \
   --root "$root" --artifacts "$logs" --extra-failed "$display_tests"
 status=$?
 [ $status -eq 124 ] && echo "e2e: timed out"

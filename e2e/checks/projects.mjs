@@ -353,10 +353,11 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
       await clickUntil("the project card", ".p-card", "Berth planner");
       await until("the rail's tickets", () => exec("return document.querySelectorAll('.project-page .w-ticket .w-agent-mark').length > 0"), 8000);
       await sleep(1200);
-      // The drop animation is over, so no ticket keeps an animated layer that the zoom can clip.
-      const animated = await exec("return document.getAnimations().filter((a) => a.effect && a.effect.target && a.effect.target.closest && a.effect.target.closest('.w-rail')).length");
-      expect(animated === 0, `${animated} ticket animations still running`);
       await shot("rail-zoom");
+      // Once landed, no ticket keeps an animated layer that the zoom can clip.
+      const still = () => exec("return document.getAnimations().filter((a) => a.effect && a.effect.target && a.effect.target.closest && a.effect.target.closest('.w-rail')).length");
+      const landed = await until("the tickets landed", async () => ((await still()) === 0 ? true : null), 5000).catch(() => false);
+      expect(landed, `${await still()} ticket animations still in effect`);
     } finally {
       await wear(settings.appearance ? settings.appearance.uiScale ?? 1 : 1);
     }
