@@ -4,6 +4,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { writeClaudeSession } from "../lib/sessions.mjs";
+import { keepPainting } from "./look.mjs";
 
 const LONG_ID = "5e1f0a42-7c3d-4b9e-8a61-2d0c9b7e4f10";
 
@@ -210,8 +211,11 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
         return window.innerWidth <= 900 && d && !d.open ? { width: window.innerWidth, summary: d.querySelector('summary').textContent } : null;`), 8000)
         .catch(async () => { throw new Error(`not folded at ${await exec("return window.innerWidth")} px`); });
       expect(folded.summary === "Contents", JSON.stringify(folded));
+      // A still page may not paint again by itself: the picture would show the frame before the fold.
+      await keepPainting(exec, 1500);
       await settle();
       await shot("skill-document-narrow");
+      expect(await exec("return !document.querySelector('.file-drawer .doc-contents-fold').open"), "the contents opened again");
     } finally {
       await zoom(1);
       await wd("POST", `/session/${session}/window/rect`, { width: wide.width, height: wide.height });
