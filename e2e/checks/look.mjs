@@ -125,38 +125,41 @@ export async function runLookChecks({ check, expect, until, sleep, exec, inPage,
   });
 }
 
-// Run while the quick-access window is open: it applied the stored look once as it loaded.
-export async function runQuickLookCheck({ check, expect, until, exec, invoke, wd, session, artifacts }) {
-  await check("look: the quick-access window wears the stored look", async () => {
-    const mainHandle = await wd("GET", `/session/${session}/window`);
-    const handles = await wd("GET", `/session/${session}/window/handles`);
-    let seen = null;
-    try {
-      for (const handle of handles) {
-        if (handle === mainHandle) continue;
-        await wd("POST", `/session/${session}/window`, { handle });
-        const probe = () => exec(`const r = document.documentElement;
-          return { label: window.__VESK_IPC__ && window.__VESK_IPC__.label, palette: r.dataset.palette, theme: r.dataset.theme,
-            bg: r.style.getPropertyValue('--bg') };`);
-        let here = await probe();
-        if (here.label === "quick") {
-          // Its settings may still be on their way when the window first shows.
-          here = (await until("the look in the quick window", async () => {
-            const now = await probe();
-            return now.palette ? now : null;
-          }, 8000).catch(() => null)) ?? (await probe());
-          seen = here;
-          await new Promise((r) => setTimeout(r, 600));
-          await keepPainting(exec);
-          const png = await wd("GET", `/session/${session}/screenshot`);
-          writeFileSync(join(artifacts, "look-quick.png"), Buffer.from(png, "base64"));
-          break;
-        }
-      }
-    } finally {
-      await wd("POST", `/session/${session}/window`, { handle: mainHandle });
+// Switches to the quick-access window, waits until it wears the palette `want`, keeps a
+// screenshot and switches back; gives what its root says, or null without a quick window.
+async function quickWindowLook({ until, exec, wd, session, artifacts }, want, picture) {
+  const mainHandle = await wd("GET", `/session/${session}/window`);
+  const handles = await wd("GET", `/session/${session}/window/handles`);
+  try {
+    for (const handle of handles) {
+      if (handle === mainHandle) continue;
+      await wd("POST", `/session/${session}/window`, { handle });
+      if (!(await exec("return !!window.__VESK_IPC__ && window.__VESK_IPC__.label === 'quick'"))) continue;
+      const probe = () => exec(`const r = document.documentElement;
+        return { palette: r.dataset.palette, theme: r.dataset.theme, bg: r.style.getPropertyValue('--bg') };`);
+      // Its settings may still be on their way when the window shows.
+      const seen = (await until(`the ${want} look in the quick window`, async () => {
+        const now = await probe();
+        return now.palette === want ? now : null;
+      }, 8000).catch(() => null)) ?? (await probe());
+      await new Promise((r) => setTimeout(r, 600));
+      await keepPainting(exec);
+      const png = await wd("GET", `/session/${session}/screenshot`);
+      writeFileSync(join(artifacts, picture), Buffer.from(png, "base64"));
+      return seen;
     }
-    expect(seen, `no quick-access view among ${handles.length} windows`);
+    return null;
+  } finally {
+    await wd("POST", `/session/${session}/window`, { handle: mainHandle });
+  }
+}
+
+// Run while the quick-access window is open: it applied the stored look as it loaded.
+export async function runQuickLookCheck(ctx) {
+  const { check, expect, invoke } = ctx;
+  await check("look: the quick-access window wears the stored look", async () => {
+    const seen = await quickWindowLook(ctx, "lagoon", "look-quick.png");
+    expect(seen, "no quick-access view among the windows");
     expect(seen.palette === "lagoon" && seen.theme === "dark" && seen.bg === "#0a1516", JSON.stringify(seen));
     const settings = (await invoke("settings_get")).ok;
     expect(settings.appearance.theme === "lagoon", "the stored look changed under the check");
@@ -165,7 +168,8 @@ export async function runQuickLookCheck({ check, expect, until, exec, invoke, wd
 
 // Run after runQuickLookCheck: main switches from the dark Lagoon to a light theme, and the
 // quick window's next open wears the new palette, not only the light mode.
-export async function runQuickThemeChangeCheck({ check, expect, until, exec, invoke, wd, session, artifacts }) {
+export async function runQuickThemeChangeCheck(ctx) {
+  const { check, expect, invoke } = ctx;
   await check("look: the quick-access window shows a theme changed since it first opened", async () => {
     const before = (await invoke("settings_get")).ok;
     const saved = await invoke("settings_set", {
@@ -174,31 +178,8 @@ export async function runQuickThemeChangeCheck({ check, expect, until, exec, inv
     expect(saved.ok, JSON.stringify(saved));
     const opened = await invoke("quick_open");
     expect(!opened.err, JSON.stringify(opened));
-    const mainHandle = await wd("GET", `/session/${session}/window`);
-    const handles = await wd("GET", `/session/${session}/window/handles`);
-    let seen = null;
-    try {
-      for (const handle of handles) {
-        if (handle === mainHandle) continue;
-        await wd("POST", `/session/${session}/window`, { handle });
-        if (await exec("return !!window.__VESK_IPC__ && window.__VESK_IPC__.label === 'quick'")) {
-          const probe = () => exec(`const r = document.documentElement;
-            return { palette: r.dataset.palette, theme: r.dataset.theme, bg: r.style.getPropertyValue('--bg') };`);
-          seen = (await until("the new palette in the quick window", async () => {
-            const now = await probe();
-            return now.palette === "bistro" ? now : null;
-          }, 8000).catch(() => null)) ?? (await probe());
-          await new Promise((r) => setTimeout(r, 600));
-          await keepPainting(exec);
-          const png = await wd("GET", `/session/${session}/screenshot`);
-          writeFileSync(join(artifacts, "look-quick-after-theme-change.png"), Buffer.from(png, "base64"));
-          break;
-        }
-      }
-    } finally {
-      await wd("POST", `/session/${session}/window`, { handle: mainHandle });
-    }
-    expect(seen, `no quick-access view among ${handles.length} windows`);
+    const seen = await quickWindowLook(ctx, "bistro", "look-quick-after-theme-change.png");
+    expect(seen, "no quick-access view among the windows");
     expect(seen.palette === "bistro" && seen.theme === "light" && seen.bg !== "#0a1516", JSON.stringify(seen));
   });
 }

@@ -4,6 +4,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { writeClaudeSession } from "../lib/sessions.mjs";
+import { keepPainting } from "./look.mjs";
 
 const LONG_ID = "5e1f0a42-7c3d-4b9e-8a61-2d0c9b7e4f10";
 
@@ -210,16 +211,24 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     await clean(".file-drawer");
     await settle();
     await shot("skill-document");
-    // In a narrow window the contents fold under "Contents".
+    // In a narrow window the contents fold under "Contents". The main window is at least 980 px
+    // wide, so a narrow page is the smallest window at a larger zoom, as the look's scale gives.
     const wide = await wd("GET", `/session/${session}/window/rect`);
+    const zoom = (factor) => exec("window.__VESK_IPC__.op('webview_set_zoom', { factor: arguments[0] }); return true;", [factor]);
     try {
-      await wd("POST", `/session/${session}/window/rect`, { width: 820, height: wide.height });
+      await wd("POST", `/session/${session}/window/rect`, { width: 980, height: wide.height });
+      await zoom(1.3);
       const folded = await until("the contents folded", () => exec(`const d = document.querySelector('.file-drawer .doc-contents-fold');
-        return window.innerWidth <= 900 && d && !d.open ? { width: window.innerWidth, summary: d.querySelector('summary').textContent } : null;`), 8000);
+        return window.innerWidth <= 900 && d && !d.open ? { width: window.innerWidth, summary: d.querySelector('summary').textContent } : null;`), 8000)
+        .catch(async () => { throw new Error(`not folded at ${await exec("return window.innerWidth")} px`); });
       expect(folded.summary === "Contents", JSON.stringify(folded));
+      // A still page may not paint again by itself: the picture would show the frame before the fold.
+      await keepPainting(exec, 1500);
       await settle();
       await shot("skill-document-narrow");
+      expect(await exec("return !document.querySelector('.file-drawer .doc-contents-fold').open"), "the contents opened again");
     } finally {
+      await zoom(1);
       await wd("POST", `/session/${session}/window/rect`, { width: wide.width, height: wide.height });
     }
     await until("the contents beside the document again", () => exec("return document.querySelector('.file-drawer .doc-contents-fold').open"), 8000);

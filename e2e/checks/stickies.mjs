@@ -183,6 +183,18 @@ export async function run({ check, expect, until, sleep, exec, invoke, wd, sessi
     await shot("folders-missing");
   });
 
+  await check("folders: the detail's title is the name field, shown once", async () => {
+    await click(`.folder-card[data-id="${ids.here}"] .folder-card-title`);
+    await until("the folder detail", () => exec("return !!document.querySelector('.folder-detail h2 input[aria-label=\"Folder name\"]')"), 8000);
+    const detail = await exec(`const d = document.querySelector('.folder-detail');
+      return { name: d.querySelector('h2 input').value, text: d.innerText };`);
+    expect(detail.name === "Fixture app" && !detail.text.includes("Fixture app"), JSON.stringify(detail).slice(0, 200));
+    await sleep(500);
+    await shot("folders-detail");
+    await exec("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })); return true;");
+    await until("the detail closed", async () => (await count(".folder-detail")) === 0, 5000);
+  });
+
   await check("bin: the view lists what was deleted with the days left", async () => {
     await until("the bin button", () => exec(`const b = [...document.querySelectorAll('button')].find((e) => e.textContent.trim() === 'Recycle bin' || e.getAttribute('aria-label') === 'Recycle bin');
       if (b) b.click(); return !!b;`), 5000);

@@ -55,6 +55,9 @@ export async function run({ page, baseUrl, check, assert, results }) {
     assert(await keep.evaluate((el) => el === document.activeElement), "the field kept the focus");
     const shown = await keep.inputValue();
     assert(shown === "200", `Keep shows ${shown} after 500 was typed`);
+    // The checks after this one count on the preview's 10.
+    await keep.fill("10");
+    await keep.blur();
   });
 
   await check("settings-backup: exports plain with no password and sealed with one", async () => {

@@ -66,6 +66,20 @@ export async function run({ context, page, baseUrl, check, assert, results }) {
     await text("Same password as 1 other login").waitFor({ timeout: 5_000 });
   });
 
+  await check("lockbox: the detail links things through the shared Used by section", async () => {
+    const detail = page.locator(".vault-detail");
+    const used = detail.locator(".w-linked");
+    assert((await used.locator("h2").textContent()).startsWith("Used by"), "the section is titled Used by");
+    assert(await detail.locator(".vault-detail-head .w-site-icon .vault-monogram.big").count() === 1, "the head's icon falls back to the monogram");
+    await used.getByRole("button", { name: "Link something" }).click();
+    const picker = page.getByRole("dialog", { name: "Link something" });
+    await picker.waitFor({ timeout: 5_000 });
+    await picker.locator(".w-pick-row, [role=option]").first().click();
+    await picker.waitFor({ state: "detached", timeout: 5_000 });
+    await used.locator(".w-linked-row").first().waitFor({ timeout: 5_000 });
+    await shot(page, "detail-used-by");
+  });
+
   await check("lockbox: the editor opens with the generator", async () => {
     await page.getByRole("button", { name: "New", exact: true }).click();
     const dialog = page.getByRole("dialog", { name: "New login" });
