@@ -2,7 +2,7 @@
 // window while it shows; nothing is stored until the user finishes or skips.
 import { useEffect, useRef, useState } from "react";
 import { Backdrop } from "../../backdrop/Backdrop";
-import { applyLook, cancelNativeLook } from "../../look/applyLook";
+import { applyLook } from "../../look/applyLook";
 import { normalizeAppearance } from "../../look/normalize";
 import { HOMES } from "../../look/names";
 import { AppPreview } from "../../appearance/AppPreview";
@@ -56,7 +56,6 @@ export function Onboarding() {
     useStore.getState().setPreviewing(true);
     document.documentElement.dataset.onboarding = "";
     return () => {
-      cancelNativeLook();
       delete document.documentElement.dataset.onboarding;
       useStore.getState().setPreviewing(false);
     };
