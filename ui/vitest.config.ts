@@ -12,6 +12,8 @@ export default defineConfig({
     environment: "jsdom",
     include: ["src/**/*.test.{ts,tsx}"],
     pool: "forks",
+    // Fails a file that leaves a timer, interval or animation frame running.
+    setupFiles: ["./src/test/leaks.ts"],
     // A loaded machine (CI with two cores) can take seconds to render a view in jsdom.
     testTimeout: 20_000,
     reporters: ["default", "./scripts/summary-reporter.ts"],

@@ -7,7 +7,9 @@ export default class SummaryReporter implements Reporter {
     let failed = 0;
     let skipped = 0;
     for (const mod of modules) {
-      if (mod.state() === "failed" && [...mod.children.allTests()].length === 0) failed += 1;
+      // A file can fail outside its tests (a broken import, a leak found after the last test).
+      const tests = [...mod.children.allTests()];
+      if (mod.state() === "failed" && !tests.some((t) => t.result().state === "failed")) failed += 1;
       for (const test of mod.children.allTests()) {
         const state = test.result().state;
         if (state === "passed") passed += 1;

@@ -131,13 +131,7 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await waitFor("the row before", async () => (await selected()) === start);
     const titleFocused = () => page.evaluate(() => document.activeElement?.classList.contains("note-title-input"));
     await page.keyboard.press("Enter");
-    // The first run in a fresh clone sometimes loses this key press (not seen in any later run):
-    // one more press is allowed before the check fails.
-    if (!(await waitFor("the title focus", titleFocused, 3000).catch(() => false))) {
-      console.log("    (the first Enter was lost; pressing it again)");
-      await page.keyboard.press("Enter");
-      await waitFor("the title focus", titleFocused);
-    }
+    await waitFor("the title focus", titleFocused);
   });
 
   let freshId = "";

@@ -51,6 +51,12 @@ function scheduleNative(tuple: Tuple): void {
   }, NATIVE_WAIT_MS);
 }
 
+/** Drops a native apply still waiting, when the look's owner goes. */
+export function cancelNativeLook(): void {
+  if (waiting) clearTimeout(waiting);
+  waiting = null;
+}
+
 function applyCustomCss(css: string): void {
   const existing = document.getElementById(CUSTOM_CSS_ID);
   if (css.trim() === "") {

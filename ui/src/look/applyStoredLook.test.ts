@@ -1,8 +1,10 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { installBridge, removeBridge } from "../test/fakeBridge";
+import { cancelNativeLook } from "./applyLook";
 import { applyStoredLook, NOT_READY } from "./applyStoredLook";
 
 afterEach(() => {
+  cancelNativeLook();
   removeBridge();
   document.documentElement.removeAttribute("data-palette");
 });

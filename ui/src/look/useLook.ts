@@ -4,7 +4,7 @@
 // flashes the default look.
 import { useEffect } from "react";
 import { useStore } from "../store/store";
-import { applyLook } from "./applyLook";
+import { applyLook, cancelNativeLook } from "./applyLook";
 
 export function useLook(): void {
   const appearance = useStore((s) => s.settings.appearance);
@@ -19,4 +19,5 @@ export function useLook(): void {
     query.addEventListener("change", again);
     return () => query.removeEventListener("change", again);
   }, [appearance, previewing, ready]);
+  useEffect(() => cancelNativeLook, []);
 }

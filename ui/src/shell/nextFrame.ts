@@ -1,17 +1,24 @@
 // The next animation frame, or a task when no frame will come: a hidden view (the main
 // window before it is first shown) runs no animation frames at all.
 export function onNextFrame(run: () => void): void {
-  let done = false;
+  let frame = 0;
+  let timer: ReturnType<typeof setTimeout> | undefined;
   const once = () => {
-    if (done) return;
-    done = true;
+    // Whichever comes first runs; the other is called off.
+    if (frame) cancelAnimationFrame(frame);
+    clearTimeout(timer);
+    frame = 0;
+    timer = undefined;
     run();
   };
   if (typeof document === "undefined" || document.visibilityState === "hidden" || typeof requestAnimationFrame !== "function") {
-    setTimeout(once, 0);
+    timer = setTimeout(once, 0);
     return;
   }
-  requestAnimationFrame(once);
+  frame = requestAnimationFrame(() => {
+    frame = 0;
+    once();
+  });
   // A view that reports itself visible may still paint no frame while unmapped.
-  setTimeout(once, 100);
+  timer = setTimeout(once, 100);
 }

@@ -12,11 +12,14 @@ let shellPresent = inShell;
 let scheduled = false;
 let checking = false;
 let pending: PendingUpdate | null = null;
+let timers: ReturnType<typeof setTimeout>[] = [];
 
 /** Tests drive the flow with a scripted updater, as if inside the program. */
 export function setUpdaterForTests(client: UpdaterClient | null): void {
   loadClient = client ? async () => client : () => import("./updaterClient").then((m) => m.updaterClient);
   shellPresent = client !== null || inShell;
+  for (const timer of timers) clearTimeout(timer);
+  timers = [];
   scheduled = false;
   checking = false;
   pending = null;
@@ -32,10 +35,10 @@ export function startUpdateSchedule(): void {
   const tick = () => {
     if (useStore.getState().settings.autoUpdate !== false) void checkForUpdate(false);
   };
-  setTimeout(() => {
+  timers.push(setTimeout(() => {
     tick();
-    setInterval(tick, CHECK_EVERY_MS);
-  }, FIRST_CHECK_MS);
+    timers.push(setInterval(tick, CHECK_EVERY_MS));
+  }, FIRST_CHECK_MS));
 }
 
 export async function checkForUpdate(manual: boolean): Promise<void> {

@@ -104,6 +104,7 @@ function initialState(): StoreState {
 let toastCounter = 0;
 export const UPDATE_TOAST_ID = -1;
 let appearanceTimer: ReturnType<typeof setTimeout> | null = null;
+const toastTimers = new Map<number, ReturnType<typeof setTimeout>>();
 
 export const useStore = create<Store>()((set, get) => {
   const fail = (error: unknown) => get().toast(errorText(error), "error");
@@ -302,7 +303,7 @@ export const useStore = create<Store>()((set, get) => {
       const id = ++toastCounter;
       set({ toasts: [...get().toasts.slice(-3), { id, text, tone, action }] });
       const ms = tone === "error" ? TOAST_MS.error : action ? TOAST_MS.action : TOAST_MS.info;
-      setTimeout(() => get().dismissToast(id), ms);
+      toastTimers.set(id, setTimeout(() => get().dismissToast(id), ms));
     },
 
     showUpdateToast(text, action) {
@@ -311,6 +312,8 @@ export const useStore = create<Store>()((set, get) => {
     },
 
     dismissToast(id) {
+      clearTimeout(toastTimers.get(id));
+      toastTimers.delete(id);
       set({ toasts: get().toasts.filter((t) => t.id !== id) });
     },
 
@@ -369,6 +372,8 @@ export const useStore = create<Store>()((set, get) => {
 export function resetStore(): void {
   if (appearanceTimer) clearTimeout(appearanceTimer);
   appearanceTimer = null;
+  for (const timer of toastTimers.values()) clearTimeout(timer);
+  toastTimers.clear();
   // Toast ids keep counting, so a dismissal timer from before the reset can't remove a new toast.
   useStore.setState(initialState());
 }

@@ -80,12 +80,27 @@ export function NotesView() {
   const height = useFillHeight(viewRef);
   const [scroll, setScroll] = useState({ top: 0, height: 800 });
 
+  // The editor follows the selection a moment late: a key that focuses part of it waits until the
+  // editor on screen is the selected note's, or the focus lands in one about to be replaced.
+  const [focusAsk, setFocusAsk] = useState<{ id: string; part: "title" | "writer" } | null>(null);
+  useEffect(() => {
+    if (!focusAsk) return;
+    if (note?.id !== focusAsk.id) {
+      setFocusAsk(null);
+      return;
+    }
+    if (shown?.id !== focusAsk.id) return;
+    if (focusAsk.part === "title") focusNoteTitle();
+    else focusNoteWriter();
+    setFocusAsk(null);
+  }, [focusAsk, note, shown]);
+
   const { armed } = useListKeys({
     count: list.length,
     index,
     setIndex: (i) => useStore.getState().replace({ view: "notes", id: list[i].id }),
-    onOpen: () => focusNoteTitle(),
-    onEdit: () => focusNoteWriter(),
+    onOpen: (i) => setFocusAsk({ id: list[i].id, part: "title" }),
+    onEdit: (i) => setFocusAsk({ id: list[i].id, part: "writer" }),
     onDelete: (i) => void askDeleteNote(list[i]),
     containerRef: listRef,
     searchRef,

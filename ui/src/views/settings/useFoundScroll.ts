@@ -10,7 +10,7 @@ const TOP_MARGIN = 12;
 /** A pane that reads its data first may draw the block a little later: look for it this many frames. */
 const BLOCK_FRAMES = 60;
 
-const marks = new WeakMap<Element, number>();
+const marks = new Map<Element, number>();
 let handled = 0;
 
 function scroller(from: Element): HTMLElement {
@@ -34,8 +34,18 @@ function markFound(card: Element) {
   }, FOUND_MS));
 }
 
+// The settings page going takes its marks with it.
+function clearMarks() {
+  for (const [card, timer] of marks) {
+    window.clearTimeout(timer);
+    card.classList.remove("is-found");
+  }
+  marks.clear();
+}
+
 export function useFoundScroll(shown: PaneId, region: RefObject<HTMLElement | null>) {
   const request = useSettingsNav((s) => s.request);
+  useEffect(() => clearMarks, []);
   useEffect(() => {
     if (!request || request.pane !== shown || request.seq <= handled) return;
     let frame = 0;

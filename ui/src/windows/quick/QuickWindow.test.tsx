@@ -62,7 +62,8 @@ describe("the quick-access window", () => {
     await screen.findByRole("listbox", { name: "Logins" });
     expect(rows()).toEqual(["New", "Old"]);
     expect(document.documentElement.dataset.window).toBe("quick");
-    expect(document.activeElement).toBe(screen.getByLabelText("Find a login"));
+    // The focus is an effect of the ready state, which may run just after the list shows.
+    await vi.waitFor(() => expect(document.activeElement).toBe(screen.getByLabelText("Find a login")));
   });
 
   it("shows at most 60 rows", async () => {
@@ -93,8 +94,11 @@ describe("the quick-access window", () => {
     press("Enter");
     await screen.findByText("Password copied · clears in 30s");
     expect(bridge.calls.find((c) => c.cmd === "vault_copy")?.args).toEqual({ id: "old", field: "password" });
-    await vi.waitFor(() => expect(ops).toContain("window_hide"), { timeout: 2000 });
-    expect(screen.queryByText("Password copied · clears in 30s")).toBeNull();
+    // The flash's end renders a moment after the hide is asked for.
+    await vi.waitFor(() => {
+      expect(ops).toContain("window_hide");
+      expect(screen.queryByText("Password copied · clears in 30s")).toBeNull();
+    }, { timeout: 2000 });
 
     press("Enter", { shiftKey: true });
     await screen.findByText("Username copied");

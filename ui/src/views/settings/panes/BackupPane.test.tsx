@@ -36,6 +36,7 @@ const sent = (cmd: string) => bridge.calls.filter((c) => c.cmd === cmd).map((c) 
 beforeEach(() => resetStore());
 afterEach(() => {
   cleanup();
+  resetStore();
   removeBridge();
   vi.restoreAllMocks();
 });
