@@ -96,17 +96,13 @@ const VIEW = `const done = arguments[arguments.length - 1]; ${PAGE}
     done(ok ? { ms: performance.now() - t0 } : { error: label + ' never settled' });
   })();`;
 
-// Records every frame gap, each keystroke's time to its painted frame, and the item_update calls.
+// Records every frame gap and each keystroke's time to its painted frame.
 const WATCH = `${PAGE}
-  const w = window.__bench = { gaps: [], typed: [], saves: [], on: true };
+  const w = window.__bench = { gaps: [], typed: [], on: true };
   let last = 0;
   const tick = (t) => { if (last) w.gaps.push([last, t - last]); last = t; if (w.on) requestAnimationFrame(tick); };
   requestAnimationFrame(tick);
   document.addEventListener('input', () => { const t = performance.now(); frame().then(afterPaint).then(() => w.typed.push([t, performance.now() - t])); }, true);
-  const ipc = window.__VESK_IPC__;
-  const invoke = ipc.invoke.bind(ipc);
-  ipc.invoke = (cmd, args) => { const t = performance.now(); const p = invoke(cmd, args);
-    if (cmd === 'item_update') p.finally(() => w.saves.push([t, performance.now()])); return p; };
   return true;`;
 
 async function measure(set) {
@@ -166,24 +162,25 @@ async function measure(set) {
     await until("a fresh note", () => exec("return document.activeElement && document.activeElement.classList.contains('note-title-input')"), 10000);
     await type(".note-title-input", "Bench note\uE007");
     await until("the writer", () => exec("return !!document.querySelector('.rich-writer textarea')"), 5000);
-    await sleep(1500);
     await exec(WATCH);
+    await sleep(1000);
     const typingFrom = await exec("return performance.now()");
     for (const ch of TYPED) {
       await type(".rich-writer textarea", ch);
       await sleep(120);
     }
     const typingTo = await exec("return performance.now()");
-    await until("the debounced save", () => exec("return window.__bench.saves.some((s) => s[0] > arguments[0])", [typingTo - 120]), 10000);
-    await sleep(1000);
+    // The writer saves 600 ms after the last keystroke; nothing else runs in the 2.5 s after it.
+    // (The bridge object is frozen, so the save itself cannot be watched from the page.)
+    await sleep(2500);
     const w = await exec("window.__bench.on = false; return window.__bench");
-    const lastSave = w.saves.filter((s) => s[0] > typingTo - 120).pop();
+    const saved = (await invoke("items_list")).ok.find((i) => i.title === "Bench note");
+    if (!saved || !saved.body.includes(TYPED.trim())) throw new Error("the debounced save did not land");
     const gapsIn = (from, to) => w.gaps.filter(([at, gap]) => at + gap >= from && at <= to).map(([, gap]) => gap);
     out.typed = w.typed.filter(([t]) => t >= typingFrom && t <= typingTo).map(([, ms]) => ms);
     out.typingFrame = Math.max(0, ...gapsIn(typingFrom, typingTo));
-    // From the save's request until the frames after its answer (the store's update) are painted.
-    out.saveFrame = Math.max(0, ...gapsIn(lastSave[0], lastSave[1] + 300));
-    out.idleGap = median(gapsIn(typingTo + 100, lastSave[0] - 50).concat(gapsIn(lastSave[1] + 400, Infinity)));
+    out.saveFrame = Math.max(0, ...gapsIn(typingTo, typingTo + 2500));
+    out.idleGap = median(gapsIn(typingFrom - 1000, typingFrom));
     writeFileSync(opt("--out"), JSON.stringify(out));
     console.log(`interaction: ${set} measured (${out.typed.length} keystrokes)`);
   } finally {

@@ -157,7 +157,7 @@ TEST_F(SearchAll, NoteSavesAnswerWhileTheFirstSearchIndexesSessions) {
   using Clock = std::chrono::steady_clock;
   // Enough text that indexing takes many batches even on a fast machine.
   constexpr int kSessions = 600;
-  std::vector<std::string> lines;
+  std::vector<std::string> lines{user_line("nebula drift", R"("cwd":"/w")")};
   for (int i = 0; i < 40; ++i) lines.push_back(user_line("nebula drift " + std::string(900, 'a' + i % 26)));
   for (int n = 0; n < kSessions; ++n) homes.session("-w" + std::to_string(n % 20), "s" + std::to_string(n), lines);
   const auto note = create({{"title", "draft"}});

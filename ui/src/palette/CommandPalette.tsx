@@ -73,12 +73,20 @@ function storeInputs(): EntryInputs {
 
 /** Brings the kept entries up to date while the page is idle, so that an opening finds them made. */
 export function warmPalette(): () => void {
+  // An item the entries can't be made of fails the opening instead, inside the palette's screen guard.
+  const warm = () => {
+    try {
+      paletteEntries(storeInputs());
+    } catch {
+      /* made again at the opening */
+    }
+  };
   const idle = (window as { requestIdleCallback?: (f: () => void, o?: { timeout: number }) => number }).requestIdleCallback;
   if (idle) {
-    const id = idle(() => paletteEntries(storeInputs()), { timeout: 2000 });
+    const id = idle(warm, { timeout: 2000 });
     return () => (window as { cancelIdleCallback?: (id: number) => void }).cancelIdleCallback?.(id);
   }
-  const id = window.setTimeout(() => paletteEntries(storeInputs()), 300);
+  const id = window.setTimeout(warm, 300);
   return () => window.clearTimeout(id);
 }
 
