@@ -41,8 +41,8 @@ inline std::string join_lines(const std::vector<std::string>& lines) {
 
 class ClaudeHome {
  public:
-  // Isolates the home folder and points CLAUDE_CONFIG_DIR at `<tmp>/claude`.
   std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
+  // Isolates the home folder and points CLAUDE_CONFIG_DIR at `<tmp>/claude`.
   ClaudeHome() {
     isolated_.emplace(tmp_.path());
     home_ = tmp_.path() / "claude";

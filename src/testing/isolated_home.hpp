@@ -28,6 +28,9 @@ class IsolatedHome {
 };
 
 // For a whole program (a benchmark): the variables stay set until it ends.
-inline void isolate_home(const std::filesystem::path& root) { static std::list<IsolatedHome> kept; kept.emplace_back(root); }
+inline void isolate_home(const std::filesystem::path& root) {
+  static std::list<IsolatedHome> kept;
+  kept.emplace_back(root);
+}
 
 }  // namespace vesk::testing
