@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 class AgentCommands : public ::testing::Test {
  protected:
   AgentCommands() {
-    ::setenv("PATH", (homes.tmp() / "bin").c_str(), 1);
+    path_.emplace("PATH", (homes.tmp() / "bin").string());
     claude_file = homes.session("-work-app", "c1",
                                 {user_line("claude prompt", R"("cwd":"C:\\Work\\App","timestamp":"2024-03-01T00:00:00Z")"),
                                  assistant_line("claude answer")},
@@ -34,6 +34,7 @@ class AgentCommands : public ::testing::Test {
   AgentHomes homes;
   fs::path claude_file, codex_file;
   std::optional<testing::TestApp> app;
+  std::optional<testing::ScopedEnv> path_;
 };
 
 TEST_F(AgentCommands, SessionsOfAFolderFromBothAgents) {
@@ -101,8 +102,8 @@ TEST_F(AgentCommands, TranscriptsOfBothKinds) {
 
   const auto stray = homes.codex_file("elsewhere/y.jsonl", {"{}"});
   EXPECT_EQ(app->call("agent_transcript", {{"file", stray.string()}}).error(), "That isn't a Claude session file.");
-  ::unsetenv("CODEX_HOME");
-  ::setenv("HOME", (homes.tmp() / "no-profile").c_str(), 1);
+  const testing::ScopedEnv no_codex("CODEX_HOME", std::nullopt);
+  const testing::ScopedEnv no_profile("HOME", (homes.tmp() / "no-profile").string());
   EXPECT_TRUE(app->call("agent_transcript", {{"file", claude_file.string()}}).ok);
 }
 

@@ -8,9 +8,10 @@
 #include "agents/agent_names.hpp"
 #include "agents/agent_walk.hpp"
 #include "agents/claude_home.hpp"
-#include "agents/session_fs.hpp"
 #include "desktop/safe_file.hpp"
+#include "util/file_system.hpp"
 #include "util/json.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -41,15 +42,8 @@ constexpr std::array<InstructionName, 6> kInstructionNames = {{{"CLAUDE.md", "cl
 
 bool is_file(const std::string& path) { return file_facts(path).exists; }
 
-// The extension after the last dot of the file name, none for a leading dot alone.
-std::string_view extension_of(std::string_view path) {
-  const auto stem = file_stem_of(path);
-  if (!stem) return {};
-  return file_name_of(path).substr(stem->size() + 1);
-}
-
 std::string resolved_or_empty(const std::string& path) {
-  auto r = desktop::resolve_write_path(path);
+  auto r = util::resolve_write_path(path);
   return r ? *r : std::string();
 }
 
@@ -62,7 +56,7 @@ class Discovery {
     cwds_.assign(cwds.begin(), cwds.begin() + static_cast<std::ptrdiff_t>(count));
     list_.roots = skill_roots(homes, cwds);
     resolved_roots_ = resolve_roots(list_.roots);
-    system_dir_ = resolved_or_empty(join_path(homes.codex, "skills/.system"));
+    system_dir_ = resolved_or_empty(util::join_path(homes.codex, "skills/.system"));
     claude_resolved_ = resolved_or_empty(homes.claude);
     codex_resolved_ = resolved_or_empty(homes.codex);
   }
@@ -77,9 +71,9 @@ class Discovery {
       if (f.provider != "claude") found_.push_back(std::move(f));
     }
     for (const char* name : {"settings.json", "settings.local.json", "keybindings.json"}) {
-      add_config(join_path(homes_.claude, name), "claude", "user");
+      add_config(util::join_path(homes_.claude, name), "claude", "user");
     }
-    add_config(join_path(homes_.codex, "config.toml"), "codex", "user");
+    add_config(util::join_path(homes_.codex, "config.toml"), "codex", "user");
     bases_.push_back({homes_.claude, "user"});
     for (const auto& cwd : cwds_) add_working_folder(cwd);
     for (const auto& [base, scope] : bases_) walk_commands(base, scope);
@@ -96,9 +90,9 @@ class Discovery {
     const Budget b = root.read_only ? kReadOnlyRoot : kWritableRoot;
     WalkState state(b.entries);
     VisitWith visitor([&](const std::string& path, const std::string& known) {
-      if (file_name_of(path) != "SKILL.md") return;
+      if (util::file_name_of(path) != "SKILL.md") return;
       const std::string canonical = canonical_or_resolve(path, known);
-      const bool system = !canonical.empty() && !system_dir_.empty() && desktop::path_starts_with(canonical, system_dir_);
+      const bool system = !canonical.empty() && !system_dir_.empty() && util::path_starts_with(canonical, system_dir_);
       const bool read_only =
           root.read_only || canonical.empty() || !writable_under_roots(canonical, resolved_roots_);
       found_.push_back(read_agent_file(path, "skill", root.provider, system ? "system" : root.scope, read_only));
@@ -119,16 +113,16 @@ class Discovery {
       if (include_) {
         for (auto& f : instruction_files_in(dir, "project", fallback_, true)) found_.push_back(std::move(f));
       }
-      bases_.push_back({join_path(dir, ".claude"), "project"});
+      bases_.push_back({util::join_path(dir, ".claude"), "project"});
       if (include_) {
-        add_config(join_path(dir, ".claude/settings.json"), "claude", "project");
-        add_config(join_path(dir, ".claude/settings.local.json"), "claude", "project");
-        add_config(join_path(dir, ".codex/config.toml"), "codex", "project");
-        add_config(join_path(dir, ".mcp.json"), "claude", "project");
+        add_config(util::join_path(dir, ".claude/settings.json"), "claude", "project");
+        add_config(util::join_path(dir, ".claude/settings.local.json"), "claude", "project");
+        add_config(util::join_path(dir, ".codex/config.toml"), "codex", "project");
+        add_config(util::join_path(dir, ".mcp.json"), "claude", "project");
       }
     }
     if (!include_) return;
-    auto canonical = canonical_path(cwd);
+    auto canonical = util::canonical_path(cwd);
     if (!canonical) {
       list_.warnings.push_back("Project folder is unavailable: " + util::to_valid_utf8(cwd));
       return;
@@ -138,9 +132,9 @@ class Discovery {
     }
     WalkState state(kAutoMemory.entries);
     VisitWith visitor([&](const std::string& path, const std::string&) {
-      if (extension_of(path) == "md") found_.push_back(read_agent_file(path, "memory", "claude", "auto", false));
+      if (util::extension_of(path) == "md") found_.push_back(read_agent_file(path, "memory", "claude", "auto", false));
     });
-    const std::string memory = join_path(homes_.claude, "projects/" + encode_project_dir(cwd) + "/memory");
+    const std::string memory = util::join_path(homes_.claude, "projects/" + encode_project_dir(cwd) + "/memory");
     walk_agent_dir(memory, kAutoMemory.depth, state, list_.warnings, visitor);
   }
 
@@ -157,22 +151,22 @@ class Discovery {
     std::unordered_set<std::string> seen;
     WalkState state(kNested.entries);
     VisitWith visitor([&](const std::string& path, const std::string& known) {
-      const std::string_view name = file_name_of(path);
+      const std::string_view name = util::file_name_of(path);
       if (!is_instruction_name(name)) return;
-      auto folder = desktop::parent_of(path);
-      auto canonical = known.empty() ? std::optional<std::string>() : desktop::parent_of(known);
+      auto folder = util::parent_of(path);
+      auto canonical = known.empty() ? std::optional<std::string>() : util::parent_of(known);
       if (!folder) return;
-      if (name == "CLAUDE.md" && file_name_of(*folder) == ".claude") {
-        folder = desktop::parent_of(*folder);
-        if (canonical) canonical = desktop::parent_of(*canonical);
+      if (name == "CLAUDE.md" && util::file_name_of(*folder) == ".claude") {
+        folder = util::parent_of(*folder);
+        if (canonical) canonical = util::parent_of(*canonical);
         if (!folder) return;
       }
       if (!canonical) {
-        auto resolved = canonical_path(*folder);
+        auto resolved = util::canonical_path(*folder);
         if (!resolved) return;
         canonical = std::move(*resolved);
       }
-      if (*canonical == canonical_cwd || !desktop::path_starts_with(*canonical, canonical_cwd)) return;
+      if (*canonical == canonical_cwd || !util::path_starts_with(*canonical, canonical_cwd)) return;
       const std::string_view rel = std::string_view(*canonical).substr(canonical_cwd == "/" ? 1 : canonical_cwd.size() + 1);
       for (std::string_view part : {".claude", ".codex", ".agents"}) {
         const std::string needle = std::string(part);
@@ -196,30 +190,30 @@ class Discovery {
     for (const auto& [sub, kind] : {std::pair{"commands", "command"}, {"agents", "agent"}}) {
       WalkState state(kCommands.entries);
       VisitWith visitor([&](const std::string& path, const std::string& known) {
-        if (extension_of(path) != "md") return;
+        if (util::extension_of(path) != "md") return;
         const std::string canonical = canonical_or_resolve(path, known);
         const bool read_only = canonical.empty() || base_canonical.empty() ||
-                               !desktop::path_starts_with(canonical, base_canonical) ||
+                               !util::path_starts_with(canonical, base_canonical) ||
                                within_read_only_root(canonical, resolved_roots_);
         found_.push_back(read_agent_file(path, kind, "claude", scope, read_only));
         found_.back().resolved = canonical;
       });
-      walk_agent_dir(join_path(base, sub), kCommands.depth, state, list_.warnings, visitor);
+      walk_agent_dir(util::join_path(base, sub), kCommands.depth, state, list_.warnings, visitor);
     }
   }
 
   bool inside_homes_or_projects(const std::string& resolved) const {
-    if (!claude_resolved_.empty() && desktop::path_starts_with(resolved, claude_resolved_)) return true;
-    if (!codex_resolved_.empty() && desktop::path_starts_with(resolved, codex_resolved_)) return true;
+    if (!claude_resolved_.empty() && util::path_starts_with(resolved, claude_resolved_)) return true;
+    if (!codex_resolved_.empty() && util::path_starts_with(resolved, codex_resolved_)) return true;
     return std::any_of(project_dirs_.begin(), project_dirs_.end(),
-                       [&](const std::string& dir) { return desktop::path_starts_with(resolved, dir); });
+                       [&](const std::string& dir) { return util::path_starts_with(resolved, dir); });
   }
 
   // One entry per resolved path; later finds become aliases of the first.
   void merge() {
     std::unordered_map<std::string, std::size_t> by_path;
     for (auto& f : found_) {
-      auto resolved = f.resolved.empty() ? desktop::resolve_write_path(f.path) : Result<std::string>(f.resolved);
+      auto resolved = f.resolved.empty() ? util::resolve_write_path(f.path) : Result<std::string>(f.resolved);
       if (!resolved) continue;
       if (f.kind == "memory" && f.exists) {
         f.read_only = !inside_homes_or_projects(*resolved) || within_read_only_root(*resolved, resolved_roots_);
@@ -243,20 +237,20 @@ class Discovery {
   }
 
   void add_supporting_files(AgentFile& skill) {
-    const auto folder = desktop::parent_of(skill.path);
-    const auto canonical_folder = desktop::parent_of(skill.resolved);
+    const auto folder = util::parent_of(skill.path);
+    const auto canonical_folder = util::parent_of(skill.resolved);
     if (!folder || !canonical_folder) return;
     WalkState state(kSupporting.entries);
     VisitWith visitor([&](const std::string& path, const std::string& known) {
-      const std::string_view name = file_name_of(path);
+      const std::string_view name = util::file_name_of(path);
       if (name.empty() || name.front() == '.' || name == "SKILL.md") return;
       if (looks_secret(util::to_lower_full(name))) return;
-      const std::string_view ext = extension_of(path);
+      const std::string_view ext = util::extension_of(path);
       for (std::string_view refused : {"key", "pem", "p12", "pfx", "env"}) {
         if (ext == refused) return;
       }
       const std::string canonical = canonical_or_resolve(path, known);
-      if (canonical.empty() || !desktop::path_starts_with(canonical, *canonical_folder)) return;
+      if (canonical.empty() || !util::path_starts_with(canonical, *canonical_folder)) return;
       skill.supporting_files.push_back(util::to_valid_utf8(path));
     });
     walk_agent_dir_at(*folder, *canonical_folder, kSupporting.depth, state, list_.warnings, visitor);
@@ -297,10 +291,10 @@ class Discovery {
 std::vector<AgentFile> instruction_files_in(const std::string& folder, std::string_view scope,
                                             const std::vector<std::string>& fallback_names, bool include_missing) {
   std::vector<AgentFile> out;
-  const bool has_override = is_file(join_path(folder, "AGENTS.override.md"));
+  const bool has_override = is_file(util::join_path(folder, "AGENTS.override.md"));
   bool has_agents = false;
   for (const auto& [name, provider] : kInstructionNames) {
-    AgentFile f = read_agent_file(join_path(folder, name), "memory", provider, scope, false);
+    AgentFile f = read_agent_file(util::join_path(folder, name), "memory", provider, scope, false);
     if (name == "AGENTS.md") has_agents = f.exists;
     if (!f.exists && !(include_missing && (name == "CLAUDE.md" || name == "AGENTS.md"))) continue;
     if (name == "AGENTS.md" && has_override) f.shadowed = true;
@@ -310,14 +304,14 @@ std::vector<AgentFile> instruction_files_in(const std::string& folder, std::stri
   }
   bool earlier = false;
   for (const auto& name : fallback_names) {
-    AgentFile f = read_agent_file(join_path(folder, name), "memory", "codex", scope, false);
+    AgentFile f = read_agent_file(util::join_path(folder, name), "memory", "codex", scope, false);
     if (!f.exists) continue;
     f.description = "Configured Codex fallback instruction name.";
     f.shadowed = has_override || has_agents || earlier;
     earlier = true;
     out.push_back(std::move(f));
   }
-  const std::string dot_claude = join_path(folder, ".claude/CLAUDE.md");
+  const std::string dot_claude = util::join_path(folder, ".claude/CLAUDE.md");
   if (is_file(dot_claude)) out.push_back(read_agent_file(dot_claude, "memory", "claude", scope, false));
   return out;
 }

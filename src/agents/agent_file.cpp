@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "agents/claude_home.hpp"
 #include "desktop/safe_file.hpp"
 #include "util/json.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -90,10 +90,10 @@ AgentFile read_agent_file(const std::string& path, std::string_view kind, std::s
   f.aliases = {f.path};
   const bool skill = kind == "skill";
   if (skill) {
-    const auto folder = desktop::parent_of(path);
-    f.name = folder ? util::to_valid_utf8(file_name_of(*folder)) : std::string();
+    const auto folder = util::parent_of(path);
+    f.name = folder ? util::to_valid_utf8(util::file_name_of(*folder)) : std::string();
   } else {
-    f.name = util::to_valid_utf8(file_name_of(path));
+    f.name = util::to_valid_utf8(util::file_name_of(path));
   }
   const FileFacts facts = file_facts(path);
   f.exists = facts.exists;

@@ -27,10 +27,11 @@ core::Reply reply_file(Result<AgentFile>&& r) {
   return core::reply_with(std::move(r), agent_file_json);
 }
 
-// Reads the required string arguments into their fields.
-Status read_strings(const Call& c, std::initializer_list<std::pair<const char*, std::string*>> fields) {
+// Reads the required string arguments into their fields; `path_key` is read as a path.
+Status read_strings(const Call& c, const char* path_key,
+                    std::initializer_list<std::pair<const char*, std::string*>> fields) {
   for (const auto& [key, field] : fields) {
-    auto v = core::arg_string(c, key);
+    auto v = key == std::string_view(path_key) ? core::arg_path(c, key) : core::arg_string(c, key);
     if (!v) return fail(v.error());
     *field = std::move(*v);
   }
@@ -41,7 +42,7 @@ Status read_strings(const Call& c, std::initializer_list<std::pair<const char*, 
 
 void register_agent_file_commands(core::CommandTable& t) {
   t.bind("agent_files", [](const Call& c) {
-    auto cwds = core::arg_strings(c, "cwds");
+    auto cwds = core::arg_paths(c, "cwds");
     if (!cwds) return reply_error(cwds.error());
     auto include = include_project(c);
     if (!include) return reply_error(include.error());
@@ -51,10 +52,10 @@ void register_agent_file_commands(core::CommandTable& t) {
   });
   t.bind("agent_file_save", [](const Call& c) {
     SaveRequest r;
-    if (auto read = read_strings(c, {{"path", &r.path}, {"content", &r.content}}); !read) return reply_error(read.error());
+    if (auto read = read_strings(c, "path", {{"path", &r.path}, {"content", &r.content}}); !read) return reply_error(read.error());
     auto expected = core::opt_string(c, "expected");
     if (!expected) return reply_error(expected.error());
-    auto cwds = core::arg_strings(c, "cwds");
+    auto cwds = core::arg_paths(c, "cwds");
     if (!cwds) return reply_error(cwds.error());
     auto include = include_project(c);
     if (!include) return reply_error(include.error());
@@ -67,12 +68,12 @@ void register_agent_file_commands(core::CommandTable& t) {
   });
   t.bind("agent_skill_create", [](const Call& c) {
     SkillRequest r;
-    if (auto read = read_strings(c, {{"base", &r.base}, {"name", &r.name}, {"description", &r.description},
+    if (auto read = read_strings(c, "base", {{"base", &r.base}, {"name", &r.name}, {"description", &r.description},
                                      {"content", &r.content}});
         !read) {
       return reply_error(read.error());
     }
-    auto cwds = core::arg_strings(c, "cwds");
+    auto cwds = core::arg_paths(c, "cwds");
     if (!cwds) return reply_error(cwds.error());
     r.cwds = std::move(*cwds);
     auto homes = agent_homes();
@@ -80,7 +81,7 @@ void register_agent_file_commands(core::CommandTable& t) {
     return reply_file(create_agent_skill(*homes, r, agent_write_lock()));
   });
   t.bind("claude_context", [](const Call& c) {
-    auto cwd = core::opt_string(c, "cwd");
+    auto cwd = core::opt_path(c, "cwd");
     if (!cwd) return reply_error(cwd.error());
     return core::reply_json(claude_context_json(claude_context(*cwd, claude_home())));
   });

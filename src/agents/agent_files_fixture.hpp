@@ -3,6 +3,7 @@
 // written with one fixed modified time, and requests run through vesk-invoke's loop. Header-only.
 
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -23,8 +24,9 @@ inline constexpr std::int64_t kFixedMtimeMs = 1'700'000'000'123;
 
 class AgentTree {
  public:
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   AgentTree() : root_(std::filesystem::canonical(tmp_.path())) {
-    vesk::testing::isolate_home(root_);
+    isolated_.emplace(root_);
   }
   const std::filesystem::path& root() const { return root_; }
   std::string t() const { return root_.string(); }

@@ -7,8 +7,9 @@
 
 #include "agents/claude_home.hpp"
 #include "agents/codex_history.hpp"
-#include "agents/session_fs.hpp"
 #include "desktop/safe_file.hpp"
+#include "util/file_system.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -20,9 +21,10 @@ constexpr std::size_t kMaxPlugins = 1000;
 constexpr std::size_t kMaxInstallPaths = 20;
 
 void add_installed_plugins(const std::string& home, const char* provider, std::vector<SkillRoot>& out) {
-  auto text = desktop::read_file_capped(join_path(home, "plugins/installed_plugins.json"), kRegistryCap);
+  auto text = desktop::read_file_capped(util::join_path(home, "plugins/installed_plugins.json"), kRegistryCap);
   if (!text) return;
-  auto doc = util::parse_json(*text);
+  // Keys in the document's order: only the first kMaxPlugins entries count.
+  auto doc = util::parse_ordered_json(*text);
   if (!doc || !doc->is_object()) return;
   auto plugins = doc->find("plugins");
   if (plugins == doc->end() || !plugins->is_object()) return;
@@ -51,18 +53,18 @@ Result<AgentHomes> agent_homes() {
   AgentHomes h;
   h.claude = *claude_home_from(std::getenv("CLAUDE_CONFIG_DIR"), profile);
   h.codex = *codex_home_from(std::getenv("CODEX_HOME"), profile);
-  h.agents = join_path(*profile, ".agents");
+  h.agents = util::join_path(*profile, ".agents");
   return h;
 }
 
 std::vector<SkillRoot> skill_roots(const AgentHomes& homes, const std::vector<std::string>& cwds) {
   std::vector<SkillRoot> all = {
-      {join_path(homes.claude, "skills"), "claude", "user", false},
-      {join_path(homes.codex, "skills"), "codex", "user", false},
-      {join_path(homes.agents, "skills"), "agents", "user", false},
-      {join_path(homes.codex, "skills/.system"), "codex", "system", true},
-      {join_path(homes.claude, "plugins"), "claude", "plugin", true},
-      {join_path(homes.codex, "plugins"), "codex", "plugin", true},
+      {util::join_path(homes.claude, "skills"), "claude", "user", false},
+      {util::join_path(homes.codex, "skills"), "codex", "user", false},
+      {util::join_path(homes.agents, "skills"), "agents", "user", false},
+      {util::join_path(homes.codex, "skills/.system"), "codex", "system", true},
+      {util::join_path(homes.claude, "plugins"), "claude", "plugin", true},
+      {util::join_path(homes.codex, "plugins"), "codex", "plugin", true},
   };
   for (auto& r : all) r.path = util::to_valid_utf8(r.path);
   add_installed_plugins(homes.claude, "claude", all);
@@ -72,7 +74,7 @@ std::vector<SkillRoot> skill_roots(const AgentHomes& homes, const std::vector<st
     for (const auto& dir : repo_dirs(cwds[i])) {
       for (const auto& [sub, provider] : {std::pair{".claude/skills", "claude"}, {".codex/skills", "codex"},
                                           {".agents/skills", "agents"}}) {
-        all.push_back({util::to_valid_utf8(join_path(dir, sub)), provider, "project", false});
+        all.push_back({util::to_valid_utf8(util::join_path(dir, sub)), provider, "project", false});
       }
     }
   }
@@ -85,7 +87,7 @@ std::vector<SkillRoot> skill_roots(const AgentHomes& homes, const std::vector<st
 }
 
 std::vector<std::string> repo_dirs(const std::string& folder) {
-  auto canonical = canonical_path(folder);
+  auto canonical = util::canonical_path(folder);
   if (!canonical) return {};
   struct stat st{};
   if (::stat(canonical->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
@@ -93,8 +95,8 @@ std::vector<std::string> repo_dirs(const std::string& folder) {
   std::optional<std::string> dir = *canonical;
   while (dir) {
     out.push_back(*dir);
-    if (::stat(join_path(*dir, ".git").c_str(), &st) == 0) return out;
-    dir = desktop::parent_of(*dir);
+    if (::stat(util::join_path(*dir, ".git").c_str(), &st) == 0) return out;
+    dir = util::parent_of(*dir);
   }
   return {*canonical};
 }
@@ -103,19 +105,19 @@ std::vector<ResolvedRoot> resolve_roots(const std::vector<SkillRoot>& roots) {
   std::vector<ResolvedRoot> out;
   out.reserve(roots.size());
   for (const auto& r : roots) {
-    auto resolved = desktop::resolve_write_path(r.path);
+    auto resolved = util::resolve_write_path(r.path);
     out.push_back({&r, resolved ? *resolved : std::string()});
   }
   return out;
 }
 
 bool path_within(std::string_view path, const ResolvedRoot& root) {
-  return !root.resolved.empty() && desktop::path_starts_with(path, root.resolved);
+  return !root.resolved.empty() && util::path_starts_with(path, root.resolved);
 }
 
 bool path_within_root(std::string_view path, const std::string& root) {
-  auto resolved = desktop::resolve_write_path(root);
-  return resolved && desktop::path_starts_with(path, *resolved);
+  auto resolved = util::resolve_write_path(root);
+  return resolved && util::path_starts_with(path, *resolved);
 }
 
 bool within_read_only_root(std::string_view path, const std::vector<ResolvedRoot>& roots) {

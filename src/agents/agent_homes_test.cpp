@@ -1,6 +1,7 @@
 #include "agents/agent_homes.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <filesystem>
 
@@ -13,8 +14,9 @@ namespace fs = std::filesystem;
 
 class AgentHomesTest : public ::testing::Test {
  protected:
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   AgentHomesTest() {
-    testing::isolate_home(tmp.path());
+    isolated_.emplace(tmp.path());
     home = fs::canonical(tmp / "home").string();
     homes = *agent_homes();
   }
@@ -36,8 +38,8 @@ TEST_F(AgentHomesTest, HomesFollowTheVariables) {
   EXPECT_EQ(homes.claude, tmp.str() + "/home/.claude");
   EXPECT_EQ(homes.codex, tmp.str() + "/home/.codex");
   EXPECT_EQ(homes.agents, tmp.str() + "/home/.agents");
-  ::setenv("CLAUDE_CONFIG_DIR", "  ", 1);
-  ::setenv("CODEX_HOME", "", 1);
+  const testing::ScopedEnv claude("CLAUDE_CONFIG_DIR", "  ");
+  const testing::ScopedEnv codex("CODEX_HOME", "");
   auto fallback = agent_homes();
   EXPECT_EQ(fallback->claude, tmp.str() + "/home/.claude");
   EXPECT_EQ(fallback->codex, tmp.str() + "/home/.codex");
@@ -68,6 +70,25 @@ TEST_F(AgentHomesTest, FixedRootsThenPluginsThenProjectsWithoutRepeats) {
   }
   EXPECT_EQ(paths(roots), want);
   EXPECT_EQ(paths(skill_roots(homes, {})), std::vector<std::string>(want.begin(), want.begin() + 26));
+}
+
+TEST_F(AgentHomesTest, PluginRootsKeepTheRegistrysOrderAndItsFirstThousand) {
+  // Keys run against the alphabet, so a sorted reading would start at the last entry.
+  std::string registry = R"({"plugins":{)";
+  for (int i = 0; i <= 1000; ++i) {
+    if (i > 0) registry += ",";
+    registry += "\"k" + std::to_string(10000 - i) + R"(":[{"installPath":"/opt/q)" + std::to_string(i) + "\"}]";
+  }
+  registry += "}}";
+  testing::write_file(fs::path(homes.claude) / "plugins/installed_plugins.json", registry);
+  std::vector<std::string> plugins;
+  for (const auto& r : skill_roots(homes, {})) {
+    if (r.path.starts_with("/opt/")) plugins.push_back(r.path);
+  }
+  ASSERT_EQ(plugins.size(), 1000u);
+  EXPECT_EQ(plugins.front(), "/opt/q0");
+  EXPECT_EQ(plugins[1], "/opt/q1");
+  EXPECT_EQ(plugins.back(), "/opt/q999");
 }
 
 TEST_F(AgentHomesTest, RepoDirs) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "agents/claude_home.hpp"
 #include "desktop/safe_file.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -42,7 +42,7 @@ std::optional<std::string> codex_fallback_name(std::string_view raw) {
   while (!name.empty() && quote(name.back())) name.remove_suffix(1);
   if (name.empty() || !valid_file_name(name)) return std::nullopt;
   const std::string lower = util::to_lower_full(name);
-  const auto stem = file_stem_of(lower);
+  const auto stem = util::file_stem_of(lower);
   if (!stem) return std::nullopt;
   const std::string_view ext = std::string_view(lower).substr(stem->size() + 1);
   if (ext != "md" && ext != "txt") return std::nullopt;
@@ -112,7 +112,7 @@ std::vector<std::string> fallback_names_in(std::string_view config) {
 }
 
 std::vector<std::string> codex_fallback_names(const std::string& codex_home) {
-  auto text = desktop::read_file_capped(join_path(codex_home, "config.toml"), kConfigCap);
+  auto text = desktop::read_file_capped(util::join_path(codex_home, "config.toml"), kConfigCap);
   if (!text) return {};
   return fallback_names_in(*text);
 }

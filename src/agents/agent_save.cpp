@@ -9,10 +9,10 @@
 
 #include "agents/agent_discovery.hpp"
 #include "agents/agent_names.hpp"
-#include "agents/claude_home.hpp"
-#include "agents/session_fs.hpp"
 #include "desktop/safe_file.hpp"
+#include "util/file_system.hpp"
 #include "util/json.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -27,13 +27,6 @@ Status create_folders(const std::string& folder) {
   std::filesystem::create_directories(folder, ec);
   if (ec) return fail(AppError::io(ec.message()));
   return {};
-}
-
-bool is_markdown(std::string_view path) {
-  const auto stem = file_stem_of(path);
-  if (!stem) return false;
-  const std::string_view ext = file_name_of(path).substr(stem->size() + 1);
-  return ext.size() == 2 && (ext[0] == 'm' || ext[0] == 'M') && (ext[1] == 'd' || ext[1] == 'D');
 }
 
 bool skill_name_ok(std::string_view name) {
@@ -55,7 +48,7 @@ Result<AgentFile> save_agent_file(const AgentHomes& homes, const SaveRequest& r,
   if (r.content.size() > desktop::kEditCap) return fail_message(kTooBig);
   auto held = lock.take();
   if (!held) return fail(held.error());
-  auto resolved = desktop::resolve_write_path(r.path);
+  auto resolved = util::resolve_write_path(r.path);
   if (!resolved) return fail(resolved.error());
   AgentFileList list = discover_agent_files(homes, r.cwds, r.include_project_instructions);
   const AgentFile* listed = nullptr;
@@ -69,14 +62,14 @@ Result<AgentFile> save_agent_file(const AgentHomes& homes, const SaveRequest& r,
   if (listed->read_only) {
     return fail_message("Plugin, system and external files are read-only. Copy this skill to personal skills first.");
   }
-  if (!is_markdown(*resolved)) return fail_message("Only Markdown files can be edited in Vesk.");
+  if (!util::has_markdown_extension(*resolved)) return fail_message("Only Markdown files can be edited in Vesk.");
   if (!r.expected && listed->exists) {
     return fail_message("Reload this file before saving so its original source can be checked.");
   }
-  if (auto parent = desktop::parent_of(*resolved)) {
+  if (auto parent = util::parent_of(*resolved)) {
     if (auto made = create_folders(*parent); !made) return fail(made.error());
   }
-  auto again = desktop::resolve_write_path(r.path);
+  auto again = util::resolve_write_path(r.path);
   if (!again) return fail(again.error());
   if (*again != *resolved) return fail_message("The file path changed. Reload before saving.");
   if (auto written = desktop::write_file_checked(*resolved, r.content, r.expected); !written) {
@@ -100,12 +93,12 @@ Result<AgentFile> create_agent_skill(const AgentHomes& homes, const SkillRequest
   auto held = lock.take();
   if (!held) return fail(held.error());
   const std::vector<SkillRoot> roots = skill_roots(homes, r.cwds);
-  auto base = desktop::resolve_write_path(r.base);
+  auto base = util::resolve_write_path(r.base);
   if (!base) return fail(base.error());
   const SkillRoot* matched = nullptr;
   for (const auto& root : roots) {
     if (root.read_only) continue;
-    auto resolved = desktop::resolve_write_path(root.path);
+    auto resolved = util::resolve_write_path(root.path);
     if (resolved && *resolved == *base) {
       matched = &root;
       break;
@@ -122,15 +115,15 @@ Result<AgentFile> create_agent_skill(const AgentHomes& homes, const SkillRequest
   }
   if (text.size() > desktop::kEditCap) return fail_message(kTooBig);
   if (auto made = create_folders(*base); !made) return fail(made.error());
-  auto again = desktop::resolve_write_path(r.base);
+  auto again = util::resolve_write_path(r.base);
   if (!again) return fail(again.error());
   if (*again != *base) return fail_message("The destination changed. Refresh before creating.");
-  const std::string folder = join_path(*base, r.name);
+  const std::string folder = util::join_path(*base, r.name);
   if (::mkdir(folder.c_str(), 0777) != 0) {
     if (errno == EEXIST) return fail_message("A skill folder with this name already exists. Choose another name.");
-    return fail(io_error(errno));
+    return fail(util::io_error(errno));
   }
-  const std::string file = join_path(folder, "SKILL.md");
+  const std::string file = util::join_path(folder, "SKILL.md");
   if (auto written = desktop::write_file_checked(file, text, std::nullopt); !written) {
     ::rmdir(folder.c_str());
     return fail(written.error());

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "agents/claude_home.hpp"
-#include "agents/session_fs.hpp"
+#include "util/file_system.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -32,7 +32,7 @@ void walk(const std::string& folder, std::string canonical, std::size_t depth, W
           std::vector<std::string>& warnings, FileVisitor& visitor) {
   if (depth == 0 || state.budget == 0) return;
   if (canonical.empty()) {
-    auto resolved = canonical_path(folder);
+    auto resolved = util::canonical_path(folder);
     if (!resolved) return;
     canonical = std::move(*resolved);
   }
@@ -55,7 +55,7 @@ void walk(const std::string& folder, std::string canonical, std::size_t depth, W
   for (const auto& e : entries) {
     if (state.budget == 0) break;
     --state.budget;
-    const std::string path = join_path(folder, e.name);
+    const std::string path = util::join_path(folder, e.name);
     // The listing's type saves a stat for plain folders and files; a link is followed, and what lies
     // behind it has no known canonical form.
     bool is_dir = e.type == DT_DIR;
@@ -67,7 +67,7 @@ void walk(const std::string& folder, std::string canonical, std::size_t depth, W
       is_dir = S_ISDIR(st.st_mode);
       is_file = S_ISREG(st.st_mode);
     }
-    const std::string known = plain ? join_path(canonical, e.name) : std::string();
+    const std::string known = plain ? util::join_path(canonical, e.name) : std::string();
     if (is_dir) {
       if (!skipped(e.name)) walk(path, known, depth - 1, state, warnings, visitor);
     } else if (is_file) {
@@ -91,7 +91,7 @@ void walk_agent_dir_at(const std::string& folder, const std::string& canonical, 
 
 std::string canonical_or_resolve(const std::string& path, const std::string& canonical) {
   if (!canonical.empty()) return canonical;
-  auto resolved = canonical_path(path);
+  auto resolved = util::canonical_path(path);
   return resolved ? *resolved : std::string();
 }
 

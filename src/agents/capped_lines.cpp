@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "agents/session_fs.hpp"
+#include "util/file_system.hpp"
 
 namespace vesk::agents {
 
@@ -26,7 +26,7 @@ Result<std::size_t> CappedLineReader::read_some(char* into, std::size_t want) {
       left_ -= static_cast<std::uint64_t>(got);
       return static_cast<std::size_t>(got);
     }
-    if (errno != EINTR) return fail(io_error(errno));
+    if (errno != EINTR) return fail(util::io_error(errno));
   }
 }
 

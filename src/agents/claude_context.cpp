@@ -16,6 +16,7 @@
 #include "agents/claude_home.hpp"
 #include "agents/session_fs.hpp"
 #include "util/json.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -54,7 +55,7 @@ void walk(const std::string& folder, const std::string& rel, std::size_t depth, 
     bool is_dir = e->d_type == DT_DIR;
     if (e->d_type == DT_UNKNOWN) {
       struct stat st{};
-      is_dir = ::lstat(join_path(folder, e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+      is_dir = ::lstat(util::join_path(folder, e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
     entries.push_back({e->d_name, is_dir});
   }
@@ -62,7 +63,7 @@ void walk(const std::string& folder, const std::string& rel, std::size_t depth, 
   for (const auto& e : entries) {
     if (budget == 0) return;
     --budget;
-    const std::string path = join_path(folder, e.name);
+    const std::string path = util::join_path(folder, e.name);
     const std::string sub = rel.empty() ? e.name : rel + "/" + e.name;
     if (e.is_dir) {
       const bool skipped = std::find(kSkipped.begin(), kSkipped.end(), e.name) != kSkipped.end();
@@ -83,12 +84,6 @@ bool is_dir(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string_view extension_of(std::string_view path) {
-  const auto stem = file_stem_of(path);
-  if (!stem) return {};
-  return file_name_of(path).substr(stem->size() + 1);
-}
-
 ContextFile entry(const std::string& path, std::string_view kind, std::string_view scope, std::string name) {
   ContextFile f;
   f.kind = kind;
@@ -103,7 +98,7 @@ ContextFile entry(const std::string& path, std::string_view kind, std::string_vi
 }
 
 std::map<std::string, std::string> read_front_matter(const std::string& path) {
-  auto fd = open_regular(path);
+  auto fd = open_counted(path);
   if (!fd) return {};
   // Three bytes past the cap show whether the last character was cut.
   std::string head(kHeadBytes + 3, '\0');
@@ -136,7 +131,7 @@ void add_skills_of(const std::string& folder, std::string_view scope, std::vecto
   auto entries = list_dir(folder);
   if (!entries) return;
   for (const auto& e : *entries) {
-    const std::string file = join_path(e.path, "SKILL.md");
+    const std::string file = util::join_path(e.path, "SKILL.md");
     if (!file_facts(file).exists) continue;
     ContextFile f = entry(file, "skill", scope, util::to_valid_utf8(e.name));
     describe(f, file, false);
@@ -149,7 +144,7 @@ void add_commands_of(const std::string& folder, std::string_view kind, std::stri
   if (!is_dir(folder)) return;
   const bool command = kind == "command";
   walk_folder(folder, kCommandFiles, [&](const std::string& path, const std::string& rel, std::size_t) {
-    if (extension_of(path) != "md") return;
+    if (util::extension_of(path) != "md") return;
     std::string name = rel.substr(0, rel.size() - 3);
     std::replace(name.begin(), name.end(), '/', ':');
     ContextFile f = entry(path, kind, scope, command ? "/" + util::to_valid_utf8(name) : util::to_valid_utf8(name));
@@ -163,51 +158,51 @@ void add_config(const std::string& path, std::string name, std::string_view scop
 }
 
 void folder_context(const std::string& folder, const std::optional<std::string>& home, ClaudeContext& c) {
-  c.memory.push_back(entry(join_path(folder, "CLAUDE.md"), "memory", "project", "CLAUDE.md"));
-  const std::string dot_claude = join_path(folder, ".claude/CLAUDE.md");
+  c.memory.push_back(entry(util::join_path(folder, "CLAUDE.md"), "memory", "project", "CLAUDE.md"));
+  const std::string dot_claude = util::join_path(folder, ".claude/CLAUDE.md");
   if (file_facts(dot_claude).exists) c.memory.push_back(entry(dot_claude, "memory", "project", ".claude/CLAUDE.md"));
-  c.memory.push_back(entry(join_path(folder, "CLAUDE.local.md"), "memory", "local", "CLAUDE.local.md"));
+  c.memory.push_back(entry(util::join_path(folder, "CLAUDE.local.md"), "memory", "local", "CLAUDE.local.md"));
   std::vector<ContextFile> nested;
   walk_folder(folder, kNestedMemory, [&](const std::string& path, const std::string& rel, std::size_t depth) {
-    if (depth == 0 || file_name_of(path) != "CLAUDE.md" || rel == ".claude/CLAUDE.md") return;
+    if (depth == 0 || util::file_name_of(path) != "CLAUDE.md" || rel == ".claude/CLAUDE.md") return;
     nested.push_back(entry(path, "memory", "nested", util::to_valid_utf8(rel)));
   });
   std::stable_sort(nested.begin(), nested.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   for (auto& f : nested) c.memory.push_back(std::move(f));
   if (home) {
-    const std::string memory = join_path(*home, "projects/" + encode_project_dir(folder) + "/memory");
+    const std::string memory = util::join_path(*home, "projects/" + encode_project_dir(folder) + "/memory");
     if (auto entries = list_dir(memory)) {
       for (const auto& e : *entries) {
-        if (extension_of(e.name) == "md") c.memory.push_back(entry(e.path, "memory", "auto", util::to_valid_utf8(e.name)));
+        if (util::extension_of(e.name) == "md") c.memory.push_back(entry(e.path, "memory", "auto", util::to_valid_utf8(e.name)));
       }
     }
   }
-  add_skills_of(join_path(folder, ".claude/skills"), "project", c.skills);
-  add_commands_of(join_path(folder, ".claude/commands"), "command", "project", c.commands);
-  add_commands_of(join_path(folder, ".claude/agents"), "agent", "project", c.agents);
+  add_skills_of(util::join_path(folder, ".claude/skills"), "project", c.skills);
+  add_commands_of(util::join_path(folder, ".claude/commands"), "command", "project", c.commands);
+  add_commands_of(util::join_path(folder, ".claude/agents"), "agent", "project", c.agents);
   for (const char* name : {".claude/settings.json", ".claude/settings.local.json", ".mcp.json"}) {
-    add_config(join_path(folder, name), name, "project", c.config);
+    add_config(util::join_path(folder, name), name, "project", c.config);
   }
 }
 
 void user_context(const std::string& home, ClaudeContext& c) {
-  c.memory.push_back(entry(join_path(home, "CLAUDE.md"), "memory", "user", "CLAUDE.md"));
-  add_skills_of(join_path(home, "skills"), "user", c.skills);
-  const std::string plugins = join_path(home, "plugins");
+  c.memory.push_back(entry(util::join_path(home, "CLAUDE.md"), "memory", "user", "CLAUDE.md"));
+  add_skills_of(util::join_path(home, "skills"), "user", c.skills);
+  const std::string plugins = util::join_path(home, "plugins");
   if (is_dir(plugins)) {
     std::set<std::pair<std::string, std::optional<std::string>>> seen;
     walk_folder(plugins, kPluginSkills, [&](const std::string& path, const std::string&, std::size_t) {
-      if (file_name_of(path) != "SKILL.md") return;
-      const auto folder = file_name_of(path.substr(0, path.size() - std::string_view("/SKILL.md").size()));
+      if (util::file_name_of(path) != "SKILL.md") return;
+      const auto folder = util::file_name_of(path.substr(0, path.size() - std::string_view("/SKILL.md").size()));
       ContextFile f = entry(path, "skill", "plugin", util::to_valid_utf8(folder));
       describe(f, path, false);
       if (seen.insert({f.name, f.description}).second) c.skills.push_back(std::move(f));
     });
   }
-  add_commands_of(join_path(home, "commands"), "command", "user", c.commands);
-  add_commands_of(join_path(home, "agents"), "agent", "user", c.agents);
+  add_commands_of(util::join_path(home, "commands"), "command", "user", c.commands);
+  add_commands_of(util::join_path(home, "agents"), "agent", "user", c.agents);
   for (const char* name : {"settings.json", "settings.local.json", "keybindings.json"}) {
-    add_config(join_path(home, name), name, "user", c.config);
+    add_config(util::join_path(home, name), name, "user", c.config);
   }
 }
 

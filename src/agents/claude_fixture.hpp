@@ -3,6 +3,7 @@
 // Header-only so it stays out of the core library.
 
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -40,12 +41,13 @@ inline std::string join_lines(const std::vector<std::string>& lines) {
 
 class ClaudeHome {
  public:
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   // Isolates the home folder and points CLAUDE_CONFIG_DIR at `<tmp>/claude`.
   ClaudeHome() {
-    vesk::testing::isolate_home(tmp_.path());
+    isolated_.emplace(tmp_.path());
     home_ = tmp_.path() / "claude";
     std::filesystem::create_directories(home_ / "projects");
-    ::setenv("CLAUDE_CONFIG_DIR", home_.c_str(), 1);
+    config_.emplace("CLAUDE_CONFIG_DIR", home_.string());
   }
   const std::filesystem::path& home() const { return home_; }
   std::filesystem::path projects() const { return home_ / "projects"; }
@@ -74,6 +76,7 @@ class ClaudeHome {
  private:
   vesk::testing::TempDir tmp_;
   std::filesystem::path home_;
+  std::optional<vesk::testing::ScopedEnv> config_;
 };
 
 }  // namespace vesk::agents::testing_support

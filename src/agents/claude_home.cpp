@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -28,7 +29,7 @@ std::optional<std::string> claude_home_from(const char* config_dir, const std::o
     const std::string_view v(config_dir);
     if (util::is_valid_utf8(v) && !util::trim(v).empty()) return std::string(v);
   }
-  if (profile) return join_path(*profile, ".claude");
+  if (profile) return util::join_path(*profile, ".claude");
   return std::nullopt;
 }
 
@@ -37,7 +38,7 @@ std::optional<std::string> claude_home() { return claude_home_from(std::getenv("
 std::optional<std::string> claude_projects_dir() {
   auto home = claude_home();
   if (!home) return std::nullopt;
-  return join_path(*home, "projects");
+  return util::join_path(*home, "projects");
 }
 
 std::string encode_project_dir(std::string_view cwd) {
@@ -58,29 +59,9 @@ std::string encode_project_dir(std::string_view cwd) {
   return out;
 }
 
-std::string join_path(std::string_view folder, std::string_view name) {
-  std::string out(folder);
-  if (!out.empty() && out.back() != '/') out.push_back('/');
-  out += name;
-  return out;
-}
-
-std::string_view file_name_of(std::string_view path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::optional<std::string_view> file_stem_of(std::string_view path) {
-  const std::string_view name = file_name_of(path);
-  const auto dot = name.rfind('.');
-  // A leading dot names a hidden file, not an extension.
-  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-  return name.substr(0, dot);
-}
-
 bool is_claude_session_file(std::string_view path) {
-  const std::string_view name = file_name_of(path);
-  const auto stem = file_stem_of(path);
+  const std::string_view name = util::file_name_of(path);
+  const auto stem = util::file_stem_of(path);
   if (!stem) return false;
   if (name.substr(stem->size() + 1) != "jsonl") return false;
   if (!util::is_valid_utf8(*stem)) return false;

@@ -24,11 +24,4 @@ std::string encode_project_dir(std::string_view cwd);
 // Extension exactly "jsonl" and a valid UTF-8 stem that does not begin with "agent-".
 bool is_claude_session_file(std::string_view path);
 
-// `folder` joined with a relative `name`, with one "/" between them.
-std::string join_path(std::string_view folder, std::string_view name);
-
-// The last path component, and the name without its extension (nothing without one).
-std::string_view file_name_of(std::string_view path);
-std::optional<std::string_view> file_stem_of(std::string_view path);
-
 }  // namespace vesk::agents

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "agents/byte_search.hpp"
-#include "agents/claude_home.hpp"
 #include "agents/claude_line.hpp"
 #include "agents/parallel.hpp"
 #include "agents/session_text.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -86,12 +86,12 @@ void take_line(const ClaudeLine& line, ScanState& st) {
 }  // namespace
 
 std::optional<SessionSummary> read_claude_summary(const std::string& path, const FileMeta& meta) {
-  const auto stem = file_stem_of(path);
+  const auto stem = util::file_stem_of(path);
   if (!stem || !util::is_valid_utf8(*stem)) return std::nullopt;
   const auto slash = path.rfind('/');
   if (slash == std::string::npos || slash == 0) return std::nullopt;
   const std::string_view parent(path.data(), slash);
-  const std::string_view project_dir = file_name_of(parent);
+  const std::string_view project_dir = util::file_name_of(parent);
   if (project_dir.empty() || !util::is_valid_utf8(project_dir)) return std::nullopt;
   auto reader = open_lines(path, kReadBuffer);
   if (!reader) return std::nullopt;

@@ -175,7 +175,7 @@ TEST(ClaudeFiles, HomeFromTheEnvironment) {
   EXPECT_EQ(claude_home_from(nullptr, profile), "/home/me/.claude");
   EXPECT_EQ(claude_home_from(nullptr, std::nullopt), std::nullopt);
   EXPECT_EQ(claude_home_from(nullptr, std::optional<std::string>("/home/me/")), "/home/me/.claude");
-  ::setenv("CLAUDE_CONFIG_DIR", "/cfg/", 1);
+  const testing::ScopedEnv config("CLAUDE_CONFIG_DIR", "/cfg/");
   EXPECT_EQ(claude_projects_dir(), "/cfg/projects");
 }
 

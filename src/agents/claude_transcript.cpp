@@ -7,6 +7,7 @@
 #include "agents/session_fs.hpp"
 #include "agents/session_text.hpp"
 #include "store/line_reader.hpp"
+#include "util/file_system.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -67,9 +68,9 @@ std::string tool_summary(const ClaudeLine& line, std::size_t part_index) {
 Result<Transcript> read_claude_transcript(const std::string& path, std::size_t limit) {
   const auto projects = claude_projects_dir();
   if (!projects) return fail_message("Claude's folder wasn't found.");
-  auto root = canonical_path(*projects);
+  auto root = util::canonical_path(*projects);
   if (!root) return fail(root.error());
-  auto file = canonical_path(path);
+  auto file = util::canonical_path(path);
   if (!file) return fail(file.error());
   if (!inside(*file, *root) || !is_claude_session_file(*file)) return fail_message("That isn't a Claude session file.");
   auto reader = open_lines(*file, kReadBuffer);

@@ -42,7 +42,7 @@ class AgentHomes : public ClaudeHome {
   AgentHomes() {
     codex_ = tmp() / "codex";
     std::filesystem::create_directories(codex_);
-    ::setenv("CODEX_HOME", codex_.c_str(), 1);
+    codex_home_.emplace("CODEX_HOME", codex_.string());
   }
   const std::filesystem::path& codex() const { return codex_; }
   // Writes <codex>/<rel> with the lines, and its modified time when given.
@@ -55,6 +55,7 @@ class AgentHomes : public ClaudeHome {
 
  private:
   std::filesystem::path codex_;
+  std::optional<vesk::testing::ScopedEnv> codex_home_;
 };
 
 }  // namespace vesk::agents::testing_support

@@ -20,6 +20,8 @@
 #include "agents/session_fs.hpp"
 #include "agents/session_text.hpp"
 #include "desktop/program_lookup.hpp"
+#include "util/file_system.hpp"
+#include "util/path.hpp"
 
 namespace vesk::agents {
 
@@ -41,15 +43,15 @@ bool inside(const std::string& file, const std::string& folder) {
 std::vector<std::string> canonical_roots(const std::string& home) {
   std::vector<std::string> out;
   for (const char* root : {"sessions", "archived_sessions"}) {
-    if (auto c = canonical_path(join_path(home, root))) out.push_back(std::move(*c));
+    if (auto c = util::canonical_path(util::join_path(home, root))) out.push_back(std::move(*c));
   }
   return out;
 }
 
 // The checks of a session file on its canonical path; its metadata when they pass.
 Result<FileMeta> check_canonical(const std::vector<std::string>& roots, const std::string& canonical) {
-  const std::string_view name = file_name_of(canonical);
-  const auto stem = file_stem_of(canonical);
+  const std::string_view name = util::file_name_of(canonical);
+  const auto stem = util::file_stem_of(canonical);
   const auto meta = stat_path(canonical);
   if (!stem || name.substr(stem->size() + 1) != "jsonl" || !meta || !meta->is_file)
     return fail_message("That isn't a Codex session file.");
@@ -60,7 +62,7 @@ Result<FileMeta> check_canonical(const std::vector<std::string>& roots, const st
 }
 
 Result<std::string> check_with_roots(const std::vector<std::string>& roots, const std::string& path) {
-  auto canonical = canonical_path(path);
+  auto canonical = util::canonical_path(path);
   if (!canonical) return fail(canonical.error());
   if (auto ok = check_canonical(roots, *canonical); !ok) return fail(ok.error());
   return *canonical;
@@ -75,9 +77,9 @@ std::optional<std::string> string_member(const nlohmann::json& j, const char* ke
 
 std::unordered_map<std::string, std::string> read_titles(const std::string& home, std::vector<std::string>& warnings) {
   std::unordered_map<std::string, std::string> titles;
-  const std::string path = join_path(home, "session_index.jsonl");
+  const std::string path = util::join_path(home, "session_index.jsonl");
   if (!stat_path(path)) return titles;
-  auto fd = open_regular(path);
+  auto fd = open_counted(path);
   if (!fd) {
     warnings.emplace_back("Codex session titles could not be read.");
     return titles;
@@ -136,7 +138,7 @@ void walk_root(const std::string& root, bool archived, std::size_t& budget, std:
         if (depth <= kMaxDepth) stack.emplace_back(std::move(e.path), depth + 1);
         continue;
       }
-      const auto stem = file_stem_of(e.name);
+      const auto stem = util::file_stem_of(e.name);
       if (stem && std::string_view(e.name).substr(stem->size() + 1) == "jsonl") found.push_back({std::move(e.path), archived});
     }
   }
@@ -162,24 +164,24 @@ std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory
 
   std::size_t budget = kWalkBudget;
   std::vector<Found> found;
-  walk_root(join_path(home, "sessions"), false, budget, found, warnings);
-  walk_root(join_path(home, "archived_sessions"), true, budget, found, warnings);
+  walk_root(util::join_path(home, "sessions"), false, budget, found, warnings);
+  walk_root(util::join_path(home, "archived_sessions"), true, budget, found, warnings);
   if (budget == 0) warnings.emplace_back("Codex history scan reached its file limit.");
 
   const auto roots = canonical_roots(home);
   // The walk follows no links, so below a root a file's canonical path is the root's own followed
   // by the same components: one resolution per root instead of one per file.
-  const std::string walked[2] = {join_path(home, "sessions"), join_path(home, "archived_sessions")};
+  const std::string walked[2] = {util::join_path(home, "sessions"), util::join_path(home, "archived_sessions")};
   std::optional<std::string> resolved[2];
   for (int r = 0; r < 2; ++r) {
-    if (auto c = canonical_path(walked[r])) resolved[r] = std::move(*c);
+    if (auto c = util::canonical_path(walked[r])) resolved[r] = std::move(*c);
   }
   const auto canonical_of = [&](const Found& f) -> std::optional<std::string> {
     const int r = f.archived ? 1 : 0;
     if (resolved[r] && f.path.size() > walked[r].size() && f.path.compare(0, walked[r].size(), walked[r]) == 0 &&
         f.path[walked[r].size()] == '/')
       return *resolved[r] + f.path.substr(walked[r].size());
-    auto c = canonical_path(f.path);
+    auto c = util::canonical_path(f.path);
     return c ? std::optional<std::string>(std::move(*c)) : std::nullopt;
   };
   std::unordered_set<std::string> seen;
@@ -233,7 +235,7 @@ std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory
 
 std::optional<std::string> codex_home_from(const char* codex_home_env, const std::optional<std::string>& profile) {
   if (codex_home_env != nullptr && *codex_home_env != '\0') return std::string(codex_home_env);
-  if (profile) return join_path(*profile, ".codex");
+  if (profile) return util::join_path(*profile, ".codex");
   return std::nullopt;
 }
 
@@ -242,7 +244,7 @@ std::optional<std::string> codex_home() { return codex_home_from(std::getenv("CO
 std::optional<std::string> find_codex_cli() {
   if (auto hit = desktop::find_on_path("codex")) return hit;
   if (auto profile = profile_dir()) {
-    const std::string local = join_path(*profile, ".local/bin/codex");
+    const std::string local = util::join_path(*profile, ".local/bin/codex");
     if (auto meta = stat_path(local); meta && meta->is_file) return local;
   }
   return std::nullopt;

@@ -163,7 +163,7 @@ TEST(CodexHome, SessionPathChecks) {
 
 TEST(CodexHome, FindsTheProgramInTheProfile) {
   AgentHomes homes;
-  ::setenv("PATH", (homes.tmp() / "empty-bin").c_str(), 1);
+  const testing::ScopedEnv path("PATH", (homes.tmp() / "empty-bin").string());
   EXPECT_EQ(find_codex_cli(), std::nullopt);
   const auto local = homes.tmp() / "home" / ".local" / "bin" / "codex";
   testing::write_file(local, "#!/bin/sh\n");

@@ -12,10 +12,11 @@
 
 #include "agents/byte_search.hpp"
 #include "agents/capped_lines.hpp"
-#include "agents/claude_home.hpp"
 #include "agents/session_fs.hpp"
 #include "agents/session_text.hpp"
+#include "util/file_system.hpp"
 #include "util/json.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -310,8 +311,8 @@ std::vector<std::string> codex_message_parts(simdjson::dom::element parts) { ret
 
 Result<CodexParse> parse_codex_session(const std::string& path, bool archived, std::size_t limit) {
   auto meta = stat_path(path);
-  if (!meta) return fail(io_error(errno));
-  auto fd = open_regular(path);
+  if (!meta) return fail(util::io_error(errno));
+  auto fd = open_counted(path);
   if (!fd) return fail(fd.error());
   CappedLineReader reader(*fd, kBuffer, kMaxLine, kMaxRead);
 
@@ -319,7 +320,7 @@ Result<CodexParse> parse_codex_session(const std::string& path, bool archived, s
   thread_local dom::parser parser;
   State st;
   st.limit = limit;
-  st.id = util::to_valid_utf8(file_stem_of(path).value_or(file_name_of(path)));
+  st.id = util::to_valid_utf8(util::file_stem_of(path).value_or(util::file_name_of(path)));
   for (;;) {
     auto raw = reader.next();
     if (!raw) return fail(raw.error());

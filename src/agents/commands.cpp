@@ -47,13 +47,13 @@ Result<std::size_t> limit_arg(const Call& c, std::uint64_t fallback, std::uint64
 
 void register_agent_commands(core::CommandTable& t) {
   t.bind("claude_sessions", [](const Call& c) {
-    auto cwd = core::arg_string(c, "cwd");
+    auto cwd = core::arg_path(c, "cwd");
     if (!cwd) return reply_error(cwd.error());
     auto claude = c.app.state()->claude.lock();
     return reply_json(sessions_to_ipc(claude_sessions_of(*claude, *cwd)));
   });
   t.bind("claude_stats", [](const Call& c) {
-    auto cwds = core::arg_strings(c, "cwds");
+    auto cwds = core::arg_paths(c, "cwds");
     if (!cwds) return reply_error(cwds.error());
     auto claude = c.app.state()->claude.lock();
     return reply_json(session_stats_to_ipc(claude_stats_of(*claude, *cwds)));
@@ -71,7 +71,7 @@ void register_agent_commands(core::CommandTable& t) {
     return reply_json(session_overview_to_ipc(claude_overview_of(*claude, std::move(home))));
   });
   t.bind("claude_transcript", [](const Call& c) {
-    auto file = core::arg_string(c, "file");
+    auto file = core::arg_path(c, "file");
     if (!file) return reply_error(file.error());
     auto limit = limit_arg(c, 500, 10, 5000);
     if (!limit) return reply_error(limit.error());
@@ -79,7 +79,7 @@ void register_agent_commands(core::CommandTable& t) {
   });
 
   t.bind("agent_sessions", [](const Call& c) {
-    auto cwd = core::arg_string(c, "cwd");
+    auto cwd = core::arg_path(c, "cwd");
     if (!cwd) return reply_error(cwd.error());
     return with_agent_list(c, kNoLimit, [&](std::vector<SessionSummary> list, CodexHistory&) {
       return reply_json(sessions_to_ipc(sessions_in_folder(list, *cwd)));
@@ -93,7 +93,7 @@ void register_agent_commands(core::CommandTable& t) {
     });
   });
   t.bind("agent_stats", [](const Call& c) {
-    auto cwds = core::arg_strings(c, "cwds");
+    auto cwds = core::arg_paths(c, "cwds");
     if (!cwds) return reply_error(cwds.error());
     // The counting runs after both locks are released.
     auto list = with_agent_list(c, kNoLimit, [](std::vector<SessionSummary> l, CodexHistory&) { return l; });
@@ -110,7 +110,7 @@ void register_agent_commands(core::CommandTable& t) {
     });
   });
   t.bind("agent_transcript", [](const Call& c) {
-    auto file = core::arg_string(c, "file");
+    auto file = core::arg_path(c, "file");
     if (!file) return reply_error(file.error());
     auto limit = limit_arg(c, 500, 1, 5000);
     if (!limit) return reply_error(limit.error());

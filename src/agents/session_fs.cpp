@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "agents/session_text.hpp"
+#include "util/file_system.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -87,33 +88,15 @@ std::vector<DirEntry> list_subfolders(const std::string& path) {
   return out;
 }
 
-Result<int> open_regular(const std::string& path) {
+Result<int> open_counted(const std::string& path) {
   fs_counters().opens.fetch_add(1, std::memory_order_relaxed);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail(io_error(errno));
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail(error_message(util::to_valid_utf8(path) + " isn't a file."));
-  }
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return fd;
+  return util::open_regular(path);
 }
 
 Result<std::unique_ptr<store::LineReader>> open_lines(const std::string& path, std::size_t buffer_size) {
-  auto fd = open_regular(path);
+  auto fd = open_counted(path);
   if (!fd) return fail(fd.error());
   return std::make_unique<store::LineReader>(*fd, buffer_size);
 }
-
-Result<std::string> canonical_path(const std::string& path) {
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return fail(io_error(errno));
-  std::string out(resolved);
-  std::free(resolved);
-  return out;
-}
-
-AppError io_error(int error_number) { return AppError::io(std::strerror(error_number)); }
 
 }  // namespace vesk::agents

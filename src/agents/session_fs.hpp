@@ -67,13 +67,7 @@ std::vector<DirEntry> list_subfolders(const std::string& path);
 [[nodiscard]] Result<std::unique_ptr<store::LineReader>> open_lines(const std::string& path,
                                                                     std::size_t buffer_size);
 
-// Opens a regular file without blocking on pipes or devices; the descriptor, or the error above.
-[[nodiscard]] Result<int> open_regular(const std::string& path);
-
-// The canonical form of a path (links and relative parts resolved); the Io kind on failure.
-[[nodiscard]] Result<std::string> canonical_path(const std::string& path);
-
-// The Io error of an errno value: the system's own text.
-AppError io_error(int error_number);
+// `util::open_regular`, counted.
+[[nodiscard]] Result<int> open_counted(const std::string& path);
 
 }  // namespace vesk::agents

@@ -10,6 +10,7 @@
 
 #include "backup/backup_file.hpp"
 #include "util/json.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::backup {
@@ -19,11 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kHeaderWindow = 4096;
 
-bool has_backup_extension(const std::string& name) {
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return false;
-  return name.compare(dot + 1, std::string::npos, "veskbk") == 0;
-}
+bool has_backup_extension(const std::string& name) { return util::extension_of(name) == "veskbk"; }
 
 // One read of at most 4096 bytes, as much as a single read gives. Only a regular file is read, and
 // it is opened without blocking: a pipe or device named like a backup must not stall the listing.

@@ -38,7 +38,7 @@ Reply backup_list(const Call& c) {
 
 Reply backup_export(const Call& c) {
   lockbox::PasswordArgs passwords(c, {"password"});  // wiped from the request whatever fails
-  auto path = core::arg_string(c, "path");
+  auto path = core::arg_path(c, "path");
   if (!path) return core::reply_error(path.error());
   auto password = passwords.optional("password");
   if (!password) return core::reply_error(password.error());
@@ -46,7 +46,7 @@ Reply backup_export(const Call& c) {
 }
 
 Reply backup_db(const Call& c) {
-  auto dest = core::arg_string(c, "dest");
+  auto dest = core::arg_path(c, "dest");
   if (!dest) return core::reply_error(dest.error());
   return core::reply_unit(copy_database(c.app, *dest, system_file_ops()));
 }
@@ -60,7 +60,7 @@ Reply backup_set_password(const Call& c) {
 
 Reply backup_restore(const Call& c) {
   lockbox::PasswordArgs passwords(c, {"password"});
-  auto path = core::arg_string(c, "path");
+  auto path = core::arg_path(c, "path");
   if (!path) return core::reply_error(path.error());
   auto password = passwords.optional("password");
   if (!password) return core::reply_error(password.error());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,8 +21,9 @@ class BackupCommands : public ::testing::Test {
   std::optional<TestApp> t;
   fs::path data, out;
 
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
-    testing::isolate_home(root.path());
+    isolated_.emplace(root.path());
     backup::test::reset_auto_backup_state();
     t.emplace((root / "data").string());
     data = root / "data";
@@ -118,10 +120,10 @@ TEST_F(BackupCommands, CopyDestinationIsAPathAndEveryCopyIsPrivate) {
             (std::vector<std::string>{"vesk.db", "vesk.db-shm", "vesk.db-wal"}));
 
   // Relative to the working folder, "file:x.db" is an ordinary file name.
-  const fs::path cwd = fs::current_path();
-  fs::current_path(out);
-  auto relative = t->call("backup_db", {{"dest", "file:copy.db"}});
-  fs::current_path(cwd);
+  auto relative = [&] {
+    const testing::ScopedCurrentDir in_out(out);
+    return t->call("backup_db", {{"dest", "file:copy.db"}});
+  }();
   ASSERT_TRUE(relative.ok) << relative.body;
   EXPECT_EQ(backup::test::titles_in_file(out / "file:copy.db").size(), 1u);
 

@@ -1,6 +1,7 @@
 #include "backup/restore.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -26,8 +27,9 @@ class Restore : public ::testing::Test {
   std::optional<TestApp> t;
   fs::path out;
 
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
-    testing::isolate_home(root.path());
+    isolated_.emplace(root.path());
     backup::test::reset_auto_backup_state();
     t.emplace((root / "data").string());
     out = root / "out";

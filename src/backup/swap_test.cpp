@@ -1,6 +1,7 @@
 #include "backup/swap.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -28,8 +29,9 @@ struct SwapScene {
   std::optional<TestApp> t;
   fs::path backup;
 
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   SwapScene() {
-    testing::isolate_home(root.path());
+    isolated_.emplace(root.path());
     backup::test::reset_auto_backup_state();
     t.emplace((root / "data").string());
     backup::test::configure(*t, {{"backupFolder", (root / "copies").string()}});
@@ -157,7 +159,7 @@ TEST(RestoreSwap, AProcessKilledMidSwapLeavesADatabaseThatOpens) {
   for (;; ++step) {
     SCOPED_TRACE(step);
     TempDir root;
-    testing::isolate_home(root.path());
+    const vesk::testing::IsolatedHome isolated(root.path());
     const fs::path data = root / "data";
     const fs::path backup = root / "b.veskbk";
     {

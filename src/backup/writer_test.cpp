@@ -1,6 +1,7 @@
 #include "backup/writer.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "backup/auto_backup.hpp"
 #include "backup/backup_file.hpp"
@@ -87,8 +88,9 @@ class AutoBackup : public ::testing::Test {
   std::optional<TestApp> t;
   fs::path folder;
 
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
-    testing::isolate_home(root.path());
+    isolated_.emplace(root.path());
     backup::test::reset_auto_backup_state();
     t.emplace();
     t->fake.clock.set(std::chrono::system_clock::now());  // file times and headers on one clock

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "util/json.hpp"
+#include "util/path.hpp"
 
 namespace vesk::core {
 
@@ -33,6 +34,21 @@ std::expected<std::vector<std::string>, std::string> read_strings(const nlohmann
     out.push_back(e.get<std::string>());
   }
   return out;
+}
+
+std::expected<std::string, std::string> read_path(const nlohmann::json& v) {
+  auto text = read_string(v);
+  if (text && util::holds_nul(*text)) return std::unexpected(std::string(util::kNulInPath));
+  return text;
+}
+
+std::expected<std::vector<std::string>, std::string> read_paths(const nlohmann::json& v) {
+  auto texts = read_strings(v);
+  if (!texts) return texts;
+  for (const auto& t : *texts) {
+    if (util::holds_nul(t)) return std::unexpected(std::string(util::kNulInPath));
+  }
+  return texts;
 }
 
 Result<nlohmann::json> arg_value(const Call& c, const char* key) {

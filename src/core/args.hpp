@@ -27,6 +27,10 @@ std::expected<bool, std::string> read_bool(const nlohmann::json& v);
 std::expected<std::uint32_t, std::string> read_u32(const nlohmann::json& v);
 std::expected<std::uint64_t, std::string> read_u64(const nlohmann::json& v);
 std::expected<std::vector<std::string>, std::string> read_strings(const nlohmann::json& v);
+// A string that names a file or folder: one holding U+0000 is refused before anything sees it, since
+// the system calls would stop at the zero and reach another file than the checks looked at.
+std::expected<std::string, std::string> read_path(const nlohmann::json& v);
+std::expected<std::vector<std::string>, std::string> read_paths(const nlohmann::json& v);
 
 template <class T>
 Result<std::optional<T>> opt_arg(const Call& call, const char* key, const ArgReader<T>& read) {
@@ -61,6 +65,14 @@ inline Result<std::optional<std::uint64_t>> opt_u64(const Call& c, const char* k
 }
 inline Result<std::vector<std::string>> arg_strings(const Call& c, const char* key) {
   return req_arg<std::vector<std::string>>(c, key, read_strings);
+}
+// Paths, read by `read_path`: every command argument that names a file or folder comes through these.
+inline Result<std::string> arg_path(const Call& c, const char* key) { return req_arg<std::string>(c, key, read_path); }
+inline Result<std::optional<std::string>> opt_path(const Call& c, const char* key) {
+  return opt_arg<std::string>(c, key, read_path);
+}
+inline Result<std::vector<std::string>> arg_paths(const Call& c, const char* key) {
+  return req_arg<std::vector<std::string>>(c, key, read_paths);
 }
 // Any JSON value, required.
 Result<nlohmann::json> arg_value(const Call& c, const char* key);

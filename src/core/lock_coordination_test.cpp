@@ -1,6 +1,7 @@
 #include "core/lock_coordination.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <sodium.h>
 
 #include <thread>
@@ -21,8 +22,9 @@ util::SecureBytes random_key() {
 
 class LockCoordination : public ::testing::Test {
  protected:
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
-    testing::isolate_home(home.path());
+    isolated_.emplace(home.path());
     t->fake.shell.set_window_state("main", true, true, false);
     for (const char* label : {"quick", "sticky-abc", "sticky", "stickyabc"}) {
       platform::WindowOptions o;

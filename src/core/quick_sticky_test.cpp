@@ -1,6 +1,7 @@
 #include "core/quick_sticky.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <sodium.h>
 
 #include "testing/test_app.hpp"
@@ -41,7 +42,8 @@ TEST(StickyGeometry, FollowsTheItemDataWithinBounds) {
 
 class Windows : public ::testing::Test {
  protected:
-  void SetUp() override { testing::isolate_home(home.path()); }
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
+  void SetUp() override { isolated_.emplace(home.path()); }
   std::string create(const json& input) {
     auto r = t->call("item_create", {{"input", input}});
     EXPECT_TRUE(r.ok) << r.body;

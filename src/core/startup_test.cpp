@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
@@ -22,8 +23,9 @@ platform::WindowOptions main_window() {
 }
 
 class Startup : public ::testing::Test {
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
  protected:
-  Startup() { testing::isolate_home(dir.path()); }
+  Startup() { isolated_.emplace(dir.path()); }
   TempDir dir;
   platform::fake::FakePlatform fake;
   Runtime runtime{2, 1};
@@ -62,7 +64,7 @@ TEST_F(Startup, TrayFailureEndsStartUp) {
 
 TEST_F(Startup, DataFolderThatCannotBeMadeEndsStartUp) {
   testing::write_file(dir.path() / "blocked", "a file, not a folder");
-  ::setenv("XDG_DATA_HOME", (dir.path() / "blocked").c_str(), 1);
+  const testing::ScopedEnv data("XDG_DATA_HOME", (dir.path() / "blocked").string());
   App app(fake.platform(), runtime);
   EXPECT_FALSE(start_app(app, main_window(), false));
 }

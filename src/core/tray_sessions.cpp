@@ -2,26 +2,16 @@
 
 #include <string_view>
 
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::core {
 namespace {
 
-// The last component of the path: trailing separators and "." parts name nothing of their own
-// ("/a/b/" and "/a/b/." are "b"). A root or a path ending in ".." has none: the whole text.
+// A root or a path ending in ".." names nothing of its own: the whole text.
 std::string project_name(const std::string& folder) {
-  std::string_view rest(folder);
-  std::string_view last;
-  while (!rest.empty()) {
-    const auto slash = rest.rfind('/');
-    const std::string_view part = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(0, slash);
-    if (part.empty() || part == ".") continue;
-    last = part;
-    break;
-  }
-  if (last.empty() || last == "..") return folder;
-  return util::to_valid_utf8(last);
+  const auto last = util::last_named_component(folder);
+  return last ? util::to_valid_utf8(*last) : folder;
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ namespace {
 
 TEST(TrayResume, MenuListsTheNewestClaudeSessionOfTheHome) {
   testing::TempDir dir;
-  testing::isolate_home(dir.path());
+  const vesk::testing::IsolatedHome isolated(dir.path());
   const auto project = dir.path() / "home/.claude/projects/-w-shop";
   testing::write_file(project / "s1.jsonl",
                       R"({"type":"user","cwd":"/w/shop","sessionId":"s1","message":{"role":"user","content":"Fix the checkout"},"timestamp":"2026-01-01T00:00:00Z"})"

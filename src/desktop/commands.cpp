@@ -18,7 +18,7 @@ namespace {
 
 // launch_claude and launch_codex: the settings copied, the mode checked, then the launch.
 core::Reply launch_agent(const core::Call& c, bool codex) {
-  auto path = core::arg_string(c, "path");
+  auto path = core::arg_path(c, "path");
   if (!path) return core::reply_error(path.error());
   auto mode_text = core::arg_string(c, "mode");
   if (!mode_text) return core::reply_error(mode_text.error());
@@ -45,7 +45,7 @@ void register_desktop_commands(core::CommandTable& t) {
     return core::reply_json(detect_tools_json(terminal, find, codex));
   });
   t.bind("launch_terminal", [](const core::Call& c) {
-    auto path = core::arg_string(c, "path");
+    auto path = core::arg_path(c, "path");
     if (!path) return core::reply_error(path.error());
     auto title = core::opt_string(c, "title");
     if (!title) return core::reply_error(title.error());
@@ -56,7 +56,7 @@ void register_desktop_commands(core::CommandTable& t) {
   t.bind("launch_claude", [](const core::Call& c) { return launch_agent(c, false); });
   t.bind("launch_codex", [](const core::Call& c) { return launch_agent(c, true); });
   t.bind("launch_editor", [](const core::Call& c) {
-    auto path = core::arg_string(c, "path");
+    auto path = core::arg_path(c, "path");
     if (!path) return core::reply_error(path.error());
     const std::string editor = c.app.state()->settings.lock()->editor_path;
     Launcher launcher = system_launcher(c.app.platform().processes);
@@ -68,12 +68,12 @@ void register_desktop_commands(core::CommandTable& t) {
     return core::reply_unit(open_url(c.app.platform().opener, *url));
   });
   t.bind("open_path", [](const core::Call& c) {
-    auto path = core::arg_string(c, "path");
+    auto path = core::arg_path(c, "path");
     if (!path) return core::reply_error(path.error());
     return core::reply_unit(open_path(c.app.platform().opener, *path));
   });
   t.bind("reveal_path", [](const core::Call& c) {
-    auto path = core::arg_string(c, "path");
+    auto path = core::arg_path(c, "path");
     if (!path) return core::reply_error(path.error());
     return core::reply_unit(reveal_path(c.app.platform().opener, *path));
   });

@@ -24,24 +24,24 @@ core::Reply reply_text(Result<std::string>&& r) {
 
 void register_file_commands(core::CommandTable& t) {
   t.bind("read_text_file", [](const Call& c) {
-    auto path = core::arg_string(c, "path");
+    auto path = core::arg_path(c, "path");
     if (!path) return reply_error(path.error());
     return reply_text(read_text_file(*path));
   });
   t.bind("write_text_file", [](const Call& c) {
-    auto path = core::arg_string(c, "path");
+    auto path = core::arg_path(c, "path");
     if (!path) return reply_error(path.error());
     auto content = core::arg_string(c, "content");
     if (!content) return reply_error(content.error());
     return core::reply_unit(write_text_file(*path, *content));
   });
   t.bind("image_data_url", [](const Call& c) {
-    auto path = core::arg_string(c, "path");
+    auto path = core::arg_path(c, "path");
     if (!path) return reply_error(path.error());
     return reply_text(image_data_url(*path));
   });
   t.bind("wallpaper_import", [](const Call& c) {
-    auto path = core::arg_string(c, "path");
+    auto path = core::arg_path(c, "path");
     if (!path) return reply_error(path.error());
     return reply_text(wallpaper_import(*path, c.app.state()->db_path));
   });

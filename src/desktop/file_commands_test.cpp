@@ -41,6 +41,8 @@ TEST_F(FileCommands, WriteTextFileSavesMarkdownOutsideReadOnlyRoots) {
   tree.file("target.md", "old");
   ASSERT_EQ(::chmod(tree.path("target.md").c_str(), 0640), 0);
   fs::create_symlink(tree.path("target.md"), tree.path("link.md"));
+  tree.file("bashrc", "export PATH\n");
+  fs::create_symlink(tree.path("bashrc"), tree.path("CLAUDE.md"));
   const std::string read_only = "Plugin and system files are read-only. Copy the skill to personal skills first.";
   const struct {
     std::string path;
@@ -55,6 +57,7 @@ TEST_F(FileCommands, WriteTextFileSavesMarkdownOutsideReadOnlyRoots) {
       {tree.path("home/.claude/skills/mine/SKILL.md"), json({{"ok", nullptr}})},
       {tree.path("new/deep/README.MD"), json({{"ok", nullptr}})},
       {tree.path("link.md"), json({{"ok", nullptr}})},
+      {tree.path("CLAUDE.md"), err("Only Markdown files can be saved from Vesk.")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -65,6 +68,7 @@ TEST_F(FileCommands, WriteTextFileSavesMarkdownOutsideReadOnlyRoots) {
   EXPECT_EQ(testing::read_file(tree.path("new/deep/README.MD")), "saved");
   EXPECT_TRUE(fs::is_symlink(tree.path("link.md")));
   EXPECT_EQ(testing::read_file(tree.path("target.md")), "saved");
+  EXPECT_EQ(testing::read_file(tree.path("bashrc")), "export PATH\n");
   EXPECT_EQ(fs::status(tree.path("target.md")).permissions() & fs::perms::mask, fs::perms(0640));
 }
 

@@ -2,6 +2,7 @@
 #include "desktop/git_info.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <signal.h>
 
 #include <cerrno>
@@ -23,8 +24,9 @@ constexpr const char* kWhen = "1700000000";
 
 class GitInfoTest : public ::testing::Test {
  protected:
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   GitInfoTest() : real_path_(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin") {
-    vesk::testing::isolate_home(home_.path());
+    isolated_.emplace(home_.path());
   }
 
   // Runs a shell command line in `dir` with the real git; returns its output (trailing newline cut).

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "agents/claude_home.hpp"
-#include "agents/session_fs.hpp"
 #include "desktop/safe_file.hpp"
 #include "store/item_row.hpp"
+#include "util/file_system.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::desktop {
@@ -35,9 +35,8 @@ constexpr std::array<ImageType, 8> kImageTypes = {{{"png", "image/png"},
                                                    {"svg", "image/svg+xml"}}};
 
 std::optional<std::string> lower_extension(std::string_view path) {
-  const auto stem = agents::file_stem_of(path);
-  if (!stem) return std::nullopt;
-  std::string ext(agents::file_name_of(path).substr(stem->size() + 1));
+  if (!util::file_stem_of(path)) return std::nullopt;
+  std::string ext(util::extension_of(path));
   if (!util::is_valid_utf8(ext)) return std::nullopt;
   for (auto& c : ext) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -50,7 +49,7 @@ Status write_all(int fd, std::string_view bytes) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(agents::io_error(errno));
+      return fail(util::io_error(errno));
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -86,20 +85,20 @@ Result<std::string> wallpaper_import(const std::string& path, const std::string&
   // Read through the cap, so a file that grows while it is copied is still refused.
   auto bytes = read_bytes_capped(path, kImageCap, kTooLarge);
   if (!bytes) return fail(bytes.error());
-  const auto data_dir = parent_of(db_path);
+  const auto data_dir = util::parent_of(db_path);
   if (!data_dir) return fail_message("No data folder.");
-  const std::string folder = agents::join_path(*data_dir, "wallpapers");
+  const std::string folder = util::join_path(*data_dir, "wallpapers");
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return fail(AppError::io(ec.message()));
-  const std::string target = agents::join_path(folder, store::new_id() + "." + lower_extension(path).value_or("png"));
+  const std::string target = util::join_path(folder, store::new_id() + "." + lower_extension(path).value_or("png"));
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(agents::io_error(errno));
+  if (fd < 0) return fail(util::io_error(errno));
   auto written = write_all(fd, *bytes);
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
     ::unlink(target.c_str());
-    return fail(written ? agents::io_error(errno) : written.error());
+    return fail(written ? util::io_error(errno) : written.error());
   }
   return util::to_valid_utf8(target);
 }

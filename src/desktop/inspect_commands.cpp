@@ -53,7 +53,7 @@ core::Reply favicon_get(const core::Call& c) {
 
 // Different folders, and the same one, run in parallel; a fault of the task answers null.
 core::Reply git_info(const core::Call& c) {
-  auto path = core::arg_string(c, "path");
+  auto path = core::arg_path(c, "path");
   if (!path) return core::reply_error(path.error());
   platform::Processes& processes = c.app.platform().processes;
   c.app.runtime().spawn_blocking([respond = c.respond_later, &processes, path = *path] {
@@ -72,7 +72,7 @@ void register_inspect_commands(core::CommandTable& t) {
   t.bind("favicon_get", favicon_get);
   t.bind("git_info", git_info);
   t.bind("path_info", [](const core::Call& c) {
-    auto path = core::arg_string(c, "path");
+    auto path = core::arg_path(c, "path");
     if (!path) return core::reply_error(path.error());
     return core::reply_json(path_info_json(path_info(*path)));
   });

@@ -1,4 +1,5 @@
 #include "desktop/launch_agents.hpp"
+#include "desktop/launch_editor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,20 @@ TEST(LaunchAgents, ChecksRunInOrderAndAFailedStartIsTheSystemReason) {
   const auto spawned = f.processes.spawned();
   ASSERT_EQ(spawned.size(), 2u);
   EXPECT_EQ(spawned[0].argv, (Argv{"x-terminal-emulator"}));
-  EXPECT_EQ(spawned[1].argv, (Argv{"Auto"}));
+  EXPECT_EQ(spawned[1].argv, (Argv{"x-terminal-emulator"}));
+}
+
+TEST(LaunchEditor, EndOfOptionsOnlyForEditorsThatReadIt) {
+  testing::TempDir dir;
+  FakeLaunch f;
+  f.on_path["code"] = "/usr/bin/code";
+  f.on_path["subl"] = "/opt/sublime/subl";
+  ASSERT_TRUE(launch_editor(f.launcher, dir.str(), "").has_value());
+  ASSERT_TRUE(launch_editor(f.launcher, dir.str(), "subl").has_value());
+  const auto spawned = f.processes.spawned();
+  ASSERT_EQ(spawned.size(), 2u);
+  EXPECT_EQ(spawned[0].argv, (Argv{"/usr/bin/code", "--", dir.str()}));
+  EXPECT_EQ(spawned[1].argv, (Argv{"/opt/sublime/subl", dir.str()}));
 }
 
 TEST(LaunchAgents, ResumeSessionPicksTheToolAndPrintsFailures) {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/scoped_env.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::desktop::testing_stubs {
@@ -22,27 +23,7 @@ namespace vesk::desktop::testing_stubs {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Sets a variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using vesk::testing::ScopedEnv;
 
 // PATH holds only the stubs and `sh`; the shell a terminal keeps open ends at once.
 class StubPath {

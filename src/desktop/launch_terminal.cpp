@@ -2,6 +2,7 @@
 
 #include "agents/codex_history.hpp"
 #include "desktop/terminal_table.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::desktop {
@@ -32,28 +33,18 @@ std::vector<std::string> keep_terminal_open(const std::vector<std::string>& argv
   return out;
 }
 
-namespace {
-
-// Trailing "/" removed; the root stays "/".
-std::string linux_working_folder(const std::string& trimmed) {
-  std::size_t end = trimmed.size();
-  while (end > 1 && trimmed[end - 1] == '/') --end;
-  return trimmed.substr(0, end);
-}
-
-}  // namespace
-
 Status launch_in_terminal(Launcher& launcher, std::string_view path, std::string_view terminal,
                           const std::optional<std::vector<std::string>>& command,
                           const std::optional<std::string>& title) {
   const std::string trimmed = util::trim(path);
+  // A relative folder would reach the terminal as an option ("-dash") and name a folder of ours.
+  if (!trimmed.starts_with('/')) return fail_message(trimmed + " isn't a full path to a folder.");
   if (file_probe()(trimmed) != std::optional<bool>(true))
     return fail_message("The folder " + trimmed + " doesn't exist.");
-  const std::string folder = linux_working_folder(trimmed);
+  const std::string folder(util::strip_trailing_slashes(trimmed));
   // Not found: started by name anyway, so the failure is the system's own.
-  const std::string name =
-      resolve_terminal(terminal, launcher.find)
-          .value_or(terminal.empty() || terminal == "auto" ? kAutoTerminals.front() : std::string(terminal));
+  const std::string name = resolve_terminal(terminal, launcher.find)
+                               .value_or(is_auto_terminal(terminal) ? kAutoTerminals.front() : std::string(terminal));
   const std::string program = launcher.find(name).value_or(name);
   std::optional<std::string> cleaned;
   if (title) cleaned = terminal_title(*title);

@@ -29,7 +29,8 @@ std::string terminal_title(std::string_view title);
 // the command prompt's /k does. The user's words stay arguments, never shell text.
 std::vector<std::string> keep_terminal_open(const std::vector<std::string>& argv);
 
-// Trims the path and requires an existing folder ("The folder {} doesn't exist."), resolves the
+// Trims the path and requires an absolute one ("{} isn't a full path to a folder.") naming an
+// existing folder ("The folder {} doesn't exist."), resolves the
 // `terminal` setting and starts it there, detached. A failed start is the system's reason.
 [[nodiscard]] Status launch_in_terminal(Launcher& launcher, std::string_view path, std::string_view terminal,
                                         const std::optional<std::vector<std::string>>& command,

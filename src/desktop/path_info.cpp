@@ -5,6 +5,7 @@
 
 #include "desktop/git_files.hpp"
 #include "util/json.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::desktop {
@@ -16,19 +17,7 @@ constexpr std::size_t kSmallFileCap = 64 * 1024;
 
 // The last component; the whole path when there is none ("/", a path ending in "..").
 std::string last_name(const std::string& path) {
-  std::string_view p = path;
-  for (;;) {
-    if (p.size() > 1 && p.back() == '/')
-      p.remove_suffix(1);
-    else if (p.size() > 2 && p.ends_with("/."))
-      p.remove_suffix(2);
-    else
-      break;
-  }
-  const std::size_t slash = p.rfind('/');
-  std::string_view last = slash == std::string_view::npos ? p : p.substr(slash + 1);
-  if (last.empty() || last == "." || last == "..") return util::to_valid_utf8(path);
-  return util::to_valid_utf8(last);
+  return util::to_valid_utf8(util::last_named_component(path).value_or(path));
 }
 
 std::optional<std::string> head_branch(const fs::path& folder) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
@@ -202,8 +203,14 @@ const std::vector<std::string> kKnownTerminals = {"gnome-terminal", "kgx",  "pty
                                                   "alacritty",      "wezterm", "ghostty",     "foot",    "xfce4-terminal",
                                                   "tilix",          "terminator", "xterm"};
 
+bool is_auto_terminal(std::string_view setting) {
+  constexpr std::string_view kAuto = "auto";
+  if (setting.empty()) return true;
+  return std::ranges::equal(setting, kAuto, [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+}
+
 std::optional<std::string> resolve_terminal(std::string_view setting, const FindFn& find) {
-  if (setting.empty() || setting == "auto") {
+  if (is_auto_terminal(setting)) {
     for (const auto& t : kAutoTerminals) {
       if (find(t)) return t;
     }

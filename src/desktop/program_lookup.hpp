@@ -53,6 +53,9 @@ extern const std::vector<std::string> kAutoTerminals;
 // The terminals the launch settings can offer.
 extern const std::vector<std::string> kKnownTerminals;
 
+// Empty, or "auto" in any case: the setting asks us to pick. Not trimmed, as the setting is compared.
+bool is_auto_terminal(std::string_view setting);
+
 // "auto" (or empty): the first of kAutoTerminals found; any other value looked up itself.
 // Nothing when no program is found.
 std::optional<std::string> resolve_terminal(std::string_view setting, const FindFn& find);

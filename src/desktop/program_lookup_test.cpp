@@ -1,6 +1,7 @@
 #include "desktop/program_lookup.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <filesystem>
 #include <map>
@@ -91,10 +92,12 @@ TEST(WindowsPathRules, TerminalAndEditor) {
 
 class StubPath : public ::testing::Test {
  protected:
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   StubPath() {
-    testing::isolate_home(dir.path());
-    ::setenv("PATH", (bin.string() + "::" + (dir / "bin2").string()).c_str(), 1);
+    isolated_.emplace(dir.path());
+    path_.emplace("PATH", bin.string() + "::" + (dir / "bin2").string());
   }
+  std::optional<vesk::testing::ScopedEnv> path_;
   void stub(const std::string& name, const fs::path& folder) {
     testing::write_file(folder / name, "#!/bin/sh\n");
     fs::permissions(folder / name, fs::perms::owner_all);
@@ -137,6 +140,11 @@ TEST(LinuxTerminal, AutoTriesTheKnownOnesInOrder) {
   EXPECT_EQ(resolve_terminal("auto", only({"xterm", "konsole"})), "konsole");
   EXPECT_EQ(resolve_terminal("auto", only({"x-terminal-emulator", "xterm"})), "x-terminal-emulator");
   EXPECT_EQ(resolve_terminal("auto", only({})), std::nullopt);
+  // The setting is compared, not trimmed: any case of "auto" picks; anything else names a program.
+  EXPECT_EQ(resolve_terminal("Auto", only({"xterm", "Auto"})), "xterm");
+  EXPECT_EQ(resolve_terminal("AUTO", only({"konsole"})), "konsole");
+  EXPECT_EQ(resolve_terminal(" auto", only({"xterm", " auto"})), " auto");
+  EXPECT_EQ(resolve_terminal("", only({"xterm"})), "xterm");
   EXPECT_EQ(resolve_terminal("kitty", only({"kitty"})), "kitty");
   EXPECT_EQ(resolve_terminal("kitty", only({"xterm"})), std::nullopt);
 }

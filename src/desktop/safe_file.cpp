@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "agents/claude_home.hpp"
-#include "agents/session_fs.hpp"
 #include "store/item_row.hpp"
 #include "util/fd.hpp"
+#include "util/file_system.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::desktop {
@@ -19,19 +19,10 @@ namespace vesk::desktop {
 namespace {
 
 constexpr char kTooLarge[] = "This file is too large to edit in Vesk.";
-constexpr char kTraversal[] = "Use an absolute path without traversal components.";
 
-AppError last_io_error() { return agents::io_error(errno); }
+AppError last_io_error() { return util::io_error(errno); }
 
 using util::Fd;
-
-Status sync_folder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return fail(last_io_error());
-  Fd dir(fd);
-  if (::fsync(dir.get()) != 0) return fail(last_io_error());
-  return {};
-}
 
 // A fresh version-4 UUID in its hyphenated 8-4-4-4-12 form.
 std::string temp_name() {
@@ -43,9 +34,9 @@ std::string temp_name() {
 // A flushed temporary file beside `target` holding `content`, with the target's mode bits when it
 // exists. The caller removes it on any later failure.
 Result<std::string> write_temp_beside(const std::string& target, std::string_view content) {
-  auto folder = parent_of(target);
+  auto folder = util::parent_of(target);
   if (!folder) return fail_message("Invalid file path.");
-  const std::string temp = agents::join_path(*folder, temp_name());
+  const std::string temp = util::join_path(*folder, temp_name());
   const int raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (raw < 0) return fail(last_io_error());
   Fd file(raw);
@@ -69,41 +60,10 @@ Result<std::string> write_temp_beside(const std::string& target, std::string_vie
   return temp;
 }
 
-bool has_traversal(std::string_view path) {
-  std::size_t pos = 0;
-  while (pos <= path.size()) {
-    const auto next = path.find('/', pos);
-    const auto part = path.substr(pos, next == std::string_view::npos ? std::string_view::npos : next - pos);
-    if (part == "." || part == "..") return true;
-    if (next == std::string_view::npos) break;
-    pos = next + 1;
-  }
-  return false;
-}
-
-std::string_view strip_trailing_slashes(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  return path;
-}
-
-Result<std::string> resolve_absolute(const std::string& path) {
-  struct stat st{};
-  if (::stat(path.c_str(), &st) == 0) return agents::canonical_path(path);
-  if (::lstat(path.c_str(), &st) == 0) return fail_message("The path is a broken symbolic link.");
-  const std::string_view trimmed = strip_trailing_slashes(path);
-  auto parent = parent_of(trimmed);
-  if (!parent) return fail_message("Invalid file path.");
-  const std::string_view name = agents::file_name_of(trimmed);
-  auto resolved = resolve_absolute(*parent);
-  if (!resolved) return fail(resolved.error());
-  if (name.empty()) return fail_message("Invalid file name.");
-  return agents::join_path(*resolved, name);
-}
-
 }  // namespace
 
 Result<std::string> read_bytes_capped(const std::string& path, std::size_t cap, const std::string& too_large) {
-  auto opened = agents::open_regular(path);
+  auto opened = util::open_regular(path);
   if (!opened) return fail(opened.error());
   Fd file(*opened);
   struct stat st{};
@@ -134,26 +94,6 @@ Result<std::string> read_file_capped(const std::string& path, std::size_t cap) {
   return bytes;
 }
 
-Result<std::string> resolve_write_path(const std::string& path) {
-  if (path.empty() || path.front() != '/' || has_traversal(path)) return fail_message(kTraversal);
-  return resolve_absolute(path);
-}
-
-bool path_starts_with(std::string_view path, std::string_view base) {
-  base = strip_trailing_slashes(base);
-  if (!path.starts_with(base)) return false;
-  if (path.size() == base.size() || base == "/") return true;
-  return path[base.size()] == '/';
-}
-
-std::optional<std::string> parent_of(std::string_view path) {
-  path = strip_trailing_slashes(path);
-  const auto slash = path.rfind('/');
-  if (slash == std::string_view::npos || path == "/") return std::nullopt;
-  if (slash == 0) return std::string("/");
-  return std::string(strip_trailing_slashes(path.substr(0, slash)));
-}
-
 Status replace_file(const std::string& source, const std::string& target) {
   {
     const int raw = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -162,7 +102,7 @@ Status replace_file(const std::string& source, const std::string& target) {
     if (::fsync(file.get()) != 0) return fail(last_io_error());
   }
   if (::rename(source.c_str(), target.c_str()) != 0) return fail(last_io_error());
-  if (auto folder = parent_of(target)) return sync_folder(*folder);
+  if (auto folder = util::parent_of(target)) return util::sync_folder(*folder);
   return {};
 }
 
@@ -187,7 +127,7 @@ Status write_file_checked(const std::string& target, std::string_view content,
   // A link fails when anything appeared at the target meanwhile, so nothing is overwritten.
   if (::link(temp->c_str(), target.c_str()) != 0) return failed(last_io_error());
   if (::unlink(temp->c_str()) != 0) return fail(last_io_error());
-  if (auto folder = parent_of(target)) return sync_folder(*folder);
+  if (auto folder = util::parent_of(target)) return util::sync_folder(*folder);
   return {};
 }
 

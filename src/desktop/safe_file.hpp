@@ -1,7 +1,8 @@
 #pragma once
 // Safe file primitives for files that other programs also edit: a capped read of regular files, the
 // check of a write target chosen by the page, an atomic replace, and writes that go through a
-// temporary file beside the target. Used by the agent-file commands and the text-file writer.
+// temporary file beside the target. Used by the agent-file commands and the text-file writer. Write
+// targets are resolved first with `util::resolve_write_path`.
 
 #include <cstddef>
 #include <optional>
@@ -23,17 +24,6 @@ inline constexpr std::size_t kEditCap = 4u << 20;  // 4 MiB: the most an editor 
 // The bytes of a regular file of at most `cap` bytes; `too_large` is the sentence when it is bigger.
 [[nodiscard]] Result<std::string> read_bytes_capped(const std::string& path, std::size_t cap,
                                                     const std::string& too_large);
-
-// An absolute path without "." or ".." parts, its existing part canonical and the missing names after
-// it. Fails with "Use an absolute path without traversal components.", "The path is a broken
-// symbolic link.", "Invalid file path.", "Invalid file name." or the Io kind of the canonicalisation.
-[[nodiscard]] Result<std::string> resolve_write_path(const std::string& path);
-
-// True when `path` is `base` or lies below it, compared by whole components.
-bool path_starts_with(std::string_view path, std::string_view base);
-
-// The folder part of a path ("/" for a file in the root); nothing for "/" or a bare name.
-std::optional<std::string> parent_of(std::string_view path);
 
 // Moves `source` over `target` in one step: the source is flushed first and the folder after.
 // Fails with the Io kind; `target` is then unchanged.

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "testing/test_app.hpp"
+#include "util/file_system.hpp"
 
 namespace vesk::desktop {
 namespace {
@@ -70,15 +71,16 @@ TEST_F(SafeFile, ResolveWritePath) {
       {at("alias/new/deeper/x.md"), real + "/new/deeper/x.md", true},
       {at("real/x..md"), real + "/x..md", true},
       {"/", "/", true},
+      {at("real") + std::string("\0/x.md", 6), "A path can't hold the character U+0000.", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    auto r = resolve_write_path(c.path);
+    auto r = util::resolve_write_path(c.path);
     ASSERT_EQ(r.has_value(), c.ok);
     EXPECT_EQ(c.ok ? *r : r.error().text(), c.result);
   }
   // Only the first folder below the root exists: its canonical form, then every missing name.
-  auto deep = resolve_write_path("/tmp/vesk-none-such/a/b/c.md");
+  auto deep = util::resolve_write_path("/tmp/vesk-none-such/a/b/c.md");
   ASSERT_TRUE(deep.has_value());
   EXPECT_EQ(*deep, fs::canonical("/tmp").string() + "/vesk-none-such/a/b/c.md");
 }
@@ -119,7 +121,7 @@ TEST_F(SafeFile, ReplacingWriteKeepsALinkALink) {
   write_file(at("target.md"), "old");
   ASSERT_EQ(::chmod(at("target.md").c_str(), 0600), 0);
   fs::create_symlink(dir / "target.md", dir / "link.md");
-  auto resolved = resolve_write_path(at("link.md"));
+  auto resolved = util::resolve_write_path(at("link.md"));
   ASSERT_TRUE(resolved.has_value());
   ASSERT_TRUE(write_file_replacing(*resolved, "new").has_value());
   EXPECT_TRUE(fs::is_symlink(dir / "link.md"));

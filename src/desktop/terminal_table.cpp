@@ -1,5 +1,7 @@
 #include "desktop/terminal_table.hpp"
 
+#include "util/path.hpp"
+
 namespace vesk::desktop {
 namespace {
 
@@ -57,8 +59,7 @@ const std::vector<TerminalForm>& terminal_forms() {
 }
 
 const TerminalForm& terminal_form(std::string_view program) {
-  const auto slash = program.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? program : program.substr(slash + 1);
+  const std::string_view name = util::file_name_of(program);
   for (const auto& form : terminal_forms()) {
     if (form.name == name) return form;
   }

@@ -4,22 +4,12 @@
 #include <system_error>
 
 #include "agents/agent_homes.hpp"
-#include "agents/claude_home.hpp"
 #include "desktop/safe_file.hpp"
+#include "util/file_system.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::desktop {
-
-namespace {
-
-bool markdown_extension(std::string_view path) {
-  const auto stem = agents::file_stem_of(path);
-  if (!stem) return false;
-  const std::string_view ext = agents::file_name_of(path).substr(stem->size() + 1);
-  return ext.size() == 2 && (ext[0] | 0x20) == 'm' && (ext[1] | 0x20) == 'd';
-}
-
-}  // namespace
 
 Result<std::string> read_text_file(const std::string& path) {
   auto bytes = read_bytes_capped(path, kTextFileCap, "That file is too large to open here.");
@@ -29,11 +19,12 @@ Result<std::string> read_text_file(const std::string& path) {
 }
 
 Status write_text_file(const std::string& path, const std::string& content) {
-  if (!markdown_extension(path) || path.empty() || path.front() != '/') {
-    return fail_message("Only Markdown files can be saved from Vesk.");
-  }
-  auto resolved = resolve_write_path(path);
+  constexpr char kMarkdownOnly[] = "Only Markdown files can be saved from Vesk.";
+  if (!util::has_markdown_extension(path) || path.empty() || path.front() != '/') return fail_message(kMarkdownOnly);
+  auto resolved = util::resolve_write_path(path);
   if (!resolved) return fail(resolved.error());
+  // A ".md" link may lead to any file; what gets written is its target.
+  if (!util::has_markdown_extension(*resolved)) return fail_message(kMarkdownOnly);
   auto homes = agents::agent_homes();
   if (!homes) return fail(homes.error());
   const auto skill_roots = agents::skill_roots(*homes, {});
@@ -41,7 +32,7 @@ Status write_text_file(const std::string& path, const std::string& content) {
   if (agents::within_read_only_root(*resolved, roots)) {
     return fail_message("Plugin and system files are read-only. Copy the skill to personal skills first.");
   }
-  if (auto parent = parent_of(*resolved)) {
+  if (auto parent = util::parent_of(*resolved)) {
     std::error_code ec;
     std::filesystem::create_directories(*parent, ec);
     if (ec) return fail(AppError::io(ec.message()));

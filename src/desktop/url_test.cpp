@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "testing/scoped_env.hpp"
+
 namespace vesk::desktop {
 namespace {
 
@@ -41,7 +43,7 @@ TEST(UrlParser, AgreesWithNodeOverTheTable) {
   text << in.rdbuf();
   const auto cases = nlohmann::json::parse(text.str());
   const std::string command = "node -e \"$VESK_NODE_SCRIPT\" " + cases_path();
-  ::setenv("VESK_NODE_SCRIPT", kNodeScript, 1);
+  const testing::ScopedEnv script("VESK_NODE_SCRIPT", kNodeScript);
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string out;

@@ -1,6 +1,7 @@
 #include "lockbox/health.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <cmath>
 #include <set>
@@ -122,8 +123,9 @@ class VaultHealth : public ::testing::Test {
   static constexpr std::int64_t kNow = 1'750'000'000'000;
   static constexpr std::int64_t kDay = 86'400'000;
 
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
-    vesk::testing::isolate_home(home.path());
+    isolated_.emplace(home.path());
     t->fake.clock.set_ms(kNow);
     use_new_key();
   }

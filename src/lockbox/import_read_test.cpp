@@ -1,6 +1,7 @@
 #include "lockbox/import_read.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <filesystem>
 
@@ -75,7 +76,8 @@ TEST(ExportPaths, ComparedComponentByComponent) {
 
 class ImportFiles : public ::testing::Test {
  protected:
-  void SetUp() override { vesk::testing::isolate_home(home.path()); }
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
+  void SetUp() override { isolated_.emplace(home.path()); }
   std::string file(const std::string& name, const std::string& content) {
     vesk::testing::write_file(dir / name, content);
     return (dir / name).string();

@@ -1,6 +1,7 @@
 #include "lockbox/import.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <sodium.h>
 
 #include <chrono>
@@ -23,8 +24,9 @@ class VaultImport : public ::testing::Test {
  protected:
   static constexpr std::int64_t kNow = 1'750'000'000'000;
 
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
-    vesk::testing::isolate_home(home.path());
+    isolated_.emplace(home.path());
     t->fake.clock.set_ms(kNow);
     util::SecureBytes key(32);
     randombytes_buf(key.data(), key.size());

@@ -27,7 +27,7 @@ void store_config(const std::string& data_dir, const LockConfig& config) {
 
 TEST(LockGate, StoredLockStartsLockedAndLetsExactlySevenThrough) {
   vesk::testing::TempDir dir;
-  vesk::testing::isolate_home(dir.path());
+  const vesk::testing::IsolatedHome isolated(dir.path());
   const std::string data = (dir / "data").string();
   LockConfig config;
   config.enabled = true;
@@ -56,7 +56,7 @@ TEST(LockGate, StoredLockStartsLockedAndLetsExactlySevenThrough) {
 
 TEST(LockGate, MissingDeviceKeyNeverStopsStartUp) {
   vesk::testing::TempDir dir;
-  vesk::testing::isolate_home(dir.path());
+  const vesk::testing::IsolatedHome isolated(dir.path());
   const std::string data = (dir / "data").string();
   LockConfig config;
   config.enabled = true;
@@ -73,7 +73,7 @@ TEST(LockGate, MissingDeviceKeyNeverStopsStartUp) {
 
 TEST(LockGate, StatusCountsDownAndTheGateLocksJustPastTheLimit) {
   vesk::testing::TempDir dir;
-  vesk::testing::isolate_home(dir.path());
+  const vesk::testing::IsolatedHome isolated(dir.path());
   const std::string data = (dir / "data").string();
   LockConfig config;
   config.enabled = true;
@@ -102,7 +102,7 @@ TEST(LockGate, StatusCountsDownAndTheGateLocksJustPastTheLimit) {
 
 TEST(LockGate, InvokeLockedStoresTheLockAndStartsLocked) {
   vesk::testing::TempDir dir;
-  vesk::testing::isolate_home(dir.path());
+  const vesk::testing::IsolatedHome isolated(dir.path());
   invoke::InvokeOptions options;
   options.data_dir = (dir / "data").string();
   options.locked = true;

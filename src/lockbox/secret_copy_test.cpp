@@ -1,6 +1,7 @@
 #include "lockbox/secret_copy.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <sodium.h>
 
 #include <thread>
@@ -14,8 +15,9 @@ using nlohmann::json;
 
 class VaultCopy : public ::testing::Test {
  protected:
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
-    testing::isolate_home(home.path());
+    isolated_.emplace(home.path());
     util::SecureBytes key(32);
     randombytes_buf(key.data(), key.size());
     t->state().vault.lock()->key = key;

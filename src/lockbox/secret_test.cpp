@@ -1,6 +1,7 @@
 #include "lockbox/secret.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <sodium.h>
 
 #include "lockbox/lockbox_state.hpp"
@@ -106,8 +107,9 @@ TEST(LockboxKey, EveryUseRestartsTheIdlePeriodAndTheIdleCheckRunsFirst) {
 
 class SecretItems : public ::testing::Test {
  protected:
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
-    testing::isolate_home(home.path());
+    isolated_.emplace(home.path());
     t->state().vault.lock()->key = random_key();
     t->fake.clock.advance(std::chrono::milliseconds(1));  // listed after the welcome note
   }

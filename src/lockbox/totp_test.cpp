@@ -1,6 +1,7 @@
 #include "lockbox/totp.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <sodium.h>
 
 #include "lockbox/seal.hpp"
@@ -155,8 +156,9 @@ using nlohmann::json;
 
 class VaultTotp : public ::testing::Test {
  protected:
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
-    vesk::testing::isolate_home(home.path());
+    isolated_.emplace(home.path());
     util::SecureBytes key(32);
     randombytes_buf(key.data(), key.size());
     auto vault = t->state().vault.lock();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <optional>
 #include <sodium.h>
 
 #include "testing/test_app.hpp"
@@ -12,7 +13,8 @@ using testing::TestApp;
 
 class ItemCommands : public ::testing::Test {
  protected:
-  void SetUp() override { testing::isolate_home(home.path()); }
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
+  void SetUp() override { isolated_.emplace(home.path()); }
 
   json create(const json& input) {
     auto r = t->call("item_create", {{"input", input}});

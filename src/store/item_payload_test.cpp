@@ -1,6 +1,7 @@
 #include "store/item_payload.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <sodium.h>
 
 #include <future>
@@ -112,8 +113,9 @@ TEST(ItemPayload, SecretRowsAreNeverTouched) {
 
 class AtRest : public ::testing::Test {
  protected:
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
-    testing::isolate_home(home.path());
+    isolated_.emplace(home.path());
     auto security = t->state().security.lock();
     security->config.encrypt_data = true;
     security->data_key = random_key();

@@ -50,7 +50,7 @@ TestApp::TestApp(std::string data_dir) : runtime(std::make_unique<core::Runtime>
   const char* home = std::getenv("HOME");
   if (home == nullptr || std::string(home).find("vesk-test-") == std::string::npos) {
     home_dir_.emplace();
-    isolate_home(home_dir_->path());
+    isolated_home_.emplace(home_dir_->path());
   }
   if (data_dir.empty()) {
     owned_dir_.emplace();

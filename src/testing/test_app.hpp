@@ -58,6 +58,7 @@ class TestApp {
 
  private:
   std::optional<TempDir> home_dir_;
+  std::optional<IsolatedHome> isolated_home_;
   std::optional<TempDir> owned_dir_;
   std::string data_dir_;
 };

@@ -79,6 +79,16 @@ std::expected<Json, std::string> parse_json(std::string_view text, bool refuse_d
   }
 }
 
+std::expected<OrderedJson, std::string> parse_ordered_json(std::string_view text) {
+  if (json_nests_deeper_than(text, kMaxJsonDepth))
+    return std::unexpected(fmt::format("nesting deeper than {} levels", kMaxJsonDepth));
+  try {
+    return OrderedJson::parse(text.begin(), text.end());
+  } catch (const std::exception& e) {
+    return std::unexpected(std::string(e.what()));
+  }
+}
+
 std::string dump_json(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 std::string dump_json(const OrderedJson& value) {

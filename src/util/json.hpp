@@ -22,6 +22,10 @@ inline constexpr std::size_t kMaxJsonDepth = 512;
 // built, with "nesting deeper than 512 levels". The error is the reader's description.
 std::expected<Json, std::string> parse_json(std::string_view text, bool refuse_duplicate_keys = false);
 
+// The same reading with objects kept in the document's order (duplicate keys are not refused: the
+// last value stays, at the first key's place).
+std::expected<OrderedJson, std::string> parse_ordered_json(std::string_view text);
+
 // Whether the arrays and objects of a JSON text nest deeper than `limit` (brackets inside strings
 // do not count). A linear byte scan; the text need not be valid.
 bool json_nests_deeper_than(std::string_view text, std::size_t limit);

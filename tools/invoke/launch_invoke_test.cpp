@@ -1,6 +1,7 @@
 // The launch commands through vesk-invoke, which starts real programs: stubs on a temporary PATH
 // record the folder and the arguments they get.
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <sstream>
 
@@ -19,8 +20,9 @@ const std::string kKeepOpen = "arg=\"$@\"; exec \"${SHELL:-sh}\"";
 
 class LaunchThroughInvoke : public ::testing::Test {
  protected:
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   LaunchThroughInvoke() {
-    vesk::testing::isolate_home(home_.path());
+    isolated_.emplace(home_.path());
     stubs_.add("x-terminal-emulator", true);
     stubs_.add("codex");
     stubs_.add("code");
@@ -83,7 +85,7 @@ TEST_F(LaunchThroughInvoke, TerminalsAndAgentsStartInTheFolderWithTheirArguments
       run({request("launch_editor", R"({"path":)" + q(" " + (project_ / "notes.md").string() + " ") + "}")}),
       Lines{R"({"ok":null})"});
   EXPECT_EQ(stubs_.record("code"),
-            (Lines{"cwd=" + fs::current_path().string(), "arg=" + (project_ / "notes.md").string()}));
+            (Lines{"cwd=" + fs::current_path().string(), "arg=--", "arg=" + (project_ / "notes.md").string()}));
   EXPECT_TRUE(desktop::testing_stubs::no_zombie_left());
 }
 
@@ -101,6 +103,16 @@ TEST_F(LaunchThroughInvoke, RefusalsNameWhatIsWrongAndStartNothing) {
       (Lines{"{\"err\":" + q("The folder " + file + " doesn't exist.") + "}",
              R"({"err":"Choose a session to resume."})", R"({"err":"That session id doesn't look right."})",
              "{\"err\":" + q(missing + " doesn't exist.") + "}"}));
+  {
+    // A relative folder would reach the program as an option, and name a folder of ours.
+    fs::create_directories(project_ / "-dash");
+    const vesk::testing::ScopedCurrentDir in_project(project_);
+    EXPECT_EQ(run({request("launch_terminal", R"({"path":"-dash"})"), request("launch_editor", R"({"path":" -dash"})"),
+                   request("launch_claude", R"({"path":"-dash","mode":"new"})")}),
+              (Lines{R"({"err":"-dash isn't a full path to a folder."})", R"({"err":"-dash isn't a full path."})",
+                     R"({"err":"-dash isn't a full path to a folder."})"}));
+    EXPECT_FALSE(stubs_.recorded("code"));
+  }
   stubs_.remove("codex");
   stubs_.remove("code");
   EXPECT_EQ(
