@@ -109,7 +109,13 @@ async function measure(set) {
   const driver = opt("--driver");
   const runs = Math.max(3, Number(opt("--runs") || 7));
   let session = "";
-  const { wd, exec, invoke, navigate } = webDriver(driver, () => session);
+  const { wd, exec } = webDriver(driver, () => session);
+  // A page over 10,000 items on a busy machine loads and answers slower than the shared helpers wait.
+  const invoke = (cmd, args = {}) => wd("POST", `/session/${session}/execute/async`, {
+    script: `const done = arguments[arguments.length - 1];
+      window.__VESK_IPC__.invoke(arguments[0], arguments[1]).then((v) => done({ ok: v }), (e) => done({ err: String(e) }));`,
+    args: [cmd, args] }, 120000);
+  const navigate = (url) => wd("POST", `/session/${session}/url`, { url }, 120000);
   const asyncExec = (script, args = []) => wd("POST", `/session/${session}/execute/async`, { script, args }, 130000);
   const el = async (css) => Object.values(await wd("POST", `/session/${session}/element`, { using: "css selector", value: css }))[0];
   const type = async (css, text) => wd("POST", `/session/${session}/element/${await el(css)}/value`, { text });
