@@ -30,7 +30,9 @@ beforeEach(() => {
     return null;
   };
 });
-afterEach(() => {
+afterEach(async () => {
+  // The boot shows the window on the next frame, or 100 ms on at the latest: let that happen.
+  await new Promise((resolve) => setTimeout(resolve, 150));
   cleanup();
   removeBridge();
 });

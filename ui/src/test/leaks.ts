@@ -76,6 +76,8 @@ if (typeof g.requestAnimationFrame === "function") {
 afterAll(async ({}, suite) => {
   // The end of a file is the end of the page: what lives as long as the page stops here. What
   // was pending when the file ended counts, even if it fires while the reset loads.
+  // One turn first: the DOM's own zero-delay tasks (selection events) are not the file's.
+  await new Promise((resolve) => realSetTimeout(resolve, 0));
   const atEnd = new Map(pending);
   calledOff = new Set();
   const [{ resetStore }, { cancelNativeLook }] = await Promise.all([import("../store/store"), import("../look/applyLook")]);
