@@ -22,7 +22,6 @@ util::SecureBytes random_key() {
 
 class LockCoordination : public ::testing::Test {
  protected:
-  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
     isolated_.emplace(home.path());
     t->fake.shell.set_window_state("main", true, true, false);
@@ -54,6 +53,8 @@ class LockCoordination : public ::testing::Test {
 
   testing::TempDir home;
   std::unique_ptr<testing::TestApp> t = std::make_unique<testing::TestApp>();
+  // Last, so it is dropped first and nothing set up after it outlives its restore.
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
 };
 
 TEST_F(LockCoordination, AppIdleLocksOnlyPastTheLimit) {

@@ -42,7 +42,6 @@ TEST(StickyGeometry, FollowsTheItemDataWithinBounds) {
 
 class Windows : public ::testing::Test {
  protected:
-  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override { isolated_.emplace(home.path()); }
   std::string create(const json& input) {
     auto r = t->call("item_create", {{"input", input}});
@@ -58,6 +57,8 @@ class Windows : public ::testing::Test {
 
   testing::TempDir home;
   std::unique_ptr<testing::TestApp> t = std::make_unique<testing::TestApp>();
+  // Last, so it is dropped first and nothing set up after it outlives its restore.
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
 };
 
 TEST_F(Windows, QuickOpenCreatesThenShowsTheSameWindowAgain) {

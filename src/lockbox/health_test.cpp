@@ -123,7 +123,6 @@ class VaultHealth : public ::testing::Test {
   static constexpr std::int64_t kNow = 1'750'000'000'000;
   static constexpr std::int64_t kDay = 86'400'000;
 
-  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
     isolated_.emplace(home.path());
     t->fake.clock.set_ms(kNow);
@@ -162,6 +161,8 @@ class VaultHealth : public ::testing::Test {
 
   vesk::testing::TempDir home;
   std::unique_ptr<vesk::testing::TestApp> t = std::make_unique<vesk::testing::TestApp>();
+  // Last, so it is dropped first and nothing set up after it outlives its restore.
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
 };
 
 TEST_F(VaultHealth, LockedAndEmpty) {

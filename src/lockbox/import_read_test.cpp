@@ -76,7 +76,6 @@ TEST(ExportPaths, ComparedComponentByComponent) {
 
 class ImportFiles : public ::testing::Test {
  protected:
-  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override { isolated_.emplace(home.path()); }
   std::string file(const std::string& name, const std::string& content) {
     vesk::testing::write_file(dir / name, content);
@@ -88,6 +87,8 @@ class ImportFiles : public ::testing::Test {
 
   vesk::testing::TempDir home, dir;
   std::unique_ptr<vesk::testing::TestApp> t = std::make_unique<vesk::testing::TestApp>();
+  // Last, so it is dropped first and nothing set up after it outlives its restore.
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
 };
 
 TEST_F(ImportFiles, ReadsTextAndBytes) {

@@ -24,7 +24,6 @@ class VaultImport : public ::testing::Test {
  protected:
   static constexpr std::int64_t kNow = 1'750'000'000'000;
 
-  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
     isolated_.emplace(home.path());
     t->fake.clock.set_ms(kNow);
@@ -49,6 +48,8 @@ class VaultImport : public ::testing::Test {
 
   vesk::testing::TempDir home;
   std::unique_ptr<vesk::testing::TestApp> t = std::make_unique<vesk::testing::TestApp>();
+  // Last, so it is dropped first and nothing set up after it outlives its restore.
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
 };
 
 // A restore replaces the lockbox key while it holds the key-change lock: a secret write that took

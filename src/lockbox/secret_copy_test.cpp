@@ -15,7 +15,6 @@ using nlohmann::json;
 
 class VaultCopy : public ::testing::Test {
  protected:
-  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
     isolated_.emplace(home.path());
     util::SecureBytes key(32);
@@ -50,6 +49,8 @@ class VaultCopy : public ::testing::Test {
   std::mutex mu;
   std::vector<std::chrono::seconds> slept;
   std::function<void()> meanwhile;
+  // Last, so it is dropped first and nothing set up after it outlives its restore.
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
 };
 
 TEST_F(VaultCopy, RefusesFieldsAndEmptyValuesBeforeTouchingTheClipboard) {

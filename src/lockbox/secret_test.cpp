@@ -107,7 +107,6 @@ TEST(LockboxKey, EveryUseRestartsTheIdlePeriodAndTheIdleCheckRunsFirst) {
 
 class SecretItems : public ::testing::Test {
  protected:
-  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
     isolated_.emplace(home.path());
     t->state().vault.lock()->key = random_key();
@@ -122,6 +121,8 @@ class SecretItems : public ::testing::Test {
 
   testing::TempDir home;
   std::unique_ptr<testing::TestApp> t = std::make_unique<testing::TestApp>();
+  // Last, so it is dropped first and nothing set up after it outlives its restore.
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
 };
 
 TEST_F(SecretItems, AreSealedAndListedAsTheirSummary) {

@@ -156,7 +156,6 @@ using nlohmann::json;
 
 class VaultTotp : public ::testing::Test {
  protected:
-  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
     isolated_.emplace(home.path());
     util::SecureBytes key(32);
@@ -175,6 +174,8 @@ class VaultTotp : public ::testing::Test {
 
   vesk::testing::TempDir home;
   std::unique_ptr<vesk::testing::TestApp> t = std::make_unique<vesk::testing::TestApp>();
+  // Last, so it is dropped first and nothing set up after it outlives its restore.
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
 };
 
 // RFC 6238 appendix B again, through stored entries and the command's clock.

@@ -13,7 +13,6 @@ using testing::TestApp;
 
 class ItemCommands : public ::testing::Test {
  protected:
-  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override { isolated_.emplace(home.path()); }
 
   json create(const json& input) {
@@ -35,6 +34,8 @@ class ItemCommands : public ::testing::Test {
 
   testing::TempDir home;
   std::unique_ptr<TestApp> t = std::make_unique<TestApp>();
+  // Last, so it is dropped first and nothing set up after it outlives its restore.
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
 };
 
 TEST_F(ItemCommands, CreateReplyIsTheExactItem) {

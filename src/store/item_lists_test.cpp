@@ -14,7 +14,6 @@ using testing::TestApp;
 
 class ItemBin : public ::testing::Test {
  protected:
-  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override { isolated_.emplace(home.path()); }
 
   std::string create(const json& input) {
@@ -46,6 +45,8 @@ class ItemBin : public ::testing::Test {
 
   testing::TempDir home;
   std::unique_ptr<TestApp> t = std::make_unique<TestApp>();
+  // Last, so it is dropped first and nothing set up after it outlives its restore.
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
 };
 
 TEST_F(ItemBin, ListsSplitLiveAndBinnedByLastEdit) {

@@ -113,7 +113,6 @@ TEST(ItemPayload, SecretRowsAreNeverTouched) {
 
 class AtRest : public ::testing::Test {
  protected:
-  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
   void SetUp() override {
     isolated_.emplace(home.path());
     auto security = t->state().security.lock();
@@ -127,6 +126,8 @@ class AtRest : public ::testing::Test {
 
   testing::TempDir home;
   std::unique_ptr<testing::TestApp> t = std::make_unique<testing::TestApp>();
+  // Last, so it is dropped first and nothing set up after it outlives its restore.
+  std::optional<vesk::testing::IsolatedHome> isolated_;  // restored when the test ends
 };
 
 TEST_F(AtRest, NewAndChangedRowsAreSealedAndTheFilesHoldNoTitle) {
