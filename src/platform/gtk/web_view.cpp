@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "context/assets.hpp"
 #include "platform/gtk/gtk_shell.hpp"
