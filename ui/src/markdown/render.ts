@@ -64,7 +64,7 @@ const WIKI_ATTRS = ["data-wiki", "data-kind"];
 // A note must not draw a screen of ours: no form controls to type a password into, no style
 // sheet or style attribute to lay itself over the window. Only the task boxes stay as inputs.
 const NOTE_FORBID_TAGS = ["form", "button", "select", "option", "optgroup", "datalist", "textarea", "style"];
-const TASK_BOX_ATTRS = new Set(["type", "checked", "disabled"]);
+const TASK_BOX_ATTRS = new Set(["type", "checked", "disabled", "data-task"]);
 
 let notePurifier: ReturnType<typeof DOMPurify> | null = null;
 
