@@ -289,6 +289,9 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
 
   await check("notes: an empty task item is text; ticking buy milk flips buy milk, and the row counts what is drawn", async () => {
     const body = "- [ ] \n- [ ] buy milk\n- [ ] bread\n\n> - [x] quoted";
+    // A fresh page first: a save still pending from the board before would write over the stored data.
+    await page.goto(baseUrl);
+    await page.locator("#main").waitFor({ timeout: 10_000 });
     await page.evaluate((n) => {
       const data = JSON.parse(localStorage.getItem("vesk.mock.v1"));
       data.items.unshift(n);
