@@ -19,23 +19,23 @@ const projectDir = (root, n) => join(root, "work", `station-${n}`);
 const TYPED = "mise en place, then the stock; ";
 
 function seed(set, root) {
-  const spec = SETS[set];
+  const sizes = SETS[set];
   const words = "plan review merge deploy cache query index render window thread budget kitchen design release note build test fix".split(" ");
   let s = 7;
   const next = () => (s = (s * 1103515245 + 12345) % 2147483648);
   const out = [];
-  for (let i = 0; i < spec.projects; i++) {
+  for (let i = 0; i < sizes.projects; i++) {
     mkdirSync(projectDir(root, i), { recursive: true });
     out.push({ cmd: "item_create", args: { input: { kind: "project", title: `Station ${i}`, data: { path: projectDir(root, i), status: "active" } } } });
   }
-  for (let i = 0; i < spec.notes; i++) {
+  for (let i = 0; i < sizes.notes; i++) {
     const body = Array.from({ length: 80 + (next() % 221) }, () => words[next() % words.length]).join(" ");
     out.push({ cmd: "item_create", args: { input: { kind: "note", title: `Note ${i}`, body } } });
   }
   // Sessions of about 40 KB across the projects' folders and ten folders no project holds.
   const start = Date.now() - 30 * 86_400_000;
-  for (let i = 0; i < spec.sessions; i++) {
-    const folder = i % 50 < spec.projects ? projectDir(root, i % 50) : join(root, "work", `loose-${i % 50}`);
+  for (let i = 0; i < sizes.sessions; i++) {
+    const folder = i % 50 < sizes.projects ? projectDir(root, i % 50) : join(root, "work", `loose-${i % 50}`);
     const id = `${i.toString(16).padStart(8, "0")}-5a40-4b8f-9e12-6f0a1b2c3d4e`;
     writeClaudeSession({ claudeHome: process.env.CLAUDE_CONFIG_DIR, cwd: folder, id, entries: 12, seed: i + 1,
       firstPrompt: `Port the scheduler ${i} to the new queue`, startMs: start + i * 1_200_000 });

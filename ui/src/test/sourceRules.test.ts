@@ -13,8 +13,8 @@ function walk(dir: string): string[] {
 
 const files = walk(SRC).map((f) => relative(SRC, f).split("\\").join("/"));
 
-function resolveImport(from: string, spec: string): string | null {
-  const base = join(dirname(from), spec).split("\\").join("/");
+function resolveImport(from: string, specifier: string): string | null {
+  const base = join(dirname(from), specifier).split("\\").join("/");
   for (const ext of ["", ".ts", ".tsx", "/index.ts", "/index.tsx"]) {
     const path = base + ext;
     if (files.includes(path) && statSync(join(SRC, path)).isFile()) return path;
@@ -30,9 +30,9 @@ function imports(): [string, string][] {
   for (const file of files.filter((f) => /\.(tsx?|css)$/.test(f))) {
     const text = readFileSync(join(SRC, file), "utf8");
     for (const m of text.matchAll(IMPORT)) {
-      const spec = m[1] ?? m[2] ?? m[3] ?? m[4];
-      if (!spec.startsWith(".")) continue;
-      const target = resolveImport(file, spec);
+      const specifier = m[1] ?? m[2] ?? m[3] ?? m[4];
+      if (!specifier.startsWith(".")) continue;
+      const target = resolveImport(file, specifier);
       if (target) out.push([file, target]);
     }
   }
