@@ -298,8 +298,10 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
       localStorage.setItem("vesk.mock.v1", JSON.stringify(data));
     }, note(9, "Groceries", body, { updatedAt: Date.now() }));
     await page.reload();
+    // The chord works once the shell is up; a loaded machine takes a while to get there.
+    await page.locator("#main").waitFor({ timeout: 20_000 });
     await page.keyboard.press("Control+3");
-    await notesView.waitFor({ timeout: 10_000 });
+    await notesView.waitFor({ timeout: 20_000 });
     await openNote(9);
     const row = page.locator(`.note-row[data-id="${id(9)}"] .note-row-tasks`);
     assert((await row.textContent()) === "1/3", `the row counts ${await row.textContent()}`);
