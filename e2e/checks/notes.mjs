@@ -94,7 +94,9 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     await until("the main shell", () => exec("return !!document.querySelector('#main')"), 10000);
     await key("3", { ctrl: true });
     await until("the Groceries row", () => click(`.note-row[data-id="${noteId}"]`), 5000);
-    await until("three drawn boxes", async () => (await count(".note-read input[data-task]")) === 3, 5000);
+    // The view may open on the note read last, Trip plan with its own three boxes: wait for this one.
+    await until("Groceries read with three drawn boxes", () => exec(`const items = [...document.querySelectorAll('.note-read li')];
+      return items.some((li) => li.textContent.trim() === 'buy milk') && document.querySelectorAll('.note-read input[data-task]').length === 3;`), 10000);
     const row = await exec("const t = document.querySelector(arguments[0]); return t ? t.textContent : null;", [`.note-row[data-id="${noteId}"] .note-row-tasks`]);
     expect(row === "0/3", `the row counts ${row}`);
     expect(await exec("return [...document.querySelectorAll('.note-read li')].some((li) => li.textContent.trim() === '[ ]' && !li.querySelector('input'))"), "the empty item is not drawn as text");

@@ -305,8 +305,9 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await openNote(9);
     const row = page.locator(`.note-row[data-id="${id(9)}"] .note-row-tasks`);
     assert((await row.textContent()) === "1/3", `the row counts ${await row.textContent()}`);
+    // Counted once this note is drawn, not the one the view showed before.
+    await page.locator(".note-read li", { hasText: "buy milk" }).waitFor();
     const boxes = page.locator(".note-read input[data-task]");
-    await boxes.first().waitFor();
     assert(await boxes.count() === 3, `${await boxes.count()} boxes drawn`);
     await page.locator(".note-read li", { hasText: "buy milk" }).locator("input").click();
     const saved = await waitFor("the ticked body", async () => {
