@@ -5,6 +5,7 @@ import { dayGroup, relativeTime } from "../format/time";
 import { matchScore } from "../markdown/matchScore";
 import type { SessionSummary } from "../shell/records";
 import { useStore } from "../store/store";
+import { useGrowingCount } from "./hooks";
 import { AgentMark, EmptyState, LoadingLine } from "./Layout";
 import { resumeSession } from "./launch";
 import { sessionProvider } from "./items";
@@ -62,16 +63,18 @@ export function SessionList({ sessions, loading, tableOf, noFolder, search = tru
 }) {
   const [query, setQuery] = useState("");
   const shown = useMemo(() => searchSessions(sessions ?? [], query), [sessions, query]);
+  // Hundreds of tickets would hold the first frame: the top ones come first, the rest after it.
+  const drawn = useGrowingCount(shown.length, 20, 60);
   const groups = useMemo(() => {
     const now = Date.now();
     const out: { day: string; rows: SessionSummary[] }[] = [];
-    for (const s of shown) {
+    for (const s of shown.slice(0, drawn)) {
       const day = dayGroup(s.updatedAt, now);
       if (out.length > 0 && out[out.length - 1].day === day) out[out.length - 1].rows.push(s);
       else out.push({ day, rows: [s] });
     }
     return out;
-  }, [shown]);
+  }, [shown, drawn]);
 
   if (!sessions) return loading === false ? null : <LoadingLine label="Reading agent history…" />;
   if (sessions.length === 0) {

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { act, cleanup, renderHook } from "@testing-library/react";
-import { useAsync, useDebounced } from "./hooks";
+import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
+import { useAsync, useDebounced, useGrowingCount } from "./hooks";
 
 afterEach(() => {
   cleanup();
@@ -41,5 +41,26 @@ describe("useDebounced", () => {
     result.current.call("c");
     unmount();
     expect(work.mock.calls).toEqual([["b"], ["c"]]);
+  });
+});
+
+describe("useGrowingCount", () => {
+  it("draws the first rows at once, grows after frames to the whole list, and never shrinks under a longer list", async () => {
+    const { result, rerender, unmount } = renderHook(({ total }) => useGrowingCount(total, 40, 80), { initialProps: { total: 300 } });
+    expect(result.current).toBe(40);
+    await waitFor(() => expect(result.current).toBe(300));
+    // Filtered down, then back: the whole list at once, no start over.
+    rerender({ total: 12 });
+    expect(result.current).toBe(12);
+    rerender({ total: 300 });
+    expect(result.current).toBe(300);
+    rerender({ total: 500 });
+    await waitFor(() => expect(result.current).toBe(500));
+    unmount();
+  });
+
+  it("a short list is whole in the first render, and leaving mid-growth leaves nothing pending", () => {
+    expect(renderHook(() => useGrowingCount(7)).result.current).toBe(7);
+    renderHook(() => useGrowingCount(1000)).unmount();
   });
 });

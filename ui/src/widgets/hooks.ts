@@ -1,4 +1,4 @@
-// Hooks the views share: loading, debouncing, the clock and dismissal.
+// Hooks the views share: loading, debouncing, long lists, the clock and dismissal.
 import { type DependencyList, type RefObject, useCallback, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from "react";
 import { errorText } from "../shell/errorText";
 import { keepCaretVisible } from "./caret";
@@ -50,6 +50,30 @@ export function useDebounced<A extends unknown[]>(work: (...args: A) => void, de
   }, [delay, flush]);
   useEffect(() => flush, [flush]);
   return { call, flush };
+}
+
+/**
+ * How many rows of a long list to draw: `first` at once, then `step` more after each painted frame,
+ * so the top of the list is on screen without waiting for the rest. The count never shrinks, so a
+ * list read again keeps its length under the reader's scroll.
+ */
+export function useGrowingCount(total: number, first = 40, step = 80): number {
+  const [count, setCount] = useState(first);
+  useEffect(() => {
+    if (count >= total) return;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const grow = () => setCount((c) => c + step);
+    // A task queued from a frame callback runs once that frame is painted.
+    const frame = typeof requestAnimationFrame === "function"
+      ? requestAnimationFrame(() => { timer = setTimeout(grow, 0); })
+      : 0;
+    if (!frame) timer = setTimeout(grow, 0);
+    return () => {
+      if (frame) cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [count, total, step]);
+  return Math.min(count, total);
 }
 
 /** The current time, renewed every period ms. */

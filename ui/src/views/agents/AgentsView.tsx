@@ -8,6 +8,7 @@ import { api } from "../../shell/api";
 import { errorText } from "../../shell/errorText";
 import type { SessionSummary } from "../../shell/records";
 import { useStore } from "../../store/store";
+import { useGrowingCount } from "../../widgets/hooks";
 import { EmptyState, LoadingLine, PageHead } from "../../widgets/Layout";
 import { projectTitleOf } from "../../widgets/projectTitle";
 import { SessionRail } from "../../widgets/SessionRail";
@@ -24,12 +25,15 @@ async function adopt(cwd: string) {
   if (item) useStore.getState().toast(`${title} is now a project`);
 }
 
+// The last list read, kept for the page's life: the view opens on it and reads again behind it.
+let lastRead: SessionSummary[] | null = null;
+
 export function AgentsView() {
   const route = useStore((s) => s.route);
   const items = useStore((s) => s.items);
   const [provider, setProvider] = useState<ProviderFilter>(route.view === "claude" ? "claude" : "all");
   const [history, setHistory] = useState<HistoryFilter>("active");
-  const [sessions, setSessions] = useState<SessionSummary[] | null>(null);
+  const [sessions, setSessions] = useState<SessionSummary[] | null>(() => lastRead);
   const [warnings, setWarnings] = useState<string[]>([]);
   const [error, setError] = useState<string | null>(null);
 
@@ -43,7 +47,10 @@ export function AgentsView() {
   const load = useCallback(() => {
     setError(null);
     api.agentOverview().then((o) => setWarnings(o.warnings ?? []), () => setWarnings([]));
-    api.agentRecent(RECENT_LIMIT).then(setSessions, (e) => {
+    api.agentRecent(RECENT_LIMIT).then((read) => {
+      lastRead = read;
+      setSessions(read);
+    }, (e) => {
       setError(errorText(e));
       setSessions((s) => s ?? []);
     });
@@ -54,6 +61,7 @@ export function AgentsView() {
   const top = useMemo(() => filtered.filter((s) => !s.parentId), [filtered]);
   const workers = useMemo(() => filtered.filter((s) => s.parentId), [filtered]);
   const rows = useMemo(() => folderRows(filtered), [filtered]);
+  const drawnRows = useGrowingCount(rows.length, 12, 40);
   const tableOf = (s: SessionSummary) => projectTitleOf(items, s.cwd);
 
   return (
@@ -96,7 +104,7 @@ export function AgentsView() {
           <section className="a-folders" aria-label="By folder">
             <div className="w-section-head"><h2>By folder<span className="w-count">{rows.length}</span></h2></div>
             <ul className="a-folder-list">
-              {rows.map((r) => {
+              {rows.slice(0, drawnRows).map((r) => {
                 const project = projectOfFolder(items, r.cwd);
                 return (
                   <li key={r.cwd} className={`a-folder-row${project ? " adopted" : ""}`}>
