@@ -96,6 +96,13 @@ const VIEW = `const done = arguments[arguments.length - 1]; ${PAGE}
     done(ok ? { ms: performance.now() - t0 } : { error: label + ' never settled' });
   })();`;
 
+// The page's start-up: the document loaded, then each boot mark (ms from the navigation's start).
+// Our scheme's responses are not in the resource timings, so the marks carry the rest.
+const BOOT = `const nav = performance.getEntriesByType('navigation')[0];
+  const out = { document: nav ? nav.responseEnd : null };
+  for (const m of performance.getEntriesByType('mark')) if (m.name.startsWith('vesk-boot-')) out[m.name.slice(10)] = m.startTime;
+  return out;`;
+
 // Records every frame gap and each keystroke's time to its painted frame.
 const WATCH = `${PAGE}
   const w = window.__bench = { gaps: [], typed: [], on: true };
@@ -129,12 +136,15 @@ async function measure(set) {
     await invoke("settings_set", { settings: { ...settings.ok, onboarded: true } });
     await navigate("vesk://app/index.html");
     await until("the main shell", () => exec("return !!document.querySelector('#main')"), 30000);
+    // The reload's start-up, step by step from the navigation's start (the page's own marks).
+    await until("the first frame", () => exec("return performance.getEntriesByName('vesk-boot-frame').length > 0"), 30000);
+    const boot = await exec(BOOT);
     const notes = (await invoke("items_list")).ok.filter((i) => i.kind === "note");
     // Let the start-up work (the home's session reads, the palette's idle build) finish first.
     await until("the home settled", () => exec("return !!document.querySelector('.today-view') && !document.querySelector('.today-view .w-loading')"), 60000);
     await sleep(1500);
 
-    const out = { set, label: SETS[set].label, notes: notes.length };
+    const out = { set, label: SETS[set].label, notes: notes.length, boot };
     const first = await asyncExec(FIRST_SEARCH, [notes[0].id]);
     if (first.error) throw new Error(first.error);
     out.firstSearch = first;
@@ -227,6 +237,15 @@ function report(largeFile, smallFile) {
   line("longest frame while typing", ms(large.typingFrame), ms(pick(small, (o) => o.typingFrame)), "<= 50 ms", large.typingFrame <= 50);
   line("longest frame while a debounced save lands", ms(large.saveFrame), ms(pick(small, (o) => o.saveFrame)), "<= 50 ms", large.saveFrame <= 50);
   line("idle frame gap, median", ms(large.idleGap), ms(pick(small, (o) => o.idleGap)), "(the display's pace)");
+  console.log("");
+  console.log("the page's start-up after a reload, ms from the navigation's start (where the time goes)");
+  const step = (name, f) => line(name, ms(pick(large.boot, f)), ms(pick(small && small.boot, f)), "(reported)");
+  step("document loaded", (b) => b.document);
+  step("the page's code loaded and run", (b) => b.code);
+  step("settings, app and lock replies", (b) => b.settings);
+  step("items, links and lockbox replies", (b) => b.data);
+  step("ready (the first render follows)", (b) => b.ready);
+  step("the frame before the window shows", (b) => b.frame);
   console.log(missed ? "interaction bench: OUTSIDE targets" : "interaction bench: within targets");
   return missed;
 }

@@ -8,6 +8,9 @@ import { StickyWindow } from "./windows/sticky/StickyWindow";
 import "./shell/shell.css";
 import "./look/look.css";
 import { applyStoredLook } from "./look/applyStoredLook";
+import { markBoot } from "./shell/bootMarks";
+
+markBoot("code");
 
 if (typeof window.matchMedia === "function" && window.matchMedia("(prefers-color-scheme: dark)").matches) {
   document.documentElement.dataset.theme = "dark";

@@ -23,6 +23,7 @@ import { RouteView } from "./RouteView";
 import { Onboarding } from "../views/onboarding/Onboarding";
 import { windowControls } from "./windowControls";
 import { onNextFrame } from "./nextFrame";
+import { markBoot } from "./bootMarks";
 
 export function MainShell() {
   useLook();
@@ -39,7 +40,10 @@ export function MainShell() {
     booted.current = true;
     const init = useStore.getState().init();
     startUpdateSchedule();
-    void init.finally(() => onNextFrame(() => windowControls.show()));
+    void init.finally(() => onNextFrame(() => {
+      markBoot("frame");
+      windowControls.show();
+    }));
   }, []);
 
   // The palette's entries follow the items while the page is idle, outside any render.

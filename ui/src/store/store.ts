@@ -3,6 +3,7 @@
 // copy back and says why.
 import { create } from "zustand";
 import { api } from "../shell/api";
+import { markBoot } from "../shell/bootMarks";
 import { clearAgentFilesMemo } from "../shell/agentFilesMemo";
 import { errorText } from "../shell/errorText";
 import { clearSiteIcons } from "../shell/siteIcons";
@@ -124,8 +125,13 @@ export const useStore = create<Store>()((set, get) => {
           platform: info?.platform || "windows",
           security,
         });
-        if (!security?.locked) await get().loadData();
+        markBoot("settings");
+        if (!security?.locked) {
+          await get().loadData();
+          markBoot("data");
+        }
         set({ ready: true });
+        markBoot("ready");
       } catch (error) {
         set({ ready: true });
         fail(error);
