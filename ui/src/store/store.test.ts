@@ -208,6 +208,28 @@ describe("settings", () => {
     expect(s().settings.appearance.radius).toBe(14);
   });
 
+  it("saves a number typed key by key one save at a time, and the last one typed is what stays", async () => {
+    const answers: (() => void)[] = [];
+    const sent: number[] = [];
+    let running = 0;
+    let most = 0;
+    bridge.handlers.settings_set = ({ settings }) => new Promise((r) => {
+      running += 1;
+      most = Math.max(most, running);
+      sent.push((settings as { backupKeep: number }).backupKeep);
+      answers.push(() => { running -= 1; r(settings); });
+    });
+    const saves = [5, 50, 200].map((backupKeep) => s().saveSettings({ backupKeep }));
+    for (let i = 0; i < 3; i++) {
+      await flush();
+      answers[i]();
+    }
+    await Promise.all(saves);
+    expect(sent).toEqual([5, 50, 200]);
+    expect(most).toBe(1);
+    expect(s().settings.backupKeep).toBe(200);
+  });
+
   it("puts the old settings back when the save fails, keeping the look edited meanwhile", async () => {
     let refuse!: (why: string) => void;
     bridge.handlers.settings_set = () => new Promise((_, r) => { refuse = r; });

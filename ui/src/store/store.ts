@@ -78,6 +78,10 @@ export type Store = StoreState & StoreOps;
 export const TOAST_MS = { error: 5200, action: 6000, info: 2800 } as const;
 export const APPEARANCE_SAVE_MS = 450;
 
+// The settings save in flight, if any, and the number of the last save made.
+let settingsSaves: Promise<void> | null = null;
+let settingsRound = 0;
+
 function initialState(): StoreState {
   return {
     ready: false,
@@ -281,13 +285,21 @@ export const useStore = create<Store>()((set, get) => {
       const old = get().settings;
       const next = { ...old, ...changes };
       set({ settings: next });
+      const round = ++settingsRound;
+      // One save at a time, in the order made: saves running side by side (a number typed key by
+      // key) could land in any order, and the stored value be one typed before the last.
+      const turn = settingsSaves ? settingsSaves.then(() => api.saveSettings(next)) : api.saveSettings(next);
+      const settled = turn.then(() => {}, () => {});
+      settingsSaves = settled;
+      void settled.then(() => { if (settingsSaves === settled) settingsSaves = null; });
       try {
-        const reply = await api.saveSettings(next);
-        set({ settings: { ...normalizeSettings(reply), appearance: get().settings.appearance } });
+        const reply = await turn;
+        // A later save is on its way; its reply brings the settings as they end up.
+        if (round === settingsRound) set({ settings: { ...normalizeSettings(reply), appearance: get().settings.appearance } });
         if ("autoLockMinutes" in changes) get().setVault(await api.vaultStatus());
       } catch (error) {
         // The look may have changed meanwhile; it has its own save.
-        set({ settings: { ...old, appearance: get().settings.appearance } });
+        if (round === settingsRound) set({ settings: { ...old, appearance: get().settings.appearance } });
         fail(error);
       }
     },
@@ -381,6 +393,7 @@ export function resetStore(): void {
   for (const timer of toastTimers.values()) clearTimeout(timer);
   toastTimers.clear();
   // Toast ids keep counting, so a dismissal timer from before the reset can't remove a new toast.
+  settingsSaves = null;
   useStore.setState(initialState());
 }
 
