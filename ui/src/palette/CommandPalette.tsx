@@ -8,6 +8,7 @@ import { errorText } from "../shell/errorText";
 import { useStore } from "../store/store";
 import "./palette.css";
 import { useEscape, useModalFocus } from "../widgets/Modal";
+import { useGrowingCount } from "../widgets/hooks";
 import { launchActions } from "../widgets/launch";
 import { IconLook } from "../itemlook/IconLook";
 import { readLook } from "../itemlook/readLook";
@@ -163,6 +164,8 @@ export function CommandPalette() {
     return [...shown, ...hitRows.map((entry) => ({ entry, group: entry.group }))];
   }, [shown, hits, items]);
 
+  // The box shows about a dozen rows; the rest follow the first frame.
+  const drawn = useGrowingCount(rows.length, 14, 60);
   useEffect(() => setActive(0), [query]);
   const current = Math.min(active, Math.max(0, rows.length - 1));
   useEffect(() => {
@@ -225,7 +228,7 @@ export function CommandPalette() {
           </div>
         ) : (
           <ul ref={list} id="palette-list" className="p-list" role="listbox" aria-label="Results">
-            {rows.map((row, i) => {
+            {rows.slice(0, drawn).map((row, i) => {
               const isHit = row.entry.snippet !== undefined || row.entry.id.startsWith("s:") || row.entry.id.startsWith("t:");
               const heading = (i === 0 || rows[i - 1].group !== row.group) && (!typed || isHit);
               return (
