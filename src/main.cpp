@@ -20,6 +20,7 @@
 #include "desktop/update_service.hpp"
 #include "platform/clock.hpp"
 #include "platform/gtk/gtk_shell.hpp"
+#include "platform/gtk/painting.hpp"
 #include "platform/gtk/services.hpp"
 #include "platform/posix_processes.hpp"
 #include "platform/gtk/single_instance.hpp"
@@ -52,6 +53,8 @@ int main() {
   // A fixed threshold: buffers of 1 MiB or more (large replies) are mapped on their own and go
   // back to the system when freed, instead of raising the threshold and staying in an arena.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // First, while this is the only thread: it sets a variable the web process reads at its start.
+  platform::gtk::choose_painting();
   // The program reads no command-line options; a second launch hands over and ends.
   const std::string socket = platform::gtk::instance_socket_path();
   if (platform::gtk::SingleInstance::hand_over(socket)) return 0;
