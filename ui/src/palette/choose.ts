@@ -19,7 +19,7 @@ function kindOf(id: string): string {
 
 /** matchScore over the entry's prepared text, without lower-casing it again per keystroke. */
 function scoreEntry(terms: string[], entry: PaletteEntry): number {
-  return matchTermsScore(terms, entry.hayLower, entry.hay.length);
+  return matchTermsScore(terms, entry.hayLower, entry.hayLength);
 }
 
 // What an empty query shows, per entry list: each opening shows it first, and the list outlives openings.

@@ -24,7 +24,6 @@ export interface PaletteEntry {
   /** The item whose own icon look replaces the icon. */
   lookItem?: Item;
   hint?: string;
-  keywords?: string;
   action?: boolean;
   boost?: number;
   meta?: string;
@@ -32,8 +31,11 @@ export interface PaletteEntry {
   snippet?: string;
   /** For "Recent": when the item last changed. */
   updatedAt?: number;
-  /** label + " " + keywords, and its lower-case form, made once per build. */
-  hay: string;
+  /**
+   * label + " " + keywords in lower case, made once per build, and its length before lower-casing.
+   * Only this one copy is kept: at 10,000 notes each further copy of the keywords is megabytes.
+   */
+  hayLength: number;
   hayLower: string;
   run: () => void;
 }
@@ -69,11 +71,12 @@ export interface EntryInputs {
   platform: string;
 }
 
-type Draft = Omit<PaletteEntry, "hay" | "hayLower">;
+/** An entry as made, with the words it is also found by. */
+type Draft = Omit<PaletteEntry, "hayLength" | "hayLower"> & { keywords?: string };
 
-function finish(d: Draft): PaletteEntry {
-  const hay = d.keywords ? `${d.label} ${d.keywords}` : `${d.label} `;
-  return { ...d, hay, hayLower: hay.toLowerCase() };
+function finish({ keywords, ...d }: Draft): PaletteEntry {
+  const hay = keywords ? `${d.label} ${keywords}` : `${d.label} `;
+  return { ...d, hayLength: hay.length, hayLower: hay.toLowerCase() };
 }
 
 const VIEWS: [View, string, Icon, string?][] = [

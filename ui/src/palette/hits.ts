@@ -69,7 +69,7 @@ export function hitEntries(hits: SearchHit[], shownIds: Set<string>, items: Item
       const label = hit.title || "Untitled session";
       out.push({
         id: `s:${hit.id}`, group: "Found in text", label, icon: ChatCircle, where, snippet: hit.snippet,
-        hay: label, hayLower: label.toLowerCase(),
+        hayLength: label.length, hayLower: label.toLowerCase(),
         run: () => { if (session) deps.openSession(session, where); },
       });
     } else {
@@ -78,7 +78,7 @@ export function hitEntries(hits: SearchHit[], shownIds: Set<string>, items: Item
       const label = hit.title || (kind === "sticky" ? "Sticky note" : "Untitled");
       out.push({
         id: `t:${hit.id}`, group: "Found in text", label, icon: kindIcon(kind), where: kindLabel(kind),
-        snippet: hit.snippet, hay: label, hayLower: label.toLowerCase(),
+        snippet: hit.snippet, hayLength: label.length, hayLower: label.toLowerCase(),
         run: () => deps.go(routeForItem({ id: hit.id, kind: kind as Item["kind"] })),
       });
     }
