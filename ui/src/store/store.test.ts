@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBridge, installBridge, removeBridge } from "../test/fakeBridge";
 import { makeItem } from "../test/makeItem";
 import type { Item } from "./types";
-import { linkedIds, resetStore, TOAST_MS, useStore } from "./store";
+import { APPEARANCE_SAVE_MS, linkedIds, resetStore, TOAST_MS, useStore } from "./store";
 import { defaultSettings } from "./settings";
 
 const s = () => useStore.getState();
@@ -228,6 +228,26 @@ describe("settings", () => {
     expect(sent).toEqual([5, 50, 200]);
     expect(most).toBe(1);
     expect(s().settings.backupKeep).toBe(200);
+  });
+
+  it("writes a look changed during a save after that save, so the older write can't land last", async () => {
+    vi.useFakeTimers();
+    const answers: (() => void)[] = [];
+    const sent: number[] = [];
+    bridge.handlers.settings_set = ({ settings }) => new Promise((r) => {
+      sent.push((settings as { appearance: { radius: number } }).appearance.radius);
+      answers.push(() => r(settings));
+    });
+    const saving = s().saveSettings({ terminal: "wt" });
+    s().setAppearance({ radius: 14 });
+    await vi.advanceTimersByTimeAsync(APPEARANCE_SAVE_MS);
+    expect(sent).toHaveLength(1);
+    answers[0]();
+    await saving;
+    await vi.advanceTimersByTimeAsync(0);
+    expect(sent.at(-1)).toBe(14);
+    answers[1]();
+    await vi.advanceTimersByTimeAsync(0);
   });
 
   it("puts the old settings back when the save fails, keeping the look edited meanwhile", async () => {

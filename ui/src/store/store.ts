@@ -78,9 +78,21 @@ export type Store = StoreState & StoreOps;
 export const TOAST_MS = { error: 5200, action: 6000, info: 2800 } as const;
 export const APPEARANCE_SAVE_MS = 450;
 
-// The settings save in flight, if any, and the number of the last save made.
+// The settings write in flight, if any, and the number of the last `saveSettings` made.
 let settingsSaves: Promise<void> | null = null;
 let settingsRound = 0;
+
+/**
+ * Every settings write, one at a time in the order made: writes side by side (a number typed key
+ * by key, a look saved during another save) could land in any order and leave an older one stored.
+ */
+function writeSettings(settings: Settings): ReturnType<typeof api.saveSettings> {
+  const turn = settingsSaves ? settingsSaves.then(() => api.saveSettings(settings)) : api.saveSettings(settings);
+  const settled = turn.then(() => {}, () => {});
+  settingsSaves = settled;
+  void settled.then(() => { if (settingsSaves === settled) settingsSaves = null; });
+  return turn;
+}
 
 function initialState(): StoreState {
   return {
@@ -286,12 +298,7 @@ export const useStore = create<Store>()((set, get) => {
       const next = { ...old, ...changes };
       set({ settings: next });
       const round = ++settingsRound;
-      // One save at a time, in the order made: saves running side by side (a number typed key by
-      // key) could land in any order, and the stored value be one typed before the last.
-      const turn = settingsSaves ? settingsSaves.then(() => api.saveSettings(next)) : api.saveSettings(next);
-      const settled = turn.then(() => {}, () => {});
-      settingsSaves = settled;
-      void settled.then(() => { if (settingsSaves === settled) settingsSaves = null; });
+      const turn = writeSettings(next);
       try {
         const reply = await turn;
         // A later save is on its way; its reply brings the settings as they end up.
@@ -313,7 +320,7 @@ export const useStore = create<Store>()((set, get) => {
       if (appearanceTimer) clearTimeout(appearanceTimer);
       appearanceTimer = setTimeout(() => {
         appearanceTimer = null;
-        api.saveSettings(get().settings).catch(fail);
+        writeSettings(get().settings).catch(fail);
       }, APPEARANCE_SAVE_MS);
     },
 
