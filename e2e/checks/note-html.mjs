@@ -23,8 +23,10 @@ export async function run({ check, expect, until, exec, invoke, wd, session, sle
     expect(made.ok && made.ok.id, JSON.stringify(made));
     await wd("POST", `/session/${session}/url`, { url: "vesk://app/index.html" });
     await until("the main shell", () => exec("return !!document.querySelector('#main')"), 10000);
-    const sheets = await exec("return document.styleSheets.length");
     await key("3", { ctrl: true });
+    // Counted once the notes view is drawn: its own sheet comes with its code.
+    await until("the notes view", () => exec("return !!document.querySelector('.notes-view')"), 5000);
+    const sheets = await exec("return document.styleSheets.length");
     await until("the note's row", () => exec("const r = document.querySelector(arguments[0]); if (r) r.click(); return !!r;", [`.note-row[data-id="${made.ok.id}"]`]), 5000);
     await until("the note read", () => exec("return !!document.querySelector('.note-read .e2e-lookalike')"), 5000);
     const seen = await exec(`const read = document.querySelector('.note-read');

@@ -4,6 +4,7 @@ import { type FakeBridge, installBridge, removeBridge } from "../test/fakeBridge
 import { makeItem } from "../test/makeItem";
 import { resetStore, useStore } from "../store/store";
 import { MainShell } from "./MainShell";
+import { preloadViews } from "./RouteView";
 import { invokeCommand } from "./invoke";
 import type { VeskIpc } from "./ipc";
 
@@ -43,6 +44,17 @@ describe("MainShell", () => {
     await screen.findByLabelText("Quick note");
     expect(useStore.getState().items.map((i) => i.title)).toEqual(["First"]);
     await vi.waitFor(() => expect(ops).toContain("window_show"));
+  });
+
+  it("draws the home with the first code and another view once its own code is read", async () => {
+    bridge.handlers.bin_list = () => [];
+    render(<MainShell />);
+    await screen.findByLabelText("Quick note");
+    act(() => useStore.getState().go({ view: "bin" }));
+    await screen.findByRole("heading", { name: "Recycle bin" });
+    const views = (await preloadViews()) as unknown[];
+    expect(views.length).toBe(11);
+    expect(views.every((view) => typeof view === "function")).toBe(true);
   });
 
   it("shows the window from a hidden view, which runs no animation frames", async () => {

@@ -19,11 +19,13 @@ import { useAppLockWatch } from "./useAppLockWatch";
 import { useDragRegions } from "./useDragRegions";
 import { useNativeEvents } from "./useNativeEvents";
 import { useVaultPoll } from "./useVaultPoll";
-import { RouteView } from "./RouteView";
+import { preloadViews, RouteView } from "./RouteView";
 import { Onboarding } from "../views/onboarding/Onboarding";
 import { windowControls } from "./windowControls";
 import { onNextFrame } from "./nextFrame";
 import { markBoot } from "./bootMarks";
+
+const VIEWS_PRELOAD_MS = 1200;
 
 export function MainShell() {
   useLook();
@@ -61,6 +63,12 @@ export function MainShell() {
   }, []);
 
   const ready = useStore((s) => s.ready);
+  // The other views' files are read once the start is over, so no first visit waits for one.
+  useEffect(() => {
+    if (!ready) return;
+    const timer = window.setTimeout(() => void preloadViews().catch(() => {}), VIEWS_PRELOAD_MS);
+    return () => window.clearTimeout(timer);
+  }, [ready]);
   const locked = useStore((s) => s.security?.locked === true);
   const onboarded = useStore((s) => s.settings.onboarded);
   const palette = useStore((s) => s.palette);

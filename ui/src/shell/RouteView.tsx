@@ -1,35 +1,51 @@
 // The current route's view, inside a guard so a crash stays on its screen.
+import { lazy, Suspense } from "react";
 import { useStore } from "../store/store";
 import type { View } from "../store/types";
 import { ScreenGuard } from "./ScreenGuard";
-import { AgentsView } from "../views/agents/AgentsView";
-import { BinView } from "../views/bin/BinView";
-import { FoldersView } from "../views/folders/FoldersView";
-import { NotesView } from "../views/notes/NotesView";
-import { ProjectPage } from "../views/projects/ProjectPage";
-import { ProjectsView } from "../views/projects/ProjectsView";
-import { SettingsView } from "../views/settings/SettingsView";
-import { SkillsView } from "../views/skills/SkillsView";
-import { StickiesView } from "../views/stickies/StickiesView";
-import { SubsView } from "../views/subs/SubsView";
 import { TodayView } from "../views/today/TodayView";
-import { VaultView } from "../views/vault/VaultView";
 
-const BUILT: Record<View, () => React.JSX.Element> = {
+type Shown = () => React.JSX.Element;
+
+// The home comes with the page's first code; every other view is a file of its own, read the
+// first time it shows or once the page is idle after start (`preloadViews`).
+const LOADERS = {
+  projects: () => import("../views/projects/ProjectsView").then((m) => m.ProjectsView),
+  project: () => import("../views/projects/ProjectPage").then((m) => m.ProjectPage),
+  notes: () => import("../views/notes/NotesView").then((m) => m.NotesView),
+  vault: () => import("../views/vault/VaultView").then((m) => m.VaultView),
+  subs: () => import("../views/subs/SubsView").then((m) => m.SubsView),
+  folders: () => import("../views/folders/FoldersView").then((m) => m.FoldersView),
+  agents: () => import("../views/agents/AgentsView").then((m) => m.AgentsView),
+  skills: () => import("../views/skills/SkillsView").then((m) => m.SkillsView),
+  stickies: () => import("../views/stickies/StickiesView").then((m) => m.StickiesView),
+  bin: () => import("../views/bin/BinView").then((m) => m.BinView),
+  settings: () => import("../views/settings/SettingsView").then((m) => m.SettingsView),
+} satisfies Record<Exclude<View, "today" | "claude">, () => Promise<Shown>>;
+
+const later = (load: () => Promise<Shown>): Shown => lazy(() => load().then((view) => ({ default: view }))) as unknown as Shown;
+const agents = later(LOADERS.agents);
+
+const BUILT: Record<View, Shown> = {
   today: TodayView,
-  projects: ProjectsView,
-  project: ProjectPage,
-  notes: NotesView,
-  vault: VaultView,
-  subs: SubsView,
-  folders: FoldersView,
-  claude: AgentsView,
-  agents: AgentsView,
-  skills: SkillsView,
-  stickies: StickiesView,
-  bin: BinView,
-  settings: SettingsView,
+  projects: later(LOADERS.projects),
+  project: later(LOADERS.project),
+  notes: later(LOADERS.notes),
+  vault: later(LOADERS.vault),
+  subs: later(LOADERS.subs),
+  folders: later(LOADERS.folders),
+  claude: agents,
+  agents,
+  skills: later(LOADERS.skills),
+  stickies: later(LOADERS.stickies),
+  bin: later(LOADERS.bin),
+  settings: later(LOADERS.settings),
 };
+
+/** Reads every view's file, so a first visit waits for nothing. */
+export function preloadViews(): Promise<unknown> {
+  return Promise.all(Object.values(LOADERS).map((load) => load()));
+}
 
 export function RouteView() {
   const route = useStore((s) => s.route);
@@ -38,7 +54,7 @@ export function RouteView() {
   const Shown = BUILT[route.view];
   return (
     <section key={key} className="route-view" data-view={route.view} data-id={route.id ?? ""} data-tab={route.tab ?? ""}>
-      <ScreenGuard><Shown /></ScreenGuard>
+      <ScreenGuard><Suspense fallback={null}><Shown /></Suspense></ScreenGuard>
     </section>
   );
 }
