@@ -27,6 +27,12 @@ import { markBoot } from "./bootMarks";
 
 const VIEWS_PRELOAD_MS = 1200;
 
+let earlyInit: Promise<void> | null = null;
+/** Asks for the start's first replies before the first render; `main.tsx` calls it once. */
+export function startInitEarly(): void {
+  earlyInit = useStore.getState().init();
+}
+
 export function MainShell() {
   useLook();
   useAppKeys();
@@ -40,7 +46,8 @@ export function MainShell() {
   useEffect(() => {
     if (booted.current) return;
     booted.current = true;
-    const init = useStore.getState().init();
+    const init = earlyInit ?? useStore.getState().init();
+    earlyInit = null;
     startUpdateSchedule();
     void init.finally(() => onNextFrame(() => {
       markBoot("frame");
