@@ -47,6 +47,28 @@ export function preloadViews(): Promise<unknown> {
   return Promise.all(Object.values(LOADERS).map((load) => load()));
 }
 
+/**
+ * Reads the views' files one at a time, `gapMs` apart, so each costs the page a short pause
+ * instead of one long one. Returns a cancel.
+ */
+export function preloadViewsInTurn(gapMs: number): () => void {
+  const queue = Object.values(LOADERS);
+  let timer: ReturnType<typeof setTimeout> | null = null;
+  let stopped = false;
+  const next = () => {
+    const load = queue.shift();
+    if (!load || stopped) return;
+    void load().catch(() => {}).finally(() => {
+      if (!stopped) timer = setTimeout(next, gapMs);
+    });
+  };
+  timer = setTimeout(next, gapMs);
+  return () => {
+    stopped = true;
+    if (timer) clearTimeout(timer);
+  };
+}
+
 export function RouteView() {
   const route = useStore((s) => s.route);
   // A new view starts afresh; so does another project's page.
