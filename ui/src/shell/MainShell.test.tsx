@@ -4,7 +4,6 @@ import { type FakeBridge, installBridge, removeBridge } from "../test/fakeBridge
 import { makeItem } from "../test/makeItem";
 import { resetStore, useStore } from "../store/store";
 import { MainShell, startInitEarly } from "./MainShell";
-import { preloadViews } from "./RouteView";
 import { invokeCommand } from "./invoke";
 import type { VeskIpc } from "./ipc";
 
@@ -61,9 +60,6 @@ describe("MainShell", () => {
     await screen.findByLabelText("Quick note");
     act(() => useStore.getState().go({ view: "bin" }));
     await screen.findByRole("heading", { name: "Recycle bin" });
-    const views = (await preloadViews()) as unknown[];
-    expect(views.length).toBe(11);
-    expect(views.every((view) => typeof view === "function")).toBe(true);
   });
 
   it("shows the window from a hidden view, which runs no animation frames", async () => {

@@ -19,14 +19,11 @@ import { useAppLockWatch } from "./useAppLockWatch";
 import { useDragRegions } from "./useDragRegions";
 import { useNativeEvents } from "./useNativeEvents";
 import { useVaultPoll } from "./useVaultPoll";
-import { preloadViewsInTurn, RouteView } from "./RouteView";
+import { RouteView } from "./RouteView";
 import { Onboarding } from "../views/onboarding/Onboarding";
 import { windowControls } from "./windowControls";
 import { onNextFrame } from "./nextFrame";
 import { markBoot } from "./bootMarks";
-
-const VIEWS_PRELOAD_MS = 4000;
-const VIEWS_PRELOAD_GAP_MS = 250;
 
 let earlyInit: Promise<void> | null = null;
 /** Asks for the start's first replies before the first render; `main.tsx` calls it once. */
@@ -71,17 +68,6 @@ export function MainShell() {
   }, []);
 
   const ready = useStore((s) => s.ready);
-  // The other views' files are read a while after the start, one at a time, so a first visit
-  // rarely waits for one and no moment of the start pays for them all.
-  useEffect(() => {
-    if (!ready) return;
-    let cancel = () => {};
-    const timer = window.setTimeout(() => { cancel = preloadViewsInTurn(VIEWS_PRELOAD_GAP_MS); }, VIEWS_PRELOAD_MS);
-    return () => {
-      window.clearTimeout(timer);
-      cancel();
-    };
-  }, [ready]);
   const locked = useStore((s) => s.security?.locked === true);
   const onboarded = useStore((s) => s.settings.onboarded);
   const palette = useStore((s) => s.palette);

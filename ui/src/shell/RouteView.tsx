@@ -8,7 +8,8 @@ import { TodayView } from "../views/today/TodayView";
 type Shown = () => React.JSX.Element;
 
 // The home comes with the page's first code; every other view is a file of its own, read the
-// first time it shows or once the page is idle after start (`preloadViews`).
+// first time it shows. (Reading them ahead, in the background, cost more than it saved: each
+// view's style sheet makes the page restyle whatever is open at that moment.)
 const LOADERS = {
   projects: () => import("../views/projects/ProjectsView").then((m) => m.ProjectsView),
   project: () => import("../views/projects/ProjectPage").then((m) => m.ProjectPage),
@@ -41,33 +42,6 @@ const BUILT: Record<View, Shown> = {
   bin: later(LOADERS.bin),
   settings: later(LOADERS.settings),
 };
-
-/** Reads every view's file, so a first visit waits for nothing. */
-export function preloadViews(): Promise<unknown> {
-  return Promise.all(Object.values(LOADERS).map((load) => load()));
-}
-
-/**
- * Reads the views' files one at a time, `gapMs` apart, so each costs the page a short pause
- * instead of one long one. Returns a cancel.
- */
-export function preloadViewsInTurn(gapMs: number): () => void {
-  const queue = Object.values(LOADERS);
-  let timer: ReturnType<typeof setTimeout> | null = null;
-  let stopped = false;
-  const next = () => {
-    const load = queue.shift();
-    if (!load || stopped) return;
-    void load().catch(() => {}).finally(() => {
-      if (!stopped) timer = setTimeout(next, gapMs);
-    });
-  };
-  timer = setTimeout(next, gapMs);
-  return () => {
-    stopped = true;
-    if (timer) clearTimeout(timer);
-  };
-}
 
 export function RouteView() {
   const route = useStore((s) => s.route);
