@@ -24,7 +24,7 @@ export async function run({ check, expect, until, exec, invoke, wd, session, sle
     await wd("POST", `/session/${session}/url`, { url: "vesk://app/index.html" });
     await until("the main shell", () => exec("return !!document.querySelector('#main')"), 10000);
     await key("3", { ctrl: true });
-    // Counted once the notes view is drawn: its own sheet comes with its code.
+    // Counted once the notes view is drawn, so only the note itself could add a sheet.
     await until("the notes view", () => exec("return !!document.querySelector('.notes-view')"), 5000);
     const sheets = await exec("return document.styleSheets.length");
     await until("the note's row", () => exec("const r = document.querySelector(arguments[0]); if (r) r.click(); return !!r;", [`.note-row[data-id="${made.ok.id}"]`]), 5000);

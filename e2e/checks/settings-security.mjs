@@ -26,7 +26,7 @@ export async function run({ check, expect, until, sleep, exec, invoke, wd, sessi
       await exec(`window.dispatchEvent(new KeyboardEvent("keydown", { key: ",", ctrlKey: true, bubbles: true })); return true;`);
       await until("the settings page", () => exec("return !!document.querySelector('.route-view[data-view=\"settings\"]')"), 8000);
     }
-    // The view's code may still be on its way.
+    // The tabs come with the view's first render, a moment after the route.
     await until(`the ${pane} tab`, () => exec("return !!document.querySelector(arguments[0])", [`#set-tab-${pane}`]), 8000);
     await click(await el(`#set-tab-${pane}`));
     await until(`the ${pane} pane`, () => exec("return !!document.querySelector(arguments[0])", [`#set-pane .set-block`]), 8000);

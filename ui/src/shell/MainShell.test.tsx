@@ -54,14 +54,6 @@ describe("MainShell", () => {
     expect(bridge.count("items_list")).toBe(1);
   });
 
-  it("draws the home with the first code and another view once its own code is read", async () => {
-    bridge.handlers.bin_list = () => [];
-    render(<MainShell />);
-    await screen.findByLabelText("Quick note");
-    act(() => useStore.getState().go({ view: "bin" }));
-    await screen.findByRole("heading", { name: "Recycle bin" });
-  });
-
   it("shows the window from a hidden view, which runs no animation frames", async () => {
     const visibility = vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
     const frames = vi.spyOn(window, "requestAnimationFrame").mockImplementation(() => 0);
