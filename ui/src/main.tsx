@@ -2,7 +2,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { decideRole, rootKind, stickyItemId } from "./shell/role";
 import { windowLabel } from "./shell/framework";
-import { MainShell, startInitEarly } from "./shell/MainShell";
+import { MainShell } from "./shell/MainShell";
 import { QuickWindow } from "./windows/quick/QuickWindow";
 import { StickyWindow } from "./windows/sticky/StickyWindow";
 import "./shell/shell.css";
@@ -19,8 +19,6 @@ if (typeof window.matchMedia === "function" && window.matchMedia("(prefers-color
 const role = decideRole(windowLabel(), window.location.search);
 const kind = rootKind(role);
 if (kind !== "main") void applyStoredLook();
-// The replies come back while React draws its first screen.
-else startInitEarly();
 
 function Root() {
   if (kind === "quick") return <QuickWindow />;

@@ -3,7 +3,7 @@ import { act, cleanup, render, screen } from "@testing-library/react";
 import { type FakeBridge, installBridge, removeBridge } from "../test/fakeBridge";
 import { makeItem } from "../test/makeItem";
 import { resetStore, useStore } from "../store/store";
-import { MainShell, startInitEarly } from "./MainShell";
+import { MainShell } from "./MainShell";
 import { invokeCommand } from "./invoke";
 import type { VeskIpc } from "./ipc";
 
@@ -43,15 +43,6 @@ describe("MainShell", () => {
     await screen.findByLabelText("Quick note");
     expect(useStore.getState().items.map((i) => i.title)).toEqual(["First"]);
     await vi.waitFor(() => expect(ops).toContain("window_show"));
-  });
-
-  it("boots on the replies asked for before the first render, without asking again", async () => {
-    startInitEarly();
-    expect(bridge.count("settings_get")).toBe(1);
-    render(<MainShell />);
-    await screen.findByLabelText("Quick note");
-    expect(bridge.count("settings_get")).toBe(1);
-    expect(bridge.count("items_list")).toBe(1);
   });
 
   it("shows the window from a hidden view, which runs no animation frames", async () => {

@@ -25,12 +25,6 @@ import { windowControls } from "./windowControls";
 import { onNextFrame } from "./nextFrame";
 import { markBoot } from "./bootMarks";
 
-let earlyInit: Promise<void> | null = null;
-/** Asks for the start's first replies before the first render; `main.tsx` calls it once. */
-export function startInitEarly(): void {
-  earlyInit = useStore.getState().init();
-}
-
 export function MainShell() {
   useLook();
   useAppKeys();
@@ -44,8 +38,7 @@ export function MainShell() {
   useEffect(() => {
     if (booted.current) return;
     booted.current = true;
-    const init = earlyInit ?? useStore.getState().init();
-    earlyInit = null;
+    const init = useStore.getState().init();
     startUpdateSchedule();
     void init.finally(() => onNextFrame(() => {
       markBoot("frame");
