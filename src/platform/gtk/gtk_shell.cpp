@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <future>
 
-#include "context/icon.hpp"
+#include "platform/gtk/mark.hpp"
 #include "platform/accelerator.hpp"
 #include "platform/gtk/file_dialog.hpp"
 #include "platform/gtk/file_drop.hpp"
@@ -65,17 +65,12 @@ gboolean on_configure(GtkWidget* widget, GdkEventConfigure* e, gpointer p) {
   return FALSE;
 }
 
-// Every window shows the program's mark; a missing SVG loader only costs the icon.
+// Every window shows the program's mark.
 void set_default_icon() {
-  const auto svg = context::default_icon_svg();
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(svg.data()), svg.size(), nullptr) &&
-      gdk_pixbuf_loader_close(loader, nullptr)) {
-    if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_default_icon(icon);
-  } else {
-    gdk_pixbuf_loader_close(loader, nullptr);
+  if (GdkPixbuf* icon = paint_mark(128)) {
+    gtk_window_set_default_icon(icon);
+    g_object_unref(icon);
   }
-  g_object_unref(loader);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
-#include "context/icon.hpp"
+#include "platform/gtk/mark.hpp"
 
 namespace vesk::platform::gtk {
 namespace {
@@ -45,9 +45,8 @@ GtkWidget* build_menu(const std::vector<TrayMenuItem>& items, const std::functio
 // runtime folder. Without a place to write it, a theme icon stands in.
 std::string icon_name() {
   const char* runtime = g_get_user_runtime_dir();
-  const std::string path = std::string(runtime) + "/app.vesk.desktop-icon.svg";
-  const auto svg = context::default_icon_svg();
-  if (g_file_set_contents(path.c_str(), svg.data(), static_cast<gssize>(svg.size()), nullptr)) return path;
+  const std::string path = std::string(runtime) + "/app.vesk.desktop-icon.png";
+  if (save_mark(path, 64)) return path;
   return "accessories-text-editor";
 }
 
