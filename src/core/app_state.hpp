@@ -12,6 +12,7 @@
 #include "lockbox/lockbox_state.hpp"
 #include "lockbox/security_state.hpp"
 #include "store/db.hpp"
+#include "store/first_list.hpp"
 #include "util/guarded.hpp"
 
 namespace vesk::core {
@@ -33,6 +34,8 @@ struct AppState {
   util::Guarded<agents::CodexHistory> codex;
   util::Guarded<lockbox::SecurityState> security;
   util::Guarded<std::optional<std::string>> last_import;
+  // The first items_list, computed while the page loads.
+  store::FirstList first_list;
 
   // Serialises the key-changing commands (exclusive) against item writes that seal with the app
   // data key (shared). Taken before any other mutex.

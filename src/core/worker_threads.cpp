@@ -9,6 +9,7 @@
 #include "core/tray.hpp"
 #include "core/window_events.hpp"
 #include "platform/shell.hpp"
+#include "store/first_list.hpp"
 
 namespace vesk::core {
 
@@ -38,6 +39,8 @@ Status start_worker_threads(App& app, std::chrono::milliseconds fallback_delay) 
     std::thread(backup::auto_backup_loop, std::ref(app)).detach();
     std::thread(idle_lock_loop, std::ref(app)).detach();
     std::thread(show_main_fallback, std::ref(app), fallback_delay).detach();
+    // The page asks for the items as soon as it runs; a list not taken by then is dropped.
+    std::thread(store::warm_first_list, std::ref(app), std::chrono::seconds(30)).detach();
   } catch (const std::system_error& e) {
     return fail(AppError::framework(e.what()));
   }

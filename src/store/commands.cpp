@@ -5,6 +5,7 @@
 #include "core/args.hpp"
 #include "core/command.hpp"
 #include "core/reply.hpp"
+#include "store/first_list.hpp"
 #include "store/item_commands.hpp"
 #include "store/item_lists.hpp"
 #include "store/item_view.hpp"
@@ -44,7 +45,10 @@ void register_item_commands(core::CommandTable& t) {
     if (!id) return reply_error(id.error());
     return core::reply_unit(item_delete(c.app, c.window, *id));
   });
-  t.bind("items_list", [](const Call& c) { return core::reply_with(list_items(c.app, false), items_json); });
+  t.bind("items_list", [](const Call& c) {
+    if (auto warm = take_first_list(c.app)) return core::reply_json(std::move(*warm));
+    return core::reply_with(list_items(c.app, false), items_json);
+  });
   t.bind("bin_list", [](const Call& c) { return core::reply_with(list_items(c.app, true), items_json); });
   t.bind("bin_restore", [](const Call& c) {
     auto id = core::arg_string(c, "id");

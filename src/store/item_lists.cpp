@@ -10,14 +10,19 @@
 
 namespace vesk::store {
 
-Result<std::vector<Item>> list_items(core::App& app, bool in_bin) {
+Result<std::vector<Item>> list_items(core::App& app, bool in_bin, ListStamp* read_from) {
   auto rows = [&] {
     auto db = app.state()->db.lock();
+    if (read_from != nullptr) stamp_database(*db, *read_from);
     return load_item_rows(*db);
   }();
   if (!rows) return fail(rows.error());
   auto keys = view_keys(app);
   if (!keys) return fail(keys.error());
+  if (read_from != nullptr) {
+    read_from->data_key = keys->data.has_value();
+    read_from->lockbox_key = keys->lockbox.has_value();
+  }
   std::vector<Item> items;
   for (auto& row : *rows) {
     if ((row.deleted_at > 0) != in_bin) continue;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/error.hpp"
+#include "store/first_list.hpp"
 #include "store/item.hpp"
 
 namespace vesk::core {
@@ -16,8 +17,9 @@ namespace vesk::store {
 
 // Live items (in_bin false) or binned ones, newest edit first. One row that cannot be read shows
 // as "Locked item" or "Unreadable item", never failing the list. Fails with "Vesk is locked." while
-// at-rest encryption is on and the app is locked, or a database error.
-[[nodiscard]] Result<std::vector<Item>> list_items(core::App& app, bool in_bin);
+// at-rest encryption is on and the app is locked, or a database error. `read_from`, when given,
+// gets what the list was read from.
+[[nodiscard]] Result<std::vector<Item>> list_items(core::App& app, bool in_bin, ListStamp* read_from = nullptr);
 
 // Takes the item out of the bin (a live one stays live), sends "vesk://item-changed" and returns
 // it as item_get shows it. Fails with "That item no longer exists." before any change.

@@ -1,0 +1,122 @@
+#include "store/first_list.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "store/db.hpp"
+#include "store/item.hpp"
+#include "store/item_lists.hpp"
+#include "testing/test_app.hpp"
+
+namespace vesk::store {
+namespace {
+
+using namespace std::chrono_literals;
+
+void seed(testing::TestApp& t) {
+  for (const char* title : {"Groceries", "Release notes"})
+    ASSERT_TRUE(t.call("item_create", {{"input", {{"kind", "note"}, {"title", title}, {"body", "text"}}}}).ok);
+}
+
+// Warms on a thread of its own, as the program does, and waits until the list is ready.
+std::thread warm(testing::TestApp& t, std::chrono::milliseconds keep = 60s) {
+  std::thread warming(warm_first_list, std::ref(*t.app), keep);
+  for (int i = 0; i < 2000 && t.state().first_list.phase() != FirstList::Phase::Ready; ++i)
+    std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(t.state().first_list.phase(), FirstList::Phase::Ready);
+  return warming;
+}
+
+std::string fresh(testing::TestApp& t) {
+  auto items = list_items(*t.app, false);
+  return items ? serialize_items(*items) : "";
+}
+
+class FirstListTest : public ::testing::Test {
+ protected:
+  testing::TestApp t;
+  void SetUp() override { seed(t); }
+  std::thread warm(std::chrono::milliseconds keep = 60s) { return store::warm(t, keep); }
+};
+
+TEST_F(FirstListTest, TheWarmListAnswersTheFirstItemsListOnce) {
+  std::thread warming = warm();
+  const std::string expected = fresh(t);
+  auto first = take_first_list(*t.app);
+  warming.join();  // taking it ends the wait at once
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(*first, expected);
+  EXPECT_FALSE(take_first_list(*t.app).has_value()) << "only once";
+  EXPECT_EQ(t.call("items_list").body, expected) << "later lists are read afresh";
+}
+
+TEST(FirstListChanges, AnyChangeSinceItWasReadSendsItsListAway) {
+  const std::vector<std::pair<const char*, std::function<void(testing::TestApp&)>>> changes = {
+      {"an item written through a command",
+       [](testing::TestApp& t) {
+         ASSERT_TRUE(t.call("item_create", {{"input", {{"kind", "note"}, {"title", "Later"}}}}).ok);
+       }},
+      {"a row changed by another connection",
+       [](testing::TestApp& t) {
+         auto other = Db::open(t.data_dir() + "/vesk.db");
+         ASSERT_TRUE(other);
+         ASSERT_TRUE(other->exec("UPDATE items SET title = 'Changed elsewhere' WHERE title = 'Groceries'"));
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    testing::TestApp t;
+    seed(t);
+    std::thread warming = warm(t);
+    const std::string before = fresh(t);
+    change(t);
+    EXPECT_FALSE(take_first_list(*t.app).has_value()) << what;
+    warming.join();
+    const std::string listed = t.call("items_list").body;
+    EXPECT_NE(listed, before) << what;
+    EXPECT_EQ(listed, fresh(t)) << what;
+  }
+}
+
+TEST_F(FirstListTest, ALockboxKeyGoneSinceSendsItAway) {
+  ASSERT_TRUE(t.call("vault_setup", {{"password", "correct horse battery"}}).ok);
+  std::thread warming = warm();
+  ASSERT_TRUE(t.call("vault_lock").ok);
+  EXPECT_FALSE(take_first_list(*t.app).has_value());
+  warming.join();
+}
+
+TEST_F(FirstListTest, AListNotTakenInTimeIsDroppedAndNoLaterWarmingBegins) {
+  warm_first_list(*t.app, 1ms);  // returns once the list is dropped
+  EXPECT_EQ(t.state().first_list.phase(), FirstList::Phase::Done);
+  EXPECT_FALSE(take_first_list(*t.app).has_value());
+  warm_first_list(*t.app, 1ms);  // a second warming does nothing
+  EXPECT_FALSE(take_first_list(*t.app).has_value());
+}
+
+TEST(FirstList, TakingWaitsForTheComputationInProgress) {
+  FirstList first;
+  ASSERT_TRUE(first.begin());
+  EXPECT_FALSE(first.begin());
+  std::optional<std::pair<std::string, ListStamp>> taken;
+  std::thread taker([&] { taken = first.take(); });
+  std::this_thread::sleep_for(20ms);
+  first.finish(std::string("[]"), ListStamp{7, 3, 1, false, true});
+  taker.join();
+  ASSERT_TRUE(taken.has_value());
+  EXPECT_EQ(taken->first, "[]");
+  EXPECT_EQ(taken->second, (ListStamp{7, 3, 1, false, true}));
+  EXPECT_FALSE(first.take().has_value());
+}
+
+TEST(FirstList, AFailedComputationLeavesNothingToTake) {
+  FirstList first;
+  ASSERT_TRUE(first.begin());
+  first.finish(std::nullopt, {});
+  EXPECT_FALSE(first.take().has_value());
+}
+
+}  // namespace
+}  // namespace vesk::store
