@@ -19,6 +19,7 @@ export function onNextFrame(run: () => void): void {
     frame = 0;
     once();
   });
-  // A view that reports itself visible may still paint no frame while unmapped.
-  timer = setTimeout(once, 100);
+  // A view that reports itself visible may still paint no frame while unmapped (the main window
+  // before its first show): no longer than a frame's time is spent waiting for one.
+  timer = setTimeout(once, 17);
 }
