@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
-import { useAsync, useDebounced, useGrowingCount } from "./hooks";
+import { useAsync, useDebounced, useGrowingCount, usePainted } from "./hooks";
 
 afterEach(() => {
   cleanup();
@@ -62,5 +62,29 @@ describe("useGrowingCount", () => {
   it("a short list is whole in the first render, and leaving mid-growth leaves nothing pending", () => {
     expect(renderHook(() => useGrowingCount(7)).result.current).toBe(7);
     renderHook(() => useGrowingCount(1000)).unmount();
+  });
+});
+
+describe("usePainted", () => {
+  it("turns true once the first frame is painted, or after the fallback when no frame comes", () => {
+    vi.useFakeTimers();
+    const frames: FrameRequestCallback[] = [];
+    const raf = vi.spyOn(window, "requestAnimationFrame").mockImplementation((cb) => frames.push(cb));
+    try {
+      const painted = renderHook(() => usePainted(300));
+      expect(painted.result.current).toBe(false);
+      act(() => frames[0](0));
+      expect(painted.result.current).toBe(false); // the task after the frame has not run yet
+      act(() => vi.advanceTimersByTime(0));
+      expect(painted.result.current).toBe(true);
+
+      const hidden = renderHook(() => usePainted(300));  // its frame never comes
+      act(() => vi.advanceTimersByTime(299));
+      expect(hidden.result.current).toBe(false);
+      act(() => vi.advanceTimersByTime(1));
+      expect(hidden.result.current).toBe(true);
+    } finally {
+      raf.mockRestore();
+    }
   });
 });

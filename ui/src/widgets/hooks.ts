@@ -76,6 +76,29 @@ export function useGrowingCount(total: number, first = 40, step = 80): number {
   return Math.min(count, total);
 }
 
+/**
+ * False until the frame after mounting has been painted, so a heavy part can wait for the rest of
+ * the screen; true after `fallbackMs` anyway, as a window not yet shown paints no frame.
+ */
+export function usePainted(fallbackMs = 300): boolean {
+  const [painted, setPainted] = useState(false);
+  useEffect(() => {
+    if (painted) return;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const done = () => setPainted(true);
+    // A task queued from a frame callback runs once that frame is painted.
+    const frame = typeof requestAnimationFrame === "function"
+      ? requestAnimationFrame(() => { clearTimeout(timer); timer = setTimeout(done, 0); })
+      : 0;
+    timer = setTimeout(done, frame ? fallbackMs : 0);
+    return () => {
+      if (frame) cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [painted, fallbackMs]);
+  return painted;
+}
+
 /** The current time, renewed every period ms. */
 export function useNow(period = 1000): number {
   const [now, setNow] = useState(() => Date.now());

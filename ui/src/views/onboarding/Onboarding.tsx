@@ -18,6 +18,7 @@ import { errorText } from "../../shell/errorText";
 import type { DetectedTools, ProjectSessions } from "../../shell/records";
 import { useStore } from "../../store/store";
 import { WindowButtons } from "../../frame/WindowButtons";
+import { usePainted } from "../../widgets/hooks";
 import { BrandMark } from "../../widgets/Layout";
 import { terminalChoices } from "../../widgets/terminalChoices";
 import { editLook, enterMoves, finish, historyCandidates, type LookEdit, ownFontsOf, skip, skipAsks, STEPS, titleParts, type Working } from "./flow";
@@ -44,6 +45,9 @@ export function Onboarding() {
   const [tools, setTools] = useState<Load<DetectedTools>>({ state: "idle" });
   const [history, setHistory] = useState<Load<ProjectSessions[]>>({ state: "idle" });
   const [finishing, setFinishing] = useState(false);
+  // The live preview is most of the first screen's render: it follows the steps' first frame, so
+  // the window shows that much sooner.
+  const previewDrawn = usePainted();
   const finished = useRef(false);
   const titleRef = useRef<HTMLHeadingElement>(null);
   const nameRef = useRef<HTMLInputElement>(null);
@@ -264,7 +268,7 @@ export function Onboarding() {
         </section>
         <aside className="ob-stage" aria-label="Preview">
           <div className="ob-stage-label">Preview</div>
-          <AppPreview look={look} name={look.name} platform={platform} />
+          {previewDrawn ? <AppPreview look={look} name={look.name} platform={platform} /> : <div className="apv-box" aria-hidden="true" />}
           <p className="ob-caption">{[step.caption, ...lookSummary(look)].join(" · ")}</p>
         </aside>
       </div>
