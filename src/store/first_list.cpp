@@ -68,6 +68,10 @@ void stamp_database(Db& db, ListStamp& stamp) {
   }
 }
 
+namespace {
+
+// The stamp as things are now; nothing when the list cannot be read (the app locked with at-rest
+// encryption on, a database error).
 std::optional<ListStamp> current_list_stamp(core::App& app) {
   ListStamp now;
   {
@@ -81,6 +85,8 @@ std::optional<ListStamp> current_list_stamp(core::App& app) {
   now.lockbox_key = keys->lockbox.has_value();
   return now;
 }
+
+}  // namespace
 
 void warm_first_list(core::App& app, std::chrono::milliseconds keep) {
   FirstList& first = app.state()->first_list;

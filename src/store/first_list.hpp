@@ -56,10 +56,6 @@ class FirstList {
 // Reads the database's part of the stamp; the caller holds the db mutex.
 void stamp_database(Db& db, ListStamp& stamp);
 
-// The stamp as things are now; nothing when the list cannot be read (the app locked with at-rest
-// encryption on, a database error).
-[[nodiscard]] std::optional<ListStamp> current_list_stamp(core::App& app);
-
 // Computes the live items' list for the first items_list and keeps it up to `keep`. Blocks for
 // that long: run it on a thread of its own.
 void warm_first_list(core::App& app, std::chrono::milliseconds keep);

@@ -3,6 +3,7 @@
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "store/db.hpp"
+#include "store/first_list.hpp"
 #include "store/item_payload.hpp"
 #include "store/item_row.hpp"
 #include "store/item_view.hpp"

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/error.hpp"
-#include "store/first_list.hpp"
 #include "store/item.hpp"
 
 namespace vesk::core {
@@ -14,6 +13,8 @@ class App;
 }
 
 namespace vesk::store {
+
+struct ListStamp;
 
 // Live items (in_bin false) or binned ones, newest edit first. One row that cannot be read shows
 // as "Locked item" or "Unreadable item", never failing the list. Fails with "Vesk is locked." while

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <future>
 
-#include "platform/gtk/mark.hpp"
 #include "platform/accelerator.hpp"
 #include "platform/gtk/file_dialog.hpp"
 #include "platform/gtk/file_drop.hpp"
 #include "platform/gtk/hotkeys.hpp"
+#include "platform/gtk/mark.hpp"
 #include "platform/gtk/page_window.hpp"
 #include "platform/gtk/tray.hpp"
 #include "platform/gtk/web_view.hpp"
