@@ -10,7 +10,7 @@ export default defineConfig({
   plugins: [react()],
   test: {
     environment: "jsdom",
-    include: ["src/**/*.test.{ts,tsx}"],
+    include: ["src/**/*.test.{ts,tsx}", "scripts/*.test.ts"],
     pool: "forks",
     // Fails a file that leaves a timer, interval or animation frame running.
     setupFiles: ["./src/test/leaks.ts"],
