@@ -152,3 +152,53 @@ describe("loadFont", () => {
     expect(links()).toHaveLength(0);
   });
 });
+
+describe("facesReady", () => {
+  let pending: ((value: unknown) => void)[] = [];
+  const load = vi.fn((_font: string) => new Promise((resolve) => pending.push(resolve)));
+  beforeEach(() => {
+    document.head.innerHTML = "";
+    pending = [];
+    load.mockClear();
+    Object.defineProperty(document, "fonts", { value: { load }, configurable: true });
+  });
+  afterEach(() => {
+    delete (document as { fonts?: unknown }).fonts;
+  });
+  const links = () => [...document.head.querySelectorAll<HTMLLinkElement>("link[data-font]")];
+  const asked = () => load.mock.calls.map(([font]) => font);
+  const turn = () => new Promise((r) => setTimeout(r, 0));
+  const weights = (family: string) => [400, 500, 600, 700].map((w) => `${w} 1em "${family}"`);
+
+  it("asks for each chosen face once its sheet is in, and settles when every one has loaded", async () => {
+    const { facesReady } = await fresh();
+    let settled = false;
+    const ready = facesReady({ display: "young", ui: "inter", mono: "systemmono" }, 60_000).then(() => { settled = true; });
+    await turn();
+    // The main sheet's family needs no sheet of its own; the system stack has no face to fetch.
+    expect(asked()).toEqual(weights("Young Serif"));
+    expect(links()).toHaveLength(1);
+    links()[0].dispatchEvent(new Event("load"));
+    await turn();
+    expect(asked().slice(4)).toEqual(weights("Inter Variable"));
+    pending.slice(0, 7).forEach((resolve) => resolve([]));
+    await turn();
+    expect(settled).toBe(false);
+    pending[7]([]);
+    await ready;
+  });
+
+  it("settles for a sheet that failed, asking nothing of it", async () => {
+    const { facesReady } = await fresh();
+    const ready = facesReady({ display: "fraunces", ui: "system", mono: "systemmono" }, 60_000);
+    links()[0].dispatchEvent(new Event("error"));
+    await ready;
+    expect(asked()).toEqual([]);
+  });
+
+  it("waits no longer than its cap for faces that never arrive", async () => {
+    const { facesReady } = await fresh();
+    await facesReady({ display: "young", ui: "hanken", mono: "jetbrains" }, 5);
+    expect(asked()).toHaveLength(12);
+  });
+});

@@ -121,3 +121,29 @@ export function loadFont(font: Font): Promise<void> {
   }
   return load;
 }
+
+const ROLES: readonly FontRole[] = ["display", "ui", "mono"];
+const WEIGHTS = [400, 500, 600, 700];
+
+/**
+ * Fetches the faces a look sets its text in, and settles once they are in or failed, or after
+ * `capMs`. Text laid out while its face is still loading takes the fallback stacks, and matching
+ * those against the system's fonts costs more than the whole first layout.
+ */
+export function facesReady(fonts: Record<FontRole, string>, capMs: number): Promise<void> {
+  const faces = typeof document === "undefined" ? undefined : document.fonts;
+  if (!faces) return Promise.resolve();
+  const loads = ROLES.map((role) => {
+    const font = fontFor(fonts[role], role);
+    if (!font.face) return undefined;
+    const family = `"${font.face}"`;
+    return loadFont(font)
+      .then(() => Promise.all(WEIGHTS.map((w) => faces.load(`${w} 1em ${family}`))))
+      .catch(() => undefined);
+  });
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const cap = new Promise<void>((resolve) => {
+    timer = setTimeout(resolve, capMs);
+  });
+  return Promise.race([Promise.all(loads).then(() => undefined), cap]).finally(() => clearTimeout(timer));
+}

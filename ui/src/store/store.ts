@@ -8,6 +8,7 @@ import { clearAgentFilesMemo } from "../shell/agentFilesMemo";
 import { errorText } from "../shell/errorText";
 import { clearSiteIcons } from "../shell/siteIcons";
 import type { Appearance } from "../look/appearance";
+import { facesReady } from "../look/fonts";
 import { normalizeAppearance } from "../look/normalize";
 import { patched, replaceItem } from "./itemEdits";
 import { HISTORY_KEEP, sameRoute } from "./routes";
@@ -118,6 +119,9 @@ function initialState(): StoreState {
   };
 }
 
+// Longer than the look's faces take to load, shorter than laying text out without them.
+const FACES_WAIT_MS = 150;
+
 let toastCounter = 0;
 export const UPDATE_TOAST_ID = -1;
 let appearanceTimer: ReturnType<typeof setTimeout> | null = null;
@@ -136,16 +140,21 @@ export const useStore = create<Store>()((set, get) => {
           api.appInfo().catch(() => null),
           api.securityStatus().catch(() => null),
         ]);
+        const normal = normalizeSettings(settings);
         set({
-          settings: normalizeSettings(settings),
+          settings: normal,
           platform: info?.platform || "windows",
           security,
         });
         markBoot("settings");
+        // The look goes on with the first render: its faces load alongside the data, so that the
+        // first layout finds them.
+        const faces = facesReady(normal.appearance.fonts, FACES_WAIT_MS);
         if (!security?.locked) {
           await get().loadData();
           markBoot("data");
         }
+        await faces;
         set({ ready: true });
         markBoot("ready");
       } catch (error) {
