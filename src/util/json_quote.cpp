@@ -83,34 +83,47 @@ std::string json_quote(std::string_view text) {
 
 namespace vesk::util {
 
-std::string json_ascii(std::string_view json_text) {
-  std::size_t first = 0;
-  while (first < json_text.size() && static_cast<unsigned char>(json_text[first]) < 0x80) ++first;
-  if (first == json_text.size()) return std::string(json_text);
+namespace {
+
+// The bytes of the UTF-8 sequence at `i`; 1 for ASCII and for a broken sequence, which is passed
+// through as it stands (the text is our own UTF-8).
+std::size_t sequence_length(std::string_view text, std::size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  const std::size_t length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+  return i + length > text.size() ? 1 : length;
+}
+
+}  // namespace
+
+std::size_t json_ascii_size(std::string_view json_text) {
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < json_text.size();) {
+    const std::size_t length = sequence_length(json_text, i);
+    size += length == 1 ? 1 : length == 4 ? 12 : 6;
+    i += length;
+  }
+  return size;
+}
+
+void append_json_ascii(std::string& out, std::string_view json_text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(json_text.size() + json_text.size() / 8);
-  out.append(json_text.data(), first);
   const auto escape = [&](std::uint32_t unit) {
     const char code[] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
     out.append(code, sizeof code);
   };
-  for (std::size_t i = first; i < json_text.size();) {
-    const auto c = static_cast<unsigned char>(json_text[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
+  for (std::size_t i = 0; i < json_text.size();) {
+    std::size_t plain = i;
+    while (plain < json_text.size() && static_cast<unsigned char>(json_text[plain]) < 0x80) ++plain;
+    out.append(json_text.data() + i, plain - i);
+    if (plain == json_text.size()) break;
+    i = plain;
+    const std::size_t length = sequence_length(json_text, i);
+    if (length == 1) {
+      out += json_text[i++];
       continue;
     }
-    // The text is our own UTF-8; a broken sequence is passed through as it stands.
-    const int length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
-    if (length == 1 || i + length > json_text.size()) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    std::uint32_t point = c & (0x7f >> length);
-    for (int k = 1; k < length; ++k) point = (point << 6) | (static_cast<unsigned char>(json_text[i + k]) & 0x3f);
+    std::uint32_t point = static_cast<unsigned char>(json_text[i]) & (0x7f >> length);
+    for (std::size_t k = 1; k < length; ++k) point = (point << 6) | (static_cast<unsigned char>(json_text[i + k]) & 0x3f);
     if (point >= 0x10000) {
       point -= 0x10000;
       escape(0xd800 + (point >> 10));
@@ -120,6 +133,12 @@ std::string json_ascii(std::string_view json_text) {
     }
     i += length;
   }
+}
+
+std::string json_ascii(std::string_view json_text) {
+  std::string out;
+  out.reserve(json_ascii_size(json_text));
+  append_json_ascii(out, json_text);
   return out;
 }
 

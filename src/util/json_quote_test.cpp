@@ -61,5 +61,17 @@ TEST(JsonAscii, EscapesEverythingBeyondAsciiAndParsesBackTheSame) {
   EXPECT_EQ(json_ascii(R"(["é🙂"])"), R"(["\u00e9\ud83d\ude42"])");
 }
 
+TEST(JsonAscii, GivesItsExactSizeAndAppendsAfterWhatIsThere) {
+  // A stray continuation byte and a sequence cut off at the end pass through as they stand.
+  const std::string cases[] = {"", "[]", R"(["é — 東京 🙂"])", "[\"a\x80" "b\"]", "[\"cut \xe6\x9d"};
+  for (const auto& text : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(json_ascii_size(text), json_ascii(text).size());
+  }
+  std::string out = "{\"value\":";
+  append_json_ascii(out, R"(["ü"])");
+  EXPECT_EQ(out, R"({"value":["\u00fc"])");
+}
+
 }  // namespace
 }  // namespace vesk::util

@@ -19,12 +19,21 @@ namespace {
 using Json = nlohmann::json;
 using Respond = std::function<void(bool ok, std::string body)>;
 
-// One allocation of the final size; the body is wiped, since a large reply may hold secrets.
+// One allocation of the final size; the body is wiped, since a large reply may hold secrets. A
+// large reply is written in ASCII: the page reads it as one string, and a single character beyond
+// Latin-1 would make that string, and every value parsed from it, two bytes a character.
 std::string reply_text(bool ok, std::string& body) {
   const std::string_view head = ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
+  const bool large = head.size() + body.size() + 1 >= kLargeReply;
   std::string text;
-  text.reserve(head.size() + body.size() + 1);
-  text.append(head).append(body).push_back('}');
+  text.reserve(head.size() + (large ? util::json_ascii_size(body) : body.size()) + 1);
+  text.append(head);
+  if (large) {
+    util::append_json_ascii(text, body);
+  } else {
+    text.append(body);
+  }
+  text.push_back('}');
   util::wipe(body.data(), body.size());
   return text;
 }

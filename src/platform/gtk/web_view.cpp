@@ -18,7 +18,6 @@ namespace vesk::platform::gtk {
 
 constexpr const char* kAppPrefix = "vesk://app/";
 constexpr const char* kReplyPath = "/_reply/";
-constexpr std::size_t kLargeReply = 1 << 20;
 // An unfetched reply (its page reloaded meanwhile) is dropped after this.
 constexpr guint kHeldSeconds = 60;
 

@@ -2,6 +2,7 @@
 // The views: our scheme serving the embedded assets, the IPC global injected at document start,
 // the script-message bridge, and navigation locked to our origin.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,9 @@ void connect_automation(GtkShell& shell);
 WebKitWebView* create_page_view(PageWindow& window, const std::string& page, bool automation, bool transparent);
 
 // A page message waiting for its answer. `send_reply` answers (main thread) and frees it; a
-// large text is held for one fetch of "vesk://app/_reply/{token}" and the message carries
-// {"fetch": token}.
+// text of `kLargeReply` bytes or more is held for one fetch of "vesk://app/_reply/{token}" and
+// the message carries {"fetch": token}.
+inline constexpr std::size_t kLargeReply = 1 << 20;
 struct PendingReply;
 void send_reply(PendingReply* pending, std::string text);
 
