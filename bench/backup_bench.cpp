@@ -18,20 +18,21 @@
 #include <thread>
 #include <vector>
 
+#include "app/setup.hpp"
+#include "app/startup.hpp"
 #include "backup/backup_file.hpp"
-#include "bench_app.hpp"
 #include "backup/snapshot.hpp"
 #include "backup/writer.hpp"
+#include "bench_app.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/db.hpp"
 #include "core/runtime.hpp"
-#include "core/setup.hpp"
-#include "core/startup.hpp"
-#include "lockbox/kdf.hpp"
+#include "crypto/kdf.hpp"
 #include "note_text.hpp"
 #include "platform/fake/fake_platform.hpp"
-#include "store/db.hpp"
 #include "store/item_row.hpp"
+#include "util/random.hpp"
 
 namespace {
 
@@ -87,7 +88,7 @@ bool fill(vesk::store::Db& db) {
   for (; static_cast<std::uint64_t>(file_bytes()) < target * 2 / 3; i += 1000) {
     for (int k = 0; k < 1000; ++k) {
       vesk::store::ItemRow row;
-      row.id = vesk::store::new_id();
+      row.id = vesk::util::new_id();
       row.kind = "note";
       row.title = "Note " + std::to_string(i + k) + " " + note_text(rng, 3, 5);
       row.body = note_text(rng, 80, 520);
@@ -99,7 +100,7 @@ bool fill(vesk::store::Db& db) {
   std::vector<std::uint8_t> blob(64 << 10);
   for (; static_cast<std::uint64_t>(file_bytes()) < target; ++i) {
     vesk::store::ItemRow row;
-    row.id = vesk::store::new_id();
+    row.id = vesk::util::new_id();
     row.kind = "secret";
     row.title = "Secret " + std::to_string(i);
     randombytes_buf(blob.data(), blob.size());

@@ -9,10 +9,10 @@
 #include <memory>
 #include <utility>
 
+#include "app/setup.hpp"
+#include "app/startup.hpp"
 #include "core/app.hpp"
 #include "core/runtime.hpp"
-#include "core/setup.hpp"
-#include "core/startup.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "testing/fake_app_setup.hpp"
 #include "testing/isolated_home.hpp"

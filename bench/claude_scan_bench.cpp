@@ -14,10 +14,10 @@
 
 #include "agents/claude_projects.hpp"
 #include "agents/claude_transcript.hpp"
-#include "agents/session_state.hpp"
 #include "agents/codex_history.hpp"
 #include "claude_history.hpp"
 #include "codex_history.hpp"
+#include "core/session_state.hpp"
 
 namespace {
 

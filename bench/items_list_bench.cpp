@@ -13,17 +13,18 @@
 #include <random>
 #include <vector>
 
+#include "app/dispatcher.hpp"
+#include "app/setup.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
-#include "core/dispatcher.hpp"
+#include "core/db.hpp"
 #include "core/runtime.hpp"
-#include "core/setup.hpp"
 #include "platform/fake/fake_platform.hpp"
-#include "store/db.hpp"
 #include "store/item_row.hpp"
 #include "testing/fake_app_setup.hpp"
 #include "testing/isolated_home.hpp"
 #include "timed.hpp"
+#include "util/random.hpp"
 
 namespace {
 
@@ -49,7 +50,7 @@ void fill(vesk::store::Db& db) {
   (void)db.exec("BEGIN");
   for (int i = 0; i < 10000; ++i) {
     vesk::store::ItemRow row;
-    row.id = vesk::store::new_id();
+    row.id = vesk::util::new_id();
     row.kind = "note";
     row.title = "Note " + std::to_string(i);
     row.body = note_body(rng);

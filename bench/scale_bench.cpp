@@ -31,26 +31,27 @@
 
 #include "agents/claude_projects.hpp"
 #include "agents/codex_history.hpp"
-#include "agents/session_state.hpp"
+#include "app/setup.hpp"
+#include "app/startup.hpp"
 #include "backup/snapshot.hpp"
-#include "bench_app.hpp"
 #include "backup/writer.hpp"
+#include "bench_app.hpp"
 #include "claude_history.hpp"
 #include "codex_history.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/db.hpp"
 #include "core/runtime.hpp"
-#include "core/setup.hpp"
-#include "core/startup.hpp"
+#include "core/session_state.hpp"
 #include "note_text.hpp"
 #include "platform/fake/fake_platform.hpp"
-#include "store/db.hpp"
+#include "search/search.hpp"
 #include "store/item.hpp"
 #include "store/item_commands.hpp"
 #include "store/item_row.hpp"
 #include "store/schema.hpp"
-#include "store/search.hpp"
 #include "store/search_text.hpp"
+#include "util/random.hpp"
 
 namespace {
 
@@ -112,7 +113,7 @@ bool grow_to(std::int64_t& items, std::int64_t total, std::mt19937& rng) {
   if (!db->exec("BEGIN")) return false;
   for (; items < total; ++items) {
     vesk::store::ItemRow r;
-    r.id = vesk::store::new_id();
+    r.id = vesk::util::new_id();
     r.kind = "note";
     r.title = "Note " + std::to_string(items) + " " + vesk::bench::note_text(rng, 2, 4);
     r.body = vesk::bench::note_text(rng, 80, 220);
@@ -184,7 +185,7 @@ void search() {
   (void)db.exec("BEGIN");
   for (int i = 0; i < 10000; ++i) {
     vesk::store::ItemRow r;
-    r.id = vesk::store::new_id();
+    r.id = vesk::util::new_id();
     r.kind = "note";
     r.title = "Note " + std::to_string(i) + " " + vesk::bench::note_text(rng, 80, 220, true).substr(0, 24);
     r.body = vesk::bench::note_text(rng, 80, 220, true);
@@ -340,7 +341,7 @@ bool grow_file_to(double mb) {
   std::vector<std::uint8_t> blob(64 << 10);
   for (int i = 0; bytes() < mb * (1 << 20); ++i) {
     vesk::store::ItemRow r;
-    r.id = vesk::store::new_id();
+    r.id = vesk::util::new_id();
     r.kind = "secret";
     randombytes_buf(blob.data(), blob.size());
     r.sealed = blob;

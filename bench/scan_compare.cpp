@@ -25,9 +25,9 @@
 
 #include "agents/claude_projects.hpp"
 #include "agents/codex_history.hpp"
-#include "agents/session_state.hpp"
 #include "claude_history.hpp"
 #include "codex_history.hpp"
+#include "core/session_state.hpp"
 
 namespace fs = std::filesystem;
 

@@ -11,19 +11,20 @@
 #include <random>
 #include <vector>
 
-#include "agents/session_state.hpp"
+#include "agents/codex_history.hpp"
 #include "claude_history.hpp"
+#include "core/db.hpp"
+#include "core/session_state.hpp"
 #include "note_text.hpp"
-#include "store/db.hpp"
+#include "search/search.hpp"
+#include "search/session_index.hpp"
 #include "store/item_row.hpp"
 #include "store/schema.hpp"
-#include "agents/codex_history.hpp"
-#include "store/search.hpp"
 #include "store/search_items.hpp"
 #include "store/search_text.hpp"
-#include "store/session_index.hpp"
 #include "testing/isolated_home.hpp"
 #include "timed.hpp"
+#include "util/random.hpp"
 
 namespace {
 
@@ -47,7 +48,7 @@ void fill() {
   (void)g_db->exec("BEGIN");
   for (int i = 0; i < 10000; ++i) {
     vesk::store::ItemRow row;
-    row.id = vesk::store::new_id();
+    row.id = vesk::util::new_id();
     row.kind = "note";
     row.title = "Note " + std::to_string(i) + " " + note_body(rng).substr(0, 24);
     row.body = note_body(rng);

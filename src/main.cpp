@@ -9,21 +9,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/page_commands.hpp"
+#include "app/startup.hpp"
+#include "app/window_events.hpp"
 #include "context/app_context.hpp"
 #include "core/app.hpp"
-#include "core/page_commands.hpp"
 #include "core/runtime.hpp"
-#include "core/startup.hpp"
-#include "core/window_events.hpp"
 #include "desktop/https_transport.hpp"
+#include "desktop/relaunch.hpp"
 #include "desktop/update_fetch.hpp"
 #include "desktop/update_service.hpp"
 #include "platform/clock.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/painting.hpp"
 #include "platform/gtk/services.hpp"
-#include "platform/posix_processes.hpp"
 #include "platform/gtk/single_instance.hpp"
+#include "platform/posix_processes.hpp"
 
 namespace {
 
@@ -83,6 +84,11 @@ int main() {
       desktop::running_program_setup(app_context.update_feed.endpoints, app_context.update_feed.public_key),
       desktop::https_update_fetch(*update_transport, *update_resolver, desktop::kPublicOnly));
   shell.set_updates(&updates);
+  // After an update the running program's path holds the new one: that is what starts.
+  shell.set_relaunch([] {
+    if (auto started = desktop::relaunch_running_program(); !started)
+      std::fprintf(stderr, "restart: %s\n", started.error().text().c_str());
+  });
 
   platform::gtk::SingleInstance instance;
   (void)instance.listen(socket, [&app] { core::on_second_instance(app); });

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "desktop/safe_file.hpp"
+#include "core/safe_file.hpp"
 #include "util/json.hpp"
 #include "util/path.hpp"
 #include "util/unicode.hpp"

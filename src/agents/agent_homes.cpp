@@ -7,8 +7,8 @@
 
 #include "agents/claude_home.hpp"
 #include "agents/codex_history.hpp"
-#include "desktop/safe_file.hpp"
-#include "util/file_system.hpp"
+#include "core/file_system.hpp"
+#include "core/safe_file.hpp"
 #include "util/path.hpp"
 #include "util/unicode.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "desktop/safe_file.hpp"
+#include "core/safe_file.hpp"
 #include "util/path.hpp"
 #include "util/unicode.hpp"
 

@@ -9,8 +9,8 @@
 
 #include "agents/agent_discovery.hpp"
 #include "agents/agent_names.hpp"
-#include "desktop/safe_file.hpp"
-#include "util/file_system.hpp"
+#include "core/file_system.hpp"
+#include "core/safe_file.hpp"
 #include "util/json.hpp"
 #include "util/path.hpp"
 #include "util/unicode.hpp"

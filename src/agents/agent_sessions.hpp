@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "agents/session_records.hpp"
 #include "core/error.hpp"
+#include "core/session_records.hpp"
 
 namespace vesk::agents {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "util/file_system.hpp"
+#include "core/file_system.hpp"
 #include "util/path.hpp"
 #include "util/unicode.hpp"
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "util/file_system.hpp"
+#include "core/file_system.hpp"
 
 namespace vesk::agents {
 

@@ -54,10 +54,10 @@ std::optional<std::string> cwd_in_file(const std::string& path, ClaudeLineParser
   auto reader = open_lines(path, kCwdBuffer);
   if (!reader) return std::nullopt;
   for (int n = 0; n < kCwdLines; ++n) {
-    auto line = store::next_line(**reader);
+    auto line = util::next_line(**reader);
     if (!line) break;
     if (line->size() <= 6 || ::memmem(line->data(), line->size(), "\"cwd\":\"", 7) == nullptr) continue;
-    auto parsed = parser.parse(*line, line->size() + store::LineReader::kTailPadding);
+    auto parsed = parser.parse(*line, line->size() + util::LineReader::kTailPadding);
     if (parsed && parsed->is_object && parsed->cwd) return parsed->cwd;
   }
   return std::nullopt;

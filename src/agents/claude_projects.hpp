@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "agents/session_records.hpp"
-#include "agents/session_state.hpp"
+#include "core/session_records.hpp"
+#include "core/session_state.hpp"
 
 namespace vesk::agents {
 

@@ -99,7 +99,7 @@ std::optional<SessionSummary> read_claude_summary(const std::string& path, const
   // One parser per thread keeps its buffers from file to file.
   thread_local ClaudeLineParser parser;
   ScanState st;
-  while (auto raw = store::next_line(**reader)) {
+  while (auto raw = util::next_line(**reader)) {
     const std::string_view line = trim_ascii_ws(*raw);
     if (line.empty()) continue;
     const Marks m = mark_line(line);
@@ -120,7 +120,7 @@ std::optional<SessionSummary> read_claude_summary(const std::string& path, const
     if (parse) {
       // The reader keeps padding readable after every line, so the parser works in place.
       const std::size_t readable = static_cast<std::size_t>(raw->data() + raw->size() - line.data()) +
-                                   store::LineReader::kTailPadding;
+                                   util::LineReader::kTailPadding;
       if (auto parsed = parser.parse(line, readable)) take_line(*parsed, st);
     }
     if (counts) ++st.counted;

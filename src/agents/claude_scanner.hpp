@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "agents/session_fs.hpp"
-#include "agents/session_records.hpp"
-#include "agents/session_state.hpp"
+#include "core/session_records.hpp"
+#include "core/session_state.hpp"
 
 namespace vesk::agents {
 

@@ -6,8 +6,8 @@
 #include "agents/claude_line.hpp"
 #include "agents/session_fs.hpp"
 #include "agents/session_text.hpp"
-#include "store/line_reader.hpp"
-#include "util/file_system.hpp"
+#include "core/file_system.hpp"
+#include "util/line_reader.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -60,7 +60,7 @@ void add_entries(const ClaudeLine& line, Tail& tail) {
 
 std::string tool_summary(const ClaudeLine& line, std::size_t part_index) {
   const ToolInput& in = line.parts[part_index].input;
-  if (in.is_object && in.key_text) return truncate_chars_ellipsis(store::newlines_to_spaces(*in.key_text), 180);
+  if (in.is_object && in.key_text) return truncate_chars_ellipsis(util::newlines_to_spaces(*in.key_text), 180);
   if (in.is_object && in.todos) return std::to_string(*in.todos) + " to-dos";
   return {};
 }
@@ -78,11 +78,11 @@ Result<Transcript> read_claude_transcript(const std::string& path, std::size_t l
 
   ClaudeLineParser parser;
   Tail tail{limit, {}, 0};
-  while (auto raw = store::next_line(**reader)) {
+  while (auto raw = util::next_line(**reader)) {
     const std::string_view line = trim_ascii_ws(*raw);
     if (line.empty()) continue;
     const std::size_t readable =
-        static_cast<std::size_t>(raw->data() + raw->size() - line.data()) + store::LineReader::kTailPadding;
+        static_cast<std::size_t>(raw->data() + raw->size() - line.data()) + util::LineReader::kTailPadding;
     if (auto parsed = parser.parse(line, readable); parsed && parsed->is_object) add_entries(*parsed, tail);
   }
   Transcript out;

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "agents/session_records.hpp"
 #include "core/error.hpp"
+#include "core/session_records.hpp"
 
 namespace vesk::agents {
 

@@ -19,8 +19,8 @@
 #include "agents/parallel.hpp"
 #include "agents/session_fs.hpp"
 #include "agents/session_text.hpp"
-#include "desktop/program_lookup.hpp"
-#include "util/file_system.hpp"
+#include "core/file_system.hpp"
+#include "platform/program_lookup.hpp"
 #include "util/path.hpp"
 
 namespace vesk::agents {

@@ -7,9 +7,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "agents/session_records.hpp"
-#include "agents/session_state.hpp"
 #include "core/error.hpp"
+#include "core/session_records.hpp"
+#include "core/session_state.hpp"
 
 namespace vesk::agents {
 

@@ -14,7 +14,7 @@
 #include "agents/capped_lines.hpp"
 #include "agents/session_fs.hpp"
 #include "agents/session_text.hpp"
-#include "util/file_system.hpp"
+#include "core/file_system.hpp"
 #include "util/json.hpp"
 #include "util/path.hpp"
 #include "util/unicode.hpp"

@@ -8,8 +8,8 @@
 #include <vector>
 
 
-#include "agents/session_records.hpp"
 #include "core/error.hpp"
+#include "core/session_records.hpp"
 
 namespace simdjson::dom {
 class element;

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "agents/session_text.hpp"
-#include "util/file_system.hpp"
+#include "core/file_system.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -93,10 +93,10 @@ Result<int> open_counted(const std::string& path) {
   return util::open_regular(path);
 }
 
-Result<std::unique_ptr<store::LineReader>> open_lines(const std::string& path, std::size_t buffer_size) {
+Result<std::unique_ptr<util::LineReader>> open_lines(const std::string& path, std::size_t buffer_size) {
   auto fd = open_counted(path);
   if (!fd) return fail(fd.error());
-  return std::make_unique<store::LineReader>(*fd, buffer_size);
+  return std::make_unique<util::LineReader>(*fd, buffer_size);
 }
 
 }  // namespace vesk::agents

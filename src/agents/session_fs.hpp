@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/error.hpp"
-#include "store/line_reader.hpp"
+#include "util/line_reader.hpp"
 
 namespace vesk::agents {
 
@@ -64,7 +64,7 @@ std::vector<DirEntry> list_subfolders(const std::string& path);
 // Opens a regular file for reading through a buffer of `buffer_size` bytes. Fails with the Io kind
 // holding the system's text; anything but a regular file (a pipe would block for ever) fails with
 // "{path} isn't a file.".
-[[nodiscard]] Result<std::unique_ptr<store::LineReader>> open_lines(const std::string& path,
+[[nodiscard]] Result<std::unique_ptr<util::LineReader>> open_lines(const std::string& path,
                                                                     std::size_t buffer_size);
 
 // `util::open_regular`, counted.

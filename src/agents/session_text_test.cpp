@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "agents/session_records.hpp"
+#include "core/session_records.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "lockbox/seal.hpp"
+#include "crypto/seal.hpp"
 #include "util/json.hpp"
 
 namespace vesk::backup {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/error.hpp"
-#include "lockbox/kdf.hpp"
+#include "crypto/kdf.hpp"
 #include "util/secure_bytes.hpp"
 
 namespace vesk::backup {

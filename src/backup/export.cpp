@@ -12,7 +12,7 @@
 #include "backup/target_check.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::backup {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "util/file_system.hpp"
+#include "core/file_system.hpp"
 
 namespace vesk::backup {
 namespace {

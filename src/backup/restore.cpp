@@ -8,11 +8,11 @@
 #include "backup/swap.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/db.hpp"
 #include "core/events.hpp"
 #include "core/settings.hpp"
 #include "core/shortcuts.hpp"
 #include "lockbox/security_load.hpp"
-#include "store/db.hpp"
 
 namespace vesk::backup {
 namespace {

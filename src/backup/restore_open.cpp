@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "backup/file_ops.hpp"
-#include "lockbox/kdf.hpp"
-#include "lockbox/seal.hpp"
-#include "store/db.hpp"
+#include "core/db.hpp"
+#include "crypto/kdf.hpp"
+#include "crypto/seal.hpp"
 #include "store/schema.hpp"
 
 namespace vesk::backup {

@@ -11,7 +11,7 @@
 #include "backup/file_ops.hpp"
 #include "backup/test_support.hpp"
 #include "backup/writer.hpp"
-#include "lockbox/lockbox_state.hpp"
+#include "core/lockbox_state.hpp"
 #include "store/schema.hpp"
 
 namespace vesk::backup {

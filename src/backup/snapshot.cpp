@@ -10,8 +10,9 @@
 #include <chrono>
 #include <thread>
 
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "store/item_row.hpp"
+#include "util/random.hpp"
 
 namespace vesk::backup {
 namespace fs = std::filesystem;
@@ -75,7 +76,7 @@ bool holds_database_file(store::Db& db) {
 
 Result<std::vector<std::uint8_t>> snapshot_database(store::Db& live, const fs::path& folder) {
   if (!holds_database_file(live)) return fail_message(kDatabaseUnavailable);
-  const fs::path temp = folder / ("vesk-snapshot-" + store::new_id() + ".db");
+  const fs::path temp = folder / ("vesk-snapshot-" + util::new_id() + ".db");
   auto bytes = copy_into(live.raw(), temp);
   std::error_code ec;
   fs::remove(temp, ec);

@@ -2,7 +2,7 @@
 
 #include "backup/file_ops.hpp"
 #include "backup/snapshot.hpp"
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "store/schema.hpp"
 
 namespace vesk::backup {

@@ -12,15 +12,16 @@
 #include "backup/auto_backup.hpp"
 #include "backup/file_ops.hpp"
 #include "core/app_state.hpp"
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "store/item_row.hpp"
 #include "testing/test_app.hpp"
+#include "util/random.hpp"
 
 namespace vesk::backup::test {
 
 inline void add_note(testing::TestApp& t, const std::string& title) {
   store::ItemRow row;
-  row.id = store::new_id();
+  row.id = util::new_id();
   row.kind = "note";
   row.title = title;
   row.created_at = row.updated_at = t.app->now_ms();

@@ -7,12 +7,12 @@
 #include <shared_mutex>
 #include <string>
 
-#include "agents/session_state.hpp"
+#include "core/db.hpp"
+#include "core/first_list_slot.hpp"
+#include "core/lockbox_state.hpp"
+#include "core/security_state.hpp"
+#include "core/session_state.hpp"
 #include "core/settings.hpp"
-#include "lockbox/lockbox_state.hpp"
-#include "lockbox/security_state.hpp"
-#include "store/db.hpp"
-#include "store/first_list.hpp"
 #include "util/guarded.hpp"
 
 namespace vesk::core {

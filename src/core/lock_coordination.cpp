@@ -3,8 +3,8 @@
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/events.hpp"
+#include "core/idle.hpp"
 #include "core/windows.hpp"
-#include "lockbox/idle.hpp"
 #include "platform/shell.hpp"
 
 namespace vesk::core {

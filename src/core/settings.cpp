@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "store/db.hpp"
-#include "store/meta.hpp"
+#include "core/db.hpp"
+#include "core/meta.hpp"
 #include "util/json.hpp"
 
 namespace vesk::core {

@@ -11,7 +11,7 @@
 #include "desktop/launch_editor.hpp"
 #include "desktop/launch_terminal.hpp"
 #include "desktop/opening.hpp"
-#include "desktop/program_lookup.hpp"
+#include "platform/program_lookup.hpp"
 
 namespace vesk::desktop {
 namespace {

@@ -13,11 +13,12 @@
 #include <mutex>
 #include <set>
 
+#include "core/safe_file.hpp"
+#include "crypto/data_key.hpp"
+#include "crypto/seal.hpp"
 #include "desktop/favicon_page.hpp"
-#include "desktop/safe_file.hpp"
-#include "lockbox/data_key.hpp"
-#include "lockbox/seal.hpp"
 #include "store/item_row.hpp"
+#include "util/random.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::desktop {
@@ -97,7 +98,7 @@ bool write_synced(const fs::path& path, const std::string& bytes, bool exclusive
 }
 
 std::string hyphenated_uuid() {
-  std::string id = store::new_id();
+  std::string id = util::new_id();
   for (std::size_t at : {8u, 13u, 18u, 23u}) id.insert(at, 1, '-');
   return id;
 }

@@ -9,10 +9,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "desktop/safe_file.hpp"
+#include "core/file_system.hpp"
+#include "core/safe_file.hpp"
 #include "store/item_row.hpp"
-#include "util/file_system.hpp"
 #include "util/path.hpp"
+#include "util/random.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::desktop {
@@ -91,7 +92,7 @@ Result<std::string> wallpaper_import(const std::string& path, const std::string&
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return fail(AppError::io(ec.message()));
-  const std::string target = util::join_path(folder, store::new_id() + "." + lower_extension(path).value_or("png"));
+  const std::string target = util::join_path(folder, util::new_id() + "." + lower_extension(path).value_or("png"));
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return fail(util::io_error(errno));
   auto written = write_all(fd, *bytes);

@@ -8,12 +8,12 @@
 #include "core/command.hpp"
 #include "core/reply.hpp"
 #include "core/runtime.hpp"
+#include "core/security_state.hpp"
 #include "desktop/address_policy.hpp"
 #include "desktop/blocking_lane.hpp"
 #include "desktop/favicon_cache.hpp"
 #include "desktop/git_info.hpp"
 #include "desktop/path_info.hpp"
-#include "lockbox/security_state.hpp"
 #include "platform/processes.hpp"
 
 namespace vesk::desktop {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/error.hpp"
-#include "desktop/program_lookup.hpp"
 #include "platform/processes.hpp"
+#include "platform/program_lookup.hpp"
 
 namespace vesk::desktop {
 

@@ -1,6 +1,6 @@
 #include "desktop/opening.hpp"
 
-#include "desktop/program_lookup.hpp"
+#include "platform/program_lookup.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::desktop {

@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "agents/agent_homes.hpp"
-#include "desktop/safe_file.hpp"
-#include "util/file_system.hpp"
+#include "core/file_system.hpp"
+#include "core/safe_file.hpp"
 #include "util/path.hpp"
 #include "util/unicode.hpp"
 

@@ -9,24 +9,21 @@
 #include <string>
 
 #include "desktop/updater.hpp"
+#include "platform/updates.hpp"
 
 namespace vesk::desktop {
 
-class UpdateService {
+class UpdateService final : public platform::Updates {
  public:
-  // `ok` with a JSON body, or not with the JSON string of the error sentence.
-  using Done = std::function<void(bool ok, std::string body)>;
-  using Progress = std::function<void(std::string payload_json)>;
-
   UpdateService(UpdaterSetup setup, UpdateFetch fetch) : setup_(std::move(setup)), fetch_(std::move(fetch)) {}
 
   // Answers {version, notes} for a newer version, else null. Fails with "An update check is
   // already running." and the updater's sentences.
-  void check(Done done);
+  void check(Done done) override;
   // Installs the last offer, sending {event: "Started", contentLength}, {event: "Progress",
   // chunkLength} and {event: "Finished"}; answers null. Fails with "There's no update to install."
   // and the updater's sentences.
-  void install(Progress progress, Done done);
+  void install(Progress progress, Done done) override;
 
  private:
   bool begin(const Done& done);

@@ -11,7 +11,7 @@
 
 #include "core/error.hpp"
 #include "desktop/launch_mode.hpp"
-#include "desktop/program_lookup.hpp"
+#include "platform/program_lookup.hpp"
 
 namespace vesk::desktop::windows {
 

@@ -1,14 +1,14 @@
 #include "lockbox/app_data_key.hpp"
 
+#include "core/db.hpp"
+#include "core/meta.hpp"
 #include "lockbox/check_phrases.hpp"
-#include "lockbox/random.hpp"
-#include "store/db.hpp"
-#include "store/meta.hpp"
+#include "util/random.hpp"
 
 namespace vesk::lockbox {
 
 Result<util::SecureBytes> create_app_data_key(store::Db& db, Bytes kek) {
-  util::SecureBytes adk = random_bytes(32);
+  util::SecureBytes adk = util::random_bytes(32);
   auto sealed = seal(kek, as_bytes(kDataKeyAd), adk.span());
   if (!sealed) return fail(sealed.error());
   auto check = seal(adk.span(), as_bytes(kDataKeyCheckAd), as_bytes(kDataKeyCheckPhrase));

@@ -2,7 +2,7 @@
 // Making the app data key that seals items at rest, stored sealed under the master password's key.
 
 #include "core/error.hpp"
-#include "lockbox/seal.hpp"
+#include "crypto/seal.hpp"
 #include "util/secure_bytes.hpp"
 
 namespace vesk::store {

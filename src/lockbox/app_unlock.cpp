@@ -4,8 +4,8 @@
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/idle.hpp"
 #include "core/lock_coordination.hpp"
-#include "lockbox/idle.hpp"
 #include "lockbox/unlock.hpp"
 #include "lockbox/vault_record.hpp"
 #include "platform/clock.hpp"

@@ -13,11 +13,11 @@
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
-#include "lockbox/random.hpp"
-#include "lockbox/seal.hpp"
-#include "lockbox/secret.hpp"
+#include "crypto/seal.hpp"
+#include "crypto/secret.hpp"
 #include "store/item_row.hpp"
 #include "util/json.hpp"
+#include "util/random.hpp"
 #include "util/secure_bytes.hpp"
 #include "util/unicode.hpp"
 
@@ -134,7 +134,7 @@ std::int64_t age_days(std::int64_t now_ms, std::int64_t updated_at_ms) {
 
 std::vector<HealthEntry> health_report(std::span<const std::uint8_t> key, const std::vector<store::ItemRow>& rows,
                                        std::int64_t now_ms) {
-  const util::SecureBytes salt = random_bytes(16);
+  const util::SecureBytes salt = util::random_bytes(16);
   std::unordered_map<Digest, std::uint32_t, DigestHash> counts;
   std::vector<Remembered> kept;
   for (const auto& row : rows) {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <set>
 
-#include "lockbox/random.hpp"
-#include "lockbox/seal.hpp"
-#include "lockbox/test_hex.hpp"
+#include "crypto/seal.hpp"
+#include "crypto/test_hex.hpp"
+#include "util/random.hpp"
 
 namespace vesk::lockbox {
 namespace {
@@ -20,8 +20,8 @@ TEST(Blake2s, Rfc7693Abc) {
 }
 
 TEST(Blake2s, SaltedDigestsMatchOnlyWithinOneSalt) {
-  const auto salt = random_bytes(16);
-  const auto other = random_bytes(16);
+  const auto salt = util::random_bytes(16);
+  const auto other = util::random_bytes(16);
   std::vector<std::uint8_t> joined(salt.span().begin(), salt.span().end());
   for (char c : std::string_view("hunter22")) joined.push_back(static_cast<std::uint8_t>(c));
   EXPECT_EQ(password_digest(salt.span(), "hunter22"), blake2s_256(joined));
@@ -109,7 +109,7 @@ TEST(PasswordAge, WholeDaysNeverNegative) {
 
 #include <sodium.h>
 
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "store/item_row.hpp"
 #include "testing/test_app.hpp"
 

@@ -9,10 +9,11 @@
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "store/item_row.hpp"
 #include "store/tags.hpp"
 #include "util/json.hpp"
+#include "util/random.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::lockbox {
@@ -105,7 +106,7 @@ Result<std::size_t> vault_import(core::App& app, std::vector<ImportEntry> entrie
   std::size_t count = 0;
   for (auto& entry : entries) {
     store::ItemRow row;
-    row.id = store::new_id();
+    row.id = util::new_id();
     row.kind = "secret";
     Secret secret(import_title(entry.secret.title), std::move(entry.secret.data),
                   store::normalize_tags(entry.secret.tags));

@@ -12,7 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/error.hpp"
-#include "lockbox/secret.hpp"
+#include "crypto/secret.hpp"
 
 namespace vesk::core {
 class App;

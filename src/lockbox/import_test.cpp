@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "core/app_state.hpp"
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "store/item_commands.hpp"
 #include "store/item_row.hpp"
 #include "testing/test_app.hpp"

@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "core/command.hpp"
+#include "core/db.hpp"
+#include "core/lock_config.hpp"
+#include "core/meta.hpp"
 #include "invoke_session.hpp"
-#include "lockbox/lock_config.hpp"
-#include "store/db.hpp"
-#include "store/meta.hpp"
 #include "store/schema.hpp"
 #include "testing/test_app.hpp"
 

@@ -6,10 +6,10 @@
 #include <mutex>
 
 #include "core/app_state.hpp"
-#include "lockbox/random.hpp"
-#include "lockbox/seal.hpp"
+#include "crypto/seal.hpp"
 #include "lockbox/unlock.hpp"
 #include "lockbox/vault_record.hpp"
+#include "util/random.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::lockbox {
@@ -54,7 +54,7 @@ Result<SecurityStatus> pin_set(core::AppState& state, platform::Clock& clock,
   if (!keys) return fail(keys.error());
   // `keys`, `plain` and `key` wipe themselves on every return.
   PinRecord record;
-  const util::SecureBytes salt = random_bytes(16);
+  const util::SecureBytes salt = util::random_bytes(16);
   record.salt.assign(salt.span().begin(), salt.span().end());
   auto key = pin_key(pin.view(), salt.span());
   if (!key) return fail(key.error());

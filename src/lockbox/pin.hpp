@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/error.hpp"
-#include "lockbox/kdf.hpp"
+#include "crypto/kdf.hpp"
 #include "lockbox/security_status.hpp"
 #include "util/secure_bytes.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "store/item_payload.hpp"
 #include "store/item_row.hpp"
 #include "store/maintenance.hpp"

@@ -2,7 +2,7 @@
 // Switching every non-secret item between clear and sealed at rest, and scrubbing the file after.
 
 #include "core/error.hpp"
-#include "lockbox/seal.hpp"
+#include "crypto/seal.hpp"
 
 namespace vesk::store {
 class Db;

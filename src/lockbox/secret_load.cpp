@@ -20,7 +20,7 @@ Result<Secret> load_secret(core::App& app, const std::string& id) {
   }();
   if (!row) return fail(row.error());
   if (!*row || (*row)->kind != "secret") return fail_message("That secret no longer exists.");
-  return open_secret(key->span(), **row);
+  return open_secret(key->span(), (*row)->id, (*row)->sealed);
 }
 
 Result<std::string> vault_reveal(core::App& app, const std::string& id) {

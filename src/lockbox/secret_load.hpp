@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/error.hpp"
-#include "lockbox/secret.hpp"
+#include "crypto/secret.hpp"
 
 namespace vesk::core {
 class App;

@@ -4,17 +4,17 @@
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/db.hpp"
+#include "core/idle.hpp"
+#include "core/meta.hpp"
 #include "core/shortcuts.hpp"
 #include "core/windows.hpp"
 #include "lockbox/app_data_key.hpp"
 #include "lockbox/device_key.hpp"
-#include "lockbox/idle.hpp"
 #include "lockbox/keychain.hpp"
 #include "lockbox/reseal_items.hpp"
 #include "lockbox/unlock.hpp"
 #include "lockbox/vault_record.hpp"
-#include "store/db.hpp"
-#include "store/meta.hpp"
 
 namespace vesk::lockbox {
 namespace {

@@ -3,7 +3,7 @@
 // remembered device key need the master password; every other field changes at once.
 
 #include "core/error.hpp"
-#include "lockbox/lock_config.hpp"
+#include "core/lock_config.hpp"
 #include "lockbox/security_status.hpp"
 #include "util/secure_bytes.hpp"
 

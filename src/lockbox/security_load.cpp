@@ -1,11 +1,11 @@
 #include "lockbox/security_load.hpp"
 
+#include "core/meta.hpp"
+#include "crypto/seal.hpp"
 #include "lockbox/check_phrases.hpp"
 #include "lockbox/device_key.hpp"
 #include "lockbox/keychain.hpp"
-#include "lockbox/seal.hpp"
 #include "platform/clock.hpp"
-#include "store/meta.hpp"
 
 namespace vesk::lockbox {
 namespace {

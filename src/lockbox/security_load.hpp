@@ -1,7 +1,7 @@
 #pragma once
 // Building the app-lock state from the stored configuration and the remembered device key.
 
-#include "lockbox/security_state.hpp"
+#include "core/security_state.hpp"
 #include "platform/platform.hpp"
 
 namespace vesk::store {

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "core/db.hpp"
+#include "core/lock_config.hpp"
+#include "core/meta.hpp"
+#include "crypto/seal.hpp"
 #include "lockbox/check_phrases.hpp"
 #include "lockbox/device_key.hpp"
 #include "lockbox/keychain.hpp"
-#include "lockbox/lock_config.hpp"
-#include "lockbox/random.hpp"
-#include "lockbox/seal.hpp"
 #include "platform/fake/fake_platform.hpp"
-#include "store/db.hpp"
-#include "store/meta.hpp"
 #include "store/schema.hpp"
 #include "testing/test_app.hpp"
+#include "util/random.hpp"
 
 namespace vesk::lockbox {
 namespace {
@@ -22,7 +22,7 @@ struct SecurityLoad : ::testing::Test {
   vesk::testing::TempDir dir;
   platform::fake::FakePlatform fake;
   store::Db db;
-  util::SecureBytes adk = random_bytes(32);
+  util::SecureBytes adk = util::random_bytes(32);
 
   void SetUp() override {
     auto opened = store::open_db((dir / "vesk.db").string(), fake.clock.now_ms());
@@ -55,8 +55,8 @@ TEST_F(SecurityLoad, RememberedKeyStartsUnlocked) {
 }
 
 TEST_F(SecurityLoad, EveryDeviceKeyFaultStaysLockedWithItsMessage) {
-  const auto other = random_bytes(32);
-  const auto short_key = random_bytes(31);
+  const auto other = util::random_bytes(32);
+  const auto short_key = util::random_bytes(31);
   std::string with_newline = encode_device_key(adk).str() + "\n";
   std::string unpadded = encode_device_key(adk).str();
   unpadded.pop_back();

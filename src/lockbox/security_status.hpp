@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/error.hpp"
-#include "lockbox/lock_config.hpp"
+#include "core/lock_config.hpp"
 
 namespace vesk::core {
 struct AppState;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <sodium.h>
 
-#include "lockbox/seal.hpp"
+#include "crypto/seal.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::lockbox {

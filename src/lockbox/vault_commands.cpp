@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "core/app_state.hpp"
-#include "lockbox/random.hpp"
 #include "lockbox/unlock.hpp"
 #include "lockbox/vault_keys.hpp"
 #include "lockbox/vault_record.hpp"
+#include "util/random.hpp"
 
 namespace vesk::lockbox {
 namespace {
@@ -32,7 +32,7 @@ Result<VaultStatus> vault_setup(core::AppState& state, platform::Clock& clock,
   if (auto ok = refuse_if_initialized(state); !ok) return fail(ok.error());
   auto material = new_key_material(password.view());
   if (!material) return fail(material.error());
-  util::SecureBytes dek = random_bytes(32);
+  util::SecureBytes dek = util::random_bytes(32);
   {
     auto db = state.db.lock();
     // Another setup may have finished while this one derived its key.

@@ -4,8 +4,8 @@
 
 #include <thread>
 
+#include "crypto/seal.hpp"
 #include "lockbox/check_phrases.hpp"
-#include "lockbox/seal.hpp"
 #include "lockbox/vault_fixture.hpp"
 #include "lockbox/vault_record.hpp"
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/db.hpp"
+#include "core/meta.hpp"
 #include "lockbox/vault_keys.hpp"
-#include "store/db.hpp"
-#include "store/meta.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::lockbox::testing {

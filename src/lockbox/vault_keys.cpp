@@ -2,11 +2,11 @@
 
 #include <mutex>
 
+#include "core/db.hpp"
+#include "core/meta.hpp"
+#include "crypto/seal.hpp"
 #include "lockbox/check_phrases.hpp"
-#include "lockbox/random.hpp"
-#include "lockbox/seal.hpp"
-#include "store/db.hpp"
-#include "store/meta.hpp"
+#include "util/random.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::lockbox {
@@ -31,7 +31,7 @@ Result<NewKeyMaterial> new_key_material(std::string_view password) {
   if (util::char_count(password) < 8)
     return fail_message("Use at least 8 characters for the master password.");
   NewKeyMaterial material;
-  material.salt = random_bytes(16);
+  material.salt = util::random_bytes(16);
   material.kdf = master_kdf_params();
   auto kek = derive_key(as_bytes(password), material.salt.span(), material.kdf);
   if (!kek) return fail(kek.error());

@@ -1,8 +1,8 @@
 #include "lockbox/vault_record.hpp"
 
+#include "core/meta.hpp"
+#include "crypto/seal.hpp"
 #include "lockbox/check_phrases.hpp"
-#include "lockbox/seal.hpp"
-#include "store/meta.hpp"
 
 namespace vesk::lockbox {
 namespace {

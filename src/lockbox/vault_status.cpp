@@ -1,7 +1,7 @@
 #include "lockbox/vault_status.hpp"
 
 #include "core/app_state.hpp"
-#include "lockbox/idle.hpp"
+#include "core/idle.hpp"
 #include "lockbox/vault_record.hpp"
 #include "util/json.hpp"
 

@@ -10,7 +10,6 @@
 #include "store/item_lists.hpp"
 #include "store/item_view.hpp"
 #include "store/links.hpp"
-#include "store/search.hpp"
 
 namespace vesk::store {
 
@@ -94,13 +93,6 @@ void register_store_commands(core::CommandTable& t) {
     return core::reply_with(links_list(*db), links_to_json);
   });
   t.bind("db_info", [](const Call& c) { return core::reply_json(db_info_json(c.app.state()->db_path)); });
-  t.bind("search_all", [](const Call& c) {
-    auto query = core::arg_string(c, "query");
-    if (!query) return reply_error(query.error());
-    auto limit = core::arg_u32(c, "limit");
-    if (!limit) return reply_error(limit.error());
-    return core::reply_with(search_all(c.app, *c.app.state(), *query, *limit), search_hits_to_json);
-  });
 }
 
 }  // namespace vesk::store

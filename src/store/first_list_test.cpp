@@ -6,7 +6,7 @@
 #include <functional>
 #include <thread>
 
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "store/item.hpp"
 #include "store/item_lists.hpp"
 #include "testing/test_app.hpp"

@@ -5,15 +5,16 @@
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/db.hpp"
 #include "core/windows.hpp"
-#include "lockbox/data_key.hpp"
-#include "lockbox/secret.hpp"
-#include "store/db.hpp"
+#include "crypto/data_key.hpp"
+#include "crypto/secret.hpp"
 #include "store/item_payload.hpp"
 #include "store/item_row.hpp"
 #include "store/item_view.hpp"
 #include "store/tags.hpp"
 #include "util/json.hpp"
+#include "util/random.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::store {
@@ -44,7 +45,7 @@ Status patch_secret(core::App& app, ItemRow& row, const ItemInput& patch, std::o
     return lockbox::lockbox_key(*vault, app.platform().clock);
   }();
   if (!key) return fail(key.error());
-  auto secret = lockbox::open_secret(key->span(), row);
+  auto secret = lockbox::open_secret(key->span(), row.id, row.sealed);
   if (!secret) return fail(secret.error());
   if (secret->tags.empty()) secret->tags = parse_tags_text(row.tags);
   if (patch.title) {
@@ -85,7 +86,7 @@ Result<Item> item_create(core::App& app, ItemInput input) {
   const auto tags = normalize_tags(input.tags.value_or(std::vector<std::string>{}));
 
   ItemRow row;
-  row.id = new_id();
+  row.id = util::new_id();
   row.kind = kind;
   row.title = util::trim(input.title.value_or(""));
   row.body = input.body.value_or("");

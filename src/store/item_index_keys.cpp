@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "store/db.hpp"
+#include "core/db.hpp"
 
 namespace vesk::store {
 namespace {

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "store/item_row.hpp"
 #include "store/schema.hpp"
 #include "store/search_items.hpp"
 #include "testing/test_app.hpp"
+#include "util/random.hpp"
 
 namespace vesk::store {
 namespace {
@@ -49,7 +50,7 @@ std::int64_t out_of_step(Db& db) {
 
 ItemRow note(const std::string& title, const std::string& body, std::int64_t at) {
   ItemRow row;
-  row.id = new_id();
+  row.id = util::new_id();
   row.kind = "note";
   row.title = title;
   row.body = body;

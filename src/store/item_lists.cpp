@@ -2,7 +2,7 @@
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "store/first_list.hpp"
 #include "store/item_payload.hpp"
 #include "store/item_row.hpp"

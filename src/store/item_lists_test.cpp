@@ -2,7 +2,7 @@
 #include <optional>
 #include <sodium.h>
 
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "testing/test_app.hpp"
 #include "util/secure_bytes.hpp"
 

@@ -1,6 +1,6 @@
 #include "store/item_payload.hpp"
 
-#include "lockbox/secret.hpp"
+#include "crypto/secret.hpp"
 #include "util/json.hpp"
 
 namespace vesk::store {
@@ -114,7 +114,7 @@ Item clear_row_to_item(ItemRow row, Key lockbox_key) {
   item.id = row.id;
   item.kind = row.kind;
   if (lockbox_key) {
-    if (auto secret = lockbox::open_secret(*lockbox_key, row)) {
+    if (auto secret = lockbox::open_secret(*lockbox_key, row.id, row.sealed)) {
       item.title = secret->title;
       item.tags = secret->tags.empty() ? parse_tags_text(row.tags) : secret->tags;
       item.data = lockbox::secret_summary(secret->data);

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/error.hpp"
-#include "lockbox/seal.hpp"
+#include "crypto/seal.hpp"
 #include "store/item.hpp"
 #include "store/item_row.hpp"
 

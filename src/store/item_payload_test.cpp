@@ -7,10 +7,11 @@
 #include <future>
 #include <thread>
 
-#include "core/dispatcher.hpp"
-#include "lockbox/seal.hpp"
-#include "store/db.hpp"
+#include "app/dispatcher.hpp"
+#include "core/db.hpp"
+#include "crypto/seal.hpp"
 #include "testing/test_app.hpp"
+#include "util/random.hpp"
 #include "util/secure_bytes.hpp"
 
 namespace vesk::store {
@@ -26,7 +27,7 @@ util::SecureBytes random_key() {
 
 ItemRow note_row(std::string data = "{}", std::string tags = "[]") {
   ItemRow row;
-  row.id = new_id();
+  row.id = util::new_id();
   row.kind = "note";
   row.title = "Title";
   row.body = " body ";
@@ -70,7 +71,7 @@ TEST(ItemPayload, RowsThatDoNotOpenShowAsUnreadable) {
   const auto key = random_key();
   ItemRow moved = note_row("{\"a\":1}", "[\"t\"]");
   ASSERT_TRUE(seal_item_payload(moved, key.span()));
-  moved.id = new_id();  // a seal moved to another row
+  moved.id = util::new_id();  // a seal moved to another row
 
   ItemRow bad_payload = note_row();
   const std::string text = "{\"title\":\"t\",\"body\":\"b\",\"data\":{}}";

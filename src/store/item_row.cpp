@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "store/item_index_keys.hpp"
 #include "util/json.hpp"
 #include "util/secure_bytes.hpp"
@@ -159,21 +159,6 @@ Status index_item(Db& db, const ItemRow& row) {
 
 Status purge_orphan_fts_rows(Db& db) {
   return db.exec("DELETE FROM items_fts WHERE id NOT IN (SELECT id FROM items)");
-}
-
-std::string new_id() {
-  util::ensure_sodium();
-  std::uint8_t bytes[16];
-  randombytes_buf(bytes, sizeof bytes);
-  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
-  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out(32, '0');
-  for (int i = 0; i < 16; ++i) {
-    out[2 * i] = kHex[bytes[i] >> 4];
-    out[2 * i + 1] = kHex[bytes[i] & 0x0F];
-  }
-  return out;
 }
 
 }  // namespace vesk::store

@@ -43,7 +43,4 @@ struct ItemRow {
 // Removes index entries whose item row is gone.
 [[nodiscard]] Status purge_orphan_fts_rows(Db& db);
 
-// 32 lower-case hex digits of a random version-4 UUID.
-std::string new_id();
-
 }  // namespace vesk::store

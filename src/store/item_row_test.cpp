@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "store/schema.hpp"
 #include "store/tags.hpp"
 #include "testing/test_app.hpp"
+#include "util/random.hpp"
 
 namespace vesk::store {
 namespace {
@@ -30,13 +31,13 @@ TEST(Tags, Normalisation) {
 
 TEST(NewId, IsAVersionFourUuidInLowerHex) {
   for (int i = 0; i < 200; ++i) {
-    const std::string id = new_id();
+    const std::string id = util::new_id();
     ASSERT_EQ(id.size(), 32u);
     EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(id[12], '4');
     EXPECT_NE(std::string("89ab").find(id[16]), std::string::npos);
   }
-  EXPECT_NE(new_id(), new_id());
+  EXPECT_NE(util::new_id(), util::new_id());
 }
 
 class ItemRows : public ::testing::Test {

@@ -2,10 +2,10 @@
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/db.hpp"
 #include "core/events.hpp"
-#include "lockbox/data_key.hpp"
-#include "lockbox/secret.hpp"
-#include "store/db.hpp"
+#include "crypto/data_key.hpp"
+#include "crypto/secret.hpp"
 #include "store/item_payload.hpp"
 #include "store/item_row.hpp"
 #include "util/json.hpp"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "util/json.hpp"
 #include "util/unicode.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "store/item_row.hpp"
 #include "testing/test_app.hpp"
 

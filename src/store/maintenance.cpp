@@ -1,6 +1,6 @@
 #include "store/maintenance.hpp"
 
-#include "store/db.hpp"
+#include "core/db.hpp"
 
 namespace vesk::store {
 

@@ -1,10 +1,11 @@
 #include "store/schema.hpp"
 
-#include "store/db.hpp"
+#include "core/db.hpp"
+#include "core/meta.hpp"
 #include "store/item_index_keys.hpp"
 #include "store/item_row.hpp"
-#include "store/meta.hpp"
 #include "store/welcome.hpp"
+#include "util/random.hpp"
 
 namespace vesk::store {
 namespace {
@@ -90,7 +91,7 @@ Status seed_once(Db& db, std::int64_t now_ms) {
   if (!flag) return fail(flag.error());
   if (flag->has_value()) return {};
   ItemRow row;
-  row.id = new_id();
+  row.id = util::new_id();
   row.kind = "note";
   row.title = kWelcomeTitle;
   row.body = kWelcomeBody;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "store/db.hpp"
+#include "core/db.hpp"
+#include "core/meta.hpp"
 #include "store/item_row.hpp"
-#include "store/meta.hpp"
 #include "store/welcome.hpp"
 #include "testing/test_app.hpp"
 

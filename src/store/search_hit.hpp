@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "agents/session_records.hpp"
+#include "core/session_records.hpp"
 
 namespace vesk::store {
 

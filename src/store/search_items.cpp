@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "store/item.hpp"
 #include "store/item_payload.hpp"
 #include "store/item_row.hpp"

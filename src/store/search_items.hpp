@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/error.hpp"
-#include "lockbox/seal.hpp"
+#include "crypto/seal.hpp"
 #include "store/search_hit.hpp"
 
 namespace vesk::store {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "store/line_reader.hpp"
+#include "util/line_reader.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::store {
@@ -68,7 +68,7 @@ std::string sealed_item_snippet(const std::string& title, const std::string& bod
   std::size_t start = p < 51 ? 0 : std::min(p - 50, n);
   start = util::utf8_floor(source, start);
   const std::size_t end = util::utf8_floor(source, std::min(p + 90, n));
-  const std::string window = newlines_to_spaces(std::string_view(source).substr(start, end > start ? end - start : 0));
+  const std::string window = util::newlines_to_spaces(std::string_view(source).substr(start, end > start ? end - start : 0));
 
   std::string out = start > 0 ? "…" : "";
   std::string word;

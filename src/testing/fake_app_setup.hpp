@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "app/setup.hpp"
+#include "app/startup.hpp"
 #include "core/app.hpp"
-#include "core/setup.hpp"
-#include "core/startup.hpp"
 #include "platform/fake/fake_platform.hpp"
 
 namespace vesk::testing {

@@ -9,9 +9,9 @@
 #include <random>
 #include <sstream>
 
-#include "core/dispatcher.hpp"
-#include "core/setup.hpp"
-#include "core/startup.hpp"
+#include "app/dispatcher.hpp"
+#include "app/setup.hpp"
+#include "app/startup.hpp"
 #include "testing/fake_app_setup.hpp"
 
 namespace vesk::testing {

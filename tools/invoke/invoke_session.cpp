@@ -5,16 +5,16 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "app/dispatcher.hpp"
+#include "app/setup.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
-#include "core/dispatcher.hpp"
+#include "core/db.hpp"
+#include "core/lock_config.hpp"
+#include "core/meta.hpp"
 #include "core/runtime.hpp"
-#include "core/setup.hpp"
-#include "lockbox/lock_config.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "platform/posix_processes.hpp"
-#include "store/db.hpp"
-#include "store/meta.hpp"
 #include "store/schema.hpp"
 #include "util/json.hpp"
 #include "util/secure_bytes.hpp"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "backup/backup_file.hpp"
-#include "store/db.hpp"
+#include "core/db.hpp"
 #include "store/schema.hpp"
 #include "testing/test_app.hpp"
 

@@ -17,21 +17,20 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/ui/dist/index.html)
   set(VESK_PAGE_DIR ${CMAKE_SOURCE_DIR}/ui/dist)
   set(VESK_PAGE_FILES ${VESK_UI_DIST_FILES})
 else()
-  set(VESK_PAGE_DIR ${CMAKE_SOURCE_DIR}/context/placeholder)
+  set(VESK_PAGE_DIR ${CMAKE_SOURCE_DIR}/src/context/placeholder)
   file(GLOB_RECURSE VESK_PAGE_FILES CONFIGURE_DEPENDS ${VESK_PAGE_DIR}/*)
 endif()
 set(VESK_ASSET_TABLE ${CMAKE_BINARY_DIR}/generated/asset_table.cpp)
 add_custom_command(
   OUTPUT ${VESK_ASSET_TABLE}
-  COMMAND ${NODE_EXECUTABLE} ${CMAKE_SOURCE_DIR}/context/embed_assets.mjs ${VESK_PAGE_DIR} ${VESK_ASSET_TABLE}
-  DEPENDS ${VESK_PAGE_FILES} ${CMAKE_SOURCE_DIR}/context/embed_assets.mjs
+  COMMAND ${NODE_EXECUTABLE} ${CMAKE_SOURCE_DIR}/src/context/embed_assets.mjs ${VESK_PAGE_DIR} ${VESK_ASSET_TABLE}
+  DEPENDS ${VESK_PAGE_FILES} ${CMAKE_SOURCE_DIR}/src/context/embed_assets.mjs
   COMMENT "Embedding the page from ${VESK_PAGE_DIR}"
   VERBATIM)
 
-file(GLOB VESK_CONTEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/context/*.cpp)
+file(GLOB VESK_CONTEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/context/*.cpp)
 list(FILTER VESK_CONTEXT_SOURCES EXCLUDE REGEX "_test\\.cpp$")
 add_library(vesk_context STATIC ${VESK_CONTEXT_SOURCES} ${VESK_ASSET_TABLE})
-target_include_directories(vesk_context PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_definitions(vesk_context PRIVATE VESK_UPDATE_HOST="${VESK_UPDATE_HOST}"
   VESK_UPDATE_PUBKEY="${VESK_UPDATE_PUBKEY}")
 target_link_libraries(vesk_context PUBLIC vesk_core PkgConfig::BROTLI)
@@ -46,7 +45,7 @@ add_executable(vesk-desktop ${CMAKE_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(vesk-desktop PRIVATE vesk_gtk)
 
 # Tests of the context and of the backend's services that need no display.
-file(GLOB VESK_DESKTOP_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/context/*_test.cpp
+file(GLOB VESK_DESKTOP_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/context/*_test.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/gtk/*_test.cpp)
 add_executable(vesk-desktop-tests ${VESK_DESKTOP_TESTS})
 target_link_libraries(vesk-desktop-tests PRIVATE vesk_gtk vesk_fake GTest::gtest GTest::gmock GTest::gtest_main)

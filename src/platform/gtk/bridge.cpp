@@ -9,7 +9,6 @@
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/page_window.hpp"
 #include "platform/gtk/web_view.hpp"
-#include "desktop/update_service.hpp"
 #include "util/json.hpp"
 #include "util/secure_bytes.hpp"
 

@@ -1,6 +1,4 @@
 #include "platform/gtk/gtk_shell.hpp"
-// Before the X11 headers, whose `Status` macro would rename our result type.
-#include "desktop/relaunch.hpp"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -433,8 +431,7 @@ void GtkShell::restart() {
     if (before_exit_) before_exit_();
     before_exit_ = nullptr;
     // After an update the running program's path holds the new one: that is what starts.
-    if (auto started = desktop::relaunch_running_program(); !started)
-      std::fprintf(stderr, "restart: %s\n", started.error().text().c_str());
+    if (relaunch_) relaunch_();
     finish(0);
   });
 }

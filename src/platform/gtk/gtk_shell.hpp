@@ -9,12 +9,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/shell.hpp"
 #include "platform/accelerator.hpp"
-
-namespace vesk::desktop {
-class UpdateService;
-}
+#include "platform/shell.hpp"
+#include "platform/updates.hpp"
 
 namespace vesk::platform::gtk {
 
@@ -74,7 +71,9 @@ class GtkShell final : public Shell {
   PResult<std::optional<std::vector<std::string>>> file_dialog(const FileDialogOptions& options) override;
   void exit(int code) override;
   // The updater the page's update operations use; none answers that there is no update.
-  void set_updates(desktop::UpdateService* updates) { updates_ = updates; }
+  void set_updates(Updates* updates) { updates_ = updates; }
+  // Starts the program anew just before a restart exits; none only exits.
+  void set_relaunch(std::function<void()> relaunch) { relaunch_ = std::move(relaunch); }
   void restart() override;
 
   // Used by the views (main thread).
@@ -104,8 +103,9 @@ class GtkShell final : public Shell {
   std::unique_ptr<Hotkeys> hotkeys_;
   std::function<void(const std::string&)> tray_menu_handler_;
   std::function<void(std::uint32_t, bool)> shortcut_handler_;
-  std::uint32_t shortcut_time_ = 0;
-  desktop::UpdateService* updates_ = nullptr;  // X time of the last shortcut press; main thread (the filter runs there)
+  std::uint32_t shortcut_time_ = 0;  // X time of the last shortcut press; main thread (the filter runs there)
+  Updates* updates_ = nullptr;
+  std::function<void()> relaunch_;
   std::map<std::uint32_t, std::string> accelerators_;  // id -> canonical text, main thread
   int exit_code_ = 0;
 };

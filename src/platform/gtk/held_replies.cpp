@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lockbox/random.hpp"
+#include "util/random.hpp"
 #include "util/secure_bytes.hpp"
 
 namespace vesk::platform::gtk {
@@ -16,7 +16,7 @@ std::string HeldReplies::hold(std::string label, std::string text) {
     held_.erase(oldest);
   }
   static constexpr char kHex[] = "0123456789abcdef";
-  const util::SecureBytes random = lockbox::random_bytes(16);
+  const util::SecureBytes random = util::random_bytes(16);
   std::string token;
   for (std::size_t i = 0; i < random.size(); ++i) {
     token += kHex[random.data()[i] >> 4];

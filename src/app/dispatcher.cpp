@@ -1,0 +1,57 @@
+#include "app/dispatcher.hpp"
+
+#include <cstring>
+#include <memory>
+
+#include "core/app.hpp"
+#include "core/lock_coordination.hpp"
+#include "core/reply.hpp"
+#include "core/runtime.hpp"
+
+namespace vesk::core {
+
+const char* const kAllowedWhileLocked[7] = {"security_status", "app_unlock", "app_unlock_pin", "app_touch",
+                                            "app_lock",        "app_info",   "settings_get"};
+
+namespace {
+
+// A body that throws (a library call it did not wrap) answers with the cause, never ends the process.
+Reply run_body(const CommandSpec& entry, const Call& call) {
+  try {
+    return entry.handler(call);
+  } catch (const std::exception& e) {
+    return reply_error(AppError::framework(e.what()));
+  }
+}
+
+bool allowed_while_locked(const std::string& name) {
+  for (const char* allowed : kAllowedWhileLocked)
+    if (name == allowed) return true;
+  return false;
+}
+
+}  // namespace
+
+bool dispatch(App& app, std::string name, nlohmann::json args, std::string window, Respond respond) {
+  const bool locked = check_auto_lock(app);
+  if (locked && !allowed_while_locked(name)) {
+    respond(reply_error(AppError::app_locked()));
+    return true;
+  }
+  const CommandSpec* entry = command_table().find(name);
+  if (entry == nullptr) return false;
+  if (entry->run == RunOn::Main) {
+    respond(run_body(*entry, Call{app, name, args, window}));
+    return true;
+  }
+  auto request = std::make_shared<std::tuple<std::string, nlohmann::json, std::string>>(
+      std::move(name), std::move(args), std::move(window));
+  app.runtime().spawn([&app, entry, request, respond = std::move(respond)] {
+    auto& [n, a, w] = *request;
+    Reply reply = run_body(*entry, Call{app, n, a, w, respond});
+    if (!reply.deferred) respond(std::move(reply));
+  });
+  return true;
+}
+
+}  // namespace vesk::core

@@ -1,0 +1,96 @@
+#include "app/dispatcher.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/command.hpp"
+#include "testing/test_app.hpp"
+
+namespace vesk::core {
+namespace {
+
+using testing::TestApp;
+
+TEST(CommandTable, KnowsExactlyTheSeventyEightNames) {
+  std::set<std::string> names;
+  int on_main = 0;
+  for (const auto& c : kCommandNames) {
+    names.insert(c.name);
+    if (c.run == RunOn::Main) ++on_main;
+  }
+  EXPECT_EQ(names.size(), 78u);
+  EXPECT_EQ(on_main, 6);
+  EXPECT_EQ(command_table().size(), 78u);
+}
+
+TEST(Dispatcher, UnknownAndCaseDifferingNamesAreNotFound) {
+  TestApp t;
+  EXPECT_EQ(t.call("Items_List").error(), "Command Items_List not found");
+  EXPECT_EQ(t.call("SETTINGS_GET").error(), "Command SETTINGS_GET not found");
+}
+
+TEST(Dispatcher, ArgumentErrorsNameTheKeyTheCommandAndTheReason) {
+  TestApp t;
+  struct Case {
+    const char* cmd;
+    nlohmann::json args;
+    std::string error;
+  } cases[] = {
+      {"link_add",
+       {{"a", "x"}},
+       "invalid args `b` for command `link_add`: command link_add missing required key b"},
+      {"link_add",
+       {{"a", "x"}, {"b", nullptr}},
+       "invalid args `b` for command `link_add`: command link_add missing required key b"},
+      {"link_add",
+       {{"a", 5}, {"b", "y"}},
+       "invalid args `a` for command `link_add`: invalid type: integer `5`, expected a string"},
+      {"settings_set", nlohmann::json::object(),
+       "invalid args `settings` for command `settings_set`: command settings_set missing required key "
+       "settings"},
+      {"settings_set",
+       {{"settings", {{"autoLockMinutes", "5"}}}},
+       "invalid args `settings` for command `settings_set`: invalid type: string \"5\", expected u32"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cmd);
+    EXPECT_EQ(t.call(c.cmd, c.args).error(), c.error);
+  }
+}
+
+TEST(Dispatcher, LockGateLetsExactlySevenCommandsThrough) {
+  TestApp t;
+  {
+    auto security = t.state().security.lock();
+    security->config.enabled = true;
+    security->locked = true;
+  }
+  for (const char* allowed : kAllowedWhileLocked) {
+    SCOPED_TRACE(allowed);
+    EXPECT_NE(t.call(allowed).error(), "Vesk is locked.");
+  }
+  for (const auto& c : kCommandNames) {
+    bool allowed = false;
+    for (const char* a : kAllowedWhileLocked) allowed = allowed || std::string(a) == c.name;
+    if (allowed) continue;
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(t.call(c.name).error(), "Vesk is locked.");
+  }
+  // The gate comes before the lookup.
+  EXPECT_EQ(t.call("no_such_command").error(), "Vesk is locked.");
+}
+
+TEST(Dispatcher, CommandsNotBuiltYetSaySoPlainly) {
+  TestApp t;
+  CommandTable table;  // nothing bound: every name is a placeholder
+  table.fill_placeholders();
+  const nlohmann::json args = {{"path", "/tmp"}};
+  const std::string name = "git_info", window = "main";
+  const Reply r = table.find(name)->handler(Call{*t.app, name, args, window});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.body, "\"git_info isn't available yet.\"");
+}
+
+}  // namespace
+}  // namespace vesk::core

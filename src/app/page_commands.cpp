@@ -1,0 +1,25 @@
+#include "app/page_commands.hpp"
+
+#include <fmt/format.h>
+
+#include "app/dispatcher.hpp"
+#include "util/json.hpp"
+
+namespace vesk::core {
+
+void handle_page_command(App& app, const std::string& window, const std::string& name, const std::string& args_json,
+                         PageRespond respond) {
+  nlohmann::json args = nlohmann::json::object();
+  if (!args_json.empty()) {
+    auto parsed = util::parse_json(args_json, /*refuse_duplicate_keys=*/true);
+    if (!parsed || !parsed->is_object()) {
+      respond(false, util::json_quote(fmt::format("Bad data: the arguments of {} must be a JSON object", name)));
+      return;
+    }
+    args = std::move(*parsed);
+  }
+  const bool known = dispatch(app, name, std::move(args), window, [respond](Reply r) { respond(r.ok, std::move(r.body)); });
+  if (!known) respond(false, util::json_quote(fmt::format("Command {} not found", name)));
+}
+
+}  // namespace vesk::core

@@ -1,0 +1,112 @@
+#include "app/quick_sticky.hpp"
+
+#include <algorithm>
+
+#include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "core/events.hpp"
+#include "core/windows.hpp"
+#include "crypto/data_key.hpp"
+#include "platform/shell.hpp"
+#include "store/item_payload.hpp"
+#include "store/item_row.hpp"
+#include "util/json.hpp"
+
+namespace vesk::core {
+namespace {
+
+bool is_ascii_alnum(const std::string& id) {
+  return !id.empty() && std::all_of(id.begin(), id.end(), [](unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+}
+
+// The row's data as the window reads it: opened when sealed and the key is there, else the clear
+// columns as they stand (a sealed row's "{}" gives every default).
+nlohmann::json sticky_data(store::ItemRow& row, const std::optional<util::SecureBytes>& data_key) {
+  if (data_key && row.sealed) (void)store::open_item_payload(row, data_key->span());
+  auto parsed = util::parse_json(row.data);
+  nlohmann::json data = parsed ? std::move(*parsed) : nlohmann::json();
+  util::wipe_string(row.title);
+  util::wipe_string(row.body);
+  return data;
+}
+
+}  // namespace
+
+std::optional<double> json_number_field(const nlohmann::json& data, const char* key) {
+  if (!data.is_object()) return std::nullopt;
+  auto it = data.find(key);
+  if (it == data.end() || !it->is_number()) return std::nullopt;
+  return it->get<double>();
+}
+
+StickyGeometry sticky_geometry(const nlohmann::json& data) {
+  StickyGeometry g;
+  g.width = std::clamp(json_number_field(data, "w").value_or(320.0), 200.0, 1400.0);
+  g.height = std::clamp(json_number_field(data, "h").value_or(300.0), 140.0, 1400.0);
+  if (data.is_object()) {
+    auto on_top = data.find("onTop");
+    if (on_top != data.end() && on_top->is_boolean()) g.on_top = on_top->get<bool>();
+  }
+  auto x = json_number_field(data, "x");
+  auto y = json_number_field(data, "y");
+  if (x && y) {
+    g.x = x;
+    g.y = y;
+  }
+  return g;
+}
+
+Status sticky_open(App& app, const std::string& id) {
+  if (!is_ascii_alnum(id)) return fail_message("That isn't a sticky note.");
+  const std::string label = "sticky-" + id;
+  if (find_window(app, label)) {
+    (void)app.shell().show(label);
+    (void)app.shell().focus(label);
+    emit_to(app, label, "vesk://sticky-open");
+    return {};
+  }
+  auto& state = *app.state();
+  auto found = [&] {
+    auto db = state.db.lock();
+    return store::get_item_row(*db, id);
+  }();
+  if (!found) return fail(found.error());
+  if (!*found || (*found)->kind != "sticky" || (*found)->deleted_at != 0)
+    return fail_message("That sticky note no longer exists.");
+  auto data_key = [&] {
+    auto security = state.security.lock();
+    return lockbox::item_data_key(*security, app.platform().clock);
+  }();
+  if (!data_key) return fail(data_key.error());
+  const StickyGeometry g = sticky_geometry(sticky_data(**found, *data_key));
+
+  platform::WindowOptions o;
+  o.label = label;
+  o.title = "Sticky note";
+  o.width = g.width;
+  o.height = g.height;
+  o.min_width = 200;
+  o.min_height = 140;
+  o.x = g.x;
+  o.y = g.y;
+  o.resizable = true;
+  o.decorations = false;
+  o.transparent = true;
+  o.always_on_top = g.on_top;
+  o.skip_taskbar = true;
+  o.shadow = true;
+  o.focus = true;
+  if (auto made = app.shell().create_window(o); !made) return fail_message("Couldn't open the note: " + made.error());
+  const bool protect = state.security.lock()->config.content_protection;
+  (void)app.shell().set_content_protection(label, protect);
+  return {};
+}
+
+void sticky_close(App& app, const std::string& id) {
+  const std::string label = "sticky-" + id;
+  if (find_window(app, label)) (void)app.shell().close(label);
+}
+
+}  // namespace vesk::core

@@ -1,0 +1,159 @@
+#include "app/tray.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <thread>
+
+#include "agents/codex_history.hpp"
+#include "app/tray_sessions.hpp"
+#include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "core/events.hpp"
+#include "core/idle.hpp"
+#include "core/lock_coordination.hpp"
+#include "core/windows.hpp"
+#include "desktop/launch_agents.hpp"
+
+namespace vesk::core {
+
+using platform::TrayMenuItem;
+
+namespace {
+
+TrayMenuItem item(std::string id, std::string text, bool enabled = true) {
+  return TrayMenuItem{std::move(id), std::move(text), enabled, {}};
+}
+
+TrayMenuItem separator() { return TrayMenuItem{}; }
+
+void lock_lockbox_only(App& app) {
+  if (AppState* state = app.state()) state->vault.lock()->key.reset();
+  hide_quick_window(app);
+  emit_all(app, "vesk://vault-locked");
+}
+
+void resume(App& app, const std::string& digits) {
+  const auto index = parse_resume_index(digits);
+  if (!index) return;
+  if (!app.recent_sessions().lock()->has_value()) return;
+  if (check_auto_lock(app)) return;
+  std::optional<RecentSession> entry;
+  {
+    auto sessions = app.recent_sessions().lock();
+    if (!sessions->has_value() || *index >= (*sessions)->size()) return;
+    entry = (**sessions)[*index];
+  }
+  AppState* state = app.state();
+  if (state == nullptr) return;
+  const desktop::LaunchSettings settings = desktop::launch_settings(*state->settings.lock());
+  platform::Processes& processes = app.platform().processes;
+  // The menu handler never waits for the terminal to start.
+  try {
+    std::thread([&processes, entry = std::move(*entry), settings] {
+      desktop::Launcher launcher = desktop::system_launcher(processes);
+      desktop::resume_session(launcher, entry.cwd, entry.id, entry.label, entry.tool, settings);
+    }).detach();
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "resume: %s\n", e.what());
+  }
+}
+
+}  // namespace
+
+Result<std::vector<TrayMenuItem>> build_tray_menu(App& app) {
+  bool locked = false;
+  if (AppState* state = app.state()) {
+    auto security = state->security.lock();
+    (void)lockbox::app_idle_check(*security, app.platform().clock);
+    locked = security->locked;
+  }
+  std::vector<RecentSession> entries;
+  std::vector<TrayMenuItem> resume_items;
+  if (locked) {
+    resume_items.push_back(item("resume-locked", "Unlock Vesk to see recent sessions", false));
+  } else {
+    if (AppState* state = app.state()) {
+      // This runs on the main thread: while a scan or a search holds the session caches, keep the
+      // last list rather than freeze the program.
+      bool listed = false;
+      if (auto claude = state->claude.try_lock()) {
+        if (auto codex = state->codex.try_lock()) {
+          entries = recent_session_entries(agents::list_agent_sessions(**claude, **codex, 400));
+          listed = true;
+        }
+      }
+      if (!listed) entries = app.recent_sessions().lock()->value_or(std::vector<RecentSession>{});
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) resume_items.push_back(item("resume:" + std::to_string(i), entries[i].label));
+    if (resume_items.empty()) resume_items.push_back(item("resume-none", "No agent sessions yet", false));
+  }
+  {
+    auto stored = app.recent_sessions().lock();
+    if (stored->has_value()) **stored = entries;
+  }
+  TrayMenuItem submenu{"resume", "Pick up where you left off", true, std::move(resume_items)};
+  return std::vector<TrayMenuItem>{
+      item("open", "Open Vesk"),
+      item("note", "Quick note"),
+      item("sticky", "New sticky note"),
+      item("quick", "Quick access to logins"),
+      separator(),
+      std::move(submenu),
+      separator(),
+      item("lock", "Lock the lockbox"),
+      item("lock-app", "Lock Vesk"),
+      item("quit", "Quit Vesk"),
+  };
+}
+
+void set_tray_menu(App& app) {
+  auto menu = build_tray_menu(app);
+  if (!menu) {
+    std::fprintf(stderr, "tray menu: %s\n", menu.error().text().c_str());
+    return;
+  }
+  (void)app.shell().set_tray_menu(kTrayId, *menu);
+}
+
+void refresh_tray_menu(App& app) {
+  app.shell().post([&app] { set_tray_menu(app); });
+}
+
+void on_tray_menu(App& app, const std::string& id) {
+  if (id == "open") {
+    show_main_window(app);
+  } else if (id == "note") {
+    show_main_window(app);
+    emit_all(app, "vesk://quick-note");
+  } else if (id == "sticky") {
+    show_main_window(app);
+    emit_all(app, "vesk://new-sticky");
+  } else if (id == "quick") {
+    open_quick_window(app);
+  } else if (id == "lock") {
+    lock_lockbox_only(app);
+  } else if (id == "lock-app") {
+    lock_app(app);
+    refresh_tray_menu(app);
+  } else if (id == "quit") {
+    app.shell().exit(0);
+  } else if (id.starts_with("resume:")) {
+    resume(app, id.substr(7));
+  }
+}
+
+void on_tray_icon(App& app, platform::TrayClick click) {
+  if (click == platform::TrayClick::Left) show_main_window(app);
+}
+
+std::optional<std::size_t> parse_resume_index(const std::string& digits) {
+  std::string_view text = digits;
+  if (text.starts_with("+")) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::size_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace vesk::core

@@ -1,0 +1,15 @@
+#include "crypto/data_key.hpp"
+
+#include "core/idle.hpp"
+#include "core/security_state.hpp"
+
+namespace vesk::lockbox {
+
+Result<std::optional<util::SecureBytes>> item_data_key(SecurityState& state, platform::Clock& clock) {
+  if (!state.config.encrypt_data) return std::optional<util::SecureBytes>{};
+  app_idle_check(state, clock);
+  if (state.locked || !state.data_key) return fail(AppError::app_locked());
+  return std::optional<util::SecureBytes>(*state.data_key);
+}
+
+}  // namespace vesk::lockbox

@@ -1,0 +1,119 @@
+#include "search/search.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "agents/codex_history.hpp"
+#include "agents/codex_parser.hpp"
+#include "core/app.hpp"
+#include "core/app_state.hpp"
+#include "crypto/data_key.hpp"
+#include "search/claude_session_text.hpp"
+#include "search/session_index.hpp"
+#include "store/search_items.hpp"
+#include "store/search_text.hpp"
+
+namespace vesk::store {
+namespace {
+
+std::string session_text(const agents::SessionSummary& s) {
+  if (s.provider == "codex") {
+    auto parsed = agents::parse_codex_session(s.file, s.archived, 0);
+    return parsed ? parsed->search_text : std::string();
+  }
+  return claude_session_text(s.file);
+}
+
+}  // namespace
+
+std::uint32_t hit_limit(std::uint32_t limit) { return limit == 0 ? 1 : std::min<std::uint32_t>(limit, 200); }
+
+namespace {
+
+// Item hits, at most L, best first.
+Result<std::vector<SearchHit>> item_hits(Db& db, const std::optional<lockbox::Bytes>& data_key,
+                                         const std::vector<std::string>& terms, const std::string& match, std::uint32_t L) {
+  auto hits = item_index_hits(db, match, L);
+  if (!hits) return hits;
+  if (data_key) {
+    auto sealed = scan_sealed_items(db, *data_key, terms, L);
+    if (!sealed) return sealed;
+    hits->insert(hits->end(), std::make_move_iterator(sealed->begin()), std::make_move_iterator(sealed->end()));
+  }
+  if (hits->size() >= 2)
+    std::stable_sort(hits->begin(), hits->end(), [](const SearchHit& a, const SearchHit& b) { return a.rank > b.rank; });
+  if (hits->size() > L) hits->resize(L);
+  return hits;
+}
+
+void append(std::vector<SearchHit>& to, std::vector<SearchHit>&& from) {
+  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+}  // namespace
+
+Result<std::vector<SearchHit>> run_search(Db& db, agents::ClaudeState& claude, agents::CodexHistory& codex,
+                                          std::optional<lockbox::Bytes> data_key, const std::string& query,
+                                          std::uint32_t limit) {
+  const auto terms = query_terms(query);
+  if (terms.empty()) return std::vector<SearchHit>{};
+  const std::uint32_t L = hit_limit(limit);
+  const std::string match = *fts_match_query(query);
+
+  auto hits = item_hits(db, data_key, terms, match, L);
+  if (!hits) return hits;
+  const auto sessions = agents::list_agent_sessions(claude, codex, std::numeric_limits<std::size_t>::max());
+  auto live = refresh_session_index(db, sessions, session_text);
+  if (!live) return fail(live.error());
+  auto session_hits = session_index_hits(db, *live, match, L);
+  if (!session_hits) return fail(session_hits.error());
+  append(*hits, std::move(*session_hits));
+  return hits;
+}
+
+Result<std::vector<SearchHit>> search_all(core::App& app, core::AppState& state, const std::string& query,
+                                          std::uint32_t limit) {
+  std::optional<util::SecureBytes> key;
+  {
+    auto security = state.security.lock();
+    auto got = lockbox::item_data_key(*security, app.platform().clock);
+    if (!got) return fail(got.error());
+    key = std::move(*got);
+  }
+  const auto terms = query_terms(query);
+  if (terms.empty()) return std::vector<SearchHit>{};
+  const std::uint32_t L = hit_limit(limit);
+  const std::string match = *fts_match_query(query);
+
+  // Each mutex is held only for its own step, so a first search that indexes thousands of
+  // sessions keeps no other command waiting for more than one batch of the index.
+  Result<std::vector<SearchHit>> hits;
+  {
+    std::optional<lockbox::Bytes> key_view;
+    if (key) key_view = key->span();
+    auto db = state.db.lock();
+    hits = item_hits(*db, key_view, terms, match, L);
+  }
+  key.reset();
+  if (!hits) return hits;
+  std::vector<agents::SessionSummary> sessions;
+  {
+    auto claude = state.claude.lock();
+    auto codex = state.codex.lock();
+    sessions = agents::list_agent_sessions(*claude, *codex, std::numeric_limits<std::size_t>::max());
+  }
+  auto live = refresh_session_index(
+      [&](const std::function<Status(Db&)>& fn) {
+        auto db = state.db.lock();
+        return fn(*db);
+      },
+      sessions, session_text);
+  if (!live) return fail(live.error());
+  auto db = state.db.lock();
+  auto session_hits = session_index_hits(*db, *live, match, L);
+  if (!session_hits) return fail(session_hits.error());
+  append(*hits, std::move(*session_hits));
+  return hits;
+}
+
+}  // namespace vesk::store

@@ -1,0 +1,320 @@
+#include "search/session_index.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <tuple>
+
+#include "agents/session_text.hpp"
+#include "core/db.hpp"
+#include "util/json.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace vesk::store {
+namespace {
+
+struct Indexed {
+  std::int64_t mtime = 0;
+  std::int64_t len = 0;
+  std::string title;
+  std::uint64_t round = 0;  // the last refresh that listed the file
+};
+
+// `file` is an unindexed column: deleting by it scans the whole table, so rows go by rowid.
+using RowIds = std::map<std::string, std::vector<std::int64_t>>;
+
+// What the two tables held after the last refresh. Nothing but the refresh writes them, so while
+// the connection is the same and made no change since, reading them again gives this back.
+struct Memo {
+  std::mutex mu;
+  std::uint64_t serial = 0;  // 0: nothing remembered
+  std::int64_t changes = 0;
+  std::map<std::string, Indexed> state;
+  RowIds rowids;
+  std::uint64_t round = 0;
+};
+
+Memo& memo() {
+  static Memo m;
+  return m;
+}
+
+// Both tables read once and joined here: the join in SQL would scan sessions_fts once per row.
+Result<std::map<std::string, Indexed>> previous_state(Db& db, RowIds& rowids) {
+  std::map<std::string, std::string> titles;
+  {
+    // Straight from the index's content table: a scan of sessions_fts itself would load every
+    // session's body too.
+    auto stmt = db.prepare("SELECT c0, c1, id FROM sessions_fts_content");
+    if (!stmt) return fail(stmt.error());
+    for (;;) {
+      auto has = stmt->step();
+      if (!has) return fail(has.error());
+      if (!*has) break;
+      auto file = stmt->text(0);
+      auto title = stmt->text(1);
+      auto rowid = stmt->integer(2);
+      if (!file) return fail(file.error());
+      if (!title) return fail(title.error());
+      if (!rowid) return fail(rowid.error());
+      rowids[*file].push_back(*rowid);
+      // Where a file has two rows, the SQL join would give the last one the scan meets.
+      titles[*file] = std::move(*title);
+    }
+  }
+  std::map<std::string, Indexed> previous;
+  auto stmt = db.prepare("SELECT file, mtime, len FROM session_index");
+  if (!stmt) return fail(stmt.error());
+  for (;;) {
+    auto has = stmt->step();
+    if (!has) return fail(has.error());
+    if (!*has) break;
+    auto file = stmt->text(0);
+    auto mtime = stmt->integer(1);
+    auto len = stmt->integer(2);
+    if (!file) return fail(file.error());
+    if (!mtime) return fail(mtime.error());
+    if (!len) return fail(len.error());
+    auto t = titles.find(*file);
+    previous[*file] = Indexed{*mtime, *len, t == titles.end() ? std::string() : t->second};
+  }
+  return previous;
+}
+
+Status delete_text_rows(Db& db, RowIds& rowids, const std::string& file) {
+  auto it = rowids.find(file);
+  if (it == rowids.end()) return {};
+  auto stmt = db.prepare_cached("DELETE FROM sessions_fts WHERE rowid = ?1");
+  if (!stmt) return fail(stmt.error());
+  for (auto rowid : it->second) {
+    stmt->reset();
+    stmt->bind(1, rowid);
+    if (auto ok = stmt->run(); !ok) return ok;
+  }
+  rowids.erase(it);
+  return {};
+}
+
+Status run(Db& db, const char* sql, const std::vector<std::string>& texts, const std::vector<std::int64_t>& numbers = {}) {
+  auto stmt = db.prepare_cached(sql);
+  if (!stmt) return fail(stmt.error());
+  int i = 1;
+  for (const auto& t : texts) stmt->bind(i++, t);
+  for (auto n : numbers) stmt->bind(i++, n);
+  return stmt->run();
+}
+
+}  // namespace
+
+namespace {
+
+// A batch is written in one short transaction: bounded by its text, since tokenising the text is
+// most of a write's cost, and by count, for the many tiny sessions.
+constexpr std::size_t kBatchTextBytes = 192 * 1024;
+constexpr std::size_t kBatchSessions = 32;
+// A restore swapping the database mid-refresh sends it back to the start; after this many it gives up.
+constexpr int kRestarts = 3;
+
+struct Pending {
+  const agents::SessionSummary* session;
+  std::string text;
+};
+
+Status write_batch(Db& db, RowIds& rowids, std::map<std::string, Indexed>& previous, std::vector<Pending>& batch,
+                   std::uint64_t round) {
+  UncountedChanges uncounted(db);
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  for (const auto& [s, text] : batch) {
+    if (auto ok = delete_text_rows(db, rowids, s->file); !ok) return ok;
+    if (auto ok = run(db, "INSERT INTO sessions_fts (file, title, body) VALUES (?1, ?2, ?3)", {s->file, s->title, text}); !ok)
+      return ok;
+    rowids[s->file] = {db.last_insert_rowid()};
+    if (auto ok = run(db,
+                      "INSERT INTO session_index (file, mtime, len) VALUES (?1, ?2, ?3)\n"
+                      "         ON CONFLICT(file) DO UPDATE SET mtime = excluded.mtime, len = excluded.len",
+                      {s->file}, {s->updated_at, static_cast<std::int64_t>(s->size)});
+        !ok)
+      return ok;
+    previous[s->file] = Indexed{s->updated_at, static_cast<std::int64_t>(s->size), s->title, round};
+  }
+  batch.clear();
+  return tx->commit();
+}
+
+Status drop_unlisted(Db& db, RowIds& rowids, std::map<std::string, Indexed>& previous, std::uint64_t round) {
+  if (std::all_of(previous.begin(), previous.end(), [&](const auto& e) { return e.second.round == round; })) return {};
+  UncountedChanges uncounted(db);
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  for (auto it = previous.begin(); it != previous.end();) {
+    if (it->second.round == round) {
+      ++it;
+      continue;
+    }
+    if (auto ok = delete_text_rows(db, rowids, it->first); !ok) return ok;
+    if (auto ok = run(db, "DELETE FROM session_index WHERE file = ?1", {it->first}); !ok) return ok;
+    it = previous.erase(it);
+  }
+  return tx->commit();
+}
+
+}  // namespace
+
+Result<LiveSessions> refresh_session_index(const WithDb& with_db, const std::vector<agents::SessionSummary>& sessions,
+                                           const SessionTextFn& text_of) {
+  Memo& m = memo();
+  // Serialises refreshes, not the database: it is taken before db and never while db is held.
+  std::lock_guard<std::mutex> hold(m.mu);
+  for (int attempt = 0;; ++attempt) {
+    std::map<std::string, Indexed> previous;
+    RowIds rowids;
+    std::uint64_t serial = 0;
+    auto read = with_db([&](Db& db) -> Status {
+      serial = db.serial();
+      if (m.serial == serial && m.changes == db.total_changes()) {
+        previous = std::move(m.state);
+        rowids = std::move(m.rowids);
+        return {};
+      }
+      auto got = previous_state(db, rowids);
+      if (!got) return fail(got.error());
+      previous = std::move(*got);
+      return {};
+    });
+    if (!read) return fail(read.error());
+    m.serial = 0;  // until this refresh completes
+    const std::uint64_t round = ++m.round;
+
+    // The remembered state is brought up to date in place: an unchanged file costs one lookup.
+    LiveSessions live;
+    live.reserve(sessions.size());
+    for (const auto& s : sessions) live[s.file] = &s;  // a later session with the same file replaces it
+    std::vector<const agents::SessionSummary*> changed;
+    for (const auto& [file, s] : live) {
+      auto it = previous.find(s->file);
+      const bool unchanged = it != previous.end() && it->second.mtime == s->updated_at &&
+                             it->second.len == static_cast<std::int64_t>(s->size) && it->second.title == s->title;
+      if (unchanged) it->second.round = round;
+      else changed.push_back(s);
+    }
+    std::sort(changed.begin(), changed.end());  // pointers into the list: back to list order
+
+    // Texts are read with no lock held; each batch is written in a transaction of its own, so other
+    // commands wait for one batch at most.
+    bool swapped = false;
+    auto write = [&](std::vector<Pending>& batch) -> Status {
+      return with_db([&](Db& db) -> Status {
+        if (db.serial() != serial) {
+          swapped = true;
+          return {};
+        }
+        return write_batch(db, rowids, previous, batch, round);
+      });
+    };
+    std::vector<Pending> batch;
+    std::size_t batch_bytes = 0;
+    for (const auto* s : changed) {
+      batch.push_back(Pending{s, text_of(*s)});
+      batch_bytes += batch.back().text.size();
+      if (batch_bytes < kBatchTextBytes && batch.size() < kBatchSessions) continue;
+      if (auto ok = write(batch); !ok) return fail(ok.error());
+      if (swapped) break;
+      batch_bytes = 0;
+    }
+    Status done;
+    if (!swapped)
+      done = with_db([&](Db& db) -> Status {
+        if (db.serial() != serial) {
+          swapped = true;
+          return {};
+        }
+        if (!batch.empty())
+          if (auto ok = write_batch(db, rowids, previous, batch, round); !ok) return ok;
+        if (auto ok = drop_unlisted(db, rowids, previous, round); !ok) return ok;
+        m.state = std::move(previous);
+        m.rowids = std::move(rowids);
+        m.changes = db.total_changes();
+        m.serial = db.serial();
+        return {};
+      });
+    if (!done) return fail(done.error());
+    if (!swapped || attempt + 1 >= kRestarts) return live;
+  }
+}
+
+Result<LiveSessions> refresh_session_index(Db& db, const std::vector<agents::SessionSummary>& sessions,
+                                           const SessionTextFn& text_of) {
+  return refresh_session_index([&](const std::function<Status(Db&)>& fn) { return fn(db); }, sessions, text_of);
+}
+
+Result<std::vector<SearchHit>> session_index_hits(Db& db, const LiveSessions& live, const std::string& match,
+                                                  std::uint32_t limit) {
+  auto stmt = db.prepare_cached(
+      "SELECT file, title, snippet(sessions_fts, -1, '<mark>', '</mark>', '…', 14),\n"
+      "                bm25(sessions_fts, 0, 4.0, 1.0) AS r\n"
+      "         FROM sessions_fts WHERE sessions_fts MATCH ?1 ORDER BY r LIMIT ?2");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, match).bind(2, std::int64_t{limit});
+  std::vector<SearchHit> hits;
+  for (;;) {
+    auto has = stmt->step();
+    if (!has) return fail(has.error());
+    if (!*has) break;
+    auto file = stmt->text(0);
+    auto title = stmt->text(1);
+    auto snippet = stmt->text(2);
+    auto r = stmt->real(3);
+    if (!file) return fail(file.error());
+    if (!title) return fail(title.error());
+    if (!snippet) return fail(snippet.error());
+    if (!r) return fail(r.error());
+    auto session = live.find(*file);
+    if (session == live.end()) continue;
+    hits.push_back(SearchHit{"session", session->second->id, std::move(*title), std::move(*snippet), -*r, {}, {}, *session->second});
+  }
+  if (!hits.empty())
+    if (auto ok = attach_project_ids(db, hits); !ok) return fail(ok.error());
+  return hits;
+}
+
+std::vector<std::pair<std::string, std::string>> project_paths(const std::vector<std::pair<std::string, std::string>>& rows) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [id, data] : rows) {
+    auto parsed = util::parse_json(data);
+    if (!parsed || !parsed->is_object()) continue;
+    auto path = parsed->find("path");
+    if (path == parsed->end() || !path->is_string()) continue;
+    out.emplace_back(id, path->get<std::string>());
+  }
+  return out;
+}
+
+Status attach_project_ids(Db& db, std::vector<SearchHit>& hits) {
+  auto stmt = db.prepare_cached("SELECT id, data FROM items WHERE kind = 'project' AND deleted_at = 0 AND sealed IS NULL");
+  if (!stmt) return fail(stmt.error());
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (;;) {
+    auto has = stmt->step();
+    if (!has) return fail(has.error());
+    if (!*has) break;
+    auto id = stmt->text(0);
+    auto data = stmt->text(1);
+    if (!id) return fail(id.error());
+    if (!data) return fail(data.error());
+    rows.emplace_back(std::move(*id), std::move(*data));
+  }
+  const auto projects = project_paths(rows);
+  for (auto& hit : hits) {
+    if (!hit.session || !hit.session->cwd) continue;
+    for (const auto& [id, path] : projects) {
+      if (agents::same_project_path(path, *hit.session->cwd)) {
+        hit.project_id = id;
+        break;
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace vesk::store

@@ -1,0 +1,66 @@
+#include "util/line_reader.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "testing/test_app.hpp"
+
+namespace vesk::util {
+namespace {
+
+std::vector<std::string> all_lines(const std::string& path, std::size_t buffer) {
+  LineReader reader(::open(path.c_str(), O_RDONLY), buffer);
+  std::vector<std::string> out;
+  while (auto line = next_line(reader)) out.emplace_back(*line);
+  return out;
+}
+
+TEST(NextLine, SplitsAtLineFeedsWhateverTheBuffer) {
+  testing::TempDir dir;
+  const std::string long_line(10000, 'x');
+  const struct {
+    std::string content;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb", {"a\r", "b"}},  // the carriage return stays; a last line needs no line feed
+      {"\n\n", {"", ""}},
+      {long_line + "\nend\n", {long_line, "end"}},  // longer than the buffer
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content.substr(0, 20));
+    testing::write_file(dir / "f", c.content);
+    for (std::size_t buffer : {1u, 7u, 65536u}) EXPECT_EQ(all_lines((dir / "f").string(), buffer), c.lines);
+  }
+}
+
+TEST(NextLine, KeepsPaddingReadableAfterEveryLine) {
+  testing::TempDir dir;
+  testing::write_file(dir / "f", "abc\nlonger line here\n");
+  LineReader reader(::open((dir / "f").c_str(), O_RDONLY), 4);
+  while (auto line = next_line(reader)) {
+    // Reading the padding must stay inside the buffer (checked by sanitizers; here it must not crash).
+    volatile char sink = line->data()[line->size() + LineReader::kTailPadding - 1];
+    (void)sink;
+  }
+}
+
+TEST(NextLine, AReadErrorEndsTheFileInsteadOfLooping) {
+  testing::TempDir dir;
+  // Reading a folder fails on every call.
+  LineReader reader(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY), 64);
+  EXPECT_FALSE(next_line(reader).has_value());
+  EXPECT_TRUE(reader.failed());
+  EXPECT_FALSE(next_line(reader).has_value());
+}
+
+TEST(NewlinesToSpaces, ReplacesEachBreakCharacter) {
+  EXPECT_EQ(newlines_to_spaces("a\nb\r\nc"), "a b  c");
+  EXPECT_EQ(newlines_to_spaces("plain"), "plain");
+}
+
+}  // namespace
+}  // namespace vesk::util
