@@ -176,25 +176,12 @@ async function main() {
     expect(answer.err === "Command no_such_command not found", JSON.stringify(answer));
   });
 
-  let noteChecked = false;
-  await check("a note made from the page is in items_list (or settings round-trip)", async () => {
+  await check("a note made from the page is in items_list", async () => {
     const made = await invoke("item_create", { input: { kind: "note", title: "From the e2e", body: "hello" } });
-    if (made.err === "item_create isn't available yet.") {
-      const before = await invoke("settings_get");
-      expect(before.ok, JSON.stringify(before));
-      const changed = { ...before.ok, currency: "EUR" };
-      const set = await invoke("settings_set", { settings: changed });
-      expect(set.ok && set.ok.currency === "EUR", JSON.stringify(set));
-      const after = await invoke("settings_get");
-      expect(after.ok.currency === "EUR", JSON.stringify(after));
-      return;
-    }
     expect(made.ok && made.ok.id, JSON.stringify(made));
     const list = await invoke("items_list");
     expect(list.ok && list.ok.some((i) => i.id === made.ok.id && i.title === "From the e2e"), JSON.stringify(list).slice(0, 300));
-    noteChecked = true;
   });
-  console.log(noteChecked ? "# note check ran" : "# item commands not built yet: settings round-trip checked instead");
 
   await launchChecks({ check, expect, until, invoke, root });
 
