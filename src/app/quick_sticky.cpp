@@ -21,17 +21,6 @@ bool is_ascii_alnum(const std::string& id) {
   });
 }
 
-// The row's data as the window reads it: opened when sealed and the key is there, else the clear
-// columns as they stand (a sealed row's "{}" gives every default).
-nlohmann::json sticky_data(store::ItemRow& row, const std::optional<util::SecureBytes>& data_key) {
-  if (data_key && row.sealed) (void)store::open_item_payload(row, data_key->span());
-  auto parsed = util::parse_json(row.data);
-  nlohmann::json data = parsed ? std::move(*parsed) : nlohmann::json();
-  util::wipe_string(row.title);
-  util::wipe_string(row.body);
-  return data;
-}
-
 }  // namespace
 
 std::optional<double> json_number_field(const nlohmann::json& data, const char* key) {
@@ -75,12 +64,14 @@ Status sticky_open(App& app, const std::string& id) {
   if (!found) return fail(found.error());
   if (!*found || (*found)->kind != "sticky" || (*found)->deleted_at != 0)
     return fail_message("That sticky note no longer exists.");
-  auto data_key = [&] {
-    auto security = state.security.lock();
-    return lockbox::item_data_key(*security, app.platform().clock);
-  }();
+  auto data_key = lockbox::item_data_key(app);
   if (!data_key) return fail(data_key.error());
-  const StickyGeometry g = sticky_geometry(sticky_data(**found, *data_key));
+  // Read as every item view reads it: a seal that does not open shows as "Unreadable item", whose
+  // empty data gives every default.
+  store::Item item = store::row_to_item(std::move(**found), store::key_span(*data_key), std::nullopt);
+  const StickyGeometry g = sticky_geometry(item.data);
+  util::wipe_string(item.title);
+  util::wipe_string(item.body);
 
   platform::WindowOptions o;
   o.label = label;

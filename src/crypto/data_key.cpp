@@ -1,5 +1,7 @@
 #include "crypto/data_key.hpp"
 
+#include "core/app.hpp"
+#include "core/app_state.hpp"
 #include "core/idle.hpp"
 #include "core/security_state.hpp"
 
@@ -10,6 +12,11 @@ Result<std::optional<util::SecureBytes>> item_data_key(SecurityState& state, pla
   app_idle_check(state, clock);
   if (state.locked || !state.data_key) return fail(AppError::app_locked());
   return std::optional<util::SecureBytes>(*state.data_key);
+}
+
+Result<std::optional<util::SecureBytes>> item_data_key(core::App& app) {
+  auto security = app.state()->security.lock();
+  return item_data_key(*security, app.platform().clock);
 }
 
 }  // namespace vesk::lockbox

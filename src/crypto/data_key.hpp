@@ -6,6 +6,10 @@
 #include "core/error.hpp"
 #include "util/secure_bytes.hpp"
 
+namespace vesk::core {
+class App;
+}
+
 namespace vesk::platform {
 class Clock;
 }
@@ -18,5 +22,9 @@ struct SecurityState;
 // the app is unlocked; AppError::AppLocked otherwise. The caller holds the security mutex.
 [[nodiscard]] Result<std::optional<util::SecureBytes>> item_data_key(SecurityState& state,
                                                                      platform::Clock& clock);
+
+// The same for the app's own state: every reader and writer of items takes the key here. Takes and
+// releases the security mutex; the caller holds neither db nor vault.
+[[nodiscard]] Result<std::optional<util::SecureBytes>> item_data_key(core::App& app);
 
 }  // namespace vesk::lockbox

@@ -242,9 +242,8 @@ std::optional<IconCacheKeys> icon_cache_keys(std::span<const std::uint8_t> data_
   return keys;
 }
 
-Result<std::optional<IconCacheKeys>> current_icon_cache_keys(lockbox::SecurityState& security,
-                                                              platform::Clock& clock) {
-  auto data_key = lockbox::item_data_key(security, clock);
+Result<std::optional<IconCacheKeys>> current_icon_cache_keys(core::App& app) {
+  auto data_key = lockbox::item_data_key(app);
   if (!data_key) return fail(data_key.error());
   if (!*data_key) return std::optional<IconCacheKeys>{};
   auto keys = icon_cache_keys((*data_key)->span());

@@ -13,8 +13,8 @@
 #include "desktop/favicon_fetch.hpp"
 #include "util/secure_bytes.hpp"
 
-namespace vesk::lockbox {
-struct SecurityState;
+namespace vesk::core {
+class App;
 }
 namespace vesk::platform {
 class Clock;
@@ -40,9 +40,8 @@ struct IconCacheKeys {
 // None for a key that is not 32 bytes.
 std::optional<IconCacheKeys> icon_cache_keys(std::span<const std::uint8_t> data_key);
 // The keys as the app's security state stands: none with at-rest encryption off, AppLocked while
-// the app is locked (no key to name the files with). The caller holds the security mutex.
-[[nodiscard]] Result<std::optional<IconCacheKeys>> current_icon_cache_keys(lockbox::SecurityState& security,
-                                                                            platform::Clock& clock);
+// the app is locked (no key to name the files with). Takes and releases the security mutex.
+[[nodiscard]] Result<std::optional<IconCacheKeys>> current_icon_cache_keys(core::App& app);
 // 64 lower-case hex digits of BLAKE2b-256 of the host, keyed with `keys.naming`.
 std::string keyed_host_key(const std::string& host, const IconCacheKeys& keys);
 

@@ -266,10 +266,7 @@ using AtRestIcons = lockbox::testing::AppLockApp;
 
 TEST_F(AtRestIcons, KeysFollowTheAtRestSettingAndTheLock) {
   setup_vault();
-  const auto keys_now = [&] {
-    auto security = t->state().security.lock();
-    return current_icon_cache_keys(*security, t->fake.clock);
-  };
+  const auto keys_now = [&] { return current_icon_cache_keys(*t->app); };
   auto off = keys_now();
   ASSERT_TRUE(off);
   EXPECT_FALSE(off->has_value());

@@ -8,7 +8,6 @@
 #include "core/command.hpp"
 #include "core/reply.hpp"
 #include "core/runtime.hpp"
-#include "core/security_state.hpp"
 #include "desktop/address_policy.hpp"
 #include "desktop/blocking_lane.hpp"
 #include "desktop/favicon_cache.hpp"
@@ -31,13 +30,9 @@ core::Reply favicon_get(const core::Call& c) {
   if (data_dir.empty()) return core::reply_error(error_message("No data folder."));
   // With at-rest encryption on, the cache is keyed under the app data key; locked, there is none
   // to name the files with, and no icon.
-  std::optional<IconCacheKeys> keys;
-  {
-    auto security = c.app.state()->security.lock();
-    auto current = current_icon_cache_keys(*security, c.app.platform().clock);
-    if (!current) return core::reply_null();
-    keys = std::move(*current);
-  }
+  auto current = current_icon_cache_keys(c.app);
+  if (!current) return core::reply_null();
+  std::optional<IconCacheKeys> keys = std::move(*current);
   static BlockingLane lane(kIconCallsAtOnce);
   lane.run(c.app.runtime(), [respond = c.respond_later, cache = data_dir / "favicons", host = *host,
                              keys = std::move(keys)] {

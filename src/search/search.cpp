@@ -73,13 +73,9 @@ Result<std::vector<SearchHit>> run_search(Db& db, agents::ClaudeState& claude, a
 
 Result<std::vector<SearchHit>> search_all(core::App& app, core::AppState& state, const std::string& query,
                                           std::uint32_t limit) {
-  std::optional<util::SecureBytes> key;
-  {
-    auto security = state.security.lock();
-    auto got = lockbox::item_data_key(*security, app.platform().clock);
-    if (!got) return fail(got.error());
-    key = std::move(*got);
-  }
+  auto got = lockbox::item_data_key(app);
+  if (!got) return fail(got.error());
+  std::optional<util::SecureBytes> key = std::move(*got);
   const auto terms = query_terms(query);
   if (terms.empty()) return std::vector<SearchHit>{};
   const std::uint32_t L = hit_limit(limit);

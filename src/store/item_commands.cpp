@@ -26,11 +26,6 @@ bool known_kind(const std::string& kind) {
   return std::any_of(std::begin(kItemKinds), std::end(kItemKinds), [&](const char* k) { return kind == k; });
 }
 
-Result<std::optional<util::SecureBytes>> data_key(core::App& app) {
-  auto security = app.state()->security.lock();
-  return lockbox::item_data_key(*security, app.platform().clock);
-}
-
 // A secret's title, data or tags change under the lockbox key; a patch of flags alone only needs
 // a key copy for showing the reply.
 Status patch_secret(core::App& app, ItemRow& row, const ItemInput& patch, std::optional<util::SecureBytes>& shown_key) {
@@ -118,7 +113,7 @@ Result<Item> item_create(core::App& app, ItemInput input) {
     row.tags = tags_to_text(tags);
   }
 
-  auto adk = data_key(app);
+  auto adk = lockbox::item_data_key(app);
   if (!adk) return fail(adk.error());
   if (*adk) {
     if (auto ok = seal_item_payload(row, (*adk)->span()); !ok) return fail(ok.error());
@@ -137,7 +132,7 @@ Result<Item> item_create(core::App& app, ItemInput input) {
 Result<Item> item_update(core::App& app, const std::string& window, const std::string& id, const ItemInput& patch) {
   auto& state = *app.state();
   std::shared_lock key_change(state.key_change);
-  auto adk = data_key(app);
+  auto adk = lockbox::item_data_key(app);
   if (!adk) return fail(adk.error());
   const Key data_key_span = key_span(*adk);
 

@@ -38,10 +38,7 @@ Result<ViewKeys> view_keys(core::App& app) {
     auto vault = state.vault.lock();
     keys.lockbox = lockbox::lockbox_key_for_reading(*vault, app.platform().clock);
   }
-  auto data = [&] {
-    auto security = state.security.lock();
-    return lockbox::item_data_key(*security, app.platform().clock);
-  }();
+  auto data = lockbox::item_data_key(app);
   if (!data) return fail(data.error());  // the lockbox copy wipes itself here
   keys.data = std::move(*data);
   return keys;
