@@ -6,6 +6,7 @@
 
 #include "agents/session_text.hpp"
 #include "core/db.hpp"
+#include "store/row_reader.hpp"
 #include "util/json.hpp"
 
 #include <nlohmann/json.hpp>
@@ -51,15 +52,14 @@ Result<std::map<std::string, Indexed>> previous_state(Db& db, RowIds& rowids) {
       auto has = stmt->step();
       if (!has) return fail(has.error());
       if (!*has) break;
-      auto file = stmt->text(0);
-      auto title = stmt->text(1);
-      auto rowid = stmt->integer(2);
-      if (!file) return fail(file.error());
-      if (!title) return fail(title.error());
-      if (!rowid) return fail(rowid.error());
-      rowids[*file].push_back(*rowid);
+      RowReader r(*stmt);
+      std::string file = r.text();
+      std::string title = r.text();
+      const std::int64_t rowid = r.integer();
+      if (auto ok = r.status(); !ok) return fail(ok.error());
+      rowids[file].push_back(rowid);
       // Where a file has two rows, the SQL join would give the last one the scan meets.
-      titles[*file] = std::move(*title);
+      titles[file] = std::move(title);
     }
   }
   std::map<std::string, Indexed> previous;
@@ -69,14 +69,13 @@ Result<std::map<std::string, Indexed>> previous_state(Db& db, RowIds& rowids) {
     auto has = stmt->step();
     if (!has) return fail(has.error());
     if (!*has) break;
-    auto file = stmt->text(0);
-    auto mtime = stmt->integer(1);
-    auto len = stmt->integer(2);
-    if (!file) return fail(file.error());
-    if (!mtime) return fail(mtime.error());
-    if (!len) return fail(len.error());
-    auto t = titles.find(*file);
-    previous[*file] = Indexed{*mtime, *len, t == titles.end() ? std::string() : t->second};
+    RowReader r(*stmt);
+    std::string file = r.text();
+    const std::int64_t mtime = r.integer();
+    const std::int64_t len = r.integer();
+    if (auto ok = r.status(); !ok) return fail(ok.error());
+    auto t = titles.find(file);
+    previous[file] = Indexed{mtime, len, t == titles.end() ? std::string() : t->second};
   }
   return previous;
 }
@@ -261,17 +260,15 @@ Result<std::vector<SearchHit>> session_index_hits(Db& db, const LiveSessions& li
     auto has = stmt->step();
     if (!has) return fail(has.error());
     if (!*has) break;
-    auto file = stmt->text(0);
-    auto title = stmt->text(1);
-    auto snippet = stmt->text(2);
-    auto r = stmt->real(3);
-    if (!file) return fail(file.error());
-    if (!title) return fail(title.error());
-    if (!snippet) return fail(snippet.error());
-    if (!r) return fail(r.error());
-    auto session = live.find(*file);
+    RowReader row(*stmt);
+    const std::string file = row.text();
+    std::string title = row.text();
+    std::string snippet = row.text();
+    const double r = row.real();
+    if (auto ok = row.status(); !ok) return fail(ok.error());
+    auto session = live.find(file);
     if (session == live.end()) continue;
-    hits.push_back(SearchHit{"session", session->second->id, std::move(*title), std::move(*snippet), -*r, {}, {}, *session->second});
+    hits.push_back(SearchHit{"session", session->second->id, std::move(title), std::move(snippet), -r, {}, {}, *session->second});
   }
   if (!hits.empty())
     if (auto ok = attach_project_ids(db, hits); !ok) return fail(ok.error());
@@ -298,11 +295,11 @@ Status attach_project_ids(Db& db, std::vector<SearchHit>& hits) {
     auto has = stmt->step();
     if (!has) return fail(has.error());
     if (!*has) break;
-    auto id = stmt->text(0);
-    auto data = stmt->text(1);
-    if (!id) return fail(id.error());
-    if (!data) return fail(data.error());
-    rows.emplace_back(std::move(*id), std::move(*data));
+    RowReader r(*stmt);
+    std::string id = r.text();
+    std::string data = r.text();
+    if (auto ok = r.status(); !ok) return fail(ok.error());
+    rows.emplace_back(std::move(id), std::move(data));
   }
   const auto projects = project_paths(rows);
   for (auto& hit : hits) {

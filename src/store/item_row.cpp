@@ -6,6 +6,7 @@
 
 #include "core/db.hpp"
 #include "store/item_index_keys.hpp"
+#include "store/row_reader.hpp"
 #include "util/json.hpp"
 #include "util/secure_bytes.hpp"
 
@@ -21,35 +22,20 @@ std::string with_columns(const char* before, const char* after) {
 
 Result<ItemRow> read_row(const Stmt& s) {
   ItemRow row;
-  auto id = s.text(0);
-  auto kind = s.text(1);
-  auto title = s.text(2);
-  auto body = s.text(3);
-  auto data = s.text(4);
-  auto sealed = s.blob_or_null(5);
-  auto tags = s.text(6);
-  auto pinned = s.integer(7);
-  auto archived = s.integer(8);
-  auto created = s.integer(9);
-  auto updated = s.integer(10);
-  auto deleted = s.integer(11);
-  for (const auto* text : {&id, &kind, &title, &body, &data, &tags})
-    if (!*text) return fail(text->error());
-  if (!sealed) return fail(sealed.error());
-  for (const auto* number : {&pinned, &archived, &created, &updated, &deleted})
-    if (!*number) return fail(number->error());
-  row.id = std::move(*id);
-  row.kind = std::move(*kind);
-  row.title = std::move(*title);
-  row.body = std::move(*body);
-  row.data = std::move(*data);
-  row.sealed = std::move(*sealed);
-  row.tags = std::move(*tags);
-  row.pinned = *pinned != 0;
-  row.archived = *archived != 0;
-  row.created_at = *created;
-  row.updated_at = *updated;
-  row.deleted_at = *deleted;
+  RowReader r(s);
+  row.id = r.text();
+  row.kind = r.text();
+  row.title = r.text();
+  row.body = r.text();
+  row.data = r.text();
+  row.sealed = r.blob_or_null();
+  row.tags = r.text();
+  row.pinned = r.flag();
+  row.archived = r.flag();
+  row.created_at = r.integer();
+  row.updated_at = r.integer();
+  row.deleted_at = r.integer();
+  if (auto ok = r.status(); !ok) return fail(ok.error());
   return row;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/db.hpp"
+#include "store/row_reader.hpp"
 #include "util/json.hpp"
 #include "util/unicode.hpp"
 
@@ -41,13 +42,12 @@ Result<std::vector<Link>> links_list(Db& db) {
     auto has = stmt->step();
     if (!has) return fail(has.error());
     if (!*has) break;
-    auto a = stmt->text(0);
-    auto b = stmt->text(1);
-    auto at = stmt->integer(2);
-    if (!a) return fail(a.error());
-    if (!b) return fail(b.error());
-    if (!at) return fail(at.error());
-    links.push_back(Link{std::move(*a), std::move(*b), *at});
+    RowReader r(*stmt);
+    std::string a = r.text();
+    std::string b = r.text();
+    const std::int64_t at = r.integer();
+    if (auto ok = r.status(); !ok) return fail(ok.error());
+    links.push_back(Link{std::move(a), std::move(b), at});
   }
   return links;
 }

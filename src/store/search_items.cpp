@@ -6,6 +6,7 @@
 #include "store/item.hpp"
 #include "store/item_payload.hpp"
 #include "store/item_row.hpp"
+#include "store/row_reader.hpp"
 #include "store/search_text.hpp"
 #include "util/unicode.hpp"
 
@@ -28,17 +29,14 @@ Result<std::vector<SearchHit>> item_index_hits(Db& db, const std::string& match,
     auto has = stmt->step();
     if (!has) return fail(has.error());
     if (!*has) break;
-    auto id = stmt->text(0);
-    auto kind = stmt->text(1);
-    auto title = stmt->text(2);
-    auto snippet = stmt->text(3);
-    if (!id) return fail(id.error());
-    if (!kind) return fail(kind.error());
-    if (!title) return fail(title.error());
-    if (!snippet) return fail(snippet.error());
-    auto r = stmt->real(4);
-    if (!r) return fail(r.error());
-    hits.push_back(SearchHit{"item", std::move(*id), std::move(*title), std::move(*snippet), -*r, std::move(*kind), {}, {}});
+    RowReader row(*stmt);
+    std::string id = row.text();
+    std::string kind = row.text();
+    std::string title = row.text();
+    std::string snippet = row.text();
+    const double r = row.real();
+    if (auto ok = row.status(); !ok) return fail(ok.error());
+    hits.push_back(SearchHit{"item", std::move(id), std::move(title), std::move(snippet), -r, std::move(kind), {}, {}});
   }
   return hits;
 }
