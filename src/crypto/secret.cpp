@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "core/app.hpp"
+#include "core/app_state.hpp"
 #include "core/idle.hpp"
 #include "core/lockbox_state.hpp"
 #include "platform/clock.hpp"
@@ -103,6 +105,16 @@ std::optional<util::SecureBytes> lockbox_key_for_reading(LockboxState& state, pl
   lockbox_idle_check(state, clock);
   if (!state.key) return std::nullopt;
   return *state.key;
+}
+
+Result<util::SecureBytes> lockbox_key(core::App& app) {
+  auto vault = app.state()->vault.lock();
+  return lockbox_key(*vault, app.platform().clock);
+}
+
+std::optional<util::SecureBytes> lockbox_key_for_reading(core::App& app) {
+  auto vault = app.state()->vault.lock();
+  return lockbox_key_for_reading(*vault, app.platform().clock);
 }
 
 std::string secret_json(const Secret& secret) {

@@ -14,6 +14,10 @@
 #include "crypto/seal.hpp"
 #include "util/secure_bytes.hpp"
 
+namespace vesk::core {
+class App;
+}
+
 namespace vesk::platform {
 class Clock;
 }
@@ -44,6 +48,11 @@ struct Secret {
 
 // The key copy for reading only: runs the idle check, does not count as a use. None while locked.
 std::optional<util::SecureBytes> lockbox_key_for_reading(LockboxState& state, platform::Clock& clock);
+
+// The same two for the app's own state, taking and releasing the vault mutex: every command that
+// seals or shows a secret takes the lockbox key here.
+[[nodiscard]] Result<util::SecureBytes> lockbox_key(core::App& app);
+std::optional<util::SecureBytes> lockbox_key_for_reading(core::App& app);
 
 // {"title","data","tags"}, compact; objects in data keep their keys in byte order.
 std::string secret_json(const Secret& secret);

@@ -172,10 +172,7 @@ std::vector<HealthEntry> health_report(std::span<const std::uint8_t> key, const 
 
 Result<std::vector<HealthEntry>> vault_health(core::App& app) {
   auto& state = *app.state();
-  auto key = [&] {
-    auto vault = state.vault.lock();
-    return lockbox_key(*vault, app.platform().clock);
-  }();
+  auto key = lockbox_key(app);
   if (!key) return fail(key.error());
   auto rows = [&] {
     auto db = state.db.lock();

@@ -93,10 +93,7 @@ Result<std::size_t> vault_import(core::App& app, std::vector<ImportEntry> entrie
   auto& state = *app.state();
   // A restore replaces the lockbox key: none may come between taking it and writing the rows.
   std::shared_lock key_change(state.key_change);
-  auto key = [&] {
-    auto vault = state.vault.lock();
-    return lockbox_key(*vault, app.platform().clock);
-  }();
+  auto key = lockbox_key(app);
   if (!key) return fail(key.error());
 
   auto db = state.db.lock();

@@ -9,10 +9,7 @@ namespace vesk::lockbox {
 
 Result<Secret> load_secret(core::App& app, const std::string& id) {
   auto& state = *app.state();
-  auto key = [&] {
-    auto vault = state.vault.lock();
-    return lockbox_key(*vault, app.platform().clock);
-  }();
+  auto key = lockbox_key(app);
   if (!key) return fail(key.error());
   auto row = [&] {
     auto db = state.db.lock();

@@ -29,16 +29,11 @@ bool known_kind(const std::string& kind) {
 // A secret's title, data or tags change under the lockbox key; a patch of flags alone only needs
 // a key copy for showing the reply.
 Status patch_secret(core::App& app, ItemRow& row, const ItemInput& patch, std::optional<util::SecureBytes>& shown_key) {
-  auto& vault_state = app.state()->vault;
   if (!patch.title && !patch.tags && !patch.data) {
-    auto vault = vault_state.lock();
-    shown_key = lockbox::lockbox_key_for_reading(*vault, app.platform().clock);
+    shown_key = lockbox::lockbox_key_for_reading(app);
     return {};
   }
-  auto key = [&] {
-    auto vault = vault_state.lock();
-    return lockbox::lockbox_key(*vault, app.platform().clock);
-  }();
+  auto key = lockbox::lockbox_key(app);
   if (!key) return fail(key.error());
   auto secret = lockbox::open_secret(key->span(), row.id, row.sealed);
   if (!secret) return fail(secret.error());
@@ -96,10 +91,7 @@ Result<Item> item_create(core::App& app, ItemInput input) {
   std::shared_lock key_change(state.key_change);
   std::optional<util::SecureBytes> lockbox_key;
   if (kind == "secret") {
-    auto key = [&] {
-      auto vault = state.vault.lock();
-      return lockbox::lockbox_key(*vault, app.platform().clock);
-    }();
+    auto key = lockbox::lockbox_key(app);
     if (!key) return fail(key.error());
     lockbox::Secret secret(std::move(row.title), std::move(data), tags);
     row.title.clear();

@@ -32,12 +32,8 @@ void emit_item_changed(core::App& app, const std::string& from, const std::strin
 }
 
 Result<ViewKeys> view_keys(core::App& app) {
-  auto& state = *app.state();
   ViewKeys keys;
-  {
-    auto vault = state.vault.lock();
-    keys.lockbox = lockbox::lockbox_key_for_reading(*vault, app.platform().clock);
-  }
+  keys.lockbox = lockbox::lockbox_key_for_reading(app);
   auto data = lockbox::item_data_key(app);
   if (!data) return fail(data.error());  // the lockbox copy wipes itself here
   keys.data = std::move(*data);
