@@ -135,6 +135,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     std::fprintf(stderr, "bridge: ignored a message from %s\n", from.c_str());
     return TRUE;
   }
+  if (!carries_key(value, window->bridge_key)) {
+    // Only the page's own injected script holds the key: a frame posting to the handler gets nothing.
+    std::fprintf(stderr, "bridge: ignored a message without the page's key\n");
+    return TRUE;
+  }
   char* json = jsc_value_to_json(value, 0);
   auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
                                    JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), window->label};
@@ -153,6 +158,19 @@ WebKitWebView* automation_view(WebKitAutomationSession*, gpointer data) {
 }
 
 }  // namespace
+
+bool carries_key(JSCValue* message, const std::string& key) {
+  if (key.empty() || !jsc_value_is_object(message)) return false;
+  JSCValue* field = jsc_value_object_get_property(message, "key");
+  char* given = jsc_value_is_string(field) ? jsc_value_to_string(field) : nullptr;
+  g_object_unref(field);
+  if (given == nullptr) return false;
+  const std::size_t length = std::strlen(given);
+  unsigned char diff = length == key.size() ? 0 : 1;
+  for (std::size_t i = 0; i < length && i < key.size(); ++i) diff |= static_cast<unsigned char>(given[i] ^ key[i]);
+  g_free(given);
+  return diff == 0;
+}
 
 Navigation decide_navigation(std::string_view uri, bool in_view, bool link_click, bool automation) {
   // Tests force foreign pages into a view to prove the bridge ignores them; only with automation.
@@ -208,7 +226,8 @@ void connect_automation(GtkShell& shell) {
 
 WebKitWebView* create_page_view(PageWindow& window, const std::string& page, bool automation, bool transparent) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  const std::string script = ipc_script(window.label);
+  window.bridge_key = random_token();
+  const std::string script = ipc_script(window.label, window.bridge_key, automation);
   WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, user_script);
@@ -241,12 +260,15 @@ WebKitWebView* create_page_view(PageWindow& window, const std::string& page, boo
   return view;
 }
 
-std::string ipc_script(const std::string& label) {
+std::string ipc_script(const std::string& label, const std::string& key, bool automation) {
+  // The key lives only in this closure: no function the page can reach holds it in its text.
   return "(() => {\n"
          "  if (location.protocol !== 'vesk:' || location.host !== 'app') return;\n"
          "  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vesk;\n"
          "  if (!handler) return;\n"
-         "  const post = handler.postMessage.bind(handler);\n"
+         "  const key = " + util::json_quote(key) + ";\n"
+         "  const postMessage = handler.postMessage.bind(handler);\n"
+         "  const post = (kind, name, args) => postMessage({ key, kind, name, args });\n"
          "  const fetchReply = window.fetch.bind(window);\n"
          "  const listeners = new Map();\n"
          "  const settle = (reply) => {\n"
@@ -259,7 +281,7 @@ std::string ipc_script(const std::string& label) {
          "      (response) => (response.ok ? response.json() : Promise.reject(new Error('reply ' + response.status))),\n"
          "    ).then(settle, (error) => { throw String(error && error.message ? error.message : error); });\n"
          "  const call = (kind, name, args) =>\n"
-         "    post({ kind, name: String(name), args: JSON.stringify(args === undefined ? {} : args) }).then((text) => {\n"
+         "    post(kind, String(name), JSON.stringify(args === undefined ? {} : args)).then((text) => {\n"
          "      const reply = JSON.parse(text);\n"
          "      return typeof reply.fetch === 'string' ? fetched(reply.fetch) : settle(reply);\n"
          "    });\n"
@@ -284,7 +306,9 @@ std::string ipc_script(const std::string& label) {
          "    }\n"
          "  };\n"
          "  Object.defineProperty(window, '__VESK_IPC__', { value: ipc, enumerable: true });\n"
-         "  Object.defineProperty(window, '__vesk_ipc_deliver__', { value: deliver });\n"
+         "  Object.defineProperty(window, '__vesk_ipc_deliver__', { value: deliver });\n" +
+         std::string(automation ? "  Object.defineProperty(window, '__VESK_IPC_RAW__', { value: Object.freeze({ post, fetch: fetchReply }) });\n"
+                                : "") +
          "})();\n";
 }
 
