@@ -1,9 +1,13 @@
 #include "platform/gtk/web_view.hpp"
 
 #include <gio/gio.h>
+#include <gio/gunixfdlist.h>
 #include <libsoup/soup.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,7 +16,9 @@
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/held_replies.hpp"
 #include "platform/gtk/page_window.hpp"
+#include "platform/gtk/web_process/reply_channel.hpp"
 #include "util/json.hpp"
+#include "util/secure_bytes.hpp"
 
 namespace vesk::platform::gtk {
 
@@ -25,6 +31,8 @@ struct PendingReply {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
   std::string label;
+  WebKitWebView* view;  // a reference of its own
+  bool mapped;          // the page's web process reads a large reply from a memory file
 };
 
 bool is_app_uri(const char* uri) { return uri != nullptr && g_str_has_prefix(uri, kAppPrefix); }
@@ -141,8 +149,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     return TRUE;
   }
   char* json = jsc_value_to_json(value, 0);
+  JSCValue* mapped = jsc_value_object_get_property(value, "mapped");
   auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
-                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), window->label};
+                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), window->label,
+                                   WEBKIT_WEB_VIEW(g_object_ref(window->view)),
+                                   jsc_value_is_boolean(mapped) && jsc_value_to_boolean(mapped)};
+  g_object_unref(mapped);
   window->shell->page_message(*window, json != nullptr ? json : "", pending);
   g_free(json);
   return TRUE;
@@ -181,8 +193,70 @@ Navigation decide_navigation(std::string_view uri, bool in_view, bool link_click
   return link_click && outside ? Navigation::OpenOutside : Navigation::Ignore;
 }
 
+namespace {
+
+// A large reply's text in a memory file sent to the page's web process, whose extension parses
+// it into the page. The file is sealed against resizing, so the reader's mapping stays whole;
+// our own writable mapping wipes it once the extension has answered (or its page is gone).
+struct MappedReply {
+  int fd;
+  void* map;
+  std::size_t size;
+};
+
+void release(MappedReply* mapped) {
+  util::wipe(mapped->map, mapped->size);
+  munmap(mapped->map, mapped->size);
+  close(mapped->fd);
+  delete mapped;
+}
+
+void answered(GObject* view, GAsyncResult* result, gpointer data) {
+  if (WebKitUserMessage* answer = webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, nullptr))
+    g_object_unref(answer);
+  release(static_cast<MappedReply*>(data));
+}
+
+// True when the text went to the page's web process under `token`, and is wiped here; false
+// (the text untouched) when no memory file could be made.
+bool hand_over(WebKitWebView* view, const std::string& token, std::string& text) {
+  const std::size_t size = text.size() + 1;
+  const int fd = memfd_create("vesk-reply", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0) return false;
+  void* map = ftruncate(fd, static_cast<off_t>(size)) == 0
+                  ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                  : MAP_FAILED;
+  // Our writable mapping stays (to wipe the file); the reader can neither write nor resize it.
+  const int sent = map != MAP_FAILED &&
+                           fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_FUTURE_WRITE | F_SEAL_SEAL) == 0
+                       ? dup(fd)
+                       : -1;
+  if (sent < 0) {
+    if (map != MAP_FAILED) munmap(map, size);
+    close(fd);
+    return false;
+  }
+  std::memcpy(map, text.data(), text.size());
+  static_cast<char*>(map)[text.size()] = '\0';
+  util::wipe(text.data(), text.size());
+  text.clear();
+  GUnixFDList* fds = g_unix_fd_list_new_from_array(&sent, 1);
+  WebKitUserMessage* message =
+      webkit_user_message_new_with_fd_list(kReplyMessage, g_variant_new_string(token.c_str()), fds);
+  g_object_unref(fds);
+  webkit_web_view_send_message_to_page(view, message, nullptr, answered, new MappedReply{fd, map, size});
+  return true;
+}
+
+}  // namespace
+
 void send_reply(PendingReply* pending, std::string text) {
   std::string small;
+  if (text.size() >= kLargeReply && pending->mapped) {
+    // The page takes the parsed reply from its extension by this token (see `ipc_script`).
+    const std::string token = random_token();
+    if (hand_over(pending->view, token, text)) small = "{\"take\":\"" + token + "\"}";
+  }
   if (text.size() >= kLargeReply) {
     // The page fetches the text itself (see `ipc_script`); the message carries only the token.
     const std::string token = held_replies().hold(pending->label, std::move(text));
@@ -200,11 +274,22 @@ void send_reply(PendingReply* pending, std::string text) {
   g_object_unref(value);
   webkit_script_message_reply_unref(pending->reply);
   g_object_unref(pending->context);
+  g_object_unref(pending->view);
   delete pending;
 }
 
 void register_app_scheme(GtkShell& shell, bool automation) {
   WebKitWebContext* context = webkit_web_context_get_default();
+  // The extension that reads large replies lives beside the program; without it the page
+  // fetches them from our scheme.
+  if (gchar* program = g_file_read_link("/proc/self/exe", nullptr)) {
+    gchar* folder = g_path_get_dirname(program);
+    gchar* extensions = g_build_filename(folder, kWebExtensionFolder, nullptr);
+    if (g_file_test(extensions, G_FILE_TEST_IS_DIR)) webkit_web_context_set_web_extensions_directory(context, extensions);
+    g_free(extensions);
+    g_free(folder);
+    g_free(program);
+  }
   webkit_web_context_register_uri_scheme(context, "vesk", serve, &shell, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "vesk");
@@ -265,17 +350,26 @@ std::string ipc_script(const std::string& label, const std::string& key, bool au
   return "(() => {\n"
          "  if (location.protocol !== 'vesk:' || location.host !== 'app') return;\n"
          "  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vesk;\n"
+         "  // The web-process extension's reader of large replies, kept here and gone from the window.\n"
+         "  const take = typeof window." + std::string(kReplyTaker) + " === 'function' ? window." + kReplyTaker + " : null;\n"
+         "  delete window." + kReplyTaker + ";\n"
          "  if (!handler) return;\n"
          "  const key = " + util::json_quote(key) + ";\n"
          "  const postMessage = handler.postMessage.bind(handler);\n"
-         "  const post = (kind, name, args) => postMessage({ key, kind, name, args });\n"
+         "  const post = (kind, name, args, mapped = take !== null) => postMessage({ key, kind, name, args, mapped });\n"
          "  const fetchReply = window.fetch.bind(window);\n"
          "  const listeners = new Map();\n"
          "  const settle = (reply) => {\n"
          "    if (reply.ok) return reply.value;\n"
          "    throw reply.error;\n"
          "  };\n"
-         "  // A large reply comes as a token: its text is read once from our scheme.\n"
+         "  // A large reply comes as a token: the extension has parsed it already, or its text is read\n"
+         "  // once from our scheme.\n"
+         "  const taken = (token) => {\n"
+         "    const reply = take(token);\n"
+         "    if (reply === undefined) throw 'Vesk lost a large reply on its way to the page.';\n"
+         "    return settle(reply);\n"
+         "  };\n"
          "  const fetched = (token) =>\n"
          "    fetchReply('vesk://app/_reply/' + token, { cache: 'no-store' }).then(\n"
          "      (response) => (response.ok ? response.json() : Promise.reject(new Error('reply ' + response.status))),\n"
@@ -283,6 +377,7 @@ std::string ipc_script(const std::string& label, const std::string& key, bool au
          "  const call = (kind, name, args) =>\n"
          "    post(kind, String(name), JSON.stringify(args === undefined ? {} : args)).then((text) => {\n"
          "      const reply = JSON.parse(text);\n"
+         "      if (typeof reply.take === 'string' && take) return taken(reply.take);\n"
          "      return typeof reply.fetch === 'string' ? fetched(reply.fetch) : settle(reply);\n"
          "    });\n"
          "  const ipc = Object.freeze({\n"
@@ -307,7 +402,7 @@ std::string ipc_script(const std::string& label, const std::string& key, bool au
          "  };\n"
          "  Object.defineProperty(window, '__VESK_IPC__', { value: ipc, enumerable: true });\n"
          "  Object.defineProperty(window, '__vesk_ipc_deliver__', { value: deliver });\n" +
-         std::string(automation ? "  Object.defineProperty(window, '__VESK_IPC_RAW__', { value: Object.freeze({ post, fetch: fetchReply }) });\n"
+         std::string(automation ? "  Object.defineProperty(window, '__VESK_IPC_RAW__', { value: Object.freeze({ post, take, fetch: fetchReply }) });\n"
                                 : "") +
          "})();\n";
 }
