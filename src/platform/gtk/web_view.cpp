@@ -224,7 +224,7 @@ bool hand_over(WebKitWebView* view, const std::string& token, std::string& text)
   const int fd = memfd_create("vesk-reply", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0) return false;
   void* map = ftruncate(fd, static_cast<off_t>(size)) == 0
-                  ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                  ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0)
                   : MAP_FAILED;
   // Our writable mapping stays (to wipe the file); the reader can neither write nor resize it.
   const int sent = map != MAP_FAILED &&

@@ -111,7 +111,8 @@ JSCValue* parse_reply(JSCContext* context, int fd) {
       st.st_size < 2 || st.st_size > kMaxReply)
     return nullptr;
   const auto size = static_cast<std::size_t>(st.st_size);
-  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  // Populated at once: 13 MB faulted in a page at a time is slower than reading it.
+  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
   if (map == MAP_FAILED) return nullptr;
   const auto* text = static_cast<const char*>(map);
   JSCValue* value = nullptr;
