@@ -195,7 +195,7 @@ async function main() {
     expect(outside.ok === "refused", JSON.stringify(outside));
   });
 
-  await (await import("./checks/bridge.mjs")).run({ check, expect, until, exec, inPage, invoke, navigate });
+  await (await import("./checks/bridge.mjs")).run({ check, expect, until, exec, inPage, invoke, navigate, wd, session });
 
   await check("agent files are listed, saved only as loaded, and read back", async () => {
     const claudeHome = join(root, "home/.claude");

@@ -44,6 +44,16 @@ target_link_libraries(vesk_gtk PUBLIC vesk_context vesk_core PkgConfig::GTK3 Pkg
 add_executable(vesk-desktop ${CMAKE_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(vesk-desktop PRIVATE vesk_gtk)
 
+# The web-process extension that hands large replies to the page, in "web-extension" beside the
+# program (WebKit loads every module of that folder). The program runs without it.
+pkg_check_modules(WEBKIT_WEB_EXTENSION REQUIRED IMPORTED_TARGET webkit2gtk-web-extension-4.1)
+add_library(vesk-web-extension MODULE ${CMAKE_SOURCE_DIR}/src/platform/gtk/web_process/reply_extension.cpp)
+target_include_directories(vesk-web-extension PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(vesk-web-extension PRIVATE PkgConfig::WEBKIT_WEB_EXTENSION)
+set_target_properties(vesk-web-extension PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web-extension
+  CXX_VISIBILITY_PRESET hidden)
+add_dependencies(vesk-desktop vesk-web-extension)
+
 # Tests of the context and of the backend's services that need no display.
 file(GLOB VESK_DESKTOP_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/context/*_test.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/gtk/*_test.cpp)

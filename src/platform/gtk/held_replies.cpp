@@ -9,12 +9,7 @@ namespace vesk::platform::gtk {
 
 HeldText::~HeldText() { util::wipe(text.data(), text.size()); }
 
-std::string HeldReplies::hold(std::string label, std::string text) {
-  if (held_.size() >= kMaxHeld) {
-    auto oldest = std::min_element(held_.begin(), held_.end(),
-                                   [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
-    held_.erase(oldest);
-  }
+std::string random_token() {
   static constexpr char kHex[] = "0123456789abcdef";
   const util::SecureBytes random = util::random_bytes(16);
   std::string token;
@@ -22,6 +17,16 @@ std::string HeldReplies::hold(std::string label, std::string text) {
     token += kHex[random.data()[i] >> 4];
     token += kHex[random.data()[i] & 15];
   }
+  return token;
+}
+
+std::string HeldReplies::hold(std::string label, std::string text) {
+  if (held_.size() >= kMaxHeld) {
+    auto oldest = std::min_element(held_.begin(), held_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.order < b.second.order; });
+    held_.erase(oldest);
+  }
+  std::string token = random_token();
   held_[token] = Entry{std::move(label), std::make_unique<HeldText>(std::move(text)), next_order_++};
   return token;
 }

@@ -19,12 +19,15 @@ struct HeldText {
   ~HeldText();
 };
 
+// 32 hex digits from the system's random source.
+std::string random_token();
+
 class HeldReplies {
  public:
   // At most this many wait at once; holding one more drops the oldest.
   static constexpr std::size_t kMaxHeld = 16;
 
-  // Keeps `text` for `label`; returns its token (32 hex digits from the system's random source).
+  // Keeps `text` for `label`; returns its token (a `random_token`).
   std::string hold(std::string label, std::string text);
   // The text, once: only for the window it was held for; null otherwise (and for a second take).
   std::unique_ptr<HeldText> take(std::string_view label, std::string_view token);

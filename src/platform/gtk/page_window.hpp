@@ -25,6 +25,7 @@ struct PageWindow {
   std::vector<std::string> drag_paths;  // of the drag over the view, until its drop
   const void* drag_context = nullptr;   // that drag, compared only, never followed
   bool content_protection = false;  // recorded; X11 has no capture exclusion
+  std::string bridge_key;  // held only by the view's injected script; every message carries it
 };
 
 }  // namespace vesk::platform::gtk

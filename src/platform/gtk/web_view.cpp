@@ -1,9 +1,13 @@
 #include "platform/gtk/web_view.hpp"
 
 #include <gio/gio.h>
+#include <gio/gunixfdlist.h>
 #include <libsoup/soup.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,7 +16,9 @@
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/held_replies.hpp"
 #include "platform/gtk/page_window.hpp"
+#include "platform/gtk/web_process/reply_channel.hpp"
 #include "util/json.hpp"
+#include "util/secure_bytes.hpp"
 
 namespace vesk::platform::gtk {
 
@@ -25,6 +31,8 @@ struct PendingReply {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
   std::string label;
+  WebKitWebView* view;  // a reference of its own
+  bool mapped;          // the page's web process reads a large reply from a memory file
 };
 
 bool is_app_uri(const char* uri) { return uri != nullptr && g_str_has_prefix(uri, kAppPrefix); }
@@ -135,9 +143,18 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     std::fprintf(stderr, "bridge: ignored a message from %s\n", from.c_str());
     return TRUE;
   }
+  if (!carries_key(value, window->bridge_key)) {
+    // Only the page's own injected script holds the key: a frame posting to the handler gets nothing.
+    std::fprintf(stderr, "bridge: ignored a message without the page's key\n");
+    return TRUE;
+  }
   char* json = jsc_value_to_json(value, 0);
+  JSCValue* mapped = jsc_value_object_get_property(value, "mapped");
   auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
-                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), window->label};
+                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), window->label,
+                                   WEBKIT_WEB_VIEW(g_object_ref(window->view)),
+                                   jsc_value_is_boolean(mapped) && jsc_value_to_boolean(mapped)};
+  g_object_unref(mapped);
   window->shell->page_message(*window, json != nullptr ? json : "", pending);
   g_free(json);
   return TRUE;
@@ -154,6 +171,19 @@ WebKitWebView* automation_view(WebKitAutomationSession*, gpointer data) {
 
 }  // namespace
 
+bool carries_key(JSCValue* message, const std::string& key) {
+  if (key.empty() || !jsc_value_is_object(message)) return false;
+  JSCValue* field = jsc_value_object_get_property(message, "key");
+  char* given = jsc_value_is_string(field) ? jsc_value_to_string(field) : nullptr;
+  g_object_unref(field);
+  if (given == nullptr) return false;
+  const std::size_t length = std::strlen(given);
+  unsigned char diff = length == key.size() ? 0 : 1;
+  for (std::size_t i = 0; i < length && i < key.size(); ++i) diff |= static_cast<unsigned char>(given[i] ^ key[i]);
+  g_free(given);
+  return diff == 0;
+}
+
 Navigation decide_navigation(std::string_view uri, bool in_view, bool link_click, bool automation) {
   // Tests force foreign pages into a view to prove the bridge ignores them; only with automation.
   const bool exempt = automation && (uri.starts_with("data:") || uri.starts_with("file:") || uri == "about:blank");
@@ -163,8 +193,70 @@ Navigation decide_navigation(std::string_view uri, bool in_view, bool link_click
   return link_click && outside ? Navigation::OpenOutside : Navigation::Ignore;
 }
 
+namespace {
+
+// A large reply's text in a memory file sent to the page's web process, whose extension parses
+// it into the page. The file is sealed against resizing, so the reader's mapping stays whole;
+// our own writable mapping wipes it once the extension has answered (or its page is gone).
+struct MappedReply {
+  int fd;
+  void* map;
+  std::size_t size;
+};
+
+void release(MappedReply* mapped) {
+  util::wipe(mapped->map, mapped->size);
+  munmap(mapped->map, mapped->size);
+  close(mapped->fd);
+  delete mapped;
+}
+
+void answered(GObject* view, GAsyncResult* result, gpointer data) {
+  if (WebKitUserMessage* answer = webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, nullptr))
+    g_object_unref(answer);
+  release(static_cast<MappedReply*>(data));
+}
+
+// True when the text went to the page's web process under `token`, and is wiped here; false
+// (the text untouched) when no memory file could be made.
+bool hand_over(WebKitWebView* view, const std::string& token, std::string& text) {
+  const std::size_t size = text.size() + 1;
+  const int fd = memfd_create("vesk-reply", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0) return false;
+  void* map = ftruncate(fd, static_cast<off_t>(size)) == 0
+                  ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0)
+                  : MAP_FAILED;
+  // Our writable mapping stays (to wipe the file); the reader can neither write nor resize it.
+  const int sent = map != MAP_FAILED &&
+                           fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_FUTURE_WRITE | F_SEAL_SEAL) == 0
+                       ? dup(fd)
+                       : -1;
+  if (sent < 0) {
+    if (map != MAP_FAILED) munmap(map, size);
+    close(fd);
+    return false;
+  }
+  std::memcpy(map, text.data(), text.size());
+  static_cast<char*>(map)[text.size()] = '\0';
+  util::wipe(text.data(), text.size());
+  text.clear();
+  GUnixFDList* fds = g_unix_fd_list_new_from_array(&sent, 1);
+  WebKitUserMessage* message =
+      webkit_user_message_new_with_fd_list(kReplyMessage, g_variant_new_string(token.c_str()), fds);
+  g_object_unref(fds);
+  webkit_web_view_send_message_to_page(view, message, nullptr, answered, new MappedReply{fd, map, size});
+  return true;
+}
+
+}  // namespace
+
 void send_reply(PendingReply* pending, std::string text) {
   std::string small;
+  if (text.size() >= kLargeReply && pending->mapped) {
+    // The page takes the parsed reply from its extension by this token (see `ipc_script`).
+    const std::string token = random_token();
+    if (hand_over(pending->view, token, text)) small = "{\"take\":\"" + token + "\"}";
+  }
   if (text.size() >= kLargeReply) {
     // The page fetches the text itself (see `ipc_script`); the message carries only the token.
     const std::string token = held_replies().hold(pending->label, std::move(text));
@@ -182,11 +274,22 @@ void send_reply(PendingReply* pending, std::string text) {
   g_object_unref(value);
   webkit_script_message_reply_unref(pending->reply);
   g_object_unref(pending->context);
+  g_object_unref(pending->view);
   delete pending;
 }
 
 void register_app_scheme(GtkShell& shell, bool automation) {
   WebKitWebContext* context = webkit_web_context_get_default();
+  // The extension that reads large replies lives beside the program; without it the page
+  // fetches them from our scheme.
+  if (gchar* program = g_file_read_link("/proc/self/exe", nullptr)) {
+    gchar* folder = g_path_get_dirname(program);
+    gchar* extensions = g_build_filename(folder, kWebExtensionFolder, nullptr);
+    if (g_file_test(extensions, G_FILE_TEST_IS_DIR)) webkit_web_context_set_web_extensions_directory(context, extensions);
+    g_free(extensions);
+    g_free(folder);
+    g_free(program);
+  }
   webkit_web_context_register_uri_scheme(context, "vesk", serve, &shell, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "vesk");
@@ -208,7 +311,8 @@ void connect_automation(GtkShell& shell) {
 
 WebKitWebView* create_page_view(PageWindow& window, const std::string& page, bool automation, bool transparent) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  const std::string script = ipc_script(window.label);
+  window.bridge_key = random_token();
+  const std::string script = ipc_script(window.label, window.bridge_key, automation);
   WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, user_script);
@@ -241,26 +345,39 @@ WebKitWebView* create_page_view(PageWindow& window, const std::string& page, boo
   return view;
 }
 
-std::string ipc_script(const std::string& label) {
+std::string ipc_script(const std::string& label, const std::string& key, bool automation) {
+  // The key lives only in this closure: no function the page can reach holds it in its text.
   return "(() => {\n"
          "  if (location.protocol !== 'vesk:' || location.host !== 'app') return;\n"
          "  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vesk;\n"
+         "  // The web-process extension's reader of large replies, kept here and gone from the window.\n"
+         "  const take = typeof window." + std::string(kReplyTaker) + " === 'function' ? window." + kReplyTaker + " : null;\n"
+         "  delete window." + kReplyTaker + ";\n"
          "  if (!handler) return;\n"
-         "  const post = handler.postMessage.bind(handler);\n"
+         "  const key = " + util::json_quote(key) + ";\n"
+         "  const postMessage = handler.postMessage.bind(handler);\n"
+         "  const post = (kind, name, args, mapped = take !== null) => postMessage({ key, kind, name, args, mapped });\n"
          "  const fetchReply = window.fetch.bind(window);\n"
          "  const listeners = new Map();\n"
          "  const settle = (reply) => {\n"
          "    if (reply.ok) return reply.value;\n"
          "    throw reply.error;\n"
          "  };\n"
-         "  // A large reply comes as a token: its text is read once from our scheme.\n"
+         "  // A large reply comes as a token: the extension has parsed it already, or its text is read\n"
+         "  // once from our scheme.\n"
+         "  const taken = (token) => {\n"
+         "    const reply = take(token);\n"
+         "    if (reply === undefined) throw 'Vesk lost a large reply on its way to the page.';\n"
+         "    return settle(reply);\n"
+         "  };\n"
          "  const fetched = (token) =>\n"
          "    fetchReply('vesk://app/_reply/' + token, { cache: 'no-store' }).then(\n"
          "      (response) => (response.ok ? response.json() : Promise.reject(new Error('reply ' + response.status))),\n"
          "    ).then(settle, (error) => { throw String(error && error.message ? error.message : error); });\n"
          "  const call = (kind, name, args) =>\n"
-         "    post({ kind, name: String(name), args: JSON.stringify(args === undefined ? {} : args) }).then((text) => {\n"
+         "    post(kind, String(name), JSON.stringify(args === undefined ? {} : args)).then((text) => {\n"
          "      const reply = JSON.parse(text);\n"
+         "      if (typeof reply.take === 'string' && take) return taken(reply.take);\n"
          "      return typeof reply.fetch === 'string' ? fetched(reply.fetch) : settle(reply);\n"
          "    });\n"
          "  const ipc = Object.freeze({\n"
@@ -284,7 +401,9 @@ std::string ipc_script(const std::string& label) {
          "    }\n"
          "  };\n"
          "  Object.defineProperty(window, '__VESK_IPC__', { value: ipc, enumerable: true });\n"
-         "  Object.defineProperty(window, '__vesk_ipc_deliver__', { value: deliver });\n"
+         "  Object.defineProperty(window, '__vesk_ipc_deliver__', { value: deliver });\n" +
+         std::string(automation ? "  Object.defineProperty(window, '__VESK_IPC_RAW__', { value: Object.freeze({ post, take, fetch: fetchReply }) });\n"
+                                : "") +
          "})();\n";
 }
 

@@ -39,7 +39,12 @@ inline constexpr std::size_t kLargeReply = 1 << 20;
 struct PendingReply;
 void send_reply(PendingReply* pending, std::string text);
 
-// The script injected at document start: defines window.__VESK_IPC__ for `label`.
-std::string ipc_script(const std::string& label);
+// The script injected at document start: defines window.__VESK_IPC__ for `label`. Its messages
+// carry `key`, which stays in the script's closure: a frame or page script posting to the
+// handler itself is not answered. With `automation`, tests get the raw bridge too.
+std::string ipc_script(const std::string& label, const std::string& key, bool automation);
+
+// True when `message` (a bridge message object) carries `key`; compared in constant time.
+bool carries_key(JSCValue* message, const std::string& key);
 
 }  // namespace vesk::platform::gtk

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace vesk::platform::gtk {
 namespace {
 
@@ -31,6 +33,46 @@ TEST(Navigation, OnlyOurPagesLoadAndOnlyLinkClicksLeave) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decide_navigation(c.uri, c.in_view, c.link_click, c.automation), c.expected) << c.what;
+  }
+}
+
+TEST(BridgeKey, OnlyTheExactKeyIsAnswered) {
+  const std::string key = "0123456789abcdef0123456789abcdef";
+  struct Case {
+    const char* what;
+    std::string message;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"the script's own message", R"({"key":")" + key + R"(","kind":"invoke","name":"settings_get"})", true},
+      {"no key", R"({"kind":"invoke","name":"settings_get"})", false},
+      {"another key", R"({"key":"fedcba9876543210fedcba9876543210"})", false},
+      {"the key's first half", R"({"key":"0123456789abcdef"})", false},
+      {"the key and more", R"({"key":")" + key + R"(0"})", false},
+      {"an empty key", R"({"key":""})", false},
+      {"the key as a number", R"({"key":123})", false},
+      {"the key in an array", R"({"key":[")" + key + R"("]})", false},
+      {"not an object", "\"" + key + "\"", false},
+  };
+  JSCContext* context = jsc_context_new();
+  for (const auto& c : cases) {
+    JSCValue* message = jsc_value_new_from_json(context, c.message.c_str());
+    EXPECT_EQ(carries_key(message, key), c.answered) << c.what;
+    g_object_unref(message);
+  }
+  JSCValue* message = jsc_value_new_from_json(context, R"({"key":""})");
+  EXPECT_FALSE(carries_key(message, "")) << "a view without a key answers nothing";
+  g_object_unref(message);
+  g_object_unref(context);
+}
+
+TEST(BridgeKey, TheScriptHoldsItOnceAndShowsTheRawBridgeOnlyToTests) {
+  const std::string key = "00112233445566778899aabbccddeeff";
+  for (const bool automation : {false, true}) {
+    const std::string script = ipc_script("main", key, automation);
+    EXPECT_EQ(script.find(key), script.rfind(key)) << "the key is written once, into the closure";
+    EXPECT_NE(script.find("const key = \"" + key + "\""), std::string::npos);
+    EXPECT_EQ(script.find("__VESK_IPC_RAW__") != std::string::npos, automation);
   }
 }
 
