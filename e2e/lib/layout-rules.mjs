@@ -27,7 +27,9 @@ export function snapshotLayout(mark, panned, sideways) {
     if (!el || el === doc) return false;
     if (hidden.has(el)) return hidden.get(el);
     const s = style(el);
-    const out = s.display === "none" || s.visibility === "hidden" || Number(s.opacity) === 0 || isHidden(el.parentElement);
+    // A closed <details> keeps its content laid out but unpainted.
+    const out = s.display === "none" || s.visibility === "hidden" || Number(s.opacity) === 0 || s.contentVisibility === "hidden"
+      || (el.parentElement?.tagName === "DETAILS" && !el.parentElement.open && el.tagName !== "SUMMARY") || isHidden(el.parentElement);
     hidden.set(el, out);
     return out;
   };
@@ -69,9 +71,10 @@ export function snapshotLayout(mark, panned, sideways) {
     const cls = typeof el.className === "string" ? el.className.trim().split(/\s+/).filter(Boolean).slice(0, 2) : [];
     return [el.tagName.toLowerCase(), ...cls].join(".");
   };
+  const marked = (text) => text.includes(mark) || text.includes(mark.toLowerCase());
   const label = (el) => {
     const text = (el.getAttribute("aria-label") || el.textContent || el.value || el.placeholder || "").trim();
-    return text.includes(mark) ? text.replace(new RegExp(`${mark}+`, "g"), "…") : text.slice(0, 40);
+    return marked(text) ? text.replace(new RegExp(`${mark}+`, "gi"), "…") : text.slice(0, 40);
   };
   // A modal dialog covers the page: only what it shows counts.
   const dialogs = [...document.querySelectorAll("[aria-modal=true]")].filter((d) => !isHidden(d));
@@ -91,13 +94,14 @@ export function snapshotLayout(mark, panned, sideways) {
     for (const r of range.getClientRects()) {
       if (r.width < 1 || r.height < 1) continue;
       const seen = cut(round(r), clip);
-      if (seen.r - seen.l >= 1 && seen.b - seen.t >= 1) boxes.push(seen);
+      // `h`, the line's whole height: a sliver left at a scroll edge is judged by the line it belongs to.
+      if (seen.r - seen.l >= 1 && seen.b - seen.t >= 1) boxes.push({ ...seen, h: Math.round(r.height) });
     }
     if (!boxes.length) continue;
     const entry = { who: `${who(el)} "${label(el).slice(0, 30)}"`, panned: inPanned(el), boxes };
     // A short word with no room of its own breaks letter by letter ("githu / b.co / m").
     const word = node.data.trim();
-    if (!word.includes(mark) && word.length <= 24 && !/\s/.test(word) && new Set(boxes.map((b) => b.t)).size > 1) entry.broken = word;
+    if (!marked(word) && word.length <= 24 && !/\s/.test(word) && new Set(boxes.map((b) => b.t)).size > 1) entry.broken = word;
     texts.push(entry);
   }
 
@@ -119,7 +123,7 @@ export function snapshotLayout(mark, panned, sideways) {
     // A short label wider than its control shows only part of itself ("Writ" for "Write").
     const own = el.tagName === "BUTTON" || el.getAttribute("role") === "tab";
     const text = (el.textContent || "").trim();
-    const squeezed = own && !text.includes(mark) && text.length > 0 && el.scrollWidth > el.clientWidth + 1 && getComputedStyle(el).overflowX !== "visible";
+    const squeezed = own && !marked(text) && text.length > 0 && el.scrollWidth > el.clientWidth + 1 && getComputedStyle(el).overflowX !== "visible";
     controls.push({ who: `${who(el)} "${label(el)}"`, box: round(r), clip: { l: Math.round(clip.l), t: Math.round(clip.t), r: Math.round(clip.r), b: Math.round(clip.b), sx: clip.sx, sy: clip.sy }, squeezed });
   }
   return { vw, vh, docWidth: doc.scrollWidth, bodyWidth: document.body.scrollWidth, texts, controls, sidewaysScrolls };
@@ -142,7 +146,7 @@ export function layoutProblems(snap) {
       if (a.panned && b.panned) continue;
       const hit = a.boxes.some((x) => b.boxes.some((y) => {
         const o = overlap(x, y);
-        return o.w > 3 && o.h > 0.5 * Math.min(x.b - x.t, y.b - y.t);
+        return o.w > 3 && o.h > 0.5 * Math.min(x.h ?? x.b - x.t, y.h ?? y.b - y.t);
       }));
       if (hit) out.push(`${a.who} overlaps ${b.who}`);
     }
