@@ -14,6 +14,18 @@ function openAddress(href: string): void {
   void useStore.getState().runWithToast(() => api.openUrl(href));
 }
 
+/** A task box's name: its item's own text, without the lists nested under it. */
+export function taskText(box: Element): string {
+  const item = box.closest("li");
+  if (!item) return "";
+  let text = "";
+  for (const node of item.childNodes) {
+    if (node instanceof HTMLElement && (node.tagName === "UL" || node.tagName === "OL")) break;
+    text += node.textContent ?? "";
+  }
+  return text.replace(/\s+/g, " ").trim();
+}
+
 export interface MarkdownViewProps {
   source: string;
   onToggle?: (next: string) => void;
@@ -28,6 +40,10 @@ export function MarkdownView({ source, onToggle, className }: MarkdownViewProps)
   useEffect(() => {
     ref.current?.querySelectorAll<HTMLElement>(".wl-icon").forEach((span) => {
       span.innerHTML = kindGlyph(span.dataset.kind ?? "missing");
+    });
+    ref.current?.querySelectorAll<HTMLInputElement>("input[type=checkbox]").forEach((box) => {
+      const name = taskText(box);
+      if (name) box.setAttribute("aria-label", name);
     });
   }, [html]);
 
