@@ -111,3 +111,91 @@ export const settingsPaneStep = (pane) => ({
 /** The page text that measures the layout; its answer goes to `layoutProblems`. */
 export const snapshotScript = `() => (${snapshotLayout.toString()})(${JSON.stringify(LONG_MARK)}, ${JSON.stringify(PANNED)}, ${JSON.stringify(SIDEWAYS)})`;
 export { layoutProblems };
+
+/**
+ * The keyboard checks both runs share. `page(script)` runs an in-page async function text and answers
+ * its value; `press(key)` sends a real key ("Tab", "Enter", "Escape", "ArrowDown", "ArrowUp").
+ */
+export async function keyboardChecks({ check, expect, page, press, invoke }) {
+  const inPage = (body) => page(`async () => { ${HELP} ${body} }`);
+  const focused = () => page(`async () => { const a = document.activeElement;
+    return !a || a === document.body ? "body" : a.tagName.toLowerCase() + (a.id ? "#" + a.id : "") + "." + String(a.className) + " " + (a.getAttribute("aria-label") || a.textContent || "").trim().slice(0, 40); }`);
+  const waitFor = async (what, body, ms = 5000) => {
+    const end = Date.now() + ms;
+    for (;;) {
+      const got = await inPage(body).catch(() => null);
+      if (got) return got;
+      if (Date.now() > end) throw new Error(`${what}: not within ${ms} ms (focus on ${await focused()})`);
+      await new Promise((r) => setTimeout(r, 80));
+    }
+  };
+
+  await check("keyboard: Tab reaches the notes list, Up and Down move in it, Escape in the title comes back", async () => {
+    await inPage(`await closeDialogs(); await nav("Notes"); (await find(".note-row-title", "Note" + mark)).closest(".note-row").click();
+      await find(".note-title-input"); (await find(".notes-search")).focus();`);
+    let reached = false;
+    for (let i = 0; i < 12 && !reached; i += 1) {
+      await press("Tab");
+      reached = await inPage(`return document.activeElement?.classList.contains("notes-list")`);
+    }
+    expect(reached, `12 Tabs from the search never reached the list (focus on ${await focused()})`);
+    const selected = () => inPage(`return document.querySelector(".note-row.selected")?.dataset.id ?? null`);
+    const first = await selected();
+    await press("ArrowDown");
+    await waitFor("Down to move the selection", `return document.querySelector(".note-row.selected")?.dataset.id !== ${JSON.stringify(first)}`);
+    await press("ArrowUp");
+    await waitFor("Up to move it back", `return document.querySelector(".note-row.selected")?.dataset.id === ${JSON.stringify(first)}`);
+    await press("Enter");
+    await waitFor("Enter to open the title", `return document.activeElement?.classList.contains("note-title-input")`);
+    await press("Escape");
+    await waitFor("Escape to return to the list", `return document.activeElement?.classList.contains("notes-list")`);
+  });
+
+  await check("keyboard: task boxes in read mode are named by their task", async () => {
+    await inPage(`await click(".note-toolbar [aria-label=Mode] button", "Read"); await find(".note-read input[type=checkbox]");`);
+    const names = await inPage(`return [...document.querySelectorAll(".note-read input[type=checkbox]")].map((b) => b.getAttribute("aria-label"))`);
+    expect(JSON.stringify(names) === JSON.stringify([longName("Task"), "Done one"]), JSON.stringify(names));
+    await inPage(`await click(".note-toolbar [aria-label=Mode] button", "Write");`);
+  });
+
+  await check("keyboard: the import dialog holds the focus when it opens, on its preview and on its done step", async () => {
+    await inPage(`await closeDialogs(); await nav("Lockbox"); (await find("button", "Import passwords")).focus();`);
+    await press("Enter");
+    await waitFor("the focus in the import dialog", `return !!document.querySelector("[aria-modal=true]")?.contains(document.activeElement)`);
+    await inPage(`const input = await find("[data-testid=import-file]");
+      const dt = new DataTransfer(); dt.items.add(new File([${JSON.stringify(LONG_CSV)}], "export.csv", { type: "text/csv" }));
+      input.files = dt.files; input.dispatchEvent(new Event("change", { bubbles: true })); await find(".import-table td");`);
+    await waitFor("the focus in the preview", `return !!document.querySelector("[aria-modal=true]")?.contains(document.activeElement)`);
+    await inPage(`(await find("[aria-modal=true] button", "Import ")).focus();`);
+    await press("Enter");
+    await waitFor("the done step", `return [...document.querySelectorAll("[aria-modal=true] h2")].some((h) => h.textContent === "Imported")`, 8000);
+    await waitFor("the focus in the done step", `return !!document.querySelector("[aria-modal=true]")?.contains(document.activeElement)`);
+    await press("Escape");
+  });
+
+  await check("keyboard: after the generator's Use this the password field has the focus", async () => {
+    await inPage(`await closeDialogs(); await nav("Lockbox"); await click("#main button", "New"); await find("#vault-editor-password");
+      (await find("[aria-modal=true] button", "Use this")).focus();`);
+    await press("Enter");
+    await waitFor("the focus on the password field", `return document.activeElement?.id === "vault-editor-password"`);
+    await inPage(`await closeDialogs();`);
+  });
+
+  await check("keyboard: after Restore and Empty in the recycle bin the focus is on the next row or the list", async () => {
+    for (const title of ["Binned one", "Binned two", "Binned three"]) {
+      const made = await invoke("item_create", { input: { kind: "note", title, body: "" } });
+      await invoke("item_delete", { id: made.id });
+    }
+    await inPage(`await closeDialogs(); await nav("Today"); await click("nav[aria-label=Main] button[aria-label='Recycle bin']");
+      await find(".bin-row"); (await find(".bin-row .w-button", "Restore")).focus();`);
+    const rows = await inPage(`return document.querySelectorAll(".bin-row").length`);
+    await press("Enter");
+    await waitFor("a row fewer", `return document.querySelectorAll(".bin-row").length === ${rows - 1}`);
+    await waitFor("the focus on the next row's Restore", `return !!document.activeElement?.closest(".bin-row")`);
+    await inPage(`(await find(".bin-view button", "Empty the bin")).focus();`);
+    await press("Enter");
+    await inPage(`await click("[aria-modal=true] button", "Empty the bin");`);
+    await waitFor("an empty bin", `return document.querySelectorAll(".bin-row").length === 0`);
+    await waitFor("the focus on the list", `return document.activeElement?.classList.contains("bin-list")`);
+  });
+}

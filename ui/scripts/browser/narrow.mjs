@@ -1,8 +1,9 @@
 // The narrow-window walk against the preview: every view at 980 × 620, at zoom 1 and 1.2, with
 // 200-character names; fails on a page wider than the window, colliding texts or a cut-off control.
+// Then the keyboard's way through the notes list, the import dialog, the generator and the bin.
 import { join } from "node:path";
 import {
-  WINDOW, ZOOMS, layoutProblems, longItems, settingsPaneStep, settingsPanesScript, snapshotScript, walkSteps,
+  WINDOW, ZOOMS, keyboardChecks, layoutProblems, longItems, settingsPaneStep, settingsPanesScript, snapshotScript, walkSteps,
 } from "../../../e2e/lib/narrow-walk.mjs";
 import { resetPreview } from "./freshPreview.mjs";
 
@@ -67,5 +68,11 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     });
   }
   await page.evaluate(() => { document.body.style.zoom = ""; });
+  await keyboardChecks({
+    check, invoke,
+    expect: assert,
+    page: (script) => page.evaluate(`(${script})()`),
+    press: (key) => page.keyboard.press(key),
+  });
   await page.setViewportSize({ width: 1320, height: 850 });
 }
