@@ -99,9 +99,10 @@ export function snapshotLayout(mark, panned, sideways) {
     }
     if (!boxes.length) continue;
     const entry = { who: `${who(el)} "${label(el).slice(0, 30)}"`, panned: inPanned(el), boxes };
-    // A short word with no room of its own breaks letter by letter ("githu / b.co / m").
+    // A short word with no room of its own breaks letter by letter ("githu / b.co / m"); paths and
+    // code (set in a monospace face) may break anywhere.
     const word = node.data.trim();
-    if (!marked(word) && word.length <= 24 && !/\s/.test(word) && new Set(boxes.map((b) => b.t)).size > 1) entry.broken = word;
+    if (!marked(word) && !/mono/i.test(style(el).fontFamily) && word.length <= 24 && !/\s/.test(word) && new Set(boxes.map((b) => b.t)).size > 1) entry.broken = word;
     texts.push(entry);
   }
 

@@ -131,7 +131,8 @@ export async function keyboardChecks({ check, expect, page, press, invoke }) {
   };
 
   await check("keyboard: Tab reaches the notes list, Up and Down move in it, Escape in the title comes back", async () => {
-    await inPage(`await closeDialogs(); await nav("Notes"); (await find(".note-row-title", "Note" + mark)).closest(".note-row").click();
+    // The first row, so Down has a row to go to.
+    await inPage(`await closeDialogs(); await nav("Notes"); (await find(".note-row")).click();
       await find(".note-title-input"); (await find(".notes-search")).focus();`);
     let reached = false;
     for (let i = 0; i < 12 && !reached; i += 1) {
@@ -152,9 +153,12 @@ export async function keyboardChecks({ check, expect, page, press, invoke }) {
   });
 
   await check("keyboard: task boxes in read mode are named by their task", async () => {
-    await inPage(`await click(".note-toolbar [aria-label=Mode] button", "Read"); await find(".note-read input[type=checkbox]");`);
-    const names = await inPage(`return [...document.querySelectorAll(".note-read input[type=checkbox]")].map((b) => b.getAttribute("aria-label"))`);
-    expect(JSON.stringify(names) === JSON.stringify([longName("Task"), "Done one"]), JSON.stringify(names));
+    await inPage(`await closeDialogs(); await nav("Notes"); (await find(".note-row-title", "Note" + mark)).closest(".note-row").click();
+      await find(".note-title-input"); await click(".note-toolbar [aria-label=Mode] button", "Read"); await find(".note-read input[type=checkbox]");`);
+    const want = JSON.stringify([longName("Task"), "Done one"]);
+    const names = () => inPage(`return JSON.stringify([...document.querySelectorAll(".note-read input[type=checkbox]")].map((b) => b.getAttribute("aria-label")))`);
+    await waitFor("the task boxes' names", `return JSON.stringify([...document.querySelectorAll(".note-read input[type=checkbox]")].map((b) => b.getAttribute("aria-label"))) === ${JSON.stringify(want)}`)
+      .catch(async (error) => { throw new Error(`${error.message}: ${await names()}`); });
     await inPage(`await click(".note-toolbar [aria-label=Mode] button", "Write");`);
   });
 
@@ -174,8 +178,10 @@ export async function keyboardChecks({ check, expect, page, press, invoke }) {
   });
 
   await check("keyboard: after the generator's Use this the password field has the focus", async () => {
-    await inPage(`await closeDialogs(); await nav("Lockbox"); await click("#main button", "New"); await find("#vault-editor-password");
-      (await find("[aria-modal=true] button", "Use this")).focus();`);
+    await inPage(`await closeDialogs(); await nav("Lockbox"); await click("#main button", "New"); await find("#vault-editor-password");`);
+    // The editor first puts the focus in its first field; only then go to the button.
+    await waitFor("the editor's own focus", `return document.activeElement?.tagName === "INPUT"`);
+    await inPage(`(await find("[aria-modal=true] button", "Use this")).focus();`);
     await press("Enter");
     await waitFor("the focus on the password field", `return document.activeElement?.id === "vault-editor-password"`);
     await inPage(`await closeDialogs();`);

@@ -1,6 +1,6 @@
 // Rendered Markdown on screen: notes with wiki links and task boxes, and the
 // agents' instruction files, read-only.
-import { type MouseEvent, useEffect, useMemo, useRef } from "react";
+import { type MouseEvent, useEffect, useLayoutEffect, useMemo, useRef } from "react";
 import { api } from "../shell/api";
 import { useStore } from "../store/store";
 import { followWikiLink } from "./follow";
@@ -41,6 +41,10 @@ export function MarkdownView({ source, onToggle, className }: MarkdownViewProps)
     ref.current?.querySelectorAll<HTMLElement>(".wl-icon").forEach((span) => {
       span.innerHTML = kindGlyph(span.dataset.kind ?? "missing");
     });
+  }, [html]);
+
+  // Named before the first paint, so a task box is never announced as a bare "checkbox".
+  useLayoutEffect(() => {
     ref.current?.querySelectorAll<HTMLInputElement>("input[type=checkbox]").forEach((box) => {
       const name = taskText(box);
       if (name) box.setAttribute("aria-label", name);
