@@ -162,6 +162,7 @@ async function main() {
     await (await import("./browser/settings-security.mjs")).run({ page, baseUrl: server.url, check, assert, results, invoke });
     await (await import("./browser/settings-backup.mjs")).run({ page, baseUrl: server.url, check, assert, results });
     await (await import("./browser/settings-look.mjs")).run({ page, baseUrl: server.url, check, assert, results });
+    await (await import("./browser/narrow.mjs")).run({ page, baseUrl: server.url, check, assert, results, invoke });
 
     await check("runs without page errors or policy violations", async () => {
       assert(problems.length === 0, problems.join("\n"));

@@ -191,6 +191,20 @@ describe("list keys", () => {
     expect(list().dataset.index).toBe("-1");
   });
 
+  it("leaves Enter to a focused button outside the list, and opens the row from inside it", () => {
+    render(<><button type="button">Import</button><List count={2} /></>);
+    act(() => void press("j"));
+    const button = document.querySelector("button")!;
+    button.focus();
+    const enter = new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true });
+    act(() => void button.dispatchEvent(enter));
+    expect(enter.defaultPrevented).toBe(false);
+    button.blur();
+    act(() => void press("Enter"));
+    act(() => void press("j"));
+    expect(list().dataset.opened).toBe("0");
+  });
+
   it("selects the first row on g g and disarms on a pointer press", () => {
     render(<List count={2} />);
     act(() => {

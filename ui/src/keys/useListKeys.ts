@@ -35,6 +35,14 @@ export function listAction(e: KeyboardEvent, horizontal: boolean, inside: boolea
   }
 }
 
+// Enter on one of the page's own controls presses that control; only the list's rows take it as "open".
+const CONTROL = "button, a[href], summary, [role=button], [role=tab], [role=menuitem], [role=switch], [role=checkbox]";
+
+function onOtherControl(container: HTMLElement | null): boolean {
+  const at = document.activeElement;
+  return at instanceof HTMLElement && at.matches(CONTROL) && !container?.contains(at);
+}
+
 export function useListKeys(options: ListKeyOptions): { armed: boolean } {
   const [armed, setArmed] = useState(false);
   const latest = useRef(options);
@@ -49,6 +57,7 @@ export function useListKeys(options: ListKeyOptions): { armed: boolean } {
       const container = o.containerRef?.current ?? null;
       const inside = !!container && container.contains(document.activeElement);
       const action = listAction(e, o.horizontal ?? false, inside);
+      if (action === "open" && e.key === "Enter" && onOtherControl(container)) return;
       const hasRow = o.index >= 0 && o.index < o.count;
       let handled = false;
       if (!action) {

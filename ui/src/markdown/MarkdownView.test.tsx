@@ -32,6 +32,12 @@ describe("MarkdownView", () => {
     expect(got).toEqual(["- [ ] a\n- [ ] b\n- [x] c"]);
   });
 
+  it("names each task box by its own task's text, without the tasks nested under it", () => {
+    const view = render(<MarkdownView source={"- [ ] Buy **milk** and [[Plan]]\n  - [x] nested one\n- [x] Last"} />);
+    const names = [...view.container.querySelectorAll("input[type=checkbox]")].map((b) => b.getAttribute("aria-label"));
+    expect(names).toEqual(["Buy milk and Plan", "nested one", "Last"]);
+  });
+
   it("opens a found item's route and offers to start a missing note", async () => {
     const plan = makeItem({ title: "Plan" });
     useStore.setState({ items: [plan] });

@@ -1,6 +1,6 @@
 // Rendered Markdown on screen: notes with wiki links and task boxes, and the
 // agents' instruction files, read-only.
-import { type MouseEvent, useEffect, useMemo, useRef } from "react";
+import { type MouseEvent, useEffect, useLayoutEffect, useMemo, useRef } from "react";
 import { api } from "../shell/api";
 import { useStore } from "../store/store";
 import { followWikiLink } from "./follow";
@@ -12,6 +12,18 @@ import "./markdown.css";
 
 function openAddress(href: string): void {
   void useStore.getState().runWithToast(() => api.openUrl(href));
+}
+
+/** A task box's name: its item's own text, without the lists nested under it. */
+export function taskText(box: Element): string {
+  const item = box.closest("li");
+  if (!item) return "";
+  let text = "";
+  for (const node of item.childNodes) {
+    if (node instanceof HTMLElement && (node.tagName === "UL" || node.tagName === "OL")) break;
+    text += node.textContent ?? "";
+  }
+  return text.replace(/\s+/g, " ").trim();
 }
 
 export interface MarkdownViewProps {
@@ -28,6 +40,14 @@ export function MarkdownView({ source, onToggle, className }: MarkdownViewProps)
   useEffect(() => {
     ref.current?.querySelectorAll<HTMLElement>(".wl-icon").forEach((span) => {
       span.innerHTML = kindGlyph(span.dataset.kind ?? "missing");
+    });
+  }, [html]);
+
+  // Named before the first paint, so a task box is never announced as a bare "checkbox".
+  useLayoutEffect(() => {
+    ref.current?.querySelectorAll<HTMLInputElement>("input[type=checkbox]").forEach((box) => {
+      const name = taskText(box);
+      if (name) box.setAttribute("aria-label", name);
     });
   }, [html]);
 

@@ -143,7 +143,7 @@ export function useModalFocus(frame: RefObject<HTMLElement | null>, giveBack = t
       const el = frame.current;
       if (!el) return;
       const target = el.querySelector<HTMLElement>("[data-autofocus]")
-        ?? el.querySelector<HTMLElement>("input:not([type=checkbox]), textarea, select")
+        ?? el.querySelector<HTMLElement>("input:not([type=checkbox]):not([type=hidden]):not([hidden]), textarea, select")
         ?? el;
       target.focus();
     }, FOCUS_DELAY_MS);

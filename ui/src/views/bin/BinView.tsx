@@ -30,9 +30,21 @@ export function BinView() {
     if (index >= rows.length) setIndex(rows.length - 1);
   }, [rows.length, index]);
 
+  // After a row goes, the keyboard moves on to the row now in its place (or the list), never the page.
+  const [refocus, setRefocus] = useState<number | null>(null);
+  useEffect(() => {
+    if (refocus === null) return;
+    setRefocus(null);
+    const buttons = listRef.current?.querySelectorAll<HTMLButtonElement>(".bin-row .w-button");
+    const next = buttons && buttons.length > 0 ? buttons[Math.min(refocus, buttons.length - 1)] : null;
+    (next ?? listRef.current)?.focus();
+  }, [refocus, entries]);
+
   const restore = async (item: Item) => {
+    const at = rows.indexOf(item);
     await useStore.getState().restore(item.id);
     await read();
+    setRefocus(at);
   };
   const purge = async (item: Item) => {
     const yes = await useStore.getState().confirm({
@@ -42,8 +54,10 @@ export function BinView() {
       danger: true,
     });
     if (!yes) return;
+    const at = rows.indexOf(item);
     await api.binPurge(item.id).catch(fail);
     await read();
+    setRefocus(at);
   };
   const empty = async () => {
     const yes = await useStore.getState().confirm({
@@ -56,6 +70,7 @@ export function BinView() {
     try {
       await api.binEmpty();
       await read();
+      setRefocus(0);
       useStore.getState().toast("The bin is empty.");
     } catch (error) {
       fail(error);
@@ -83,7 +98,7 @@ export function BinView() {
       {entries !== null && rows.length === 0 && (
         <EmptyState line="Nothing in the bin." text="Deleted notes, projects, logins, subscriptions, folders and sticky notes wait here." />
       )}
-      <div className="bin-list" ref={listRef}>
+      <div className="bin-list" ref={listRef} tabIndex={-1} aria-label="Deleted items">
         {groups.map((g) => (
           <section key={g.kind} className="bin-group">
             <h2 className="bin-group-head">{g.heading}</h2>

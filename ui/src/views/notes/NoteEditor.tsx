@@ -52,7 +52,7 @@ export function focusNoteWriter(): void {
 
 const WRITER_PLACEHOLDER = "Start writing… Markdown works, / opens commands, and [[Title]] links to anything.";
 
-export function NoteEditor({ note, fresh }: { note: Item; fresh: boolean }) {
+export function NoteEditor({ note, fresh, onLeave }: { note: Item; fresh: boolean; onLeave?: () => void }) {
   const id = note.id;
   const [title, setTitle] = useState(note.title);
   const [body, setBody] = useState(note.body);
@@ -164,6 +164,13 @@ export function NoteEditor({ note, fresh }: { note: Item; fresh: boolean }) {
           }}
           onBlur={() => titleSave.flush()}
           onKeyDown={(e) => {
+            // Escape hands the keyboard back to the list the note was opened from.
+            if (e.key === "Escape" && onLeave) {
+              e.preventDefault();
+              titleSave.flush();
+              onLeave();
+              return;
+            }
             if (e.key !== "Enter") return;
             e.preventDefault();
             titleSave.flush();

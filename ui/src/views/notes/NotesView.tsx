@@ -12,6 +12,8 @@ import "./notes.css";
 export const ROW_HEIGHT = 64;
 const OVERSCAN = 8;
 
+const noteRowId = (id: string) => `note-row-${id}`;
+
 function NoteRow({ note, selected, focused, top }: { note: Item; selected: boolean; focused: boolean; top: number }) {
   const facts = noteRowFacts(note);
   return (
@@ -20,6 +22,7 @@ function NoteRow({ note, selected, focused, top }: { note: Item; selected: boole
       aria-selected={selected}
       className={`note-row${selected ? " selected" : ""}${focused ? " kb-focus" : ""}`}
       style={{ top, height: ROW_HEIGHT }}
+      id={noteRowId(note.id)}
       data-id={note.id}
       onClick={() => useStore.getState().replace({ view: "notes", id: note.id })}
     >
@@ -161,7 +164,8 @@ export function NotesView() {
           className="notes-list"
           role="listbox"
           aria-label="Notes"
-          tabIndex={-1}
+          aria-activedescendant={note && index >= first && index < last ? noteRowId(note.id) : undefined}
+          tabIndex={0}
           onScroll={(e) => setScroll({ top: e.currentTarget.scrollTop, height: viewport(e.currentTarget) })}
         >
           {list.length === 0 ? (
@@ -183,7 +187,7 @@ export function NotesView() {
       </aside>
       <section className="notes-main">
         {shown ? (
-          <NoteEditor key={shown.id} note={shown} fresh={route.tab === "fresh" && route.id === shown.id} />
+          <NoteEditor key={shown.id} note={shown} fresh={route.tab === "fresh" && route.id === shown.id} onLeave={() => listRef.current?.focus()} />
         ) : (
           <div className="empty-state notes-clean">
             <h2>A clean sheet.</h2>

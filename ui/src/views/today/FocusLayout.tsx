@@ -27,7 +27,7 @@ export function FocusLayout({ home }: { home: HomeProps }) {
             return (
               <span key={s.item.id} className="today-focus-chip">
                 <button type="button" className="today-focus-chip-name" onClick={() => go({ view: "project", id: s.item.id })}>
-                  <StatusDot status={s.status} />{title}
+                  <StatusDot status={s.status} /><span className="today-focus-chip-text">{title}</span>
                 </button>
                 <button type="button" className="today-focus-fire" aria-label={`Fire Claude in ${title}`} title="Fire Claude"
                   onClick={() => void launchActions.claude(s.path ?? "", title)}>

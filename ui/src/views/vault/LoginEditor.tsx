@@ -1,5 +1,5 @@
 // The editor for a new or existing login: filled from the sealed copy, checked, then sealed again.
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { api } from "../../shell/api";
 import type { TotpCheck } from "../../shell/records";
 import { useStore } from "../../store/store";
@@ -56,6 +56,7 @@ export function LoginEditor({ item, onClose }: { item: Item | null; onClose: () 
     ? { name: "", url: "", username: "", password: "", totp: "", notes: "", tags: [] }
     : null);
   const [shown, setShown] = useState(isNew);
+  const passwordRef = useRef<HTMLInputElement>(null);
   const [generating, setGenerating] = useState(isNew);
   const [saving, setSaving] = useState(false);
   const check = useTotpCheck(form?.totp ?? "");
@@ -131,7 +132,7 @@ export function LoginEditor({ item, onClose }: { item: Item | null; onClose: () 
           <div className="vault-field">
             <label htmlFor="vault-editor-password">Password</label>
             <div className="vault-input-row">
-              <input id="vault-editor-password" type={shown ? "text" : "password"} value={form.password}
+              <input ref={passwordRef} id="vault-editor-password" type={shown ? "text" : "password"} value={form.password}
                 autoComplete="new-password" spellCheck={false} onChange={(e) => set({ password: e.target.value })} />
               <button type="button" className="vault-icon-button" aria-label={shown ? "Hide password" : "Show password"}
                 title={shown ? "Hide" : "Show"} onClick={() => setShown(!shown)}><EyeIcon off={shown} /></button>
@@ -145,6 +146,8 @@ export function LoginEditor({ item, onClose }: { item: Item | null; onClose: () 
               set({ password });
               setShown(true);
               setGenerating(false);
+              // The panel and its button go away: the field that took the password keeps the keyboard.
+              passwordRef.current?.focus();
             }} />
           )}
           <label className="vault-field"><span>One-time code <em>(optional)</em></span>

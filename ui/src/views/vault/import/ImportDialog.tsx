@@ -48,6 +48,8 @@ export function siteText(url: string): string {
   return bare.split(/[/?#]/)[0] || "—";
 }
 
+// Each step is a dialog of its own (keyed), so the modal focus hook runs again and the focus never
+// stays on a button the step before took away.
 export function ImportDialog({ onClose }: { onClose: () => void }) {
   const items = useStore((s) => s.items);
   const [state, setState] = useState<Step>({ step: "choose" });
@@ -140,7 +142,7 @@ export function ImportDialog({ onClose }: { onClose: () => void }) {
 
   if (state.step === "done") {
     return (
-      <Modal className="vault-dialog" title="Imported" onClose={onClose} footer={<button type="button" className="vault-primary" onClick={onClose}>Done</button>}>
+      <Modal key="done" className="vault-dialog" title="Imported" onClose={onClose} footer={<button type="button" className="vault-primary" onClick={onClose}>Done</button>}>
         <div className="import-done">
           <p className="import-count">{state.added === 1 ? `${count(1)} entry locked away.` : `${count(state.added)} entries locked away.`}</p>
           {state.skipped > 0 && <p className="vault-muted">{`${count(state.skipped)} skipped (duplicates, unticked types or empty rows).`}</p>}
@@ -169,7 +171,7 @@ export function ImportDialog({ onClose }: { onClose: () => void }) {
       </>
     );
     return (
-      <Modal className="vault-dialog" wide title={`Import from ${result.source}`} lede={lede} onClose={onClose} footer={footer}>
+      <Modal key="preview" className="vault-dialog" wide title={`Import from ${result.source}`} lede={lede} onClose={onClose} footer={footer}>
         {result.warnings.map((w) => <p key={w} className="vault-callout warn">{w}</p>)}
         <div className="import-kinds" role="group" aria-label="Kinds">
           {kindCounts(result.entries).map(([kind, n]) => (
@@ -223,7 +225,7 @@ export function ImportDialog({ onClose }: { onClose: () => void }) {
   }
 
   return (
-    <Modal className="vault-dialog" wide title="Import passwords" lede="Bring logins, secure notes and cards from another password manager." onClose={onClose}>
+    <Modal key="choose" className="vault-dialog" wide title="Import passwords" lede="Bring logins, secure notes and cards from another password manager." onClose={onClose}>
       <button type="button" className="import-choose" disabled={busy}
         onClick={() => (inShell ? void chooseDesktop() : input.current?.click())}>
         <strong>{busy ? "Reading…" : "Choose an export file"}</strong>
