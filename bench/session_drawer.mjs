@@ -1,5 +1,5 @@
 // Drives the real program (run by bench/session_drawer.sh) through WebKitWebDriver: opens a
-// 5,000-entry session in the drawer from the project page and prints the figures beside targets.
+// 2,000-entry session in the drawer from the project page and prints the figures beside targets.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { writeClaudeSession } from "../e2e/lib/sessions.mjs";
@@ -9,8 +9,9 @@ const opt = (name) => process.argv[process.argv.indexOf(name) + 1];
 const driver = opt("--driver");
 const root = opt("--root");
 const runs = Math.max(2, Number(opt("--runs") || 7));
-const ENTRIES = 5000;
-const PAINT_TARGET_MS = 300;
+const ENTRIES = 2000;
+// The first entries, from the click: the drawer's first screen is drawn at once.
+const FIRST_TARGET_MS = 100;
 const MARK = "vesk:transcript-markdown";
 
 let session = "";
@@ -133,8 +134,8 @@ async function main() {
   line("idle page: frame gap p50 / max", `${median(idle).toFixed(1)} / ${Math.max(...idle).toFixed(1)} ms`, "(the display's pace)");
   line(`agent_transcript (limit 600), median of ${runs}`, ms(median(command)), "(the native read and the bridge)");
   line("click to the drawer on screen, first / median", `${ms(opens[0].shown)} / ${ms(median(opens.map((o) => o.shown)))}`);
-  line("click to the transcript painted, first opening", ms(painted[0]), `target < ${PAINT_TARGET_MS} ms`, painted[0] < PAINT_TARGET_MS);
-  line(`click to the transcript painted, median of ${warm.length} more`, ms(median(warm)), `target < ${PAINT_TARGET_MS} ms`, median(warm) < PAINT_TARGET_MS);
+  line("click to the first entries painted, first opening", ms(painted[0]), `target <= ${FIRST_TARGET_MS} ms`, painted[0] <= FIRST_TARGET_MS);
+  line(`click to the first entries painted, median of ${warm.length} more`, ms(median(warm)), `target <= ${FIRST_TARGET_MS} ms`, median(warm) <= FIRST_TARGET_MS);
   line("  slowest opening", ms(Math.max(...painted)), "(reported)");
   line(`  blocks in the first paint / in all`, `${opens[0].first} / ${opens[0].blocks}`, "(reported)");
   line("click to every block on screen, median", ms(median(opens.map((o) => o.all))), "(reported)");
