@@ -15,7 +15,9 @@ const FIRST_TARGET_MS = 100;
 const MARK = "vesk:transcript-markdown";
 
 let session = "";
-const { wd, exec, inPage, invoke, navigate } = webDriver(driver, () => session);
+const { wd, exec, inPage, invoke, navigate, screenshot } = webDriver(driver, () => session);
+// SHOTS=folder keeps pictures of the drawer: its first screen, and part way down once every slice is in.
+const shots = process.env.SHOTS;
 const click = (css, text = "") => exec(`const e = [...document.querySelectorAll(arguments[0])].find((n) => n.textContent.includes(arguments[1]));
   if (e) e.click(); return !!e;`, [css, text]);
 
@@ -48,7 +50,8 @@ const OPEN = `const done = arguments[arguments.length - 1];
     done({ shown, painted, all, first, note: note ? note.textContent : '', blocks: document.querySelectorAll('.session-drawer .t-entry').length });
   })();`;
 
-// Scrolls the transcript from top to bottom by STEP pixels a frame, answering the frame gaps.
+// Scrolls the transcript from top to bottom by STEP pixels a frame, answering the frame gaps; a
+// machine too busy to get there in 60 s answers the frames so far.
 const SCROLL = `const done = arguments[arguments.length - 1];
   const step = arguments[0];
   const body = document.querySelector('.session-drawer .d-body');
@@ -58,7 +61,8 @@ const SCROLL = `const done = arguments[arguments.length - 1];
     await frame();
     const gaps = [];
     let last = await frame();
-    while (body.scrollTop + body.clientHeight < body.scrollHeight - 1) {
+    const end = last + 60000;
+    while (body.scrollTop + body.clientHeight < body.scrollHeight - 1 && last < end) {
       body.scrollTop += step;
       const now = await frame();
       gaps.push(now - last);
@@ -113,9 +117,15 @@ async function main() {
     if (r.error) throw new Error(r.error);
     if (r.note !== `Showing the last 600 of ${ENTRIES} entries.`) throw new Error(`note: ${r.note}`);
     opens.push(r);
+    if (i === 0 && shots) await screenshot(shots, "drawer-first-screen");
     if (i === runs - 1) {
       scroll = await asyncExec(SCROLL, [240]);
       renders = await exec(`return [performance.getEntriesByName(arguments[0]).length, document.querySelectorAll('.session-drawer .t-assistant').length]`, [MARK]);
+      if (shots) {
+        await exec("const b = document.querySelector('.session-drawer .d-body'); b.scrollTop = b.scrollHeight / 2; return true;");
+        await new Promise((r) => setTimeout(r, 500));
+        await screenshot(shots, "drawer-middle");
+      }
     }
     await exec("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })); return true;");
     await until("the drawer closed", () => exec("return !document.querySelector('.session-drawer')"), 5000);
