@@ -60,6 +60,11 @@ struct CommandName {
 };
 extern const CommandName kCommandNames[78];
 
+// The task commands that read the agents' sessions: they wait for the agents' mutexes and read
+// session files, so they run on the runtime's session pool, apart from the quick commands.
+extern const char* const kSessionReads[11];
+bool reads_sessions(std::string_view name);
+
 // The table built once with every subsystem's bodies.
 const CommandTable& command_table();
 
