@@ -29,6 +29,12 @@ struct Call {
   // Task commands only: a body that finishes elsewhere calls it exactly once, from any thread,
   // and returns deferred_reply(). The references above die when the body returns.
   std::function<void(Reply)> respond_later = {};
+  // Task commands only: `args` itself, which a body may empty once it has read them (a note's body
+  // may be many MB, and the reply would otherwise be built beside that copy).
+  nlohmann::json* own_args = nullptr;
+  void drop_args() const {
+    if (own_args != nullptr) *own_args = nlohmann::json();
+  }
 };
 
 enum class RunOn { Main, Task };
