@@ -164,7 +164,11 @@ Status index_item(Db& db, const ItemRow& row) {
 }
 
 Status purge_orphan_fts_rows(Db& db) {
-  return db.exec("DELETE FROM items_fts WHERE id NOT IN (SELECT id FROM items)");
+  // The ids read from the index's content table: a scan of items_fts itself would load every
+  // entry's body, at every start.
+  return db.exec(
+      "DELETE FROM items_fts WHERE rowid IN\n"
+      "         (SELECT id FROM items_fts_content WHERE c0 NOT IN (SELECT id FROM items))");
 }
 
 std::string new_id() {
