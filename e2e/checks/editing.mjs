@@ -187,22 +187,17 @@ export async function run({ check, expect, until, sleep, exec, invoke, wd, sessi
       if (name === "SKILL.md") writes.push(Date.now());
     });
     try {
-      await wd("POST", `/session/${session}/actions`, {
-        actions: [{ type: "key", id: "keyboard", actions: [
-          { type: "keyDown", value: CTRL }, { type: "keyDown", value: "s" }, { type: "keyUp", value: "s" },
-          { type: "pause", duration: 100 },
-          { type: "keyDown", value: "s" }, { type: "keyUp", value: "s" }, { type: "keyUp", value: CTRL },
-        ] }],
-      });
-      await wd("DELETE", `/session/${session}/actions`).catch(() => {});
+      // The second press comes as soon as the first save is done, as a quick double press finds it.
+      await chord(CTRL, "s");
       await until("the save", () => exec("return [...document.querySelectorAll('.w-toast')].some((t) => t.textContent.includes('Saved '))"), 5000);
+      await chord(CTRL, "s");
       await sleep(1000);
     } finally {
       watcher.close();
     }
     const toasts = await exec("return [...document.querySelectorAll('.w-toast')].filter((t) => t.textContent.includes('Saved ')).length");
-    // One write may show as a few events of the one file; two writes lie 100 ms apart.
-    const bursts = writes.filter((t, i) => i === 0 || t - writes[i - 1] > 50).length;
+    // One write (a replace through a temporary file) may show as two events at once.
+    const bursts = writes.filter((t, i) => i === 0 || t - writes[i - 1] > 20).length;
     expect(toasts === 1 && bursts === 1, `${toasts} Saved toasts, ${bursts} writes (${writes.map((t) => t - writes[0]).join(", ")} ms)`);
     await shot("one-save");
     await exec("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })); return true;");
