@@ -82,6 +82,18 @@ describe("renameItem", () => {
     expect(backlinksOf(useStore.getState().items, renamed).map((b) => b.item.id)).toEqual(["alpha"]);
   });
 
+  it("leaves the links while another note holds the title typed on the way, and carries them past it", async () => {
+    // Typing "Gamma 2" passes "Gamma", another note's title: links written then would find
+    // that note, and the next rename would take that note's own links along.
+    items.push(makeItem({ id: "gamma", title: "Gamma" }), makeItem({ id: "g-link", title: "Uses", body: "[[Gamma]]" }));
+    useStore.setState({ items: items.map((it) => ({ ...it })) });
+    await renameItem(beta.id, "Gamma");
+    expect(alpha().body).toContain("[[Beta]]");
+    await renameItem(beta.id, "Gamma 2");
+    expect(alpha().body).toBe("Next: [[Gamma 2]] and [[Gamma 2|this one]].");
+    expect(useStore.getState().items.find((it) => it.id === "g-link")!.body).toBe("[[Gamma]]");
+  });
+
   it("carries the links over a blank title on the way to the new one", async () => {
     await renameItem(beta.id, "");
     expect(alpha().body).toContain("[[Beta]]");

@@ -12,6 +12,18 @@ export function linkableTitle(title: string): boolean {
 }
 
 /**
+ * True when item `id` can take links under `title`: the title is linkable and no other live item
+ * of its kind holds it. Links written under a shared title would find whichever item comes
+ * first, and the next rename would carry the other item's links away with them.
+ */
+export function titleCarriesLinks(items: readonly Item[], id: string, title: string): boolean {
+  if (!linkableTitle(title)) return false;
+  const self = items.find((it) => it.id === id);
+  const folded = title.trim().toLowerCase();
+  return !items.some((it) => it.id !== id && it.kind === self?.kind && isLive(it) && it.title.trim().toLowerCase() === folded);
+}
+
+/**
  * `text` with every link that `items` resolve to the item `id` naming `title` instead; a kind
  * word is added when another kind holds the new title. Links of other items stay as they are.
  */
@@ -45,7 +57,7 @@ export interface RenameEdit {
  * the old title; where several items share that title, a link that found another one is left.
  */
 export function planRename(items: readonly Item[], id: string, oldTitle: string, newTitle: string): RenameEdit[] {
-  if (!linkableTitle(newTitle) || oldTitle.trim() === newTitle.trim()) return [];
+  if (!titleCarriesLinks(items, id, newTitle) || oldTitle.trim() === newTitle.trim()) return [];
   const renamed = items.find((it) => it.id === id);
   if (!renamed) return [];
   const before = items.map((it) => (it.id === id ? { ...it, title: oldTitle } : it));
@@ -77,7 +89,7 @@ export function planRename(items: readonly Item[], id: string, oldTitle: string,
 }
 
 // The title the links were last written for, while a rename passes through titles no link can
-// carry (a blank one on the way to another).
+// carry (a blank one, or one another item holds, on the way to another).
 const linkedTitles = new Map<string, string>();
 
 /** Saves an item's new title, then rewrites the links that named it by the old one. */
@@ -86,7 +98,7 @@ export async function renameItem(id: string, title: string, options?: { quiet?: 
   if (!item) return false;
   const old = linkedTitles.get(id) ?? item.title;
   if (!(await useStore.getState().update(id, { title }, options))) return false;
-  if (!linkableTitle(title)) {
+  if (!titleCarriesLinks(useStore.getState().items, id, title)) {
     if (linkableTitle(old)) linkedTitles.set(id, old);
     return true;
   }
