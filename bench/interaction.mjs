@@ -1,9 +1,11 @@
 // Run by bench/interaction.sh. Three modes:
 //   --seed large|small --root DIR     prints item_create requests for vesk-invoke (and writes the
 //                                     Claude sessions of the large set under CLAUDE_CONFIG_DIR)
-//   --measure large|small ...         drives the real program through WebKitWebDriver, writes --out
-//   --report LARGE.json SMALL.json    prints the figures side by side, each beside its target
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+//   --measure large|small --cache cold|warm ...   drives the real program through WebKitWebDriver,
+//                                     writes --out
+//   --report FILE...                  prints the figures side by side, each beside its target,
+//                                     which the first (the large set, warm) is held to
+import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { writeClaudeSession } from "../e2e/lib/sessions.mjs";
 import { sleep, until, webDriver } from "../e2e/lib/webdriver.mjs";
@@ -41,6 +43,21 @@ function seed(set, root) {
       firstPrompt: `Port the scheduler ${i} to the new queue`, startMs: start + i * 1_200_000 });
   }
   for (const r of out) console.log(JSON.stringify(r));
+}
+
+// What Mesa's shader cache holds before a start, in KB: none in a fresh home.
+function shaderCacheKB() {
+  const root = join(process.env.XDG_CACHE_HOME || join(process.env.HOME, ".cache"));
+  let bytes = 0;
+  const walk = (dir) => {
+    for (const name of readdirSync(dir)) {
+      const path = join(dir, name);
+      const st = statSync(path);
+      if (st.isDirectory()) walk(path); else bytes += st.size;
+    }
+  };
+  if (existsSync(root)) for (const name of readdirSync(root)) if (name.startsWith("mesa_shader_cache")) walk(join(root, name));
+  return Math.round(bytes / 1024);
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)];
@@ -114,6 +131,8 @@ const WATCH = `${PAGE}
 
 async function measure(set) {
   const driver = opt("--driver");
+  const cache = opt("--cache") || "cold";
+  const shaderKB = shaderCacheKB();
   const runs = Math.max(3, Number(opt("--runs") || 7));
   let session = "";
   const { wd, exec } = webDriver(driver, () => session);
@@ -144,7 +163,7 @@ async function measure(set) {
     await until("the home settled", () => exec("return !!document.querySelector('.today-view') && !document.querySelector('.today-view .w-loading')"), 60000);
     await sleep(1500);
 
-    const out = { set, label: SETS[set].label, notes: notes.length, boot };
+    const out = { set, cache, shaderKB, label: SETS[set].label, notes: notes.length, boot };
     const first = await asyncExec(FIRST_SEARCH, [notes[0].id]);
     if (first.error) throw new Error(first.error);
     out.firstSearch = first;
@@ -176,7 +195,8 @@ async function measure(set) {
     // A fresh note, its writer, and one character every 120 ms, then the debounced save.
     await exec("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'n', ctrlKey: true, bubbles: true, cancelable: true })); return true;");
     await until("a fresh note", () => exec("return document.activeElement && document.activeElement.classList.contains('note-title-input')"), 10000);
-    await type(".note-title-input", "Bench note\uE007");
+    const title = `Bench note ${cache}`;
+    await type(".note-title-input", `${title}\uE007`);
     await until("the writer", () => exec("return !!document.querySelector('.rich-writer textarea')"), 5000);
     await exec(WATCH);
     await sleep(1000);
@@ -190,7 +210,7 @@ async function measure(set) {
     // (The bridge object is frozen, so the save itself cannot be watched from the page.)
     await sleep(2500);
     const w = await exec("window.__bench.on = false; return window.__bench");
-    const saved = (await invoke("items_list")).ok.find((i) => i.title === "Bench note");
+    const saved = (await invoke("items_list")).ok.find((i) => i.title === title);
     if (!saved || !saved.body.includes(TYPED.trim())) throw new Error("the debounced save did not land");
     const gapsIn = (from, to) => w.gaps.filter(([at, gap]) => at + gap >= from && at <= to).map(([, gap]) => gap);
     out.typed = w.typed.filter(([t]) => t >= typingFrom && t <= typingTo).map(([, ms]) => ms);
@@ -198,48 +218,48 @@ async function measure(set) {
     out.saveFrame = Math.max(0, ...gapsIn(typingTo, typingTo + 2500));
     out.idleGap = median(gapsIn(typingFrom - 1000, typingFrom));
     writeFileSync(opt("--out"), JSON.stringify(out));
-    console.log(`interaction: ${set} measured (${out.typed.length} keystrokes)`);
+    console.log(`interaction: ${set}, ${cache}, measured (${out.typed.length} keystrokes; Mesa's shader cache held ${shaderKB} KB at the start)`);
   } finally {
     if (session) await wd("DELETE", `/session/${session}`).catch(() => {});
   }
 }
 
-function report(largeFile, smallFile) {
+function report(files) {
   const read = (f) => { try { return JSON.parse(readFileSync(f, "utf8")); } catch { return null; } };
-  const large = read(largeFile);
-  const small = read(smallFile);
+  const runs = files.map(read);
+  const large = runs[0];
   if (!large) {
-    console.log("interaction: no figures for the large data set");
+    console.log("interaction: no figures for the large data set, warm");
     return true;
   }
   const ms = (v) => (v === undefined || v === null ? "-" : `${v.toFixed(1)} ms`);
   let missed = false;
-  const line = (name, big, little, target, ok) => {
+  const line = (name, f, target, ok) => {
     if (ok === false) missed = true;
-    console.log(`${name.padEnd(46)} ${big.padStart(20)} ${little.padStart(20)}   ${target}${ok === false ? "   MISSED" : ""}`);
+    const cells = runs.map((o) => { try { return o ? f(o) : "-"; } catch { return "-"; } });
+    console.log(`${name.padEnd(46)} ${cells.map((c) => c.padStart(18)).join(" ")}   ${target}${ok === false ? "   MISSED" : ""}`);
   };
-  const pick = (o, f) => (o ? f(o) : undefined);
-  console.log(`interaction in the real program (WebKitGTK, Xvfb), page time from the input to the painted frame`);
-  line("", large.label, small ? small.label : "-", "target (large set)");
+  const compositing = process.env.WEBKIT_DISABLE_COMPOSITING_MODE ? "compositing off" : "compositing on";
+  console.log(`interaction in the real program (WebKitGTK, Xvfb, ${compositing}), page time from the input to the painted frame`);
+  console.log(`${"".padEnd(46)} ${runs.map((o) => (o ? o.label.split(" + ")[0] : "-").padStart(18)).join(" ")}`);
+  line("", (o) => `${o.cache} (${o.shaderKB} KB)`, "target (first column)");
   const pal = (o) => median(o.palette);
-  line(`Ctrl K to the palette painted, median of ${large.palette.length}`, ms(pal(large)), ms(pick(small, pal)), "<= 30 ms", pal(large) <= 30);
-  line("  first opening", ms(large.palette[0]), ms(pick(small, (o) => o.palette[0])), "(reported)");
-  const fs = large.firstSearch;
-  line("first search after start", ms(fs.search), ms(pick(small, (o) => o.firstSearch.search)), `(reported; ${fs.sessionHits} session hits)`);
+  line(`Ctrl K to the palette painted, median of ${large.palette.length}`, (o) => ms(pal(o)), "<= 30 ms", pal(large) <= 30);
+  line("  first opening", (o) => ms(o.palette[0]), "(reported)");
+  line("first search after start", (o) => ms(o.firstSearch.search), `(reported; ${large.firstSearch.sessionHits} session hits)`);
   const worst = (o) => Math.max(...o.firstSearch.saves);
-  line(`  note saves during it (${fs.saves.length}): median`, ms(median(fs.saves)), ms(pick(small, (o) => median(o.firstSearch.saves))), "(reported)");
-  line("  note saves during it: slowest", ms(worst(large)), ms(pick(small, worst)), "<= 50 ms", worst(large) <= 50);
-  line("Today painted, median", ms(median(large.today)), ms(pick(small, (o) => median(o.today))), "<= 50 ms", median(large.today) <= 50);
-  line("Agents settled, median", ms(median(large.agents)), ms(pick(small, (o) => median(o.agents))), "<= 100 ms", median(large.agents) <= 100);
-  const tp = (o, p) => pct(o.typed, p);
-  line("typed character to its frame, p50", ms(tp(large, 0.5)), ms(pick(small, (o) => tp(o, 0.5))), "(reported)");
-  line("typed character to its frame, p95", ms(tp(large, 0.95)), ms(pick(small, (o) => tp(o, 0.95))), "(reported)");
-  line("longest frame while typing", ms(large.typingFrame), ms(pick(small, (o) => o.typingFrame)), "<= 50 ms", large.typingFrame <= 50);
-  line("longest frame while a debounced save lands", ms(large.saveFrame), ms(pick(small, (o) => o.saveFrame)), "<= 50 ms", large.saveFrame <= 50);
-  line("idle frame gap, median", ms(large.idleGap), ms(pick(small, (o) => o.idleGap)), "(the display's pace)");
+  line(`  note saves during it: median`, (o) => ms(median(o.firstSearch.saves)), "(reported)");
+  line("  note saves during it: slowest", (o) => ms(worst(o)), "<= 50 ms", worst(large) <= 50);
+  line("Today painted, median", (o) => ms(median(o.today)), "<= 50 ms", median(large.today) <= 50);
+  line("Agents settled, median", (o) => ms(median(o.agents)), "<= 100 ms", median(large.agents) <= 100);
+  line("typed character to its frame, p50", (o) => ms(pct(o.typed, 0.5)), "(reported)");
+  line("typed character to its frame, p95", (o) => ms(pct(o.typed, 0.95)), "(reported)");
+  line("longest frame while typing", (o) => ms(o.typingFrame), "<= 50 ms", large.typingFrame <= 50);
+  line("longest frame while a debounced save lands", (o) => ms(o.saveFrame), "<= 50 ms", large.saveFrame <= 50);
+  line("idle frame gap, median", (o) => ms(o.idleGap), "(the display's pace)");
   console.log("");
   console.log("the page's start-up after a reload, ms from the navigation's start (where the time goes)");
-  const step = (name, f) => line(name, ms(pick(large.boot, f)), ms(pick(small && small.boot, f)), "(reported)");
+  const step = (name, f) => line(name, (o) => ms(f(o.boot)), "(reported)");
   step("document loaded", (b) => b.document);
   step("the page's code loaded and run", (b) => b.code);
   step("settings, app and lock replies", (b) => b.settings);
@@ -257,6 +277,5 @@ else if (has("--measure")) {
     process.exitCode = 1;
   });
 } else if (has("--report")) {
-  const i = process.argv.indexOf("--report");
-  process.exitCode = report(process.argv[i + 1], process.argv[i + 2]) ? 1 : 0;
+  process.exitCode = report(process.argv.slice(process.argv.indexOf("--report") + 1)) ? 1 : 0;
 }

@@ -218,9 +218,10 @@ void search() {
       }));
     }
   }
-  const double p50 = percentile(all, 0.5), p99 = percentile(all, 0.99);
-  const std::string floor = fmt("bare FTS5 p50 %.2f, p99 %.2f ms", percentile(bare, 0.5), percentile(bare, 0.99));
+  const double p50 = percentile(all, 0.5), p99 = percentile(all, 0.99), bare_p50 = percentile(bare, 0.5);
+  const std::string floor = fmt("bare FTS5 p50 %.2f, p99 %.2f ms", bare_p50, percentile(bare, 0.99));
   row("search_all p50", fmt("%.2f ms", p50), floor, "<= 15 ms", p50 <= 15);
+  row("search_all p50 against the bare FTS5 query", fmt("%.2fx", p50 / bare_p50), floor, "<= 2x", p50 <= 2 * bare_p50);
   row("search_all p99", fmt("%.2f ms", p99), "", "<= 40 ms", p99 <= 40);
   std::error_code ec;
   fs::remove_all(claude / "projects", ec);

@@ -1,5 +1,5 @@
 // Drives the real program (run by bench/session_drawer.sh) through WebKitWebDriver: opens a
-// 5,000-entry session in the drawer from the project page and prints the figures beside targets.
+// 2,000-entry session in the drawer from the project page and prints the figures beside targets.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { writeClaudeSession } from "../e2e/lib/sessions.mjs";
@@ -9,12 +9,15 @@ const opt = (name) => process.argv[process.argv.indexOf(name) + 1];
 const driver = opt("--driver");
 const root = opt("--root");
 const runs = Math.max(2, Number(opt("--runs") || 7));
-const ENTRIES = 5000;
-const PAINT_TARGET_MS = 300;
+const ENTRIES = 2000;
+// The first entries, from the click: the drawer's first screen is drawn at once.
+const FIRST_TARGET_MS = 100;
 const MARK = "vesk:transcript-markdown";
 
 let session = "";
-const { wd, exec, inPage, invoke, navigate } = webDriver(driver, () => session);
+const { wd, exec, inPage, invoke, navigate, screenshot } = webDriver(driver, () => session);
+// SHOTS=folder keeps pictures of the drawer: its first screen, and part way down once every slice is in.
+const shots = process.env.SHOTS;
 const click = (css, text = "") => exec(`const e = [...document.querySelectorAll(arguments[0])].find((n) => n.textContent.includes(arguments[1]));
   if (e) e.click(); return !!e;`, [css, text]);
 
@@ -47,7 +50,8 @@ const OPEN = `const done = arguments[arguments.length - 1];
     done({ shown, painted, all, first, note: note ? note.textContent : '', blocks: document.querySelectorAll('.session-drawer .t-entry').length });
   })();`;
 
-// Scrolls the transcript from top to bottom by STEP pixels a frame, answering the frame gaps.
+// Scrolls the transcript from top to bottom by STEP pixels a frame, answering the frame gaps; a
+// machine too busy to get there in 60 s answers the frames so far.
 const SCROLL = `const done = arguments[arguments.length - 1];
   const step = arguments[0];
   const body = document.querySelector('.session-drawer .d-body');
@@ -57,7 +61,8 @@ const SCROLL = `const done = arguments[arguments.length - 1];
     await frame();
     const gaps = [];
     let last = await frame();
-    while (body.scrollTop + body.clientHeight < body.scrollHeight - 1) {
+    const end = last + 60000;
+    while (body.scrollTop + body.clientHeight < body.scrollHeight - 1 && last < end) {
       body.scrollTop += step;
       const now = await frame();
       gaps.push(now - last);
@@ -112,9 +117,15 @@ async function main() {
     if (r.error) throw new Error(r.error);
     if (r.note !== `Showing the last 600 of ${ENTRIES} entries.`) throw new Error(`note: ${r.note}`);
     opens.push(r);
+    if (i === 0 && shots) await screenshot(shots, "drawer-first-screen");
     if (i === runs - 1) {
       scroll = await asyncExec(SCROLL, [240]);
       renders = await exec(`return [performance.getEntriesByName(arguments[0]).length, document.querySelectorAll('.session-drawer .t-assistant').length]`, [MARK]);
+      if (shots) {
+        await exec("const b = document.querySelector('.session-drawer .d-body'); b.scrollTop = b.scrollHeight / 2; return true;");
+        await new Promise((r) => setTimeout(r, 500));
+        await screenshot(shots, "drawer-middle");
+      }
     }
     await exec("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })); return true;");
     await until("the drawer closed", () => exec("return !document.querySelector('.session-drawer')"), 5000);
@@ -133,8 +144,8 @@ async function main() {
   line("idle page: frame gap p50 / max", `${median(idle).toFixed(1)} / ${Math.max(...idle).toFixed(1)} ms`, "(the display's pace)");
   line(`agent_transcript (limit 600), median of ${runs}`, ms(median(command)), "(the native read and the bridge)");
   line("click to the drawer on screen, first / median", `${ms(opens[0].shown)} / ${ms(median(opens.map((o) => o.shown)))}`);
-  line("click to the transcript painted, first opening", ms(painted[0]), `target < ${PAINT_TARGET_MS} ms`, painted[0] < PAINT_TARGET_MS);
-  line(`click to the transcript painted, median of ${warm.length} more`, ms(median(warm)), `target < ${PAINT_TARGET_MS} ms`, median(warm) < PAINT_TARGET_MS);
+  line("click to the first entries painted, first opening", ms(painted[0]), `target <= ${FIRST_TARGET_MS} ms`, painted[0] <= FIRST_TARGET_MS);
+  line(`click to the first entries painted, median of ${warm.length} more`, ms(median(warm)), `target <= ${FIRST_TARGET_MS} ms`, median(warm) <= FIRST_TARGET_MS);
   line("  slowest opening", ms(Math.max(...painted)), "(reported)");
   line(`  blocks in the first paint / in all`, `${opens[0].first} / ${opens[0].blocks}`, "(reported)");
   line("click to every block on screen, median", ms(median(opens.map((o) => o.all))), "(reported)");

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The session drawer in the real program under Xvfb: a generated 5,000-entry Claude session
+# The session drawer in the real program under Xvfb: a generated 2,000-entry Claude session
 # (600 shown), opened from the project page. Prints the time from the click until the transcript
 # is painted, the frames while scrolling through it, and how often each answer's Markdown was
 # rendered.   bench/session_drawer.sh   (BUILD=build-bench by default; RUNS=7)

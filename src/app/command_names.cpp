@@ -33,4 +33,15 @@ const CommandName kCommandNames[78] = {
     {"git_info", RunOn::Task},
 };
 
+const char* const kSessionReads[11] = {
+    "claude_sessions", "claude_stats",     "claude_recent", "claude_overview", "claude_transcript", "agent_sessions",
+    "agent_recent",    "agent_overview",   "agent_stats",   "agent_transcript", "search_all",
+};
+
+bool reads_sessions(std::string_view name) {
+  for (const char* read : kSessionReads)
+    if (name == read) return true;
+  return false;
+}
+
 }  // namespace vesk::core

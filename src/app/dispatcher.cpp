@@ -46,11 +46,15 @@ bool dispatch(App& app, std::string name, nlohmann::json args, std::string windo
   }
   auto request = std::make_shared<std::tuple<std::string, nlohmann::json, std::string>>(
       std::move(name), std::move(args), std::move(window));
-  app.runtime().spawn([&app, entry, request, respond = std::move(respond)] {
+  const bool session_read = reads_sessions(std::get<0>(*request));
+  auto task = [&app, entry, request, respond = std::move(respond)] {
     auto& [n, a, w] = *request;
-    Reply reply = run_body(*entry, Call{app, n, a, w, respond});
+    Reply reply = run_body(*entry, Call{app, n, a, w, respond, &a});
+    a = nlohmann::json();  // the arguments may hold a large note: gone before the reply travels
     if (!reply.deferred) respond(std::move(reply));
-  });
+  };
+  if (session_read) app.runtime().spawn_session(std::move(task));
+  else app.runtime().spawn(std::move(task));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one entry for the page's commands: idle auto-lock check, lock gate, lookup by exact name,
-// then the body, at once on the main thread (six commands) or as a task.
+// then the body, at once on the main thread (six commands) or as a task (the session reads on
+// the runtime's session pool, the others on its task pool).
 
 #include <functional>
 #include <string>

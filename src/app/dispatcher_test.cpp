@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 
 #include "core/command.hpp"
@@ -79,6 +80,33 @@ TEST(Dispatcher, LockGateLetsExactlySevenCommandsThrough) {
   }
   // The gate comes before the lookup.
   EXPECT_EQ(t.call("no_such_command").error(), "Vesk is locked.");
+}
+
+TEST(Dispatcher, QuickCommandsAnswerWhileSessionReadsWaitForTheAgentsLock) {
+  TestApp t;
+  std::atomic<int> answered{0};
+  {
+    auto claude = t.state().claude.lock();
+    // More session reads than the task pool has threads, all waiting for the mutex held here.
+    const char* reads[] = {"agent_recent", "claude_recent", "agent_overview", "claude_overview",
+                           "agent_recent", "claude_recent", "agent_overview", "search_all"};
+    for (const char* name : reads) {
+      const nlohmann::json args = std::string(name) == "search_all"
+                                      ? nlohmann::json{{"query", "plan"}, {"limit", 5}}
+                                      : nlohmann::json::object();
+      ASSERT_TRUE(dispatch(*t.app, name, args, "main", [&](Reply) { ++answered; }));
+    }
+    const auto made = t.call("item_create", {{"input", {{"kind", "note"}, {"title", "Plan"}, {"body", "b"}}}});
+    ASSERT_TRUE(made.ok) << made.body;
+    const std::string id = made.json()["id"];
+    for (const char* quick : {"settings_get", "items_list", "app_touch", "security_status", "vault_status"}) {
+      SCOPED_TRACE(quick);
+      EXPECT_TRUE(t.call(quick).ok);
+    }
+    EXPECT_TRUE(t.call("item_get", {{"id", id}}).ok);
+    EXPECT_EQ(answered.load(), 0);
+  }
+  EXPECT_TRUE(t.fake.shell.pump_until([&] { return answered.load() == 8; }));
 }
 
 TEST(Dispatcher, CommandsNotBuiltYetSaySoPlainly) {

@@ -29,6 +29,12 @@ struct Call {
   // Task commands only: a body that finishes elsewhere calls it exactly once, from any thread,
   // and returns deferred_reply(). The references above die when the body returns.
   std::function<void(Reply)> respond_later = {};
+  // Task commands only: `args` itself, which a body may empty once it has read them (a note's body
+  // may be many MB, and the reply would otherwise be built beside that copy).
+  nlohmann::json* own_args = nullptr;
+  void drop_args() const {
+    if (own_args != nullptr) *own_args = nlohmann::json();
+  }
 };
 
 enum class RunOn { Main, Task };
@@ -59,6 +65,11 @@ struct CommandName {
   RunOn run;
 };
 extern const CommandName kCommandNames[78];
+
+// The task commands that read the agents' sessions: they wait for the agents' mutexes and read
+// session files, so they run on the runtime's session pool, apart from the quick commands.
+extern const char* const kSessionReads[11];
+bool reads_sessions(std::string_view name);
 
 // The table built once with every subsystem's bodies.
 const CommandTable& command_table();

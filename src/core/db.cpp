@@ -73,6 +73,11 @@ Stmt& Stmt::bind(int index, std::string_view text) {
   return *this;
 }
 
+Stmt& Stmt::bind_ref(int index, const std::string& text) {
+  (void)check_bind(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
+  return *this;
+}
+
 Stmt& Stmt::bind(int index, std::int64_t value) {
   (void)check_bind(sqlite3_bind_int64(stmt_, index, value));
   return *this;
@@ -83,6 +88,12 @@ Stmt& Stmt::bind_blob(int index, std::span<const std::uint8_t> bytes) {
   static const std::uint8_t empty = 0;
   const void* data = bytes.empty() ? &empty : bytes.data();
   (void)check_bind(sqlite3_bind_blob(stmt_, index, data, static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+  return *this;
+}
+
+Stmt& Stmt::bind_blob_ref(int index, const std::vector<std::uint8_t>& bytes) {
+  if (bytes.empty()) return bind_blob(index, bytes);
+  (void)check_bind(sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC));
   return *this;
 }
 

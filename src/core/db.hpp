@@ -30,6 +30,12 @@ class Stmt {
   ~Stmt();
 
   Stmt& bind(int index, std::string_view text);
+  // Binds without a copy: `text` must stay unchanged until this handle is dropped (a note's body
+  // may be many MB, and SQLite would otherwise keep its own copy per statement).
+  Stmt& bind_ref(int index, const std::string& text);
+  Stmt& bind_ref(int index, std::string&&) = delete;
+  Stmt& bind_blob_ref(int index, const std::vector<std::uint8_t>& bytes);
+  Stmt& bind_blob_ref(int index, std::vector<std::uint8_t>&&) = delete;
   Stmt& bind(int index, std::int64_t value);
   Stmt& bind_blob(int index, std::span<const std::uint8_t> bytes);
   Stmt& bind_null(int index);

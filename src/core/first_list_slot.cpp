@@ -44,6 +44,7 @@ void FirstList::drop_after(std::chrono::milliseconds keep) {
   changed_.wait_for(hold, keep, [this] { return phase_ == Phase::Done; });
   if (phase_ != Phase::Ready) return;
   util::wipe_string(text_);
+  text_.shrink_to_fit();  // the list's memory goes back, not only its text
   phase_ = Phase::Done;
 }
 

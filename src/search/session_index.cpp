@@ -249,10 +249,11 @@ Result<LiveSessions> refresh_session_index(Db& db, const std::vector<agents::Ses
 
 Result<std::vector<SearchHit>> session_index_hits(Db& db, const LiveSessions& live, const std::string& match,
                                                   std::uint32_t limit) {
+  // As for the items: the index ranks, and only the rows read back get a snippet.
   auto stmt = db.prepare_cached(
-      "SELECT file, title, snippet(sessions_fts, -1, '<mark>', '</mark>', '…', 14),\n"
-      "                bm25(sessions_fts, 0, 4.0, 1.0) AS r\n"
-      "         FROM sessions_fts WHERE sessions_fts MATCH ?1 ORDER BY r LIMIT ?2");
+      "SELECT file, title, snippet(sessions_fts, -1, '<mark>', '</mark>', '…', 14), rank AS r\n"
+      "         FROM sessions_fts WHERE sessions_fts MATCH ?1 AND rank MATCH 'bm25(0.0, 4.0, 1.0)'\n"
+      "         ORDER BY rank LIMIT ?2");
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, match).bind(2, std::int64_t{limit});
   std::vector<SearchHit> hits;

@@ -75,7 +75,15 @@ void append_item(std::string& out, const Item& item) {
   out += item.locked ? ",\"locked\":true}" : ",\"locked\":false}";
 }
 
-std::size_t size_hint(const Item& item) { return 160 + item.title.size() + item.body.size(); }
+// At least the item's length, so the reply is written into one allocation: one more reserve past
+// the capacity would double it (and touch a fresh buffer of twice a large list's size). The keys,
+// id, flags and times take about 230 bytes.
+std::size_t size_hint(const Item& item) {
+  std::size_t size = 256 + util::json_quoted_size(item.title) + util::json_quoted_size(item.body);
+  for (const auto& tag : item.tags) size += util::json_quoted_size(tag) + 1;
+  if (!(item.data.is_object() && item.data.empty())) size += 256;  // written by the library, sized roughly
+  return size;
+}
 
 }  // namespace
 

@@ -79,7 +79,7 @@ Result<Item> item_create(core::App& app, ItemInput input) {
   row.id = util::new_id();
   row.kind = kind;
   row.title = util::trim(input.title.value_or(""));
-  row.body = input.body.value_or("");
+  row.body = std::move(input.body).value_or("");
   row.pinned = input.pinned.value_or(false);
   row.archived = input.archived.value_or(false);
   row.created_at = now;
@@ -118,7 +118,7 @@ Result<Item> item_create(core::App& app, ItemInput input) {
   if (*adk) {
     if (auto ok = open_item_payload(row, (*adk)->span()); !ok) return fail(ok.error());
   }
-  return clear_row_to_item(row, key_span(lockbox_key));
+  return clear_row_to_item(std::move(row), key_span(lockbox_key));
 }
 
 Result<Item> item_update(core::App& app, const std::string& window, const std::string& id, const ItemInput& patch) {

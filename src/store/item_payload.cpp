@@ -37,10 +37,6 @@ std::expected<Json, std::string> read_payload(std::string_view text) {
 
 Status seal_item_payload(ItemRow& row, lockbox::Bytes data_key) {
   if (row.kind == "secret" || row.sealed) return {};
-  std::string title = util::json_quote(row.title);
-  std::string body = util::json_quote(row.body);
-  util::wipe_string(row.title);
-  util::wipe_string(row.body);
   auto data = util::parse_json(row.data);
   auto tags = util::parse_json(row.tags);
   Json data_value = data ? std::move(*data) : Json::object();
@@ -50,13 +46,21 @@ Status seal_item_payload(ItemRow& row, lockbox::Bytes data_key) {
   lockbox::wipe_json(data_value);
   lockbox::wipe_json(tags_value);
 
+  // Quoted straight into the record, each clear text wiped and let go as soon as it is in: a note
+  // of many MB is held twice at most here, not four times.
   std::string text;
-  text.reserve(title.size() + body.size() + data_text.size() + tags_text.size() + 40);
-  const std::string_view parts[] = {"{\"title\":", title, ",\"body\":", body, ",\"data\":", data_text,
-                                    ",\"tags\":", tags_text, "}"};
-  for (std::string_view part : parts)
-    text += part;
-  for (auto* used : {&title, &body, &data_text, &tags_text}) util::wipe_string(*used);
+  text.reserve(util::json_quoted_size(row.title) + util::json_quoted_size(row.body) + data_text.size() +
+               tags_text.size() + 40);
+  text += "{\"title\":";
+  util::append_json_quoted(text, row.title);
+  util::wipe_string(row.title);
+  text += ",\"body\":";
+  util::append_json_quoted(text, row.body);
+  util::wipe_string(row.body);
+  row.body.shrink_to_fit();
+  const std::string_view parts[] = {",\"data\":", data_text, ",\"tags\":", tags_text, "}"};
+  for (std::string_view part : parts) text += part;
+  for (auto* used : {&data_text, &tags_text}) util::wipe_string(*used);
 
   auto blob = lockbox::seal(data_key, lockbox::as_bytes(row.id), lockbox::as_bytes(text));
   util::wipe_string(text);
@@ -75,6 +79,7 @@ Status open_item_payload(ItemRow& row, lockbox::Bytes data_key) {
   row.sealed.reset();
   if (!sealed) return {};
   auto plain = lockbox::open_sealed(data_key, lockbox::as_bytes(row.id), *sealed);
+  sealed.reset();  // a large note's record goes before its text is parsed
   if (!plain) return fail(plain.error());
   auto payload = read_payload({reinterpret_cast<const char*>(plain->data()), plain->size()});
   if (!payload) return fail(AppError::json(payload.error()));

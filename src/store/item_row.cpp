@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "core/db.hpp"
@@ -40,7 +42,7 @@ Result<ItemRow> read_row(const Stmt& s) {
 }
 
 void bind_sealed(Stmt& s, int index, const std::optional<std::vector<std::uint8_t>>& sealed) {
-  if (sealed) s.bind_blob(index, *sealed);
+  if (sealed) s.bind_blob_ref(index, *sealed);
   else s.bind_null(index);
 }
 
@@ -72,7 +74,10 @@ Result<std::optional<ItemRow>> get_item_row(Db& db, const std::string& id) {
 }
 
 Result<std::vector<ItemRow>> load_item_rows(Db& db) {
-  auto stmt = db.prepare_cached(with_columns("SELECT ", " FROM items ORDER BY updated_at DESC"));
+  // Read in the table's order and sorted here: ORDER BY would copy every row, bodies and all, into
+  // SQLite's sorter (and past its memory into a temporary file) before the first came back. Equal
+  // times keep the table's order, as the sorter kept them.
+  auto stmt = db.prepare_cached(with_columns("SELECT ", " FROM items"));
   if (!stmt) return fail(stmt.error());
   std::vector<ItemRow> rows;
   rows.reserve(256);
@@ -84,6 +89,7 @@ Result<std::vector<ItemRow>> load_item_rows(Db& db) {
     if (!row) return fail(row.error());
     rows.push_back(std::move(*row));
   }
+  std::stable_sort(rows.begin(), rows.end(), [](const ItemRow& a, const ItemRow& b) { return a.updated_at > b.updated_at; });
   return rows;
 }
 
@@ -93,7 +99,7 @@ Status insert_item_row(Db& db, const ItemRow& row) {
   auto stmt = db.prepare_cached(with_columns(
       "INSERT INTO items (", ", fts_rowid) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"));
   if (!stmt) return fail(stmt.error());
-  stmt->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind(4, row.body).bind(5, row.data);
+  stmt->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind_ref(4, row.body).bind(5, row.data);
   bind_sealed(*stmt, 6, row.sealed);
   stmt->bind(7, row.tags)
       .bind(8, std::int64_t{row.pinned})
@@ -112,7 +118,7 @@ Status update_item_row(Db& db, const ItemRow& row) {
       "                          pinned = ?8, archived = ?9, updated_at = ?10, deleted_at = ?11\n"
       "         WHERE id = ?1");
   if (!stmt) return fail(stmt.error());
-  stmt->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind(4, row.body).bind(5, row.data);
+  stmt->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind_ref(4, row.body).bind(5, row.data);
   bind_sealed(*stmt, 6, row.sealed);
   stmt->bind(7, row.tags)
       .bind(8, std::int64_t{row.pinned})
@@ -138,13 +144,17 @@ Status index_item(Db& db, const ItemRow& row) {
   auto stmt = db.prepare_cached(
       "INSERT INTO items_fts (rowid, id, kind, title, body, tags) VALUES (?6, ?1, ?2, ?3, ?4, ?5)");
   if (!stmt) return fail(stmt.error());
-  stmt->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind(4, row.body).bind(5, joined_tags(row.tags));
+  stmt->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind_ref(4, row.body).bind(5, joined_tags(row.tags));
   stmt->bind(6, **key);
   return stmt->run();
 }
 
 Status purge_orphan_fts_rows(Db& db) {
-  return db.exec("DELETE FROM items_fts WHERE id NOT IN (SELECT id FROM items)");
+  // The ids read from the index's content table: a scan of items_fts itself would load every
+  // entry's body, at every start.
+  return db.exec(
+      "DELETE FROM items_fts WHERE rowid IN\n"
+      "         (SELECT id FROM items_fts_content WHERE c0 NOT IN (SELECT id FROM items))");
 }
 
 }  // namespace vesk::store

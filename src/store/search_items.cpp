@@ -18,10 +18,12 @@ bool contains(const std::string& text, const std::string& term) { return text.fi
 }  // namespace
 
 Result<std::vector<SearchHit>> item_index_hits(Db& db, const std::string& match, std::uint32_t limit) {
+  // The weighted bm25 as FTS5's own rank, so the index orders the matches itself and the snippet
+  // is made for the rows read back only, not for every match before the sort.
   auto stmt = db.prepare_cached(
-      "SELECT id, kind, title, snippet(items_fts, -1, '<mark>', '</mark>', '…', 14),\n"
-      "                bm25(items_fts, 0, 0, 5.0, 1.0, 2.0) AS r\n"
-      "         FROM items_fts WHERE items_fts MATCH ?1 ORDER BY r LIMIT ?2");
+      "SELECT id, kind, title, snippet(items_fts, -1, '<mark>', '</mark>', '…', 14), rank AS r\n"
+      "         FROM items_fts WHERE items_fts MATCH ?1 AND rank MATCH 'bm25(0.0, 0.0, 5.0, 1.0, 2.0)'\n"
+      "         ORDER BY rank LIMIT ?2");
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, match).bind(2, std::int64_t{limit});
   std::vector<SearchHit> hits;

@@ -48,30 +48,86 @@ bool json_nests_deeper_than(const Json& value, std::size_t limit) {
   return false;
 }
 
+namespace {
+
+// Builds the value as the library's own reader does, but moves each string out of the reader's
+// buffer instead of copying it: a note's body in the arguments is held once, not twice.
+class MovingReader {
+ public:
+  MovingReader(Json& root, bool refuse_duplicate_keys) : root_(root), refuse_(refuse_duplicate_keys) {}
+
+  bool null() { return put(nullptr); }
+  bool boolean(bool v) { return put(v); }
+  bool number_integer(Json::number_integer_t v) { return put(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return put(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t&) { return put(v); }
+  bool string(Json::string_t& v) { return put(std::move(v)); }
+  bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
+  bool start_object(std::size_t) {
+    open_.push_back(place(Json::object()));
+    if (refuse_) seen_.emplace_back();
+    return true;
+  }
+  bool key(Json::string_t& k) {
+    if (refuse_ && !seen_.back().insert(k).second) throw DuplicateKey{k};
+    slot_ = &(*open_.back())[k];
+    return true;
+  }
+  bool end_object() {
+    open_.pop_back();
+    if (refuse_) seen_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) {
+    open_.push_back(place(Json::array()));
+    return true;
+  }
+  bool end_array() {
+    open_.pop_back();
+    return true;
+  }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& ex) {
+    throw ex;
+  }
+
+ private:
+  template <class V>
+  bool put(V&& v) {
+    place(Json(std::forward<V>(v)));
+    return true;
+  }
+  Json* place(Json&& v) {
+    if (open_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    Json& top = *open_.back();
+    if (top.is_array()) {
+      top.push_back(std::move(v));
+      return &top.back();
+    }
+    *slot_ = std::move(v);
+    return slot_;
+  }
+
+  Json& root_;
+  bool refuse_;
+  std::vector<Json*> open_;
+  Json* slot_ = nullptr;
+  std::vector<std::set<std::string>> seen_;
+};
+
+}  // namespace
+
 std::expected<Json, std::string> parse_json(std::string_view text, bool refuse_duplicate_keys) {
   if (json_nests_deeper_than(text, kMaxJsonDepth))
     return std::unexpected(fmt::format("nesting deeper than {} levels", kMaxJsonDepth));
   try {
-    if (!refuse_duplicate_keys) return Json::parse(text.begin(), text.end());
-    std::vector<std::set<std::string>> seen;
-    Json::parser_callback_t check = [&](int, Json::parse_event_t event, Json& parsed) {
-      switch (event) {
-        case Json::parse_event_t::object_start:
-          seen.emplace_back();
-          break;
-        case Json::parse_event_t::object_end:
-          if (!seen.empty()) seen.pop_back();
-          break;
-        case Json::parse_event_t::key:
-          if (!seen.empty() && !seen.back().insert(parsed.get<std::string>()).second)
-            throw DuplicateKey{parsed.get<std::string>()};
-          break;
-        default:
-          break;
-      }
-      return true;
-    };
-    return Json::parse(text.begin(), text.end(), check);
+    Json value;
+    MovingReader reader(value, refuse_duplicate_keys);
+    Json::sax_parse(text.begin(), text.end(), &reader);
+    return value;
   } catch (const DuplicateKey& dup) {
     return std::unexpected(fmt::format("duplicate field `{}`", dup.key));
   } catch (const std::exception& e) {

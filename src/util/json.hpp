@@ -40,6 +40,8 @@ std::string dump_json(const OrderedJson& value);
 // the append form adds it to `out`.
 std::string json_quote(std::string_view text);
 void append_json_quoted(std::string& out, std::string_view text);
+// The exact length of the literal, for sizing a buffer once.
+std::size_t json_quoted_size(std::string_view text);
 
 // The same JSON text with every character beyond ASCII written as a \u escape (a pair for those
 // beyond the first plane). A web engine keeps an ASCII string in half the memory. The size form

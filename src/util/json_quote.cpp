@@ -44,7 +44,9 @@ void append_json_quoted(std::string& out, std::string_view text) {
     return;
   }
   static constexpr char kHex[] = "0123456789abcdef";
-  out.reserve(out.size() + text.size() + 2);
+  // Callers that write much size the buffer first (json_quoted_size): a reserve past the capacity
+  // doubles it.
+  if (out.capacity() < out.size() + text.size() + 2) out.reserve(out.size() + text.size() + 2);
   out += '"';
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -73,8 +75,27 @@ void append_json_quoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
+std::size_t json_quoted_size(std::string_view text) {
+  if (!simdjson::validate_utf8(text.data(), text.size())) return dump_json(Json(std::string(text))).size();
+  std::size_t size = text.size() + 2;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    while (i + 8 <= text.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      if (word_needs_escape(w)) break;
+      i += 8;
+    }
+    if (i >= text.size()) break;
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80 || kEscape[c] == 0) continue;
+    size += kEscape[c] == 'u' ? 5 : 1;
+  }
+  return size;
+}
+
 std::string json_quote(std::string_view text) {
   std::string out;
+  out.reserve(json_quoted_size(text));
   append_json_quoted(out, text);
   return out;
 }

@@ -32,6 +32,7 @@ TEST(JsonQuote, WritesWhatTheLibraryWrites) {
   for (const auto& text : cases) {
     SCOPED_TRACE(reference(text));
     EXPECT_EQ(json_quote(text), reference(text));
+    EXPECT_EQ(json_quoted_size(text), reference(text).size());
   }
 }
 
@@ -41,6 +42,7 @@ TEST(JsonQuote, RandomBytesMatchTheLibrary) {
     std::string text(random() % 24, '\0');
     for (auto& c : text) c = static_cast<char>(round % 2 ? random() % 256 : "a\"\\\n\x01\xc3\xa9\xe2\x82\xac"[random() % 12]);
     ASSERT_EQ(json_quote(text), reference(text)) << round;
+    ASSERT_EQ(json_quoted_size(text), reference(text).size()) << round;
   }
 }
 

@@ -25,9 +25,11 @@ namespace {
 struct Output {
   std::mutex mu;
   std::ostream& out;
-  void line(const std::string& text) {
+  void line(const std::string& text) { reply(text, {}, {}); }
+  // Written in its pieces: a reply may be as large as a note.
+  void reply(std::string_view before, std::string_view body, std::string_view after) {
     std::lock_guard<std::mutex> hold(mu);
-    out << text << '\n';
+    out << before << body << after << '\n';
     out.flush();
   }
 };
@@ -96,6 +98,7 @@ int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const Inv
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
     auto request = util::parse_json(text, /*refuse_duplicate_keys=*/true);
     util::wipe_string(text);  // the line may carry a password
+    text.shrink_to_fit();     // or a note of many MB
     if (!request || !request->is_object()) {
       output.line(
           "{\"err\":" +
@@ -113,14 +116,17 @@ int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const Inv
       output.line("{\"err\":\"bad request: cmd is missing\"}");
       continue;
     }
-    nlohmann::json args = request->contains("args") ? (*request)["args"] : nlohmann::json::object();
+    const std::string name = cmd->get<std::string>();
     std::string window = "main";
     if (auto w = request->find("window"); w != request->end() && w->is_string())
       window = w->get<std::string>();
+    // Moved, not copied: the arguments may hold a large note.
+    nlohmann::json args = nlohmann::json::object();
+    if (auto a = request->find("args"); a != request->end()) args = std::move(*a);
+    request = nlohmann::json();
 
     std::mutex reply_mu;
     std::optional<core::Reply> reply;
-    const std::string name = cmd->get<std::string>();
     const bool handled = core::dispatch(app, name, std::move(args), window, [&](core::Reply r) {
       std::lock_guard<std::mutex> hold(reply_mu);
       reply = std::move(r);
@@ -136,7 +142,7 @@ int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const Inv
         },
         std::chrono::hours(1));
     std::lock_guard<std::mutex> hold(reply_mu);
-    output.line(reply->ok ? "{\"ok\":" + reply->body + "}" : "{\"err\":" + reply->body + "}");
+    output.reply(reply->ok ? "{\"ok\":" : "{\"err\":", reply->body, "}");
   }
   fake.shell.set_on_emit({});
   runtime.join();

@@ -9,8 +9,10 @@ import "./shell/shell.css";
 import "./look/look.css";
 import { applyStoredLook } from "./look/applyStoredLook";
 import { markBoot } from "./shell/bootMarks";
+import { installTextUndo } from "./keys/textUndo";
 
 markBoot("code");
+installTextUndo();
 
 if (typeof window.matchMedia === "function" && window.matchMedia("(prefers-color-scheme: dark)").matches) {
   document.documentElement.dataset.theme = "dark";

@@ -159,6 +159,31 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await writer.fill("");
   });
 
+  await check("notes: Ctrl Z undoes one step a press, a slash command too, and both redo keys put it back", async () => {
+    const value = () => writer.inputValue();
+    await writer.click();
+    await page.keyboard.type("one two");
+    // A key typed after the caret moved is a step of its own: a second undo would take more.
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.type("x");
+    await page.keyboard.press("Control+z");
+    assert((await value()) === "one two", `one undo left ${JSON.stringify(await value())}`);
+    await page.keyboard.press("Control+Shift+z");
+    assert((await value()) === "one twox", `redo left ${JSON.stringify(await value())}`);
+    await page.keyboard.press("Control+z");
+    await page.keyboard.press("Control+y");
+    assert((await value()) === "one twox", `Ctrl Y left ${JSON.stringify(await value())}`);
+    await page.keyboard.type(" /ta");
+    await page.locator('.slash-menu[aria-label="Commands"]').waitFor();
+    await page.keyboard.press("Enter");
+    assert((await value()).includes("| Column |"), "no table");
+    await page.keyboard.press("Control+z");
+    assert((await value()) === "one twox /ta", `the command's undo left ${JSON.stringify(await value())}`);
+    await page.keyboard.press("Escape");
+    await writer.fill("");
+  });
+
   await check("notes: Escape keeps a menu shut on the same trigger, a new one opens", async () => {
     await page.keyboard.type("go /h");
     const menu = page.locator(".slash-menu");

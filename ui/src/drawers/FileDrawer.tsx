@@ -57,7 +57,8 @@ export function FileDrawer({ file, readOnly: asked, onClose }: { file: AgentFile
 
   const save = useCallback(async () => {
     const now = state.current;
-    if (readOnly || savingRef.current || !now.loaded) return;
+    // A second Ctrl S finds the text saved already: nothing is written twice.
+    if (readOnly || savingRef.current || !now.loaded || (now.exists && now.saved === now.text)) return;
     savingRef.current = true;
     setSaving(true);
     setSaveError(null);
@@ -65,6 +66,8 @@ export function FileDrawer({ file, readOnly: asked, onClose }: { file: AgentFile
       await api.saveAgentFile(
         file.path, now.text, now.exists ? now.saved : null, projectFolders(useStore.getState().items), readProjectInstructionsOption(),
       );
+      // Seen at once by a press that comes before the next render.
+      state.current = { ...state.current, saved: now.text, exists: true };
       setSaved(now.text);
       setExists(true);
       useStore.getState().bumpFiles();

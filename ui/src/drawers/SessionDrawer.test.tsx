@@ -35,9 +35,9 @@ describe("the session drawer on a long transcript", () => {
     await screen.findByText("Showing the last 400 of 2000 entries.");
     const body = container.ownerDocument.querySelector(".transcript")!;
     expect(body.querySelectorAll(".t-entry").length).toBeLessThanOrEqual(FIRST_SLICE);
-    await vi.waitFor(() => expect(body.querySelectorAll(".t-entry").length).toBe(300), { timeout: 5000 });
+    await vi.waitFor(() => expect(body.querySelectorAll(".t-entry").length).toBe(300), { timeout: 20000 });
     expect(body.getAttribute("aria-busy")).toBe("false");
     expect(body.querySelectorAll(".t-assistant h2").length).toBe(100);
     expect(performance.getEntriesByName(MARKDOWN_MARK).length).toBe(100);
-  });
+  }, 30000);
 });

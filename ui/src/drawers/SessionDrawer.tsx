@@ -69,18 +69,21 @@ export function SessionDrawer({ session, projectTitle, onClose }: {
   const [transcript, setTranscript] = useState<Transcript | null>(null);
   const [error, setError] = useState<string | null>(null);
   useState(() => performance.clearMarks?.(MARKDOWN_MARK));
+  // The read starts with the first render rather than after the drawer's first commit.
+  const [first] = useState(() => ({ file: session.file, read: api.agentTranscript(session.file, TRANSCRIPT_LIMIT) }));
   useEffect(() => {
     let live = true;
     setTranscript(null);
     setError(null);
-    api.agentTranscript(session.file, TRANSCRIPT_LIMIT).then(
+    const read = first.file === session.file ? first.read : api.agentTranscript(session.file, TRANSCRIPT_LIMIT);
+    read.then(
       (t) => live && setTranscript(t),
       (e) => live && setError(errorText(e)),
     );
     return () => {
       live = false;
     };
-  }, [session.file]);
+  }, [session.file, first]);
 
   const provider = sessionProvider(session);
   const number = ticketNumber(session.id);

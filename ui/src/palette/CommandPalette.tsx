@@ -13,7 +13,7 @@ import { launchActions } from "../widgets/launch";
 import { IconLook } from "../itemlook/IconLook";
 import { readLook } from "../itemlook/readLook";
 import { createEntryCache, type EntryInputs, type PaletteDeps, type PaletteEntry } from "./entries";
-import { chooseEntries } from "./choose";
+import { chooseEntries, createHays, type Hays } from "./choose";
 import { hitEntries } from "./hits";
 import { HitSnippet } from "./HitSnippet";
 import { isDark, withLook } from "./looks";
@@ -91,6 +91,25 @@ export function warmPalette(): () => void {
   return () => window.clearTimeout(id);
 }
 
+// The item entries' texts are made in short slices once the palette is open, so the first
+// keystroke finds them made; they go with the palette when it closes.
+const HAY_SLICE_MS = 4;
+
+function prepareHays(hays: Hays, entries: PaletteEntry[]): () => void {
+  let at = 0;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const slice = () => {
+    const end = performance.now() + HAY_SLICE_MS;
+    while (at < entries.length) {
+      hays.of(entries[at++]);
+      if (at % 64 === 0 && performance.now() > end) break;
+    }
+    if (at < entries.length) timer = setTimeout(slice, 0);
+  };
+  timer = setTimeout(slice, 0);
+  return () => clearTimeout(timer);
+}
+
 function timed<T>(work: () => T): T {
   const start = performance.now();
   const result = work();
@@ -152,7 +171,9 @@ export function CommandPalette() {
     () => paletteEntries({ items, vaultUnlocked, appLockEnabled, dark, platform }),
     [items, vaultUnlocked, appLockEnabled, dark, platform],
   );
-  const shown = useMemo(() => timed(() => chooseEntries(entries, query)), [entries, query]);
+  const hays = useMemo(() => createHays(), []);
+  useEffect(() => prepareHays(hays, entries), [hays, entries]);
+  const shown = useMemo(() => timed(() => chooseEntries(entries, query, hays)), [entries, query, hays]);
   const hits = useSearchHits(query);
   const rows = useMemo(() => {
     const ids = new Set(shown.map((s) => s.entry.id));

@@ -1,6 +1,6 @@
 // Which entries a query shows, and in what order.
 import { matchTermsScore, queryTerms } from "./matchScore";
-import type { PaletteEntry } from "./entries";
+import { type Hay, hayOf, itemHayText, type PaletteEntry } from "./entries";
 
 export const SHOWN_MAX = 50;
 export const RECENT_COUNT = 6;
@@ -17,15 +17,35 @@ function kindOf(id: string): string {
   return id.slice(0, id.indexOf(":"));
 }
 
+/** The lower-cased texts of the item entries, each made once on first use; one set per opening. */
+export interface Hays {
+  of(entry: PaletteEntry): Hay;
+}
+
+export function createHays(): Hays {
+  const made = new WeakMap<PaletteEntry, Hay>();
+  return {
+    of(entry) {
+      if (entry.hay) return entry.hay;
+      let hay = made.get(entry);
+      if (!hay) {
+        hay = hayOf(entry.item ? itemHayText(entry, entry.item) : `${entry.label} `);
+        made.set(entry, hay);
+      }
+      return hay;
+    },
+  };
+}
+
 /** matchScore over the entry's prepared text, without lower-casing it again per keystroke. */
-function scoreEntry(terms: string[], entry: PaletteEntry): number {
-  return matchTermsScore(terms, entry.hayLower, entry.hayLength);
+function scoreEntry(terms: string[], hay: Hay): number {
+  return matchTermsScore(terms, hay.lower, hay.length);
 }
 
 // What an empty query shows, per entry list: each opening shows it first, and the list outlives openings.
 const unqueried = new WeakMap<PaletteEntry[], Shown[]>();
 
-export function chooseEntries(entries: PaletteEntry[], query: string): Shown[] {
+export function chooseEntries(entries: PaletteEntry[], query: string, hays: Hays = createHays()): Shown[] {
   const q = query.trim();
   if (q === "") {
     const known = unqueried.get(entries);
@@ -49,7 +69,7 @@ export function chooseEntries(entries: PaletteEntry[], query: string): Shown[] {
   for (let at = 0; at < entries.length; at++) {
     const entry = entries[at];
     if (actionsOnly && !entry.action) continue;
-    let score = terms.length === 0 ? (actionsOnly ? 1 : 0) : scoreEntry(terms, entry);
+    let score = terms.length === 0 ? (actionsOnly ? 1 : 0) : scoreEntry(terms, hays.of(entry));
     if (score < 0) continue;
     score += entry.boost ?? 0;
     const kind = kindOf(entry.id);

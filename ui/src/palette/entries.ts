@@ -32,12 +32,19 @@ export interface PaletteEntry {
   /** For "Recent": when the item last changed. */
   updatedAt?: number;
   /**
-   * label + " " + keywords in lower case, made once per build, and its length before lower-casing.
-   * Only this one copy is kept: at 10,000 notes each further copy of the keywords is megabytes.
+   * label + " " + keywords in lower case, and its length before lower-casing. Item entries carry
+   * none: theirs is made from `item` only while the palette is open (`createHays` in choose.ts),
+   * as at 10,000 notes it is megabytes the page would otherwise hold for good.
    */
-  hayLength: number;
-  hayLower: string;
+  hay?: Hay;
+  /** The item of an item entry. */
+  item?: Item;
   run: () => void;
+}
+
+export interface Hay {
+  lower: string;
+  length: number;
 }
 
 /** What running an entry may do; the palette passes the real store and shell actions. */
@@ -72,11 +79,19 @@ export interface EntryInputs {
 }
 
 /** An entry as made, with the words it is also found by. */
-type Draft = Omit<PaletteEntry, "hayLength" | "hayLower"> & { keywords?: string };
+type Draft = Omit<PaletteEntry, "hay"> & { keywords?: string };
+
+export function hayOf(text: string): Hay {
+  return { lower: text.toLowerCase(), length: text.length };
+}
 
 function finish({ keywords, ...d }: Draft): PaletteEntry {
-  const hay = keywords ? `${d.label} ${keywords}` : `${d.label} `;
-  return { ...d, hayLength: hay.length, hayLower: hay.toLowerCase() };
+  return { ...d, hay: hayOf(keywords ? `${d.label} ${keywords}` : `${d.label} `) };
+}
+
+/** An item entry's label and keywords: its tags, then for a note the first 400 characters of the body. */
+export function itemHayText(entry: PaletteEntry, it: Item): string {
+  return `${entry.label} ${it.tags.join(" ")} ${it.kind === "note" ? it.body.slice(0, 400) : ""}`;
 }
 
 const VIEWS: [View, string, Icon, string?][] = [
@@ -150,19 +165,17 @@ function fixedEntries(input: EntryInputs, deps: PaletteDeps): PaletteEntry[] {
 
 function itemEntry(it: Item, deps: PaletteDeps): PaletteEntry | null {
   if (it.locked || it.archived) return null;
-  const tags = it.tags.join(" ");
-  const body = it.kind === "note" ? it.body.slice(0, 400) : "";
-  return finish({
+  return {
     id: `i:${it.id}`,
     group: kindLabel(it.kind),
     label: displayTitle(it),
     meta: itemSubLine(it),
     icon: kindIcon(it.kind),
     lookItem: hasLook(it) ? it : undefined,
-    keywords: `${tags} ${body}`,
+    item: it,
     updatedAt: it.updatedAt,
     run: () => deps.go(routeForItem(it)),
-  });
+  };
 }
 
 function fireEntries(it: Item, manager: string, deps: PaletteDeps): PaletteEntry[] {

@@ -7,7 +7,7 @@ import { routeForItem } from "../store/routes";
 import { kindLabel } from "../widgets/items";
 import { kindIcon } from "../widgets/kindIcons";
 import { projectTitleOf } from "../widgets/projectTitle";
-import type { PaletteEntry } from "./entries";
+import { hayOf, type PaletteEntry } from "./entries";
 
 export const HIT_LIMIT = 12;
 export const HIT_QUIET_MS = 120;
@@ -69,7 +69,7 @@ export function hitEntries(hits: SearchHit[], shownIds: Set<string>, items: Item
       const label = hit.title || "Untitled session";
       out.push({
         id: `s:${hit.id}`, group: "Found in text", label, icon: ChatCircle, where, snippet: hit.snippet,
-        hayLength: label.length, hayLower: label.toLowerCase(),
+        hay: hayOf(label),
         run: () => { if (session) deps.openSession(session, where); },
       });
     } else {
@@ -78,7 +78,7 @@ export function hitEntries(hits: SearchHit[], shownIds: Set<string>, items: Item
       const label = hit.title || (kind === "sticky" ? "Sticky note" : "Untitled");
       out.push({
         id: `t:${hit.id}`, group: "Found in text", label, icon: kindIcon(kind), where: kindLabel(kind),
-        snippet: hit.snippet, hayLength: label.length, hayLower: label.toLowerCase(),
+        snippet: hit.snippet, hay: hayOf(label),
         run: () => deps.go(routeForItem({ id: hit.id, kind: kind as Item["kind"] })),
       });
     }

@@ -3,7 +3,7 @@ import { makeItem } from "../test/makeItem";
 import type { SearchHit } from "../shell/records";
 import { matchScore, matchTerm } from "./matchScore";
 import { buildEntries, createEntryCache, type EntryInputs, type PaletteDeps } from "./entries";
-import { chooseEntries } from "./choose";
+import { chooseEntries, createHays } from "./choose";
 import { createHitSearch, hitEntries, snippetParts } from "./hits";
 
 describe("matchTerm", () => {
@@ -171,6 +171,19 @@ describe("choosing entries", () => {
     expect(ids("mise", inputs({ items: [note] }))).toContain(`i:${note.id}`);
     const deep = makeItem({ title: "Deep", body: "x".repeat(400) + "mise" });
     expect(ids("mise", inputs({ items: [deep] }))).not.toContain(`i:${deep.id}`);
+  });
+
+  it("keeps no lower-cased text per item: an opening makes it once, scored as label and keywords", () => {
+    const note = makeItem({ title: "Mise En Place", tags: ["Kitchen"], body: "Stock FIRST, then the sauce" });
+    const entries = buildEntries(inputs({ items: [note] }), deps);
+    const entry = entries.find((e) => e.id === `i:${note.id}`)!;
+    expect(entry.hay).toBeUndefined();
+    const hays = createHays();
+    const hay = hays.of(entry);
+    expect(hay).toEqual({ lower: "mise en place kitchen stock first, then the sauce", length: 49 });
+    expect(hays.of(entry)).toBe(hay);
+    const shown = chooseEntries(entries, "first", hays);
+    expect(shown[0].entry).toBe(entry);
   });
 });
 

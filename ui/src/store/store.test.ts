@@ -91,6 +91,28 @@ describe("optimistic update", () => {
     await done;
   });
 
+  it("reads an item changed elsewhere only after its own write of it lands", async () => {
+    const item = makeItem({ body: "Plan" });
+    start(item);
+    let server = "Plan W4";
+    let land!: () => void;
+    bridge.handlers.item_update = ({ patch }) => new Promise((resolve) => {
+      land = () => {
+        server = (patch as { body: string }).body;
+        resolve({ ...item, body: server, updatedAt: 5000 });
+      };
+    });
+    bridge.handlers.item_get = () => ({ ...item, body: server });
+    const write = s().update(item.id, { body: "Plan W4 M4" }, { quiet: true });
+    const read = s().refreshItem(item.id);
+    await flush();
+    expect(bridge.count("item_get")).toBe(0);
+    land();
+    await Promise.all([write, read]);
+    expect(bridge.calls.map((c) => c.cmd)).toEqual(["item_update", "item_get"]);
+    expect(s().items[0].body).toBe("Plan W4 M4");
+  });
+
   it("sends nothing for an item it doesn't hold", async () => {
     await expect(s().update("missing", { title: "x" })).resolves.toBe(false);
     expect(bridge.calls).toEqual([]);

@@ -122,6 +122,9 @@ function initialState(): StoreState {
 // Longer than the look's faces take to load, shorter than laying text out without them.
 const FACES_WAIT_MS = 150;
 
+// The item writes on their way, by id.
+const writing = new Map<string, Promise<unknown>>();
+
 let toastCounter = 0;
 export const UPDATE_TOAST_ID = -1;
 let appearanceTimer: ReturnType<typeof setTimeout> | null = null;
@@ -229,7 +232,10 @@ export const useStore = create<Store>()((set, get) => {
       if (!snapshot) return false;
       set({ items: replaceItem(get().items, id, (it) => patched(it, patch)) });
       try {
-        const reply = await api.updateItem(id, patch);
+        const sent = api.updateItem(id, patch);
+        writing.set(id, sent);
+        void sent.then(() => {}, () => {}).then(() => { if (writing.get(id) === sent) writing.delete(id); });
+        const reply = await sent;
         set({
           items: replaceItem(get().items, id, (it) =>
             options?.quiet ? { ...it, updatedAt: reply.updatedAt } : reply),
@@ -267,6 +273,8 @@ export const useStore = create<Store>()((set, get) => {
 
     async refreshItem(id) {
       try {
+        // Read after our own write of the item lands, so the copy shows both changes.
+        await writing.get(id)?.catch(() => {});
         const item = await api.getItem(id);
         const items = get().items;
         if (item.deletedAt) set({ items: items.filter((it) => it.id !== id) });
@@ -410,6 +418,7 @@ export function resetStore(): void {
   toastTimers.clear();
   // Toast ids keep counting, so a dismissal timer from before the reset can't remove a new toast.
   settingsSaves = null;
+  writing.clear();
   useStore.setState(initialState());
 }
 

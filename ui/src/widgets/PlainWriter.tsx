@@ -1,5 +1,6 @@
 // A text area that grows with its text; Tab writes two spaces.
 import { type KeyboardEvent, type Ref, useImperativeHandle, useLayoutEffect, useRef } from "react";
+import { editField } from "../keys/textUndo";
 
 export interface PlainWriterProps {
   value: string;
@@ -49,7 +50,7 @@ export function PlainWriter({ value, onChange, placeholder, mono, onBlur, label,
       e.preventDefault();
       const edit = withSpaces(e.currentTarget);
       setCaret(edit.caret);
-      onChange(edit.text);
+      if (!editField(e.currentTarget, edit.text)) onChange(edit.text);
     }
   };
   return (

@@ -2,6 +2,7 @@
 import { useEffect, useReducer, useRef, useState } from "react";
 import { relativeTime } from "../../format/time";
 import { MarkdownView } from "../../markdown/MarkdownView";
+import { renameItem } from "../../markdown/rename";
 import { syncWikiLinks } from "../../markdown/sync";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
@@ -71,7 +72,7 @@ export function NoteEditor({ note, fresh, onLeave }: { note: Item; fresh: boolea
   }, []);
 
   const titleSave = useDebouncedSave<string>((value) => {
-    void useStore.getState().update(id, { title: value }, { quiet: true });
+    void renameItem(id, value, { quiet: true });
   }, TITLE_SAVE_MS);
   const bodySave = useDebouncedSave<string>((value) => {
     void useStore.getState().update(id, { body: value }, { quiet: true }).then((ok) => {

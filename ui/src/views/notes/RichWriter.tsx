@@ -4,6 +4,7 @@ import {
   type KeyboardEvent, type Ref, useEffect, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState,
 } from "react";
 import { createPortal } from "react-dom";
+import { editField } from "../../keys/textUndo";
 import { displayTitle, itemSubLine, kindLabels } from "../../markdown/itemWords";
 import { kindGlyph } from "../../markdown/kindGlyphs";
 import { linkTrigger, slashTrigger, type Trigger } from "../../markdown/triggers";
@@ -109,7 +110,9 @@ export function RichWriter({ value, onChange, placeholder, onBlur, label, itemId
 
   const apply = (edit: Edit) => {
     setCaret(edit.caret);
-    onChange(edit.text);
+    // Made as the engine's own edit where it can be, so Ctrl Z takes it back like typing.
+    const el = area.current;
+    if (!el || !editField(el, edit.text)) onChange(edit.text);
     // The next look runs on the new text once it is on screen.
     requestLook.current = edit.text;
   };

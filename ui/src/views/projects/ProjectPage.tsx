@@ -4,6 +4,7 @@ import { ArrowClockwise, DotsThree, FolderSimplePlus, PushPin } from "@phosphor-
 import { plural } from "../../format/numbers";
 import { LookButton } from "../../itemlook/LookEditor";
 import { MarkdownView } from "../../markdown/MarkdownView";
+import { renameItem } from "../../markdown/rename";
 import { api } from "../../shell/api";
 import { readProjectInstructionsOption } from "../../shell/agentFilesMemo";
 import { chooseFolder } from "../../shell/dialogs";
@@ -133,7 +134,7 @@ function Page({ item }: { item: Item }) {
   const [sessionsAsk, setSessionsAsk] = useState(0);
   const [skillOpen, setSkillOpen] = useState(false);
   const [name, setName] = useState(item.title);
-  const saveTitle = useDebouncedSave<string>((t) => void useStore.getState().update(item.id, { title: t }, { quiet: true }), 500);
+  const saveTitle = useDebouncedSave<string>((t) => void renameItem(item.id, t, { quiet: true }), 500);
 
   useEffect(() => {
     let live = true;

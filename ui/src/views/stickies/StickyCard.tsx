@@ -1,9 +1,10 @@
 // One sticky note: the board's card and the floating window's whole page.
-import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { type RefObject, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { ArrowSquareOut, CaretDown, CaretUp, Palette, PushPin, Trash, X } from "@phosphor-icons/react";
 import { shortAge } from "../../format/time";
 import { STICKY_COLORS } from "../../shell/actions";
 import type { Item, ItemInput } from "../../store/types";
+import { caretAfter, mergeEdits } from "./mergeText";
 import { PatchBuffer } from "./patchBuffer";
 import { STICKY_COLOR_NAMES, firstBodyLine, readSticky, stickyLean, stickyName } from "./stickyData";
 
@@ -18,24 +19,57 @@ export interface StickyCardProps {
   className?: string;
 }
 
+/**
+ * A field's text kept in step with the stored one. A change from elsewhere shows at once; where
+ * this field was typed into meanwhile, both changes are kept and the result is saved.
+ */
+function useSyncedText(
+  stored: string,
+  key: "title" | "body",
+  field: RefObject<HTMLInputElement | HTMLTextAreaElement | null>,
+  buffer: RefObject<PatchBuffer | null>,
+): [string, (value: string) => void] {
+  const [text, setText] = useState(stored);
+  const base = useRef(stored);
+  const local = useRef(stored);
+  const caret = useRef<[number, number] | null>(null);
+  useLayoutEffect(() => {
+    const was = base.current;
+    base.current = stored;
+    const mine = local.current;
+    if (stored === mine) return;
+    const merged = mergeEdits(was, mine, stored);
+    const el = field.current;
+    if (el && document.activeElement === el) {
+      caret.current = [caretAfter(mine, merged, el.selectionStart ?? 0), caretAfter(mine, merged, el.selectionEnd ?? 0)];
+    }
+    local.current = merged;
+    setText(merged);
+    if (merged !== stored) buffer.current?.add({ [key]: merged });
+  }, [stored, key, field, buffer]);
+  useLayoutEffect(() => {
+    const at = caret.current;
+    caret.current = null;
+    if (at && field.current && document.activeElement === field.current) field.current.setSelectionRange(at[0], at[1]);
+  }, [text, field]);
+  const type = (value: string) => {
+    local.current = value;
+    setText(value);
+    buffer.current?.add({ [key]: value });
+  };
+  return [text, type];
+}
+
 export function StickyCard({ item, mode = "board", autofocus, onPatch, onRemove, onPopOut, onClose, className }: StickyCardProps) {
   const data = readSticky(item.data);
-  const [title, setTitle] = useState(item.title);
-  const [body, setBody] = useState(item.body);
   const [picking, setPicking] = useState(false);
   const titleRef = useRef<HTMLInputElement>(null);
   const bodyRef = useRef<HTMLTextAreaElement>(null);
   const buffer = useRef<PatchBuffer | null>(null);
   if (!buffer.current) buffer.current = new PatchBuffer(onPatch);
   buffer.current.setSender(onPatch);
-
-  // A reload never overwrites the field being typed in.
-  useEffect(() => {
-    if (document.activeElement !== titleRef.current) setTitle(item.title);
-  }, [item.title]);
-  useEffect(() => {
-    if (document.activeElement !== bodyRef.current) setBody(item.body);
-  }, [item.body]);
+  const [title, typeTitle] = useSyncedText(item.title, "title", titleRef, buffer);
+  const [body, typeBody] = useSyncedText(item.body, "body", bodyRef, buffer);
   useEffect(() => () => buffer.current?.flush(), []);
   useEffect(() => {
     if (autofocus) titleRef.current?.focus();
@@ -68,10 +102,7 @@ export function StickyCard({ item, mode = "board", autofocus, onPatch, onRemove,
           maxLength={80}
           placeholder="Untitled"
           aria-label="Title"
-          onChange={(e) => {
-            setTitle(e.target.value);
-            buffer.current?.add({ title: e.target.value });
-          }}
+          onChange={(e) => typeTitle(e.target.value)}
           onBlur={() => buffer.current?.flush()}
         />
         <div className="sticky-tools">
@@ -130,10 +161,7 @@ export function StickyCard({ item, mode = "board", autofocus, onPatch, onRemove,
             placeholder="Jot something down"
             aria-label="Note"
             rows={mode === "board" ? 3 : undefined}
-            onChange={(e) => {
-              setBody(e.target.value);
-              buffer.current?.add({ body: e.target.value });
-            }}
+            onChange={(e) => typeBody(e.target.value)}
             onBlur={() => buffer.current?.flush()}
           />
           <div className="sticky-foot">

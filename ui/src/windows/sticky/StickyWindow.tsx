@@ -30,8 +30,10 @@ export function StickyWindow({ id, label }: { id: string; label: string }) {
   latest.current = item;
   useDragRegions();
 
+  // The window's own write on its way: a load reads after it, so the note shows both changes.
+  const sending = useRef<Promise<unknown> | null>(null);
   const load = useCallback(() => {
-    Promise.all([applyStoredLook(), api.getItem(id)]).then(
+    Promise.resolve(sending.current?.catch(() => {})).then(() => Promise.all([applyStoredLook(), api.getItem(id)])).then(
       ([, got]) => {
         if (got.deletedAt) {
           setItem(null);
@@ -85,7 +87,9 @@ export function StickyWindow({ id, label }: { id: string; label: string }) {
     const shown = latest.current;
     if (!shown) return;
     setItem(patched(shown, patch));
-    api.updateItem(id, patch).catch((error) => {
+    const sent = api.updateItem(id, patch);
+    sending.current = sent;
+    sent.catch((error) => {
       if (errorText(error) === APP_LOCKED) {
         setItem(null);
         setScreen("locked");
