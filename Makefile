@@ -55,6 +55,7 @@ bench: setup
 	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/startup.sh
 	@cd ui && $(BENCH_RUN) node scripts/bench-notes.mjs
 	@cd ui && $(BENCH_RUN) node scripts/bench-palette.mjs
+	@cd ui && $(BENCH_RUN) node scripts/bench-csv.mjs
 	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/session_drawer.sh
 	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/interaction.sh
 	@if [ -s $(BENCH_MISSED) ]; then echo "missed a target or failed:"; sed 's/^/  /' $(BENCH_MISSED); exit 1; fi
