@@ -391,6 +391,7 @@ async function main() {
     await until("the instance socket gone", async () => !existsSync(socket), 5000);
     await until("main gone", async () => !(await visibleMain()), 3000);
   });
+  await (await import("./checks/instance.mjs")).run({ check, expect, sleep, program });
 
   await wd("DELETE", `/session/${session}`).catch(() => {});
 }
