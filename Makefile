@@ -55,6 +55,7 @@ bench: setup
 	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/startup.sh
 	@cd ui && $(BENCH_RUN) node scripts/bench-notes.mjs
 	@cd ui && $(BENCH_RUN) node scripts/bench-palette.mjs
+	@cd ui && $(BENCH_RUN) node scripts/bench-csv.mjs
 	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/session_drawer.sh
 	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/large_reply.sh
 	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/interaction.sh

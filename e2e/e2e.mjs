@@ -284,7 +284,7 @@ async function main() {
   });
 
   await (await import("./checks/notes.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
-  await (await import("./checks/note-html.mjs")).run({ check, expect, until, exec, invoke, wd, session, sleep, root });
+  await (await import("./checks/note-html.mjs")).run({ check, expect, until, exec, invoke, wd, session, sleep, root, artifacts });
   await (await import("./checks/today.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
   await (await import("./checks/projects.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep, root });
   await (await import("./checks/settings.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
@@ -380,6 +380,7 @@ async function main() {
     await until("the instance socket gone", async () => !existsSync(socket), 5000);
     await until("main gone", async () => !(await visibleMain()), 3000);
   });
+  await (await import("./checks/instance.mjs")).run({ check, expect, sleep, program });
 
   await wd("DELETE", `/session/${session}`).catch(() => {});
 }

@@ -56,9 +56,20 @@ int main() {
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   // First, while this is the only thread: it sets a variable the web process reads at its start.
   platform::gtk::choose_painting();
-  // The program reads no command-line options; a second launch hands over and ends.
-  const std::string socket = platform::gtk::instance_socket_path();
-  if (platform::gtk::SingleInstance::hand_over(socket)) return 0;
+  // The program reads no command-line options; a second launch hands over and ends. The lock
+  // comes before any set-up, so two launches close together never both run.
+  const auto folder = platform::gtk::instance_folder();
+  if (!folder) {
+    std::fprintf(stderr, "error while running Vesk: %s\n", folder.error().c_str());
+    return 1;
+  }
+  platform::gtk::SingleInstance instance;
+  const auto first = instance.claim(*folder);
+  if (!first) {
+    std::fprintf(stderr, "error while running Vesk: %s\n", first.error().c_str());
+    return 1;
+  }
+  if (!*first) return 0;
 
   const context::AppContext app_context = context::app_context_thread();
   // The global shortcuts are X11 key grabs; on a Wayland session they work through XWayland.
@@ -90,8 +101,7 @@ int main() {
       std::fprintf(stderr, "restart: %s\n", started.error().text().c_str());
   });
 
-  platform::gtk::SingleInstance instance;
-  (void)instance.listen(socket, [&app] { core::on_second_instance(app); });
+  instance.serve([&app] { core::on_second_instance(app); });
   shell.set_before_exit([&instance] { instance.release(); });
   shell.set_command_handler([&app](const std::string& label, const std::string& name, const std::string& args,
                                    std::function<void(bool, std::string)> respond) {

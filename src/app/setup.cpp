@@ -5,6 +5,7 @@
 
 #include "app/tray.hpp"
 #include "app/worker_threads.hpp"
+#include "backup/snapshot.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/data_dir.hpp"
@@ -37,6 +38,8 @@ Status setup(App& app, const SetupOptions& options) {
   namespace fs = std::filesystem;
   if (auto ok = prepare_data_dir(options.data_dir, "vesk.db"); !ok) return ok;
   const std::string db_path = (fs::path(options.data_dir) / "vesk.db").string();
+  // A crash during a backup leaves a whole copy of the store beside it, rows deleted since included.
+  backup::remove_stale_snapshots(options.data_dir);
   auto db = store::open_db(db_path, app.now_ms());
   if (!db) return fail(db.error());
 

@@ -3,11 +3,14 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "core/db.hpp"
@@ -44,6 +47,16 @@ Result<std::vector<std::uint8_t>> read_whole(const fs::path& path) {
   return bytes;
 }
 
+// True when SQLite's quick check of `db` reads exactly "ok".
+bool passes_quick_check(store::Db& db) {
+  auto stmt = db.prepare("PRAGMA quick_check");
+  if (!stmt) return false;
+  auto has = stmt->step();
+  if (!has || !*has) return false;
+  auto text = stmt->text(0);
+  return text && *text == "ok";
+}
+
 Result<std::vector<std::uint8_t>> copy_into(sqlite3* source, const fs::path& temp) {
   auto dest = store::Db::open(temp.string());
   if (!dest) return fail(dest.error());
@@ -63,6 +76,9 @@ Result<std::vector<std::uint8_t>> copy_into(sqlite3* source, const fs::path& tem
     return fail(AppError::database(sqlite3_errstr(rc)));
   }
   if (sqlite3_backup_finish(backup) != SQLITE_OK) return fail(dest->error());
+  // The online backup copies pages as they are: a store damaged on disk gives a damaged copy,
+  // which the restore would refuse, and a backup of it must not stand in for the good ones.
+  if (!passes_quick_check(*dest)) return fail_message(kDamagedDatabase);
   dest->close();
   return read_whole(temp);
 }
@@ -74,16 +90,52 @@ bool holds_database_file(store::Db& db) {
   return file != nullptr && *file != '\0';
 }
 
+namespace {
+
+constexpr std::string_view kSnapshotPrefix = "vesk-snapshot-";
+
+void remove_with_journals(const fs::path& file) {
+  std::error_code ec;
+  fs::remove(file, ec);
+  fs::remove(fs::path(file.string() + "-journal"), ec);
+  fs::remove(fs::path(file.string() + "-wal"), ec);
+  fs::remove(fs::path(file.string() + "-shm"), ec);
+}
+
+}  // namespace
+
 Result<std::vector<std::uint8_t>> snapshot_database(store::Db& live, const fs::path& folder) {
   if (!holds_database_file(live)) return fail_message(kDatabaseUnavailable);
-  const fs::path temp = folder / ("vesk-snapshot-" + util::new_id() + ".db");
+  const fs::path temp = folder / (std::string(kSnapshotPrefix) + util::new_id() + ".db");
+  // Made empty and private before SQLite opens it: the copy holds everything the store does. The
+  // lock tells a start-up's clean-up that it is in use.
+  const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return fail(AppError::io("couldn't make the snapshot: " + std::string(std::strerror(errno))));
+  (void)::flock(fd, LOCK_EX);
   auto bytes = copy_into(live.raw(), temp);
-  std::error_code ec;
-  fs::remove(temp, ec);
-  fs::path journal = temp;
-  fs::remove(journal.replace_extension("db-journal"), ec);
-  fs::remove(fs::path(temp.string() + "-wal"), ec);
+  remove_with_journals(temp);
+  ::close(fd);
   return bytes;
+}
+
+void remove_stale_snapshots(const fs::path& folder) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(kSnapshotPrefix)) continue;
+    const bool journal = name.ends_with(".db-journal") || name.ends_with(".db-wal") || name.ends_with(".db-shm");
+    if (!journal && !name.ends_with(".db")) continue;
+    const fs::path file = journal ? fs::path(entry.path().string().substr(0, entry.path().string().rfind('-')))
+                                  : entry.path();
+    // A snapshot another process is taking right now holds its lock.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      continue;
+    }
+    remove_with_journals(file);
+    if (fd >= 0) ::close(fd);
+  }
 }
 
 }  // namespace vesk::backup

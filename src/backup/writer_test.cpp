@@ -1,7 +1,15 @@
 #include "backup/writer.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
 #include <optional>
+#include <thread>
 
 #include "backup/auto_backup.hpp"
 #include "backup/backup_file.hpp"
@@ -227,6 +235,104 @@ TEST_F(AutoBackup, NoFolderOrNoPasswordWritesNothing) {
   ASSERT_TRUE(made.ok) << made.body;
   const std::string bytes = testing::read_file(made.json()["path"].get<std::string>());
   EXPECT_NE(bytes.find("\"encrypted\":true"), std::string::npos);
+}
+
+// A store damaged on disk copies as damaged pages, which a restore refuses: the snapshot is
+// checked before anything is written or pruned, on both paths.
+TEST_F(AutoBackup, ADamagedStoreIsNotBackedUpAndTheFolderKeepsItsCopies) {
+  const std::string data = (root / "data").string();
+  t.reset();
+  t.emplace(data);
+  t->fake.clock.set(std::chrono::system_clock::now());
+  backup::test::configure(*t, {{"backupFolder", folder.string()}, {"backupKeep", 3u}});
+  for (int copy = 0; copy < 3; ++copy) {
+    for (int i = 0; i < 100; ++i)
+      backup::test::add_note(*t, "copy " + std::to_string(copy) + " note " + std::to_string(i) + std::string(400, 'x'));
+    ASSERT_EQ(pass_after(), PassOutcome::Written);
+  }
+  const auto good = copies();
+  ASSERT_EQ(good.size(), 3u);
+  {
+    auto db = t->state().db.lock();
+    ASSERT_TRUE(db->exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+  }
+  t.reset();
+  {  // zero the middle third of the file
+    const auto size = fs::file_size(data + "/vesk.db");
+    std::fstream file(data + "/vesk.db", std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(size / 3));
+    const std::string zeros(size / 3, '\0');
+    file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+  }
+  // Newer than the copies (dated by the test's clock), so the first automatic pass sees a change.
+  fs::last_write_time(data + "/vesk.db", fs::file_time_type::clock::now() + 1h);
+  backup::test::reset_auto_backup_state();
+  t.emplace(data);
+  t->fake.clock.set(std::chrono::system_clock::now());
+  for (int i = 0; i < 3; ++i) {
+    t->fake.clock.advance(61s);
+    auto r = t->call("backup_now");
+    EXPECT_FALSE(r.ok) << r.body;
+    EXPECT_EQ(r.error(), kDamagedDatabase);
+  }
+  EXPECT_EQ(pass_after(), PassOutcome::Failed);
+  auto exported = t->call("backup_export", {{"path", (root / "export.veskbk").string()}, {"password", nullptr}});
+  EXPECT_EQ(exported.error(), kDamagedDatabase);
+  EXPECT_EQ(copies(), good);
+  for (const auto& f : backup::test::files_in(data)) EXPECT_FALSE(f.starts_with("vesk-snapshot-")) << f;
+}
+
+// The snapshot holds everything the store does, so it is as private as the store while it exists.
+TEST(Snapshot, TheTemporaryCopyIsPrivateWhileItExists) {
+  TestApp t;
+  for (int i = 0; i < 2000; ++i) backup::test::add_note(t, "note " + std::to_string(i) + std::string(500, 'y'));
+  const fs::path folder = database_dir(t.state().db_path);
+  const mode_t old = ::umask(0);
+  std::atomic<bool> done{false};
+  std::thread copier([&] {
+    for (int round = 0; round < 20 && !done; ++round) {
+      auto db = t.state().db.lock();
+      EXPECT_TRUE(snapshot_database(*db, folder));
+    }
+    done = true;
+  });
+  std::set<mode_t> modes;
+  while (!done) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+      struct stat st{};
+      if (e.path().filename().string().starts_with("vesk-snapshot-") && ::lstat(e.path().c_str(), &st) == 0)
+        modes.insert(st.st_mode & 0777);
+    }
+    if (!modes.empty()) done = true;
+  }
+  copier.join();
+  ::umask(old);
+  ASSERT_FALSE(modes.empty()) << "no snapshot was seen";
+  EXPECT_EQ(modes, std::set<mode_t>{0600});
+}
+
+// What a crash during a backup left is gone after the next start; one in use is left alone.
+TEST(Snapshot, StaleSnapshotsAndTheirJournalsGoAtStartUp) {
+  TempDir root;
+  const fs::path data = root / "data";
+  { TestApp first(data.string()); }
+  const std::string stale = "vesk-snapshot-0123456789abcdef0123456789abcdef.db";
+  const std::string busy = "vesk-snapshot-fedcba9876543210fedcba9876543210.db";
+  for (const auto& name : std::vector<std::string>{stale, stale + "-journal", busy, "vesk-snapshot-aaaa.db-wal",
+                                                   "vesk-snapshot-notes.txt"})
+    testing::write_file(data / name, "rows the user deleted");
+  const int holder = ::open((data / busy).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  { TestApp again(data.string()); }
+  ::close(holder);
+  const auto left = backup::test::files_in(data);
+  EXPECT_EQ(std::count(left.begin(), left.end(), stale), 0);
+  EXPECT_EQ(std::count(left.begin(), left.end(), stale + "-journal"), 0);
+  EXPECT_EQ(std::count(left.begin(), left.end(), "vesk-snapshot-aaaa.db-wal"), 0);
+  EXPECT_EQ(std::count(left.begin(), left.end(), busy), 1) << "a snapshot in use stays";
+  EXPECT_EQ(std::count(left.begin(), left.end(), "vesk-snapshot-notes.txt"), 1) << "only snapshots go";
 }
 
 }  // namespace

@@ -255,7 +255,7 @@ std::int64_t Db::changes() const { return db_ ? sqlite3_changes64(db_) : 0; }
 std::int64_t Db::total_changes() const { return db_ ? sqlite3_total_changes64(db_) : 0; }
 
 Result<Transaction> Transaction::begin(Db& db) {
-  if (auto ok = db.exec("BEGIN DEFERRED"); !ok) return fail(ok.error());
+  if (auto ok = db.exec("BEGIN IMMEDIATE"); !ok) return fail(ok.error());
   return Transaction(db);
 }
 

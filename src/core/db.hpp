@@ -120,7 +120,9 @@ class UncountedChanges {
   std::int64_t start_;
 };
 
-// BEGIN DEFERRED on creation; ROLLBACK on drop unless committed.
+// BEGIN IMMEDIATE on creation; ROLLBACK on drop unless committed. Every transaction here writes:
+// taking the write lock first (waiting on the busy timeout) means no other process on the file
+// commits between what this one reads and what it writes.
 class Transaction {
  public:
   [[nodiscard]] static Result<Transaction> begin(Db& db);

@@ -1,6 +1,7 @@
 #include "store/item_row.hpp"
 
 #include <sodium.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -93,7 +94,21 @@ Result<std::vector<ItemRow>> load_item_rows(Db& db) {
   return rows;
 }
 
-Status insert_item_row(Db& db, const ItemRow& row) {
+namespace {
+
+// The row and its index entry are written together, and the index key is read and taken in the
+// same write transaction: another process on the file can't take that key in between. Inside a
+// caller's transaction, that one holds them.
+template <class Body>
+Status in_one_write(Db& db, Body&& body) {
+  if (db.raw() != nullptr && sqlite3_get_autocommit(db.raw()) == 0) return body();
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  if (auto ok = body(); !ok) return ok;
+  return tx->commit();
+}
+
+Status insert_row(Db& db, const ItemRow& row) {
   auto key = next_fts_rowid(db);
   if (!key) return fail(key.error());
   auto stmt = db.prepare_cached(with_columns(
@@ -112,7 +127,7 @@ Status insert_item_row(Db& db, const ItemRow& row) {
   return index_item(db, row);
 }
 
-Status update_item_row(Db& db, const ItemRow& row) {
+Status update_row(Db& db, const ItemRow& row) {
   auto stmt = db.prepare_cached(
       "UPDATE items SET kind = ?2, title = ?3, body = ?4, data = ?5, sealed = ?6, tags = ?7,\n"
       "                          pinned = ?8, archived = ?9, updated_at = ?10, deleted_at = ?11\n"
@@ -127,6 +142,16 @@ Status update_item_row(Db& db, const ItemRow& row) {
       .bind(11, row.deleted_at);
   if (auto ok = stmt->run(); !ok) return ok;
   return index_item(db, row);
+}
+
+}  // namespace
+
+Status insert_item_row(Db& db, const ItemRow& row) {
+  return in_one_write(db, [&] { return insert_row(db, row); });
+}
+
+Status update_item_row(Db& db, const ItemRow& row) {
+  return in_one_write(db, [&] { return update_row(db, row); });
 }
 
 Status unindex_item(Db& db, const std::string& id) { return remove_index_entry(db, id); }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "backup/backup_file.hpp"
 #include "core/db.hpp"
@@ -122,6 +124,49 @@ TEST(VeskInvoke, HostileRequestsAndBackupsAreRefusedAndTheRunnerGoesOn) {
   auto titles = db->prepare("SELECT group_concat(title) FROM items");
   ASSERT_TRUE(*titles->step());
   EXPECT_EQ(*titles->text(0), "Welcome to Vesk");
+}
+
+// Two runners on one file, each making items as fast as it can: every create either succeeds or
+// is refused with a sentence, and the store ends with exactly the rows that were answered.
+TEST(VeskInvoke, TwoRunnersOnOneFileNeverTakeTheSameIndexKey) {
+  testing::TempDir dir;
+  const std::string data = (dir / "data").string();
+  run_script({data, false, 1'700'000'000'000}, {});  // the store and its welcome note
+  constexpr int kEach = 300;
+  std::string outputs[2];
+  std::thread runners[2];
+  for (int r = 0; r < 2; ++r) {
+    runners[r] = std::thread([&, r] {
+      std::string input;
+      for (int i = 0; i < kEach; ++i)
+        input += R"({"cmd":"item_create","args":{"input":{"title":"runner )" + std::to_string(r) + " note " +
+                 std::to_string(i) + R"(","body":"shared store"}}})" + "\n";
+      std::istringstream in(input);
+      std::ostringstream out, err;
+      EXPECT_EQ(run_invoke(in, out, err, {data, false, 1'700'000'000'000}), 0) << err.str();
+      outputs[r] = out.str();
+    });
+  }
+  for (auto& t : runners) t.join();
+  int made = 0;
+  std::set<std::string> refusals;
+  for (const auto& output : outputs) {
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with(R"({"ok":{)")) ++made;
+      else if (line.starts_with(R"({"err":)")) refusals.insert(line);
+    }
+  }
+  EXPECT_EQ(made, 2 * kEach) << "refused: " << (refusals.empty() ? "" : *refusals.begin());
+  auto db = store::Db::open(data + "/vesk.db");
+  ASSERT_TRUE(db.has_value());
+  auto count = db->prepare("SELECT count(*), count(DISTINCT fts_rowid) FROM items");
+  ASSERT_TRUE(*count->step());
+  EXPECT_EQ(*count->integer(0), made + 1);
+  EXPECT_EQ(*count->integer(1), made + 1);
+  auto indexed = db->prepare("SELECT count(*) FROM items_fts WHERE items_fts MATCH 'shared'");
+  ASSERT_TRUE(*indexed->step());
+  EXPECT_EQ(*indexed->integer(0), made);
 }
 
 }  // namespace

@@ -1,28 +1,50 @@
 #pragma once
-// One running instance: a Unix socket in the runtime folder. A second launch asks the first to
-// show `main` and ends with 0.
+// One running instance: an exclusive lock and a Unix socket in the instance folder. The first
+// launch holds the lock for its whole run; a later one asks it to show `main` and ends with 0.
+
+#include <sys/types.h>
 
 #include <functional>
 #include <string>
 
+#include "platform/result.hpp"
+
 namespace vesk::platform::gtk {
 
-// $XDG_RUNTIME_DIR/app.vesk.desktop.sock (a per-user folder in /tmp when the variable is unset).
-std::string instance_socket_path();
+// $XDG_RUNTIME_DIR, or else /tmp/app.vesk.desktop-<uid> through private_folder.
+PResult<std::string> instance_folder();
+
+// `path` when it is a folder of the user `uid`, reached by no link, with mode 0700; made so when
+// missing. Fails with "{path} isn't a private folder of this user, so Vesk won't use it: …" for
+// anything else (a link, a file, another user's folder, one open to others) and leaves it as it is.
+PResult<std::string> private_folder(const std::string& path, uid_t uid);
 
 class SingleInstance {
  public:
-  // True when another instance answered: it has been asked to show itself.
-  static bool hand_over(const std::string& path);
+  SingleInstance() = default;
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+  ~SingleInstance() { release(); }
 
-  // Listens on `path`; `on_second` runs on the main loop for every later launch. False when
-  // the socket can't be made (the program then runs without the rule, with a line on stderr).
-  bool listen(const std::string& path, std::function<void()> on_second);
-  void release();  // removes the socket file
+  // Takes the lock in `folder` and listens on its socket: true, this process is the one instance
+  // (later launches wait in the socket's queue until serve() runs). When another process holds the
+  // lock, asks it to show itself: false, the caller ends. Waits up to `patience` for a holder that
+  // has the lock but no socket yet, or is ending; then fails with "Vesk is already running, but
+  // it doesn't answer.". Fails with the system's text when the lock file can't be opened.
+  PResult<bool> claim(const std::string& folder, int patience_ms = 10000);
+
+  // Runs `on_second` on the main loop for every later launch. Only after claim() answered true.
+  void serve(std::function<void()> on_second);
+
+  // Stops listening, removes the socket file, then gives up the lock (in that order, so the
+  // socket of a next instance is never removed).
+  void release();
 
  private:
-  std::string path_;
-  int fd_ = -1;
+  std::string socket_;
+  int lock_fd_ = -1;
+  int listen_fd_ = -1;
+  unsigned watch_ = 0;
   std::function<void()> on_second_;
 };
 

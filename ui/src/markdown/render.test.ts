@@ -76,6 +76,20 @@ describe("renderNoteMarkdown", () => {
     expect(el.querySelector("input[data-task]")).not.toBeNull();
   });
 
+  // The page's own classes would lay its overlay and a fake lock card over the whole window.
+  it("keeps only the renderer's own classes and no ids", () => {
+    const el = dom(renderNoteMarkdown(
+      '<a class="w-overlay" href="https://evil.test/"><div class="f-lock f-lock-card" id="root">Vesk is locked.</div></a>\n\n' +
+        '<span class="wikilink wl-note w-overlay prose">typed</span> [[Plan]] [[Nowhere]]\n\n```w-overlay\ncode\n```\n\n- [ ] a',
+      resolve,
+    ));
+    expect([...el.querySelectorAll("[class]")].map((e) => e.getAttribute("class"))).toEqual([
+      "wikilink wl-note", "wikilink wl-note", "wl-icon", "wikilink wl-missing", "wl-icon",
+    ]);
+    expect(el.querySelectorAll("[id]")).toHaveLength(0);
+    expect(el.querySelector("input[data-task]")).not.toBeNull();
+  });
+
   it("leaves the agent renderer's sanitising alone", () => {
     renderNoteMarkdown("<input type=text>", resolve);
     const el = dom(renderAgentMarkdown("- [ ] a"));
@@ -100,6 +114,13 @@ describe("renderAgentMarkdown", () => {
     const el = dom(renderAgentMarkdown("Run tests. [Tests](https://t.test/tests) RUN", "run"));
     expect([...el.querySelectorAll("mark")].map((m) => m.textContent)).toEqual(["Run", "RUN"]);
     expect(el.querySelector("a")?.getAttribute("href")).toBe("https://t.test/tests");
+  });
+
+  it("keeps only its own classes", () => {
+    const el = dom(renderAgentMarkdown('```w-overlay f-lock\nx\n```\n\n<div class="w-overlay">raw</div>\n\n![a](b.png)'));
+    expect([...el.querySelectorAll("[class]")].map((e) => e.getAttribute("class"))).toEqual([
+      "agent-literal", "agent-image-reference",
+    ]);
   });
 
   it("drops a javascript: address", () => {

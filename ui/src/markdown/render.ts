@@ -62,16 +62,32 @@ function numberTaskBoxes(html: string, key: string): string {
 
 const WIKI_ATTRS = ["data-wiki", "data-kind"];
 // A note must not draw a screen of ours: no form controls to type a password into, no style
-// sheet or style attribute to lay itself over the window. Only the task boxes stay as inputs.
+// sheet or style attribute to lay itself over the window, none of the page's own classes or ids
+// (an overlay's class lays it over the whole window). Only the task boxes stay as inputs.
 const NOTE_FORBID_TAGS = ["form", "button", "select", "option", "optgroup", "datalist", "textarea", "style"];
 const TASK_BOX_ATTRS = new Set(["type", "checked", "disabled", "data-task"]);
+const NOTE_CLASS = /^(?:wikilink|wl-[a-z]+)$/;
+const AGENT_CLASSES = new Set(["agent-literal", "agent-image-reference"]);
 
-let notePurifier: ReturnType<typeof DOMPurify> | null = null;
+type Purifier = ReturnType<typeof DOMPurify>;
 
-function notePurify(): ReturnType<typeof DOMPurify> {
+/** A `class` keeps only the renderer's own names; one left with none goes. */
+function keepOwnClasses(purify: Purifier, own: (name: string) => boolean): void {
+  purify.addHook("uponSanitizeAttribute", (_node, data) => {
+    if (data.attrName !== "class") return;
+    const kept = data.attrValue.split(/\s+/).filter((name) => name !== "" && own(name));
+    if (kept.length === 0) data.keepAttr = false;
+    else data.attrValue = kept.join(" ");
+  });
+}
+
+let notePurifier: Purifier | null = null;
+
+function notePurify(): Purifier {
   if (notePurifier) return notePurifier;
   // An instance of its own, so these hooks never touch the agent renderer's sanitising.
   const purify = DOMPurify(window);
+  keepOwnClasses(purify, (name) => NOTE_CLASS.test(name));
   purify.addHook("uponSanitizeElement", (node, data) => {
     const input = node as Element;
     if (data.tagName === "input" && input.getAttribute("type")?.toLowerCase() !== "checkbox") input.remove();
@@ -99,7 +115,7 @@ export function renderNoteMarkdown(source: string, resolve: WikiResolver): strin
     ADD_ATTR: [...WIKI_ATTRS, "data-task"],
     ADD_URI_SAFE_ATTR: WIKI_ATTRS,
     FORBID_TAGS: NOTE_FORBID_TAGS,
-    FORBID_ATTR: ["style"],
+    FORBID_ATTR: ["style", "id"],
   });
   return numberTaskBoxes(clean, boxKey);
 }
@@ -148,11 +164,22 @@ function markQuery(html: string, query: string): string {
   return template.innerHTML;
 }
 
+let agentPurifier: Purifier | null = null;
+
+function agentPurify(): Purifier {
+  if (agentPurifier) return agentPurifier;
+  const purify = DOMPurify(window);
+  // A fenced block's language would otherwise come through as a class of the writer's choice.
+  keepOwnClasses(purify, (name) => AGENT_CLASSES.has(name));
+  agentPurifier = purify;
+  return purify;
+}
+
 export function renderAgentMarkdown(source: string, query = ""): string {
   const html = agentMarked.parse(source, { async: false }) as string;
-  const clean = DOMPurify.sanitize(html, {
+  const clean = agentPurify().sanitize(html, {
     FORBID_TAGS: ["img", "style", "audio", "video", "iframe"],
-    FORBID_ATTR: ["style"],
+    FORBID_ATTR: ["style", "id"],
   });
   return query.trim() === "" ? clean : markQuery(clean, query);
 }

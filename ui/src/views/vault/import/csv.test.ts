@@ -14,6 +14,10 @@ describe("parse_csv", () => {
     ["blank rows are dropped, cells kept untrimmed", "a,b\n\n,\n x ,y\n", [["a", "b"], [" x ", "y"]]],
     ["a leading byte-order mark goes", "\uFEFFa,b\n1,2", [["a", "b"], ["1", "2"]]],
     ["delimiters inside quoted header cells do not count", '"a;b;c",d\n1,2', [["a;b;c", "d"], ["1", "2"]]],
+    ["an unclosed quote holds the rest of the text", 'a,b\n"x,y\nz', [["a", "b"], ["x,y\nz"]]],
+    ["text after a closing quote joins the cell", '"a"b"",c\n""",d', [['ab""', "c"], ['",d']]],
+    ["a trailing delimiter adds an empty cell", "a,b,\n1,2,", [["a", "b", ""], ["1", "2", ""]]],
+    ["doubled quotes in a cell longer than a chunk", '"' + 'a""'.repeat(10000) + '",b', [['a"'.repeat(10000), "b"]]],
   ])("%s", (_name, text, rows) => {
     expect(parse_csv(text)).toEqual(rows);
   });
