@@ -39,10 +39,14 @@ void UpdateService::check(Done done) {
   run(
       [this, done] {
         auto found = check_for_update(setup_, fetch_);
-        std::lock_guard<std::mutex> hold(mu_);
-        busy_ = false;
+        {
+          std::lock_guard<std::mutex> hold(mu_);
+          busy_ = false;
+          if (found) offer_ = *found;
+        }
+        // Answered with no lock held and nothing of the service touched after: the answer may be
+        // the last thing its owner waits for before dropping the service.
         if (!found) return done(false, error_body(found.error().text()));
-        offer_ = *found;
         if (!*found) return done(true, "null");
         std::string body = "{\"version\":" + util::json_quote((*found)->version) + ",\"notes\":" +
                            ((*found)->notes ? util::json_quote(*(*found)->notes) : std::string("null")) + "}";
@@ -70,10 +74,12 @@ void UpdateService::install(Progress progress, Done done) {
           progress("{\"event\":\"Progress\",\"chunkLength\":" + std::to_string(chunk) + "}");
         };
         auto ok = install_update(setup_, offer, fetch_, events, [&] { progress(R"({"event":"Finished"})"); });
-        std::lock_guard<std::mutex> hold(mu_);
-        busy_ = false;
+        {
+          std::lock_guard<std::mutex> hold(mu_);
+          busy_ = false;
+          if (ok) offer_.reset();
+        }
         if (!ok) return done(false, error_body(ok.error().text()));
-        offer_.reset();
         done(true, "null");
       },
       done);
