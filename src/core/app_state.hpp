@@ -10,10 +10,16 @@
 #include "core/db.hpp"
 #include "core/first_list_slot.hpp"
 #include "core/lockbox_state.hpp"
+#include "core/pass.hpp"
 #include "core/security_state.hpp"
 #include "core/session_state.hpp"
 #include "core/settings.hpp"
 #include "util/guarded.hpp"
+
+namespace vesk::lockbox {
+class ImportFiles;
+class Keys;
+}  // namespace vesk::lockbox
 
 namespace vesk::core {
 
@@ -22,26 +28,33 @@ struct AppState {
            lockbox::SecurityState security)
       : db_path(std::move(db_path)),
         db(std::move(db)),
-        vault(std::move(vault)),
         settings(std::move(settings)),
-        security(std::move(security)) {}
+        vault_(std::move(vault)),
+        security_(std::move(security)) {}
 
   const std::string db_path;
   util::Guarded<store::Db> db;
-  util::Guarded<lockbox::LockboxState> vault;
   util::Guarded<Settings> settings;
   util::Guarded<agents::ClaudeState> claude;
   util::Guarded<agents::CodexHistory> codex;
-  util::Guarded<lockbox::SecurityState> security;
-  util::Guarded<std::optional<std::string>> last_import;
   // The first items_list, computed while the page loads.
   store::FirstList first_list;
-
-  // Serialises the key-changing commands (exclusive) against item writes that seal with the app
-  // data key (shared). Taken before any other mutex.
-  std::shared_mutex key_change;
   // Serialises settings_set calls.
   std::mutex settings_write;
+
+  util::Guarded<lockbox::LockboxState>& vault(Pass<lockbox::Keys>) { return vault_; }
+  util::Guarded<lockbox::SecurityState>& security(Pass<lockbox::Keys>) { return security_; }
+  std::shared_mutex& key_change(Pass<lockbox::Keys>) { return key_change_; }
+  util::Guarded<std::optional<std::string>>& last_import(Pass<lockbox::ImportFiles>) { return last_import_; }
+
+ private:
+  util::Guarded<lockbox::LockboxState> vault_;
+  util::Guarded<lockbox::SecurityState> security_;
+  // The export file last read, the only one import_delete_file may remove.
+  util::Guarded<std::optional<std::string>> last_import_;
+  // Serialises the key-changing commands (exclusive) against item writes that seal with the app
+  // data key (shared). Taken before any other mutex.
+  std::shared_mutex key_change_;
 };
 
 }  // namespace vesk::core

@@ -3,13 +3,12 @@
 #include <fmt/format.h>
 
 #include <limits>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <shared_mutex>
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/db.hpp"
+#include "core/keys.hpp"
 #include "store/item_row.hpp"
 #include "store/tags.hpp"
 #include "util/json.hpp"
@@ -92,7 +91,7 @@ Result<std::size_t> vault_import(core::App& app, std::vector<ImportEntry> entrie
   if (entries.size() > kMaxImportEntries) return fail_message("That's more than 50,000 entries; split the export.");
   auto& state = *app.state();
   // A restore replaces the lockbox key: none may come between taking it and writing the rows.
-  std::shared_lock key_change(state.key_change);
+  const KeyChangesHeldOut key_change = Keys::hold_key_changes_out(state);
   auto key = lockbox_key(app);
   if (!key) return fail(key.error());
 

@@ -1,11 +1,11 @@
 #include "store/item_commands.hpp"
 
 #include <algorithm>
-#include <shared_mutex>
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/db.hpp"
+#include "core/keys.hpp"
 #include "core/windows.hpp"
 #include "crypto/data_key.hpp"
 #include "crypto/secret.hpp"
@@ -88,7 +88,7 @@ Result<Item> item_create(core::App& app, ItemInput input) {
 
   // No clear row may be written while at-rest encryption is on, nor a sealed one while it is off;
   // and no secret sealed under a lockbox key that a restore replaced meanwhile.
-  std::shared_lock key_change(state.key_change);
+  auto key_change = lockbox::Keys::hold_key_changes_out(state);
   std::optional<util::SecureBytes> lockbox_key;
   if (kind == "secret") {
     auto key = lockbox::lockbox_key(app);
@@ -123,7 +123,7 @@ Result<Item> item_create(core::App& app, ItemInput input) {
 
 Result<Item> item_update(core::App& app, const std::string& window, const std::string& id, const ItemInput& patch) {
   auto& state = *app.state();
-  std::shared_lock key_change(state.key_change);
+  auto key_change = lockbox::Keys::hold_key_changes_out(state);
   auto adk = lockbox::item_data_key(app);
   if (!adk) return fail(adk.error());
   const Key data_key_span = key_span(*adk);
