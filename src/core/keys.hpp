@@ -1,8 +1,9 @@
 #pragma once
 // The keys' owner: the app lock with the app data key (AppState's `security`), the lockbox key
 // (`vault`) and the key-change serial (`key_change`). Only its operations take those mutexes.
-// Each operation takes and releases its own, in AppState's lock order: the key-change serial first;
-// security and vault one after the other, never together; none of them while the caller holds db.
+// Each operation takes and releases its own, in AppState's lock order: the key-change serial before
+// any other mutex; security and vault one after the other, never together; security never while
+// the caller holds db; vault with db held is fine (db before vault).
 
 #include <cstdint>
 #include <functional>
@@ -65,7 +66,8 @@ class Keys {
   // locked.
   static std::optional<util::SecureBytes> lockbox_key_for_reading(core::App& app);
 
-  // Key changes.
+  // Key changes: held out (shared) by the writes that seal with a key they took, made (exclusive)
+  // by the commands and the restore that replace a key. Each waits for the other kind.
   static KeyChangesHeldOut hold_key_changes_out(core::AppState& state);
   static KeyChange change_keys(core::AppState& state);
 
@@ -73,6 +75,7 @@ class Keys {
 
   // A copy of the lock configuration in force.
   static LockConfig lock_config(core::AppState& state);
+  // Locks the app when its idle limit has strictly passed.
   struct AppIdle {
     bool fired = false;   // the idle limit locked the app just now
     bool locked = false;  // the app is locked after the check
@@ -91,7 +94,8 @@ class Keys {
   // one the data key stays as it was. Then, when unlockLockbox is on, the lockbox with `dek`.
   static void unlock_app(core::AppState& state, platform::Clock& clock, util::SecureBytes dek,
                          const util::SecureBytes* adk);
-  // Restarts the app's idle period unless it is locked (after the idle check).
+  // Restarts the app's idle period unless it is locked (after the idle check): touching never
+  // extends a lock that has fired.
   static void touch(core::AppState& state, platform::Clock& clock);
 
   // The app lock's status after its idle check; `vault_initialized` is left for the caller.
@@ -126,7 +130,7 @@ class Keys {
   struct PinTry {
     PinOutcome outcome = PinOutcome::NotSet;
     std::uint32_t tries_left = 0;  // for Wrong
-  };
+  };  // Damaged: the record opened to fewer than 32 bytes
   // Opens a copy of the record's keys: DEK, then the ADK when one is sealed; none for a wrong PIN.
   using PinOpener = std::function<Result<std::optional<util::SecureBytes>>(const PinRecord&)>;
   // Counts a try of the record, opens it with `open` with no mutex held, and on success unlocks
