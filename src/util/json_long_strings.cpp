@@ -1,5 +1,7 @@
 #include "util/json_long_strings.hpp"
 
+#include <cstring>
+
 namespace vesk::util {
 namespace {
 
@@ -123,19 +125,29 @@ std::optional<std::string> decode_json_string(std::string_view raw) {
 std::optional<std::vector<LongJsonString>> decode_long_json_strings(std::string_view text, std::size_t min_size) {
   std::vector<LongJsonString> found;
   std::size_t ordinal = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '"') continue;
-    const std::size_t begin = i + 1;
-    std::size_t end = begin;
-    while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
-    if (end >= text.size()) return std::nullopt;
+  // Every text passes here: quotes are found with memchr, and a quote closes its string unless an
+  // odd run of backslashes stands before it.
+  const auto quote_from = [&](std::size_t from) {
+    const void* at = from < text.size() ? std::memchr(text.data() + from, '"', text.size() - from) : nullptr;
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+  };
+  for (std::size_t open = quote_from(0); open != std::string_view::npos;) {
+    const std::size_t begin = open + 1;
+    std::size_t end = quote_from(begin);
+    for (;;) {
+      if (end == std::string_view::npos) return std::nullopt;
+      std::size_t slashes = 0;
+      while (end - slashes > begin && text[end - slashes - 1] == '\\') ++slashes;
+      if (slashes % 2 == 0) break;
+      end = quote_from(end + 1);
+    }
     if (end - begin >= min_size) {
       auto value = decode_json_string(text.substr(begin, end - begin));
       if (!value) return std::nullopt;
       found.push_back({ordinal, begin, end, std::move(*value)});
     }
     ++ordinal;
-    i = end;
+    open = quote_from(end + 1);
   }
   return found;
 }

@@ -33,6 +33,8 @@ const TokenCase kTokens[] = {
     {"an escaped zero", R"(a\u0000b)"},
     {"UTF-8 of two, three and four bytes", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"},
     {"DEL is no control character", "\x7F"},
+    {"backslashes before the closing quote", R"(ab\\\\)"},
+    {"an escaped backslash, then an escaped quote", R"(\\\" ")"},
     {"a high surrogate alone", R"(\ud800)"},
     {"a high surrogate before a letter", R"(\ud800\u0041)"},
     {"a high surrogate before a plain character", R"(\ud800x)"},
