@@ -181,9 +181,7 @@ std::expected<Json, std::string> parse_json(std::string_view text, bool refuse_d
         Json::sax_parse(SkippingIterator(text, 0, &*long_strings), SkippingIterator(text, text.size(), &*long_strings),
                         &reader);
         return value;
-      } catch (const DuplicateKey&) {
-        throw;
-      } catch (const std::exception&) {
+      } catch (const Json::exception&) {
         value = Json();
       }
     }
