@@ -50,6 +50,22 @@ Result<T> req_arg(const Call& call, const char* key, const ArgReader<T>& read) {
   return std::move(**value);
 }
 
+// A required value handed to `read` to keep: moved out of a task command's own arguments (read
+// no more after), copied from a main-thread command's. A note's body changes hands, not copied.
+// Fails as req_arg does.
+template <class T>
+Result<T> take_arg(const Call& call, const char* key,
+                   const std::function<std::expected<T, std::string>(nlohmann::json)>& read) {
+  if (call.args.is_object()) {
+    if (auto it = call.args.find(key); it != call.args.end() && !it->is_null()) {
+      auto value = read(call.own_args != nullptr ? std::move((*call.own_args)[key]) : nlohmann::json(*it));
+      if (!value) return fail(invalid_args(call, key, value.error()));
+      return std::move(*value);
+    }
+  }
+  return fail(invalid_args(call, key, "command " + call.name + " missing required key " + key));
+}
+
 inline Result<std::string> arg_string(const Call& c, const char* key) { return req_arg<std::string>(c, key, read_string); }
 inline Result<std::optional<std::string>> opt_string(const Call& c, const char* key) {
   return opt_arg<std::string>(c, key, read_string);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstring>
 #include <utility>
 
 namespace vesk::store {
@@ -74,7 +75,11 @@ Stmt& Stmt::bind(int index, std::string_view text) {
 }
 
 Stmt& Stmt::bind_ref(int index, const std::string& text) {
-  (void)check_bind(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
+  // Bound by its terminator where it holds no zero byte: SQLite then knows the text ends in one,
+  // and the full-text tokenizer reads it in place instead of copying it to add one.
+  const bool terminated = std::memchr(text.data(), 0, text.size()) == nullptr;
+  (void)check_bind(sqlite3_bind_text(stmt_, index, text.c_str(), terminated ? -1 : static_cast<int>(text.size()),
+                                     SQLITE_STATIC));
   return *this;
 }
 
@@ -247,6 +252,16 @@ Result<Stmt> Db::prepare_cached(const std::string& sql) {
     it = cache_.emplace(sql, stmt).first;
   }
   return Stmt(it->second, db_, true);
+}
+
+void Db::release_index_copies() {
+  if (db_ == nullptr) return;
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s != nullptr; s = sqlite3_next_stmt(db_, s)) {
+    const std::string_view sql = sqlite3_sql(s) ? sqlite3_sql(s) : "";
+    const bool content_write = (sql.starts_with("INSERT INTO ") || sql.starts_with("REPLACE INTO ")) &&
+                               sql.find("_content' VALUES(") != std::string_view::npos;
+    if (content_write && !sqlite3_stmt_busy(s)) sqlite3_clear_bindings(s);
+  }
 }
 
 std::int64_t Db::last_insert_rowid() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }

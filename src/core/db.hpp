@@ -91,6 +91,10 @@ class Db {
   // total_changes() less the changes made inside an UncountedChanges scope: what the automatic
   // backup treats as a change of the user's data.
   std::int64_t counted_changes() const { return total_changes() - uncounted_; }
+  // The full-text tables keep the texts of the last row they stored bound to their own insert
+  // statements, a copy the size of a note's body, until the next row: this drops those copies.
+  // Safe between statements: those inserts bind every value anew before each use.
+  void release_index_copies();
   sqlite3* raw() const { return db_; }
   // Unique to this opened connection (kept across moves): lets a memo of what the file holds tell
   // a restored database from the one it was made for.

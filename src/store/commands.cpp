@@ -23,7 +23,7 @@ std::string item_json(const Item& item) { return serialize_item(item); }
 
 void register_item_commands(core::CommandTable& t) {
   t.bind("item_create", [](const Call& c) {
-    auto input = core::req_arg<ItemInput>(c, "input", read_item_input);
+    auto input = core::take_arg<ItemInput>(c, "input", read_item_input);
     if (!input) return reply_error(input.error());
     c.drop_args();
     return core::reply_with(item_create(c.app, std::move(*input)), item_json);
@@ -36,10 +36,10 @@ void register_item_commands(core::CommandTable& t) {
   t.bind("item_update", [](const Call& c) {
     auto id = core::arg_string(c, "id");
     if (!id) return reply_error(id.error());
-    auto patch = core::req_arg<ItemInput>(c, "patch", read_item_input);
+    auto patch = core::take_arg<ItemInput>(c, "patch", read_item_input);
     if (!patch) return reply_error(patch.error());
     c.drop_args();
-    return core::reply_with(item_update(c.app, c.window, *id, *patch), item_json);
+    return core::reply_with(item_update(c.app, c.window, *id, std::move(*patch)), item_json);
   });
   t.bind("item_delete", [](const Call& c) {
     auto id = core::arg_string(c, "id");

@@ -13,14 +13,14 @@ std::string field_error(const char* key, const std::string& reason) {
 
 }  // namespace
 
-std::expected<ItemInput, std::string> read_item_input(const Json& value) {
+std::expected<ItemInput, std::string> read_item_input(Json value) {
   if (!value.is_object()) return std::unexpected(util::invalid_type(value, "struct ItemInput"));
   ItemInput input;
   auto text = [&](const char* key, std::optional<std::string>& out) -> std::optional<std::string> {
     auto it = value.find(key);
     if (it == value.end() || it->is_null()) return std::nullopt;
     if (!it->is_string()) return field_error(key, util::invalid_type(*it, "a string"));
-    out = it->get<std::string>();
+    out = std::move(it->get_ref<std::string&>());
     return std::nullopt;
   };
   auto flag = [&](const char* key, std::optional<bool>& out) -> std::optional<std::string> {
@@ -32,13 +32,13 @@ std::expected<ItemInput, std::string> read_item_input(const Json& value) {
   };
   for (auto error : {text("kind", input.kind), text("title", input.title), text("body", input.body)})
     if (error) return std::unexpected(*error);
-  if (auto it = value.find("data"); it != value.end() && !it->is_null()) input.data = *it;
+  if (auto it = value.find("data"); it != value.end() && !it->is_null()) input.data = std::move(*it);
   if (auto it = value.find("tags"); it != value.end() && !it->is_null()) {
     if (!it->is_array()) return std::unexpected(field_error("tags", util::invalid_type(*it, "a sequence")));
     std::vector<std::string> tags;
-    for (const auto& tag : *it) {
+    for (auto& tag : *it) {
       if (!tag.is_string()) return std::unexpected(field_error("tags", util::invalid_type(tag, "a string")));
-      tags.push_back(tag.get<std::string>());
+      tags.push_back(std::move(tag.get_ref<std::string&>()));
     }
     input.tags = std::move(tags);
   }

@@ -37,8 +37,9 @@ struct ItemInput {
   std::optional<bool> archived;
 };
 
-// Reads an ItemInput; unknown keys are ignored. The error is the reader's description.
-std::expected<ItemInput, std::string> read_item_input(const nlohmann::json& value);
+// Reads an ItemInput, keeping the value's strings; unknown keys are ignored. The error is the
+// reader's description.
+std::expected<ItemInput, std::string> read_item_input(nlohmann::json value);
 
 // The item's JSON object, keys in declaration order, compact.
 std::string serialize_item(const Item& item);

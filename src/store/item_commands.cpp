@@ -52,10 +52,14 @@ Status patch_secret(core::App& app, ItemRow& row, const ItemInput& patch, std::o
   return {};
 }
 
-void patch_clear_row(ItemRow& row, const ItemInput& patch) {
+void patch_clear_row(ItemRow& row, ItemInput& patch) {
   if (patch.tags) row.tags = tags_to_text(normalize_tags(*patch.tags));
   if (patch.title) row.title = util::trim(*patch.title);
-  if (patch.body) row.body = *patch.body;
+  if (patch.body) {
+    // Moved, as a note's body may be many MB; the move hands the old body to the patch's string.
+    row.body = std::move(*patch.body);
+    patch.body.reset();
+  }
   if (patch.data) row.data = util::dump_json(merge_item_data(parse_data_text(row.data), *patch.data));
 }
 
@@ -121,7 +125,7 @@ Result<Item> item_create(core::App& app, ItemInput input) {
   return clear_row_to_item(std::move(row), key_span(lockbox_key));
 }
 
-Result<Item> item_update(core::App& app, const std::string& window, const std::string& id, const ItemInput& patch) {
+Result<Item> item_update(core::App& app, const std::string& window, const std::string& id, ItemInput patch) {
   auto& state = *app.state();
   auto key_change = lockbox::Keys::hold_key_changes_out(state);
   auto adk = lockbox::item_data_key(app);

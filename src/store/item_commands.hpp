@@ -29,7 +29,7 @@ nlohmann::json merge_item_data(nlohmann::json stored, const nlohmann::json& patc
 // lockbox is locked." (a secret's title, data or tags while locked), the seal's errors or a
 // database error, and then writes nothing. Holds the db mutex from the read to the write.
 [[nodiscard]] Result<Item> item_update(core::App& app, const std::string& window, const std::string& id,
-                                       const ItemInput& patch);
+                                       ItemInput patch);
 
 // Moves the item into the bin (again: a later bin time), closes its sticky window if one is open
 // and sends "vesk://item-changed". Fails with "That item no longer exists." or a database error.

@@ -16,6 +16,9 @@
 namespace vesk::store {
 namespace {
 
+// From this size on, the index's own copy of a body is let go once it is written.
+constexpr std::size_t kLargeBody = 64 * 1024;
+
 constexpr const char* kColumns =
     "id, kind, title, body, data, sealed, tags, pinned, archived, created_at, updated_at, deleted_at";
 
@@ -171,7 +174,9 @@ Status index_item(Db& db, const ItemRow& row) {
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind_ref(4, row.body).bind(5, joined_tags(row.tags));
   stmt->bind(6, **key);
-  return stmt->run();
+  auto ran = stmt->run();
+  if (row.body.size() >= kLargeBody) db.release_index_copies();
+  return ran;
 }
 
 Status purge_orphan_fts_rows(Db& db) {

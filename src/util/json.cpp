@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
+
+#include "util/json_long_strings.hpp"
 
 namespace vesk::util {
 namespace {
@@ -52,23 +55,27 @@ namespace {
 
 // Builds the value as the library's own reader does, but moves each string out of the reader's
 // buffer instead of copying it: a note's body in the arguments is held once, not twice.
+// Long strings decoded ahead (see json_long_strings.hpp) replace the "" the reader was shown in
+// their place, counted by their ordinal among the string tokens.
 class MovingReader {
  public:
-  MovingReader(Json& root, bool refuse_duplicate_keys) : root_(root), refuse_(refuse_duplicate_keys) {}
+  MovingReader(Json& root, bool refuse_duplicate_keys, std::vector<LongJsonString>* long_strings = nullptr)
+      : root_(root), refuse_(refuse_duplicate_keys), long_(long_strings) {}
 
   bool null() { return put(nullptr); }
   bool boolean(bool v) { return put(v); }
   bool number_integer(Json::number_integer_t v) { return put(v); }
   bool number_unsigned(Json::number_unsigned_t v) { return put(v); }
   bool number_float(Json::number_float_t v, const Json::string_t&) { return put(v); }
-  bool string(Json::string_t& v) { return put(std::move(v)); }
+  bool string(Json::string_t& v) { return put(std::move(taken(v))); }
   bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
   bool start_object(std::size_t) {
     open_.push_back(place(Json::object()));
     if (refuse_) seen_.emplace_back();
     return true;
   }
-  bool key(Json::string_t& k) {
+  bool key(Json::string_t& token) {
+    Json::string_t& k = taken(token);
     if (refuse_ && !seen_.back().insert(k).second) throw DuplicateKey{k};
     slot_ = &(*open_.back())[k];
     return true;
@@ -92,6 +99,11 @@ class MovingReader {
   }
 
  private:
+  Json::string_t& taken(Json::string_t& token) {
+    const std::size_t ordinal = ordinal_++;
+    if (long_ == nullptr || next_long_ == long_->size() || (*long_)[next_long_].ordinal != ordinal) return token;
+    return (*long_)[next_long_++].value;
+  }
   template <class V>
   bool put(V&& v) {
     place(Json(std::forward<V>(v)));
@@ -116,6 +128,42 @@ class MovingReader {
   std::vector<Json*> open_;
   Json* slot_ = nullptr;
   std::vector<std::set<std::string>> seen_;
+  std::vector<LongJsonString>* long_;
+  std::size_t next_long_ = 0;
+  std::size_t ordinal_ = 0;
+};
+
+// The text as the library's reader reads it, a character at a time, with the inside of each long
+// string skipped: the reader sees "" there.
+class SkippingIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  SkippingIterator(std::string_view text, std::size_t at, const std::vector<LongJsonString>* skips)
+      : text_(text), at_(at), skips_(skips) {}
+  const char& operator*() const { return text_[at_]; }
+  SkippingIterator& operator++() {
+    ++at_;
+    if (next_ < skips_->size() && at_ == (*skips_)[next_].begin) at_ = (*skips_)[next_++].end;
+    return *this;
+  }
+  SkippingIterator operator++(int) {
+    auto before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const SkippingIterator& other) const { return at_ == other.at_; }
+  bool operator!=(const SkippingIterator& other) const { return at_ != other.at_; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_;
+  const std::vector<LongJsonString>* skips_;
+  std::size_t next_ = 0;
 };
 
 }  // namespace
@@ -125,6 +173,18 @@ std::expected<Json, std::string> parse_json(std::string_view text, bool refuse_d
     return std::unexpected(fmt::format("nesting deeper than {} levels", kMaxJsonDepth));
   try {
     Json value;
+    // A text with long strings is read with them decoded ahead. Should the reader still refuse it,
+    // it is read again as a whole, so the error names the place in the text the caller sent.
+    if (auto long_strings = decode_long_json_strings(text); long_strings && !long_strings->empty()) {
+      try {
+        MovingReader reader(value, refuse_duplicate_keys, &*long_strings);
+        Json::sax_parse(SkippingIterator(text, 0, &*long_strings), SkippingIterator(text, text.size(), &*long_strings),
+                        &reader);
+        return value;
+      } catch (const Json::exception&) {
+        value = Json();
+      }
+    }
     MovingReader reader(value, refuse_duplicate_keys);
     Json::sax_parse(text.begin(), text.end(), &reader);
     return value;
