@@ -12,11 +12,20 @@ export interface PlainWriterProps {
   ref?: Ref<HTMLTextAreaElement | null>;
 }
 
+/**
+ * Fits the text area's height to its text. Text that only grew is measured as it stands: collapsing
+ * the area first would move everything below it and back on every keystroke, and the engine paints
+ * all of that again. Only text taken away (or the first fit) collapses it to find the smaller height.
+ */
 export function useGrow(area: { current: HTMLTextAreaElement | null }, value: string): void {
+  const fitted = useRef(-1);
   useLayoutEffect(() => {
     const el = area.current;
     if (!el) return;
-    el.style.height = "auto";
+    const shrunk = fitted.current < 0 || value.length < fitted.current;
+    fitted.current = value.length;
+    if (shrunk) el.style.height = "auto";
+    else if (el.scrollHeight <= el.clientHeight) return;
     el.style.height = `${el.scrollHeight + 2}px`;
   }, [area, value]);
 }

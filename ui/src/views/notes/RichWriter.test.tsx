@@ -76,3 +76,49 @@ describe("Tab in the writers", () => {
     expect(value).toBe("  x");
   });
 });
+
+describe("the writer's height", () => {
+  // jsdom lays nothing out: a line is 20 px, and the area is at least 260 px tall (as in notes.css).
+  const LINE = 20;
+  const MIN = 260;
+  const box = (el: HTMLTextAreaElement) => (el.style.height.endsWith("px") ? parseFloat(el.style.height) : MIN);
+  let restore: () => void = () => {};
+  beforeEach(() => {
+    const proto = HTMLTextAreaElement.prototype;
+    const scroll = Object.getOwnPropertyDescriptor(proto, "scrollHeight");
+    const client = Object.getOwnPropertyDescriptor(proto, "clientHeight");
+    Object.defineProperty(proto, "scrollHeight", {
+      configurable: true,
+      get(this: HTMLTextAreaElement) { return Math.max(box(this), this.value.split("\n").length * LINE); },
+    });
+    Object.defineProperty(proto, "clientHeight", { configurable: true, get(this: HTMLTextAreaElement) { return box(this); } });
+    restore = () => {
+      for (const [name, d] of [["scrollHeight", scroll], ["clientHeight", client]] as const) {
+        if (d) Object.defineProperty(proto, name, d);
+        else delete (proto as unknown as Record<string, unknown>)[name];
+      }
+    };
+  });
+  afterEach(() => restore());
+
+  it("grows with typed lines without collapsing first, and shrinks when text goes", () => {
+    const view = render(<Harness start="one" />);
+    const area = view.getByLabelText("Note") as HTMLTextAreaElement;
+    // Every style the area passed through, read from the records' old values.
+    const styles: string[] = [];
+    const watch = new MutationObserver(() => {});
+    watch.observe(area, { attributes: true, attributeFilter: ["style"], attributeOldValue: true });
+    const type = (text: string) => {
+      fireEvent.change(area, { target: { value: text } });
+      for (const r of watch.takeRecords()) styles.push(r.oldValue ?? "");
+    };
+    expect(area.style.height).toBe(`${MIN + 2}px`);
+    let text = "one";
+    for (let line = 2; line <= 20; line++) type((text += `\nline ${line}`));
+    watch.disconnect();
+    expect(styles.some((st) => st.includes("auto"))).toBe(false);
+    expect(area.style.height).toBe(`${20 * LINE + 2}px`);
+    type("one\ntwo");
+    expect(area.style.height).toBe(`${MIN + 2}px`);
+  });
+});
