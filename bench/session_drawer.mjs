@@ -101,6 +101,16 @@ async function main() {
     const tick = (t) => { if (last) gaps.push(t - last); last = t; if (gaps.length < 60) requestAnimationFrame(tick); else done(gaps); };
     requestAnimationFrame(tick);`);
 
+  // The bridge alone (a command with a tiny reply), and the same read with a one-entry reply.
+  const timeOf = (cmd, args) => inPage(`async (ipc, c, a) => { const t0 = performance.now(); const r = await ipc.invoke(c, a); return [performance.now() - t0, JSON.stringify(r).length]; }`, [cmd, args]);
+  const bridge = [];
+  const single = [];
+  let replySize = 0;
+  for (let i = 0; i < runs; i++) {
+    bridge.push((await timeOf("app_info", {})).ok[0]);
+    single.push((await timeOf("agent_transcript", { file, limit: 1 })).ok[0]);
+    replySize = (await timeOf("agent_transcript", { file, limit: 600 })).ok[1];
+  }
   const command = [];
   for (let i = 0; i < runs; i++) {
     const t = await inPage(`async (ipc, file) => { const t0 = performance.now(); const r = await ipc.invoke('agent_transcript', { file, limit: 600 }); return [performance.now() - t0, r.entries.length, r.total]; }`, [file]);
@@ -142,7 +152,9 @@ async function main() {
   const warm = painted.slice(1);
   console.log(`session drawer: ${ENTRIES.toLocaleString("en")}-entry Claude session, ${opens[0].blocks} blocks of the last 600 shown (WebKitGTK, Xvfb)`);
   line("idle page: frame gap p50 / max", `${median(idle).toFixed(1)} / ${Math.max(...idle).toFixed(1)} ms`, "(the display's pace)");
-  line(`agent_transcript (limit 600), median of ${runs}`, ms(median(command)), "(the native read and the bridge)");
+  line(`app_info, median of ${runs}`, ms(median(bridge)), "(the bridge alone)");
+  line(`agent_transcript (limit 1), median of ${runs}`, ms(median(single)), "(the native read, a tiny reply)");
+  line(`agent_transcript (limit 600), median of ${runs}`, ms(median(command)), `(the whole reply, ${Math.round(replySize / 1000)}k characters)`);
   line("click to the drawer on screen, first / median", `${ms(opens[0].shown)} / ${ms(median(opens.map((o) => o.shown)))}`);
   line("click to the first entries painted, first opening", ms(painted[0]), `target <= ${FIRST_TARGET_MS} ms`, painted[0] <= FIRST_TARGET_MS);
   line(`click to the first entries painted, median of ${warm.length} more`, ms(median(warm)), `target <= ${FIRST_TARGET_MS} ms`, median(warm) <= FIRST_TARGET_MS);

@@ -13,7 +13,7 @@ import { providerName, sessionProvider } from "../widgets/items";
 import { AgentMark, LoadingLine } from "../widgets/Layout";
 import { launchActions, resumeCommandText, resumeSession } from "../widgets/launch";
 import { Drawer } from "../widgets/Modal";
-import { FIRST_SLICE, gatherTools, SLICE, TRANSCRIPT_LIMIT } from "./drawerRules";
+import { firstScreen, gatherTools, SLICE, TRANSCRIPT_LIMIT } from "./drawerRules";
 
 // One mark per rendered answer, counted afresh for each opening (the drawer benchmark reads it).
 export const MARKDOWN_MARK = "vesk:transcript-markdown";
@@ -51,10 +51,15 @@ const ToolBlock = memo(function ToolBlock({ tools }: { tools: TranscriptEntry[] 
   );
 });
 
-// How many of `count` blocks to show: a first slice, then one more slice each frame.
-function useSlices(count: number, from: unknown): number {
-  const [shown, setShown] = useState(FIRST_SLICE);
-  useEffect(() => setShown(FIRST_SLICE), [from]);
+// How many of `count` blocks to show: the first `first`, then one more slice each frame.
+function useSlices(count: number, first: number, from: unknown): number {
+  const [shown, setShown] = useState(first);
+  const [seen, setSeen] = useState(from);
+  // Set during render, so the first paint of new blocks already holds only the first screen.
+  if (seen !== from) {
+    setSeen(from);
+    setShown(first);
+  }
   useEffect(() => {
     if (shown >= count) return;
     const frame = requestAnimationFrame(() => setShown((n) => n + SLICE));
@@ -91,7 +96,7 @@ export function SessionDrawer({ session, projectTitle, onClose }: {
   const project = projectTitle || (folder ? baseName(folder) : "");
   const command = resumeCommandText(session);
   const blocks = useMemo(() => (transcript ? gatherTools(transcript.entries) : []), [transcript]);
-  const shown = useSlices(blocks.length, blocks);
+  const shown = useSlices(blocks.length, useMemo(() => firstScreen(blocks, window.innerHeight), [blocks]), blocks);
   const start = session.startedAt ? `${shortDate(session.startedAt)} ${clockTime(session.startedAt)}` : "—";
 
   return (

@@ -4,7 +4,8 @@ import { baseName, parentFolder } from "../format/paths";
 import type { AgentFile, TranscriptEntry } from "../shell/records";
 
 export const TRANSCRIPT_LIMIT = 600;
-// A long transcript goes on screen in slices, one a frame: the first fills the drawer at once.
+// A long transcript goes on screen in slices, one a frame: the first fills the drawer at once, and
+// no more, since each answer's Markdown costs milliseconds in the web engine.
 export const FIRST_SLICE = 12;
 export const SLICE = 24;
 
@@ -52,4 +53,29 @@ export function providerLabel(provider: string | null | undefined): string {
   if (provider === "agents") return "Shared Agents";
   if (provider === "codex") return "Codex";
   return "Claude";
+}
+
+// Low guesses of a block's height in pixels, so the first slice never falls short of the screen.
+const BLOCK_FRAME = 40;
+const LINE = 20;
+const CHARS_PER_LINE = 110;
+
+function textLines(text: string): number {
+  let lines = 0;
+  for (const line of text.split("\n")) lines += Math.max(1, Math.ceil(line.length / CHARS_PER_LINE));
+  return lines;
+}
+
+function guessedHeight(block: TranscriptBlock): number {
+  if (block.type === "tools") return BLOCK_FRAME / 2 + block.tools.length * (LINE + 14);
+  const text = block.entry.text;
+  return BLOCK_FRAME + LINE * (block.entry.role === "assistant" ? textLines(text) : Math.ceil(text.length / CHARS_PER_LINE));
+}
+
+/** How many of the first blocks fill `height` pixels: at least one, at most FIRST_SLICE. */
+export function firstScreen(blocks: TranscriptBlock[], height: number): number {
+  let filled = 0;
+  let n = 0;
+  while (n < blocks.length && n < FIRST_SLICE && filled < height) filled += guessedHeight(blocks[n++]);
+  return Math.max(1, n);
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { matchingSections, parseInstructionDocument } from "./instructionDocument";
-import { fileIsReadOnly, fileTemplate, gatherTools } from "./drawerRules";
+import { FIRST_SLICE, fileIsReadOnly, fileTemplate, firstScreen, gatherTools } from "./drawerRules";
 import type { TranscriptEntry } from "../shell/records";
 
 const eols: [string, string][] = [["LF", "\n"], ["CRLF", "\r\n"], ["CR", "\r"]];
@@ -105,5 +105,19 @@ describe("the file drawer's rules", () => {
     const e = (role: TranscriptEntry["role"], text: string): TranscriptEntry => ({ role, text, tool: role === "tool" ? "Bash" : null, at: null });
     const blocks = gatherTools([e("user", "a"), e("tool", "1"), e("tool", "2"), e("assistant", "b"), e("tool", "3")]);
     expect(blocks.map((b) => (b.type === "tools" ? b.tools.map((t) => t.text).join("+") : b.entry.text))).toEqual(["a", "1+2", "b", "3"]);
+  });
+
+  describe("the first screen of a transcript", () => {
+    const e = (role: TranscriptEntry["role"], text: string): TranscriptEntry => ({ role, text, tool: role === "tool" ? "Bash" : null, at: null });
+    const answer = Array.from({ length: 14 }, (_, i) => `Line ${i} of an answer that runs on`).join("\n");
+    const turns = (n: number) => gatherTools(Array.from({ length: n }, () => [e("user", "Go on"), e("assistant", answer), e("tool", "ls")]).flat());
+    it.each([
+      ["long answers fill the drawer in a few blocks", turns(10), 850, 6],
+      ["short blocks stop at the first slice", gatherTools(Array.from({ length: 40 }, () => e("user", "ok"))), 2000, FIRST_SLICE],
+      ["a transcript shorter than the screen is drawn whole", turns(1), 850, 3],
+      ["nothing yet still shows one", [], 850, 1],
+    ])("%s", (_name, blocks, height, count) => {
+      expect(firstScreen(blocks, height)).toBe(count);
+    });
   });
 });

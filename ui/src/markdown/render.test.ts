@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { makeItem } from "../test/makeItem";
-import { renderAgentMarkdown, renderNoteMarkdown } from "./render";
+import { Marked } from "marked";
+import { mayBeUnderlinedHeading, noteMarked, renderAgentMarkdown, renderNoteMarkdown } from "./render";
 import { resolveWikiLink } from "./wikiLinks";
 
 const dom = (html: string) => {
@@ -126,5 +127,38 @@ describe("renderAgentMarkdown", () => {
   it("drops a javascript: address", () => {
     const el = dom(renderAgentMarkdown("[click](javascript:alert(1))"));
     expect(el.querySelector("a")?.getAttribute("href") ?? null).toBeNull();
+  });
+});
+
+describe("the underlined-heading shortcut", () => {
+  // Every text where the shortcut could wrongly refuse or take a heading: each must lex as marked
+  // alone lexes it.
+  const cases = [
+    "Title\n===\n\nbody",
+    "Title\n---",
+    "Two lines\nof title\n-----  \nafter",
+    "para\n\nlater\n===",
+    "para\n   \nnot a heading\n===",
+    "a\n    ---\n",
+    "a\n   ===\t\n",
+    "- item\n---\n",
+    "> quote\n===",
+    "```\ncode\n```\n---",
+    "| a | b |\n| --- | --- |\n| 1 | 2 |",
+    "text\n\n---\n\nmore",
+    "text\n- - -",
+    "# heading\ntext\n===",
+    "one\ntwo\n=x=",
+    "tail\n-",
+  ];
+  const plain = new Marked({ gfm: true, breaks: true, async: false });
+  it.each(cases)("lexes %j as marked does", (text) => {
+    expect(noteMarked.lexer(text)).toEqual(plain.lexer(text));
+  });
+
+  it("passes on a block with no underline before its first blank line", () => {
+    expect(mayBeUnderlinedHeading("a\nb\n\nc\n===")).toBe(false);
+    expect(mayBeUnderlinedHeading("a\nb\n===\n\nc")).toBe(true);
+    expect(mayBeUnderlinedHeading("a\n-")).toBe(true);
   });
 });

@@ -12,7 +12,22 @@ export function escapeHtml(text: string): string {
   return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 }
 
+// marked tries its underlined-heading pattern at the start of every block; JavaScriptCore runs that
+// pattern in its slow regex interpreter, a few milliseconds each time, most of a render. Such a
+// heading needs an underline line before the first blank line, so without one the block is not one.
+const BLANK_LINE = /\n[ \t]*\n/;
+const UNDERLINE = /\n {0,3}(?:=+|-+)[ \t]*(?:\n|$)/;
+
+export function mayBeUnderlinedHeading(src: string): boolean {
+  const blank = BLANK_LINE.exec(src);
+  return UNDERLINE.test(blank ? src.slice(0, blank.index + 1) : src);
+}
+
+// false hands the block to marked's own tokenizer; undefined means no heading here.
+const quickHeadings = { tokenizer: { lheading: (src: string) => (mayBeUnderlinedHeading(src) ? false : undefined) } };
+
 export const noteMarked = new Marked({ gfm: true, breaks: true, async: false });
+noteMarked.use(quickHeadings);
 // The renderer's own boxes carry a per-render key, so a checkbox typed as raw
 // HTML is never taken for a task box.
 let boxKey = "";
@@ -121,6 +136,7 @@ export function renderNoteMarkdown(source: string, resolve: WikiResolver): strin
 }
 
 const agentMarked = new Marked({ gfm: true, breaks: true, async: false });
+agentMarked.use(quickHeadings);
 agentMarked.use({
   renderer: {
     html({ text }: Tokens.HTML | Tokens.Tag) {
