@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -150,17 +151,19 @@ bool newer_first(const SessionSummary& a, const SessionSummary& b) {
 }
 
 struct Visit {
-  std::string canonical;
-  bool archived;
+  const SourceFile* file;
   FileMeta meta;
   const CachedSession* hit = nullptr;
   std::optional<Result<CodexParse>> parsed;
 };
 
-std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory& codex) {
-  codex.warnings.clear();
-  auto& warnings = codex.warnings;
-  const auto titles = read_titles(home, warnings);
+// The walk of a Codex home: its titles file and every session file that passes the checks, by
+// canonical path, with the walk's own warnings. Reads no file.
+void find_codex_sources(const std::string& home, SessionSources& into) {
+  into.codex_home = home;
+  const std::string titles = util::join_path(home, "session_index.jsonl");
+  if (auto meta = stat_path(titles)) into.codex_titles = source_file(titles, *meta);
+  auto& warnings = into.codex_walk_warnings;
 
   std::size_t budget = kWalkBudget;
   std::vector<Found> found;
@@ -185,15 +188,32 @@ std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory
     return c ? std::optional<std::string>(std::move(*c)) : std::nullopt;
   };
   std::unordered_set<std::string> seen;
-  std::vector<Visit> visits;
   for (const auto& f : found) {
     auto canonical = canonical_of(f);
     if (!canonical) continue;
     auto meta = check_canonical(roots, *canonical);
     if (!meta || insert_seen_path(seen, *canonical)) continue;
-    Visit v{std::move(*canonical), f.archived, *meta};
-    auto it = codex.sessions.find(v.canonical);
-    if (it != codex.sessions.end() && Fingerprint{it->second.mtime_ms, it->second.size} == file_fingerprint(*meta))
+    SourceFile file = source_file(std::move(*canonical), *meta);
+    file.archived = f.archived;
+    into.codex.push_back(std::move(file));
+  }
+}
+
+// The sessions of the files `from` found; replaces the warnings and prunes the cache to those files.
+std::vector<SessionSummary> codex_sessions(const std::string& home, const SessionSources& from, CodexHistory& codex) {
+  codex.warnings.clear();
+  auto& warnings = codex.warnings;
+  const auto titles = read_titles(home, warnings);
+  warnings.insert(warnings.end(), from.codex_walk_warnings.begin(), from.codex_walk_warnings.end());
+
+  std::unordered_set<std::string_view> seen;
+  std::vector<Visit> visits;
+  visits.reserve(from.codex.size());
+  for (const auto& f : from.codex) {
+    seen.insert(f.path);
+    Visit v{&f, file_meta(f)};
+    auto it = codex.sessions.find(f.path);
+    if (it != codex.sessions.end() && Fingerprint{it->second.mtime_ms, it->second.size} == file_fingerprint(v.meta))
       v.hit = &it->second;
     visits.push_back(std::move(v));
   }
@@ -207,21 +227,23 @@ std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory
       miss_bytes += visits[i].meta.size;
     }
   }
-  const auto parse_one = [&](std::size_t i) { visits[i].parsed = parse_codex_session(visits[i].canonical, visits[i].archived, 0); };
+  const auto parse_one = [&](std::size_t i) {
+    visits[i].parsed = parse_codex_session(visits[i].file->path, visits[i].file->archived, 0);
+  };
   run_parallel(misses.size(), reader_threads(miss_bytes, misses.size()), [&](std::size_t k) { parse_one(misses[k]); });
 
   std::vector<SessionSummary> out;
   for (auto& v : visits) {
-    if (v.meta.size > kMaxRead) warnings.push_back("Codex history read is limited to 128 MiB: " + v.canonical);
+    if (v.meta.size > kMaxRead) warnings.push_back("Codex history read is limited to 128 MiB: " + v.file->path);
     std::optional<SessionSummary> summary;
     if (v.hit != nullptr) {
       summary = v.hit->summary;
     } else if (!*v.parsed) {
-      warnings.push_back("Codex session could not be read: " + v.canonical);
+      warnings.push_back("Codex session could not be read: " + v.file->path);
       continue;
     } else {
       summary = (*v.parsed)->summary;
-      codex.sessions[v.canonical] = CachedSession{v.meta.mtime_ms, v.meta.size, summary};
+      codex.sessions[v.file->path] = CachedSession{v.meta.mtime_ms, v.meta.size, summary};
     }
     if (!summary) continue;
     if (auto t = titles.find(summary->id); t != titles.end()) summary->title = t->second;
@@ -229,6 +251,37 @@ std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory
   }
   std::erase_if(codex.sessions, [&](const auto& entry) { return !seen.contains(entry.first); });
   return out;
+}
+
+std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory& codex) {
+  SessionSources found;
+  find_codex_sources(home, found);
+  return codex_sessions(home, found, codex);
+}
+
+// Both lists as one, newest first (ties by file ascending), at most `limit`.
+std::vector<SessionSummary> merge_newest_first(std::vector<SessionSummary> out, std::vector<SessionSummary> mine,
+                                               std::size_t limit) {
+  out.reserve(out.size() + mine.size());
+  for (auto& s : mine) out.push_back(std::move(s));
+  // Sorted through compact keys: comparing and moving whole summaries about costs more than the
+  // listing itself.
+  struct Key {
+    std::int64_t updated_at;
+    const std::string* file;
+    std::size_t index;
+  };
+  std::vector<Key> keys;
+  keys.reserve(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) keys.push_back(Key{out[i].updated_at, &out[i].file, i});
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
+    return *a.file < *b.file;
+  });
+  std::vector<SessionSummary> sorted;
+  sorted.reserve(std::min(limit, keys.size()));
+  for (std::size_t i = 0; i < keys.size() && sorted.size() < limit; ++i) sorted.push_back(std::move(out[keys[i].index]));
+  return sorted;
 }
 
 }  // namespace
@@ -279,26 +332,59 @@ std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistor
     out = list_recent_claude_sessions(claude.sessions, limit);
     if (home && !codex_thread) list_codex();
   }
-  out.reserve(out.size() + mine.size());
-  for (auto& s : mine) out.push_back(std::move(s));
-  // Sorted through compact keys: comparing and moving whole summaries about costs more than the
-  // listing itself.
-  struct Key {
-    std::int64_t updated_at;
-    const std::string* file;
-    std::size_t index;
+  return merge_newest_first(std::move(out), std::move(mine), limit);
+}
+
+std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeState& claude, CodexHistory& codex) {
+  SessionSources now;
+  now.claude_projects = claude_projects_dir();
+  const auto home = codex_home();
+  // As in a listing, a first walk of the Codex home runs beside the Claude one.
+  {
+    std::optional<std::jthread> codex_thread;
+    if (home && codex.sessions.empty()) {
+      try {
+        codex_thread.emplace([&] { find_codex_sources(*home, now); });
+      } catch (const std::system_error&) {
+      }
+    }
+    if (now.claude_projects) {
+      for (auto& f : claude_session_files(*now.claude_projects)) now.claude.push_back(source_file(std::move(f.path), f.meta));
+    }
+    if (home && !codex_thread) find_codex_sources(*home, now);
+  }
+  MergedSessions& merged = claude.merged;
+  if (merged.list && merged.sources == now) {
+    // What this listing's Codex scan would have left.
+    if (home) codex.warnings = merged.codex_warnings;
+    return merged.list;
+  }
+
+  std::vector<FoundFile> files;
+  files.reserve(now.claude.size());
+  for (const auto& f : now.claude) files.push_back(FoundFile{f.path, file_meta(f)});
+  constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+  std::vector<SessionSummary> mine;
+  const auto list_codex = [&] {
+    mine = codex_sessions(*home, now, codex);
+    std::sort(mine.begin(), mine.end(), newer_first);
   };
-  std::vector<Key> keys;
-  keys.reserve(out.size());
-  for (std::size_t i = 0; i < out.size(); ++i) keys.push_back(Key{out[i].updated_at, &out[i].file, i});
-  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
-    return *a.file < *b.file;
-  });
-  std::vector<SessionSummary> sorted;
-  sorted.reserve(std::min(limit, keys.size()));
-  for (std::size_t i = 0; i < keys.size() && sorted.size() < limit; ++i) sorted.push_back(std::move(out[keys[i].index]));
-  return sorted;
+  std::vector<SessionSummary> out;
+  {
+    std::optional<std::jthread> codex_thread;
+    if (home && codex.sessions.empty()) {
+      try {
+        codex_thread.emplace(list_codex);
+      } catch (const std::system_error&) {
+      }
+    }
+    out = newest_claude_sessions(claude.sessions, std::move(files), kAll);
+    if (home && !codex_thread) list_codex();
+  }
+  merged.list = std::make_shared<const std::vector<SessionSummary>>(merge_newest_first(std::move(out), std::move(mine), kAll));
+  if (home) merged.codex_warnings = codex.warnings;
+  merged.sources = std::move(now);
+  return merged.list;
 }
 
 }  // namespace vesk::agents

@@ -2,6 +2,7 @@
 // The Codex history (its home, the titles index, the walk of its session folders) and the one
 // merged list of both agents' sessions.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -32,5 +33,11 @@ bool insert_seen_path(std::unordered_set<std::string>& seen, const std::string& 
 // `limit`. Refreshes both caches and replaces the Codex warnings; never fails. The caller holds the
 // Claude mutex, then the Codex mutex.
 std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistory& codex, std::size_t limit);
+
+// Every session of both agents, as `list_agent_sessions` with no limit gives them, shared: while
+// the folders list the same files with the same metadata (and the Codex titles file is the same),
+// the last list is handed out again without reading or copying a summary. The caller holds the
+// Claude mutex, then the Codex mutex.
+std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeState& claude, CodexHistory& codex);
 
 }  // namespace vesk::agents

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/error.hpp"
+#include "core/session_state.hpp"
 #include "util/line_reader.hpp"
 
 namespace vesk::agents {
@@ -28,6 +29,12 @@ struct Fingerprint {
   bool operator==(const Fingerprint&) const = default;
 };
 inline Fingerprint file_fingerprint(const FileMeta& meta) { return {meta.mtime_ms, meta.size}; }
+
+// A listing's record of a file, and back.
+inline SourceFile source_file(std::string path, const FileMeta& m) {
+  return SourceFile{std::move(path), m.is_dir, m.is_file, false, m.mtime_ms, m.size};
+}
+inline FileMeta file_meta(const SourceFile& f) { return FileMeta{f.is_dir, f.is_file, f.mtime_ms, f.size}; }
 
 struct DirEntry {
   std::string name;

@@ -11,6 +11,7 @@
 #include "core/db.hpp"
 #include "core/events.hpp"
 #include "core/settings.hpp"
+#include "core/settings_owner.hpp"
 #include "core/shortcuts.hpp"
 #include "lockbox/security_load.hpp"
 
@@ -35,7 +36,7 @@ core::Settings reload_state(core::App& app, core::AppState& state) {
       vault->auto_lock = std::chrono::seconds(std::uint64_t{settings.auto_lock_minutes} * 60);
   }
   *state.security.lock() = std::move(security);
-  *state.settings.lock() = settings;
+  core::SettingsOwner::reset(state, settings);
   return settings;
 }
 
