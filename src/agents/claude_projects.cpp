@@ -110,9 +110,11 @@ DirStats claude_dir_stats(const std::string& folder) {
   return s;
 }
 
-std::vector<FoundFile> claude_session_files(const std::string& projects) {
+std::vector<FoundFile> claude_session_files(const std::string& projects, const FolderFn& before_listing) {
   std::vector<FoundFile> all;
+  if (before_listing) before_listing(projects);
   for (const auto& d : list_subfolders(projects)) {
+    if (before_listing) before_listing(d.path);
     auto files = session_files(d.path);
     if (!files) continue;
     for (auto& f : *files) all.push_back(std::move(f));

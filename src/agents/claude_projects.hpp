@@ -3,6 +3,7 @@
 // listings behind the Claude session commands. Callers hold the Claude mutex.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,8 +30,11 @@ struct DirStats {
 };
 DirStats claude_dir_stats(const std::string& folder);
 
+// Called with each folder before it is listed.
+using FolderFn = std::function<void(const std::string&)>;
+
 // Every session file of every project folder under `projects`, with its metadata, in listing order.
-std::vector<FoundFile> claude_session_files(const std::string& projects);
+std::vector<FoundFile> claude_session_files(const std::string& projects, const FolderFn& before_listing = {});
 
 // The newest `limit` sessions among `files`, read newest first; reading stops at the limit.
 std::vector<SessionSummary> newest_claude_sessions(SessionCache& cache, std::vector<FoundFile> files, std::size_t limit);

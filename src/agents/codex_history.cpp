@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <mutex>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -114,12 +116,13 @@ struct Found {
 
 // Depth first through one root with an explicit stack; links are never followed.
 void walk_root(const std::string& root, bool archived, std::size_t& budget, std::vector<Found>& found,
-               std::vector<std::string>& warnings) {
+               std::vector<std::string>& warnings, const FolderFn& before_listing) {
   if (!stat_path(root)) return;
   std::vector<std::pair<std::string, int>> stack{{root, 0}};
   while (!stack.empty()) {
     auto [folder, depth] = std::move(stack.back());
     stack.pop_back();
+    if (before_listing) before_listing(folder);
     auto entries = list_dir(folder);
     if (!entries) {
       warnings.push_back("Codex history could not be read: " + folder);
@@ -159,16 +162,17 @@ struct Visit {
 
 // The walk of a Codex home: its titles file and every session file that passes the checks, by
 // canonical path, with the walk's own warnings. Reads no file.
-void find_codex_sources(const std::string& home, SessionSources& into) {
+void find_codex_sources(const std::string& home, SessionSources& into, const FolderFn& before_listing = {}) {
   into.codex_home = home;
+  if (before_listing) before_listing(home);
   const std::string titles = util::join_path(home, "session_index.jsonl");
   if (auto meta = stat_path(titles)) into.codex_titles = source_file(titles, *meta);
   auto& warnings = into.codex_walk_warnings;
 
   std::size_t budget = kWalkBudget;
   std::vector<Found> found;
-  walk_root(util::join_path(home, "sessions"), false, budget, found, warnings);
-  walk_root(util::join_path(home, "archived_sessions"), true, budget, found, warnings);
+  walk_root(util::join_path(home, "sessions"), false, budget, found, warnings, before_listing);
+  walk_root(util::join_path(home, "archived_sessions"), true, budget, found, warnings, before_listing);
   if (budget == 0) warnings.emplace_back("Codex history scan reached its file limit.");
 
   const auto roots = canonical_roots(home);
@@ -336,24 +340,44 @@ std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistor
 }
 
 std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeState& claude, CodexHistory& codex) {
+  // Changes the watch cannot see (another machine writing a shared folder, a write through a link
+  // from elsewhere) are found by listing the folders again at least this often.
+  constexpr auto kRelist = std::chrono::seconds(1);
+  MergedSessions& merged = claude.merged;
   SessionSources now;
   now.claude_projects = claude_projects_dir();
   const auto home = codex_home();
+  const auto started = std::chrono::steady_clock::now();
+  if (merged.list && merged.watch && merged.sources.claude_projects == now.claude_projects &&
+      merged.sources.codex_home == home && started - merged.found_at < kRelist && !folder_watch_fired(*merged.watch)) {
+    if (home) codex.warnings = merged.codex_warnings;
+    return merged.list;
+  }
+
+  // Each folder is watched before it is listed, so a change after its listing fires the watch.
+  std::unique_ptr<util::Fd> watch = open_folder_watch();
+  std::mutex watch_mutex;
+  const FolderFn watch_folder_of = [&](const std::string& folder) {
+    std::lock_guard<std::mutex> hold(watch_mutex);
+    if (watch && !watch_folder(*watch, folder)) watch.reset();
+  };
   // As in a listing, a first walk of the Codex home runs beside the Claude one.
   {
     std::optional<std::jthread> codex_thread;
     if (home && codex.sessions.empty()) {
       try {
-        codex_thread.emplace([&] { find_codex_sources(*home, now); });
+        codex_thread.emplace([&] { find_codex_sources(*home, now, watch_folder_of); });
       } catch (const std::system_error&) {
       }
     }
     if (now.claude_projects) {
-      for (auto& f : claude_session_files(*now.claude_projects)) now.claude.push_back(source_file(std::move(f.path), f.meta));
+      for (auto& f : claude_session_files(*now.claude_projects, watch_folder_of))
+        now.claude.push_back(source_file(std::move(f.path), f.meta));
     }
-    if (home && !codex_thread) find_codex_sources(*home, now);
+    if (home && !codex_thread) find_codex_sources(*home, now, watch_folder_of);
   }
-  MergedSessions& merged = claude.merged;
+  merged.watch = std::move(watch);
+  merged.found_at = started;
   if (merged.list && merged.sources == now) {
     // What this listing's Codex scan would have left.
     if (home) codex.warnings = merged.codex_warnings;

@@ -11,6 +11,7 @@
 
 #include "core/error.hpp"
 #include "core/session_state.hpp"
+#include "util/fd.hpp"
 #include "util/line_reader.hpp"
 
 namespace vesk::agents {
@@ -73,6 +74,16 @@ std::vector<DirEntry> list_subfolders(const std::string& path);
 // "{path} isn't a file.".
 [[nodiscard]] Result<std::unique_ptr<util::LineReader>> open_lines(const std::string& path,
                                                                     std::size_t buffer_size);
+
+// A watch over folders (inotify): it fires on any change of a folder watched or of an entry in it
+// (written, touched, made, removed, renamed), and on anything it cannot tell. None when the system
+// gives no watch.
+std::unique_ptr<util::Fd> open_folder_watch();
+// Adds `folder`, or where it does not exist its nearest existing ancestor (whose change shows the
+// folder appearing); false when nothing could be added.
+bool watch_folder(util::Fd& watch, const std::string& folder);
+// Whether the watch fired since it was made; drains what it has.
+bool folder_watch_fired(util::Fd& watch);
 
 // `util::open_regular`, counted.
 [[nodiscard]] Result<int> open_counted(const std::string& path);

@@ -36,14 +36,17 @@ class SharedListTest : public ::testing::Test {
   CodexHistory codex;
 };
 
-TEST_F(SharedListTest, AnUnchangedHistoryHandsOutTheSameListAndReadsNoFile) {
+TEST_F(SharedListTest, AnUnchangedHistoryHandsOutTheSameListAndTouchesNoFile) {
   const auto first = all_agent_sessions(claude, codex);
   ASSERT_EQ(first->size(), 3u);
   EXPECT_EQ((*first)[0].title, "Named");
-  const auto opens = fs_counters().opens.load();
+  const auto opens = fs_counters().opens.load(), lists = fs_counters().lists.load(), stats = fs_counters().stats.load();
   const auto again = all_agent_sessions(claude, codex);
   EXPECT_EQ(again.get(), first.get());
+  // The watch over the folders says nothing changed: nothing is listed, stat'ed or read.
   EXPECT_EQ(fs_counters().opens.load(), opens);
+  EXPECT_EQ(fs_counters().lists.load(), lists);
+  EXPECT_EQ(fs_counters().stats.load(), stats);
 }
 
 TEST_F(SharedListTest, EveryKindOfChangeMakesANewList) {
@@ -63,7 +66,12 @@ TEST_F(SharedListTest, EveryKindOfChangeMakesANewList) {
          fs::create_directories(homes.codex() / "archived_sessions");
          fs::rename(x, homes.codex() / "archived_sessions" / "x.jsonl");
        }},
+      {"a Codex day folder is added", [&] {
+         homes.codex_file("sessions/2024/03/02/y.jsonl", {codex_meta("y", "/w"), codex_event("user_message", "next")}, 6000);
+       }},
+      {"a project folder appears", [&] { homes.session("-w-new", "n", {user_line("new project")}, 7000); }},
       {"the Codex home goes", [&] { fs::remove_all(homes.codex()); }},
+      {"the Codex home comes back", [&] { homes.codex_file("sessions/z.jsonl", {codex_meta("z", "/w"), codex_event("user_message", "z")}, 8000); }},
   };
   auto last = all_agent_sessions(claude, codex);
   for (const auto& c : cases) {

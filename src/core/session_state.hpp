@@ -1,6 +1,7 @@
 #pragma once
 // The agent-session caches held in AppState, each behind its own mutex there (Claude before Codex).
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/session_records.hpp"
+#include "util/fd.hpp"
 
 namespace vesk::agents {
 
@@ -58,6 +60,11 @@ struct MergedSessions {
   SessionSources sources;
   std::shared_ptr<const std::vector<SessionSummary>> list;  // none before the first
   std::vector<std::string> codex_warnings;
+  // Every folder the sources were found in, watched from before it was listed; none when one could
+  // not be. While it has not fired the sources are the same, and the folders are not listed again
+  // for a while.
+  std::unique_ptr<util::Fd> watch;
+  std::chrono::steady_clock::time_point found_at;
 };
 
 struct ClaudeState {
