@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "agents/sessions.hpp"
 #include "app/dispatcher.hpp"
 #include "claude_history.hpp"
 #include "core/app.hpp"
@@ -26,6 +27,7 @@
 #include "platform/fake/fake_platform.hpp"
 #include "testing/fake_app_setup.hpp"
 #include "testing/isolated_home.hpp"
+#include "testing/state_pass.hpp"
 
 namespace {
 
@@ -60,14 +62,14 @@ struct Round {
 // mutex is held by another thread for that long from the start.
 Round round(Program& p, int reads, int hold_ms, const std::string& item_id) {
   {
-    *p.app.state()->claude.lock() = vesk::agents::ClaudeState{};
-    *p.app.state()->codex.lock() = vesk::agents::CodexHistory{};
+    *p.app.state()->claude(vesk::testing::StatePass::of<vesk::agents::Sessions>()).lock() = vesk::agents::ClaudeState{};
+    *p.app.state()->codex(vesk::testing::StatePass::of<vesk::agents::Sessions>()).lock() = vesk::agents::CodexHistory{};
   }
   std::atomic<bool> held{false};
   std::jthread holder;
   if (hold_ms > 0) {
     holder = std::jthread([&] {
-      auto claude = p.app.state()->claude.lock();
+      auto claude = p.app.state()->claude(vesk::testing::StatePass::of<vesk::agents::Sessions>()).lock();
       held = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
     });

@@ -87,6 +87,12 @@ void BM_SessionListOnly(benchmark::State& state) {
   timed(state, [&] { benchmark::DoNotOptimize(vesk::agents::list_agent_sessions(g_claude, g_codex, 1u << 30)); });
 }
 
+// The shared list of every session as a search takes it: the folders listed and every file
+// stat'ed, no summary copied while nothing changed.
+void BM_SharedSessionList(benchmark::State& state) {
+  timed(state, [&] { benchmark::DoNotOptimize(vesk::agents::all_agent_sessions(g_claude, g_codex)); });
+}
+
 void BM_SessionPartOnly(benchmark::State& state) {
   const auto sessions = vesk::agents::list_agent_sessions(g_claude, g_codex, 1u << 30);
   const vesk::store::SessionTextFn none = [](const vesk::agents::SessionSummary&) { return std::string(); };
@@ -122,6 +128,7 @@ BENCHMARK(BM_SearchAll)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_BareFts)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_ItemHitsOnly)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_SessionListOnly)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_SharedSessionList)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_SessionPartOnly)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_SessionIndexRefresh)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -111,8 +111,8 @@ TEST_F(AgentCommands, AWarmOverviewOpensNoSessionFile) {
   const auto cold = app->call("agent_overview").body;
   const auto opens = fs_counters().opens.load();
   EXPECT_EQ(app->call("agent_overview").body, cold);
-  // Only the titles index is read again; no transcript of either agent.
-  EXPECT_EQ(fs_counters().opens.load(), opens + 1);
+  // Nothing is read again: no transcript of either agent, nor the unchanged titles index.
+  EXPECT_EQ(fs_counters().opens.load(), opens);
   fs::remove(homes.codex() / "session_index.jsonl");
   const auto before = fs_counters().opens.load();
   app->call("agent_overview");

@@ -110,16 +110,20 @@ DirStats claude_dir_stats(const std::string& folder) {
   return s;
 }
 
-std::vector<SessionSummary> list_recent_claude_sessions(SessionCache& cache, std::size_t limit) {
-  std::vector<SessionSummary> out;
-  const auto projects = claude_projects_dir();
-  if (!projects || limit == 0) return out;
+std::vector<FoundFile> claude_session_files(const std::string& projects, const FolderFn& before_listing) {
   std::vector<FoundFile> all;
-  for (const auto& d : list_subfolders(*projects)) {
+  if (before_listing) before_listing(projects);
+  for (const auto& d : list_subfolders(projects)) {
+    if (before_listing) before_listing(d.path);
     auto files = session_files(d.path);
     if (!files) continue;
     for (auto& f : *files) all.push_back(std::move(f));
   }
+  return all;
+}
+
+std::vector<SessionSummary> newest_claude_sessions(SessionCache& cache, std::vector<FoundFile> all, std::size_t limit) {
+  std::vector<SessionSummary> out;
   newest_first(all);
   // Read in batches of as many files as summaries are still missing: the batch never reaches past
   // the files a one-by-one walk would open, and a batch of many files is read on several threads.
@@ -134,6 +138,12 @@ std::vector<SessionSummary> list_recent_claude_sessions(SessionCache& cache, std
     }
   }
   return out;
+}
+
+std::vector<SessionSummary> list_recent_claude_sessions(SessionCache& cache, std::size_t limit) {
+  const auto projects = claude_projects_dir();
+  if (!projects || limit == 0) return {};
+  return newest_claude_sessions(cache, claude_session_files(*projects), limit);
 }
 
 std::vector<SessionSummary> claude_sessions_of(ClaudeState& state, std::string_view cwd) {

@@ -3,11 +3,13 @@
 // listings behind the Claude session commands. Callers hold the Claude mutex.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "agents/claude_scanner.hpp"
 #include "core/session_records.hpp"
 #include "core/session_state.hpp"
 
@@ -27,6 +29,15 @@ struct DirStats {
   std::int64_t newest = 0;
 };
 DirStats claude_dir_stats(const std::string& folder);
+
+// Called with each folder before it is listed.
+using FolderFn = std::function<void(const std::string&)>;
+
+// Every session file of every project folder under `projects`, with its metadata, in listing order.
+std::vector<FoundFile> claude_session_files(const std::string& projects, const FolderFn& before_listing = {});
+
+// The newest `limit` sessions among `files`, read newest first; reading stops at the limit.
+std::vector<SessionSummary> newest_claude_sessions(SessionCache& cache, std::vector<FoundFile> files, std::size_t limit);
 
 // The newest `limit` sessions of all project folders; files are read newest first and reading
 // stops at the limit.

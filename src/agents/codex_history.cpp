@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
+#include <mutex>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -113,12 +116,13 @@ struct Found {
 
 // Depth first through one root with an explicit stack; links are never followed.
 void walk_root(const std::string& root, bool archived, std::size_t& budget, std::vector<Found>& found,
-               std::vector<std::string>& warnings) {
+               std::vector<std::string>& warnings, const FolderFn& before_listing) {
   if (!stat_path(root)) return;
   std::vector<std::pair<std::string, int>> stack{{root, 0}};
   while (!stack.empty()) {
     auto [folder, depth] = std::move(stack.back());
     stack.pop_back();
+    if (before_listing) before_listing(folder);
     auto entries = list_dir(folder);
     if (!entries) {
       warnings.push_back("Codex history could not be read: " + folder);
@@ -150,22 +154,25 @@ bool newer_first(const SessionSummary& a, const SessionSummary& b) {
 }
 
 struct Visit {
-  std::string canonical;
-  bool archived;
+  const SourceFile* file;
   FileMeta meta;
   const CachedSession* hit = nullptr;
   std::optional<Result<CodexParse>> parsed;
 };
 
-std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory& codex) {
-  codex.warnings.clear();
-  auto& warnings = codex.warnings;
-  const auto titles = read_titles(home, warnings);
+// The walk of a Codex home: its titles file and every session file that passes the checks, by
+// canonical path, with the walk's own warnings. Reads no file.
+void find_codex_sources(const std::string& home, SessionSources& into, const FolderFn& before_listing = {}) {
+  into.codex_home = home;
+  if (before_listing) before_listing(home);
+  const std::string titles = util::join_path(home, "session_index.jsonl");
+  if (auto meta = stat_path(titles)) into.codex_titles = source_file(titles, *meta);
+  auto& warnings = into.codex_walk_warnings;
 
   std::size_t budget = kWalkBudget;
   std::vector<Found> found;
-  walk_root(util::join_path(home, "sessions"), false, budget, found, warnings);
-  walk_root(util::join_path(home, "archived_sessions"), true, budget, found, warnings);
+  walk_root(util::join_path(home, "sessions"), false, budget, found, warnings, before_listing);
+  walk_root(util::join_path(home, "archived_sessions"), true, budget, found, warnings, before_listing);
   if (budget == 0) warnings.emplace_back("Codex history scan reached its file limit.");
 
   const auto roots = canonical_roots(home);
@@ -185,15 +192,32 @@ std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory
     return c ? std::optional<std::string>(std::move(*c)) : std::nullopt;
   };
   std::unordered_set<std::string> seen;
-  std::vector<Visit> visits;
   for (const auto& f : found) {
     auto canonical = canonical_of(f);
     if (!canonical) continue;
     auto meta = check_canonical(roots, *canonical);
     if (!meta || insert_seen_path(seen, *canonical)) continue;
-    Visit v{std::move(*canonical), f.archived, *meta};
-    auto it = codex.sessions.find(v.canonical);
-    if (it != codex.sessions.end() && Fingerprint{it->second.mtime_ms, it->second.size} == file_fingerprint(*meta))
+    SourceFile file = source_file(std::move(*canonical), *meta);
+    file.archived = f.archived;
+    into.codex.push_back(std::move(file));
+  }
+}
+
+// The sessions of the files `from` found; replaces the warnings and prunes the cache to those files.
+std::vector<SessionSummary> codex_sessions(const std::string& home, const SessionSources& from, CodexHistory& codex) {
+  codex.warnings.clear();
+  auto& warnings = codex.warnings;
+  const auto titles = read_titles(home, warnings);
+  warnings.insert(warnings.end(), from.codex_walk_warnings.begin(), from.codex_walk_warnings.end());
+
+  std::unordered_set<std::string_view> seen;
+  std::vector<Visit> visits;
+  visits.reserve(from.codex.size());
+  for (const auto& f : from.codex) {
+    seen.insert(f.path);
+    Visit v{&f, file_meta(f)};
+    auto it = codex.sessions.find(f.path);
+    if (it != codex.sessions.end() && Fingerprint{it->second.mtime_ms, it->second.size} == file_fingerprint(v.meta))
       v.hit = &it->second;
     visits.push_back(std::move(v));
   }
@@ -207,21 +231,23 @@ std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory
       miss_bytes += visits[i].meta.size;
     }
   }
-  const auto parse_one = [&](std::size_t i) { visits[i].parsed = parse_codex_session(visits[i].canonical, visits[i].archived, 0); };
+  const auto parse_one = [&](std::size_t i) {
+    visits[i].parsed = parse_codex_session(visits[i].file->path, visits[i].file->archived, 0);
+  };
   run_parallel(misses.size(), reader_threads(miss_bytes, misses.size()), [&](std::size_t k) { parse_one(misses[k]); });
 
   std::vector<SessionSummary> out;
   for (auto& v : visits) {
-    if (v.meta.size > kMaxRead) warnings.push_back("Codex history read is limited to 128 MiB: " + v.canonical);
+    if (v.meta.size > kMaxRead) warnings.push_back("Codex history read is limited to 128 MiB: " + v.file->path);
     std::optional<SessionSummary> summary;
     if (v.hit != nullptr) {
       summary = v.hit->summary;
     } else if (!*v.parsed) {
-      warnings.push_back("Codex session could not be read: " + v.canonical);
+      warnings.push_back("Codex session could not be read: " + v.file->path);
       continue;
     } else {
       summary = (*v.parsed)->summary;
-      codex.sessions[v.canonical] = CachedSession{v.meta.mtime_ms, v.meta.size, summary};
+      codex.sessions[v.file->path] = CachedSession{v.meta.mtime_ms, v.meta.size, summary};
     }
     if (!summary) continue;
     if (auto t = titles.find(summary->id); t != titles.end()) summary->title = t->second;
@@ -229,6 +255,37 @@ std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory
   }
   std::erase_if(codex.sessions, [&](const auto& entry) { return !seen.contains(entry.first); });
   return out;
+}
+
+std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory& codex) {
+  SessionSources found;
+  find_codex_sources(home, found);
+  return codex_sessions(home, found, codex);
+}
+
+// Both lists as one, newest first (ties by file ascending), at most `limit`.
+std::vector<SessionSummary> merge_newest_first(std::vector<SessionSummary> out, std::vector<SessionSummary> mine,
+                                               std::size_t limit) {
+  out.reserve(out.size() + mine.size());
+  for (auto& s : mine) out.push_back(std::move(s));
+  // Sorted through compact keys: comparing and moving whole summaries about costs more than the
+  // listing itself.
+  struct Key {
+    std::int64_t updated_at;
+    const std::string* file;
+    std::size_t index;
+  };
+  std::vector<Key> keys;
+  keys.reserve(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) keys.push_back(Key{out[i].updated_at, &out[i].file, i});
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
+    return *a.file < *b.file;
+  });
+  std::vector<SessionSummary> sorted;
+  sorted.reserve(std::min(limit, keys.size()));
+  for (std::size_t i = 0; i < keys.size() && sorted.size() < limit; ++i) sorted.push_back(std::move(out[keys[i].index]));
+  return sorted;
 }
 
 }  // namespace
@@ -279,26 +336,79 @@ std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistor
     out = list_recent_claude_sessions(claude.sessions, limit);
     if (home && !codex_thread) list_codex();
   }
-  out.reserve(out.size() + mine.size());
-  for (auto& s : mine) out.push_back(std::move(s));
-  // Sorted through compact keys: comparing and moving whole summaries about costs more than the
-  // listing itself.
-  struct Key {
-    std::int64_t updated_at;
-    const std::string* file;
-    std::size_t index;
+  return merge_newest_first(std::move(out), std::move(mine), limit);
+}
+
+std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeState& claude, CodexHistory& codex) {
+  // Changes the watch cannot see (another machine writing a shared folder, a write through a link
+  // from elsewhere) are found by listing the folders again at least this often.
+  constexpr auto kRelist = std::chrono::seconds(1);
+  MergedSessions& merged = claude.merged;
+  SessionSources now;
+  now.claude_projects = claude_projects_dir();
+  const auto home = codex_home();
+  const auto started = std::chrono::steady_clock::now();
+  if (merged.list && merged.watch && merged.sources.claude_projects == now.claude_projects &&
+      merged.sources.codex_home == home && started - merged.found_at < kRelist && !folder_watch_fired(*merged.watch)) {
+    if (home) codex.warnings = merged.codex_warnings;
+    return merged.list;
+  }
+
+  // Each folder is watched before it is listed, so a change after its listing fires the watch.
+  std::unique_ptr<util::Fd> watch = open_folder_watch();
+  std::mutex watch_mutex;
+  const FolderFn watch_folder_of = [&](const std::string& folder) {
+    std::lock_guard<std::mutex> hold(watch_mutex);
+    if (watch && !watch_folder(*watch, folder)) watch.reset();
   };
-  std::vector<Key> keys;
-  keys.reserve(out.size());
-  for (std::size_t i = 0; i < out.size(); ++i) keys.push_back(Key{out[i].updated_at, &out[i].file, i});
-  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
-    return *a.file < *b.file;
-  });
-  std::vector<SessionSummary> sorted;
-  sorted.reserve(std::min(limit, keys.size()));
-  for (std::size_t i = 0; i < keys.size() && sorted.size() < limit; ++i) sorted.push_back(std::move(out[keys[i].index]));
-  return sorted;
+  // As in a listing, a first walk of the Codex home runs beside the Claude one.
+  {
+    std::optional<std::jthread> codex_thread;
+    if (home && codex.sessions.empty()) {
+      try {
+        codex_thread.emplace([&] { find_codex_sources(*home, now, watch_folder_of); });
+      } catch (const std::system_error&) {
+      }
+    }
+    if (now.claude_projects) {
+      for (auto& f : claude_session_files(*now.claude_projects, watch_folder_of))
+        now.claude.push_back(source_file(std::move(f.path), f.meta));
+    }
+    if (home && !codex_thread) find_codex_sources(*home, now, watch_folder_of);
+  }
+  merged.watch = std::move(watch);
+  merged.found_at = started;
+  if (merged.list && merged.sources == now) {
+    // What this listing's Codex scan would have left.
+    if (home) codex.warnings = merged.codex_warnings;
+    return merged.list;
+  }
+
+  std::vector<FoundFile> files;
+  files.reserve(now.claude.size());
+  for (const auto& f : now.claude) files.push_back(FoundFile{f.path, file_meta(f)});
+  constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+  std::vector<SessionSummary> mine;
+  const auto list_codex = [&] {
+    mine = codex_sessions(*home, now, codex);
+    std::sort(mine.begin(), mine.end(), newer_first);
+  };
+  std::vector<SessionSummary> out;
+  {
+    std::optional<std::jthread> codex_thread;
+    if (home && codex.sessions.empty()) {
+      try {
+        codex_thread.emplace(list_codex);
+      } catch (const std::system_error&) {
+      }
+    }
+    out = newest_claude_sessions(claude.sessions, std::move(files), kAll);
+    if (home && !codex_thread) list_codex();
+  }
+  merged.list = std::make_shared<const std::vector<SessionSummary>>(merge_newest_first(std::move(out), std::move(mine), kAll));
+  if (home) merged.codex_warnings = codex.warnings;
+  merged.sources = std::move(now);
+  return merged.list;
 }
 
 }  // namespace vesk::agents

@@ -17,7 +17,16 @@ namespace fs = std::filesystem;
 
 class CodexHistoryTest : public ::testing::Test {
  protected:
-  std::vector<SessionSummary> list(std::size_t limit = SIZE_MAX) { return list_agent_sessions(claude, codex, limit); }
+  std::vector<SessionSummary> list(std::size_t limit = SIZE_MAX) {
+    auto listed = list_agent_sessions(claude, codex, limit);
+    if (limit == SIZE_MAX) {
+      // The shared list of every session says the same, and leaves the same warnings.
+      const auto warnings = codex.warnings;
+      EXPECT_EQ(*all_agent_sessions(claude, codex), listed);
+      EXPECT_EQ(codex.warnings, warnings);
+    }
+    return listed;
+  }
   fs::path session(const std::string& rel, const std::string& id, const std::string& prompt, long long mtime) {
     return homes.codex_file(rel, {codex_meta(id, "/w"), codex_event("user_message", prompt)}, mtime);
   }

@@ -8,6 +8,7 @@
 #include "agents/claude_projects.hpp"
 #include "agents/claude_transcript.hpp"
 #include "agents/codex_history.hpp"
+#include "agents/sessions.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/args.hpp"
@@ -23,18 +24,6 @@ using core::reply_json;
 
 namespace {
 
-constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
-
-// Lists both agents' sessions under the Claude mutex, then the Codex one (released in reverse).
-template <class Body>
-auto with_agent_list(const Call& c, std::size_t limit, Body&& body) {
-  auto& state = *c.app.state();
-  auto claude = state.claude.lock();
-  auto codex = state.codex.lock();
-  auto list = list_agent_sessions(*claude, *codex, limit);
-  return body(std::move(list), *codex);
-}
-
 // Absent or null gives the default; otherwise the value held within [low, high].
 Result<std::size_t> limit_arg(const Call& c, std::uint64_t fallback, std::uint64_t low, std::uint64_t high) {
   auto given = core::opt_u64(c, "limit");
@@ -49,26 +38,22 @@ void register_agent_commands(core::CommandTable& t) {
   t.bind("claude_sessions", [](const Call& c) {
     auto cwd = core::arg_path(c, "cwd");
     if (!cwd) return reply_error(cwd.error());
-    auto claude = c.app.state()->claude.lock();
-    return reply_json(sessions_to_ipc(claude_sessions_of(*claude, *cwd)));
+    return reply_json(sessions_to_ipc(Sessions::claude_in_folder(*c.app.state(), *cwd)));
   });
   t.bind("claude_stats", [](const Call& c) {
     auto cwds = core::arg_paths(c, "cwds");
     if (!cwds) return reply_error(cwds.error());
-    auto claude = c.app.state()->claude.lock();
-    return reply_json(session_stats_to_ipc(claude_stats_of(*claude, *cwds)));
+    return reply_json(session_stats_to_ipc(Sessions::claude_stats(*c.app.state(), *cwds)));
   });
   t.bind("claude_recent", [](const Call& c) {
     auto limit = limit_arg(c, 24, 0, 400);
     if (!limit) return reply_error(limit.error());
-    auto claude = c.app.state()->claude.lock();
-    return reply_json(sessions_to_ipc(list_recent_claude_sessions(claude->sessions, *limit)));
+    return reply_json(sessions_to_ipc(Sessions::claude_recent(*c.app.state(), *limit)));
   });
   t.bind("claude_overview", [](const Call& c) {
     std::optional<std::string> home = claude_home();
     if (home) home = util::to_valid_utf8(*home);
-    auto claude = c.app.state()->claude.lock();
-    return reply_json(session_overview_to_ipc(claude_overview_of(*claude, std::move(home))));
+    return reply_json(session_overview_to_ipc(Sessions::claude_overview(*c.app.state(), std::move(home))));
   });
   t.bind("claude_transcript", [](const Call& c) {
     auto file = core::arg_path(c, "file");
@@ -81,33 +66,28 @@ void register_agent_commands(core::CommandTable& t) {
   t.bind("agent_sessions", [](const Call& c) {
     auto cwd = core::arg_path(c, "cwd");
     if (!cwd) return reply_error(cwd.error());
-    return with_agent_list(c, kNoLimit, [&](std::vector<SessionSummary> list, CodexHistory&) {
-      return reply_json(sessions_to_ipc(sessions_in_folder(list, *cwd)));
-    });
+    const SessionList list = Sessions::all(*c.app.state());
+    return reply_json(sessions_to_ipc(sessions_in_folder(*list, *cwd)));
   });
   t.bind("agent_recent", [](const Call& c) {
     auto limit = limit_arg(c, 24, 0, 400);
     if (!limit) return reply_error(limit.error());
-    return with_agent_list(c, *limit, [](std::vector<SessionSummary> list, CodexHistory&) {
-      return reply_json(sessions_to_ipc(list));
-    });
+    return reply_json(sessions_to_ipc(Sessions::recent(*c.app.state(), *limit)));
   });
   t.bind("agent_stats", [](const Call& c) {
     auto cwds = core::arg_paths(c, "cwds");
     if (!cwds) return reply_error(cwds.error());
-    // The counting runs after both locks are released.
-    auto list = with_agent_list(c, kNoLimit, [](std::vector<SessionSummary> l, CodexHistory&) { return l; });
-    return reply_json(session_stats_to_ipc(agent_stats_of(list, *cwds)));
+    const SessionList list = Sessions::all(*c.app.state());
+    return reply_json(session_stats_to_ipc(agent_stats_of(*list, *cwds)));
   });
   t.bind("agent_overview", [](const Call& c) {
-    return with_agent_list(c, kNoLimit, [](std::vector<SessionSummary> list, CodexHistory& codex) {
-      SessionOverview o;
-      o.warnings = overview_warnings(codex.warnings, find_codex_cli().has_value());
-      if (auto home = codex_home()) o.home = util::to_valid_utf8(*home);
-      else if (auto claude = claude_home()) o.home = util::to_valid_utf8(*claude);
-      o.projects = group_projects(list);
-      return reply_json(session_overview_to_ipc(o));
-    });
+    Sessions::Listing listing = Sessions::all_with_warnings(*c.app.state());
+    SessionOverview o;
+    o.warnings = overview_warnings(std::move(listing.codex_warnings), find_codex_cli().has_value());
+    if (auto home = codex_home()) o.home = util::to_valid_utf8(*home);
+    else if (auto claude = claude_home()) o.home = util::to_valid_utf8(*claude);
+    o.projects = group_projects(*listing.sessions);
+    return reply_json(session_overview_to_ipc(o));
   });
   t.bind("agent_transcript", [](const Call& c) {
     auto file = core::arg_path(c, "file");

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +87,40 @@ std::vector<DirEntry> list_subfolders(const std::string& path) {
     if (meta && meta->is_dir) out.push_back(std::move(e));
   }
   return out;
+}
+
+std::unique_ptr<util::Fd> open_folder_watch() {
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return std::make_unique<util::Fd>(fd);
+}
+
+bool watch_folder(util::Fd& watch, const std::string& folder) {
+  constexpr std::uint32_t kMask = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_DELETE_SELF |
+                                  IN_MOVE_SELF | IN_MOVED_FROM | IN_MOVED_TO;
+  std::string path = folder;
+  for (;;) {
+    if (::inotify_add_watch(watch.get(), path.c_str(), kMask) >= 0) return true;
+    if (errno != ENOENT && errno != ENOTDIR) return false;
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos || path == "/") return false;
+    path = slash == 0 ? "/" : path.substr(0, slash);
+  }
+}
+
+bool folder_watch_fired(util::Fd& watch) {
+  bool fired = false;
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(watch.get(), buffer, sizeof buffer);
+    if (n > 0) {
+      fired = true;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    // Empty now; any other answer is something it cannot tell.
+    return fired || !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+  }
 }
 
 Result<int> open_counted(const std::string& path) {

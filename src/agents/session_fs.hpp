@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/error.hpp"
+#include "core/session_state.hpp"
+#include "util/fd.hpp"
 #include "util/line_reader.hpp"
 
 namespace vesk::agents {
@@ -28,6 +30,12 @@ struct Fingerprint {
   bool operator==(const Fingerprint&) const = default;
 };
 inline Fingerprint file_fingerprint(const FileMeta& meta) { return {meta.mtime_ms, meta.size}; }
+
+// A listing's record of a file, and back.
+inline SourceFile source_file(std::string path, const FileMeta& m) {
+  return SourceFile{std::move(path), m.is_dir, m.is_file, false, m.mtime_ms, m.size};
+}
+inline FileMeta file_meta(const SourceFile& f) { return FileMeta{f.is_dir, f.is_file, f.mtime_ms, f.size}; }
 
 struct DirEntry {
   std::string name;
@@ -66,6 +74,16 @@ std::vector<DirEntry> list_subfolders(const std::string& path);
 // "{path} isn't a file.".
 [[nodiscard]] Result<std::unique_ptr<util::LineReader>> open_lines(const std::string& path,
                                                                     std::size_t buffer_size);
+
+// A watch over folders (inotify): it fires on any change of a folder watched or of an entry in it
+// (written, touched, made, removed, renamed), and on anything it cannot tell. None when the system
+// gives no watch.
+std::unique_ptr<util::Fd> open_folder_watch();
+// Adds `folder`, or where it does not exist its nearest existing ancestor (whose change shows the
+// folder appearing); false when nothing could be added.
+bool watch_folder(util::Fd& watch, const std::string& folder);
+// Whether the watch fired since it was made; drains what it has.
+bool folder_watch_fired(util::Fd& watch);
 
 // `util::open_regular`, counted.
 [[nodiscard]] Result<int> open_counted(const std::string& path);

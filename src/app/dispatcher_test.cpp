@@ -8,6 +8,8 @@
 #include "core/command.hpp"
 #include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
+#include "agents/sessions.hpp"
+#include "testing/state_pass.hpp"
 
 namespace vesk::core {
 namespace {
@@ -87,7 +89,7 @@ TEST(Dispatcher, QuickCommandsAnswerWhileSessionReadsWaitForTheAgentsLock) {
   TestApp t;
   std::atomic<int> answered{0};
   {
-    auto claude = t.state().claude.lock();
+    auto claude = t.state().claude(testing::StatePass::of<agents::Sessions>()).lock();
     // More session reads than the task pool has threads, all waiting for the mutex held here.
     const char* reads[] = {"agent_recent", "claude_recent", "agent_overview", "claude_overview",
                            "agent_recent", "claude_recent", "agent_overview", "search_all"};

@@ -6,35 +6,35 @@
 #include "core/app_state.hpp"
 #include "core/keys.hpp"
 #include "core/meta.hpp"
+#include "core/settings_owner.hpp"
 #include "core/shortcuts.hpp"
 #include "util/json.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::core {
 
-Settings settings_get(AppState& state) { return state.settings.copy(); }
+Settings settings_get(AppState& state) { return SettingsOwner::now(state); }
 
 Result<Settings> settings_set(App& app, AppState& state, Settings next) {
-  std::lock_guard<std::mutex> serial(state.settings_write);
-  const Settings old = state.settings.copy();
-  const bool shortcuts_changed = active_shortcuts(old) != active_shortcuts(next);
-  if (shortcuts_changed) {
-    if (auto ok = register_shortcuts(app, next); !ok) {
-      (void)register_shortcuts(app, old);
-      return fail(ok.error());
+  return SettingsOwner::change(state, [&](const Settings& old) -> Result<Settings> {
+    const bool shortcuts_changed = active_shortcuts(old) != active_shortcuts(next);
+    if (shortcuts_changed) {
+      if (auto ok = register_shortcuts(app, next); !ok) {
+        (void)register_shortcuts(app, old);
+        return fail(ok.error());
+      }
     }
-  }
-  {
-    auto db = state.db.lock();
-    if (auto ok = store::meta_set(*db, "settings", serialize_settings(next)); !ok) {
-      // Keep what is in force consistent with what is stored.
-      if (shortcuts_changed) (void)register_shortcuts(app, old);
-      return fail(ok.error());
+    {
+      auto db = state.db.lock();
+      if (auto ok = store::meta_set(*db, "settings", serialize_settings(next)); !ok) {
+        // Keep what is in force consistent with what is stored.
+        if (shortcuts_changed) (void)register_shortcuts(app, old);
+        return fail(ok.error());
+      }
     }
-  }
-  lockbox::Keys::set_lockbox_auto_lock(state, next.auto_lock_minutes);
-  *state.settings.lock() = next;
-  return next;
+    lockbox::Keys::set_lockbox_auto_lock(state, next.auto_lock_minutes);
+    return next;
+  });
 }
 
 std::string app_info_json(AppState& state) {

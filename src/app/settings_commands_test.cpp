@@ -8,6 +8,7 @@
 #include "platform/accelerator.hpp"
 #include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
+#include "core/settings_owner.hpp"
 
 namespace vesk::core {
 namespace {
@@ -67,7 +68,7 @@ TEST(SettingsCommands, ShortcutsAreRegisteredOnlyWhenTheActivePairChanges) {
 
   ASSERT_TRUE(t.call("settings_set", {{"settings", {{"shortcutEnabled", false}}}}).ok);
   EXPECT_EQ(t.fake.shell.registered_shortcuts(), (std::vector<std::uint32_t>{id_of("Ctrl+Shift+Space")}));
-  EXPECT_EQ(t.app->shortcut_ids().lock()->value().main, std::nullopt);
+  EXPECT_EQ(SettingsOwner::shortcut_ids(*t.app).value().main, std::nullopt);
 }
 
 TEST(SettingsCommands, BadShortcutKeepsTheOldShortcutsAndTheOldRecord) {
@@ -87,7 +88,7 @@ TEST(SettingsCommands, FailedWriteRestoresTheShortcuts) {
   auto r = t.call("settings_set", {{"settings", {{"shortcut", "Ctrl+Alt+K"}}}});
   EXPECT_EQ(r.error(), "Database error: read-only");
   EXPECT_EQ(t.fake.shell.registered_shortcuts(), (std::vector<std::uint32_t>{id_of("Ctrl+Alt+M"), id_of("Ctrl+Shift+Space")}));
-  EXPECT_EQ(t.state().settings.copy().shortcut, "Ctrl+Alt+M");
+  EXPECT_EQ(SettingsOwner::now(t.state()).shortcut, "Ctrl+Alt+M");
 }
 
 TEST(SettingsCommands, AppInfoNamesPlatformVersionAndDataFolder) {
@@ -106,11 +107,11 @@ TEST(Shortcuts, StartupFailurePrintsAndLeavesNothingRegistered) {
   TestApp t((dir / "d").string());
   EXPECT_EQ(t.fake.shell.registered_shortcuts().size(), 2u);
   t.fake.shell.fail_next("register_shortcut", "held by another program");
-  auto r = register_shortcuts(*t.app, t.state().settings.copy());
+  auto r = register_shortcuts(*t.app, SettingsOwner::now(t.state()));
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().text(), "Couldn't use Ctrl+Alt+K as a shortcut: held by another program");
   EXPECT_TRUE(t.fake.shell.registered_shortcuts().empty());
-  auto ids = t.app->shortcut_ids().copy();
+  auto ids = SettingsOwner::shortcut_ids(*t.app);
   EXPECT_FALSE(ids->main.has_value());
   EXPECT_FALSE(ids->quick.has_value());
 }

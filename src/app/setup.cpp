@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "agents/sessions.hpp"
 #include "app/tray.hpp"
 #include "app/worker_threads.hpp"
 #include "backup/snapshot.hpp"
@@ -11,6 +12,7 @@
 #include "core/data_dir.hpp"
 #include "core/db.hpp"
 #include "core/settings.hpp"
+#include "core/settings_owner.hpp"
 #include "core/shortcuts.hpp"
 #include "lockbox/security_load.hpp"
 #include "platform/clock.hpp"
@@ -49,8 +51,8 @@ Status setup(App& app, const SetupOptions& options) {
   Settings settings = load_settings(*db);
   lockbox::SecurityState security = lockbox::load_security_state(app.platform(), *db);
 
-  *app.shortcut_ids().lock() = ShortcutIds{};
-  *app.recent_sessions().lock() = std::vector<RecentSession>{};
+  SettingsOwner::keep_shortcut_ids(app);
+  agents::Sessions::keep_resume_list(app);
 
   lockbox::LockboxState vault;
   if (settings.auto_lock_minutes > 0) vault.auto_lock = std::chrono::seconds(std::uint64_t{settings.auto_lock_minutes} * 60);

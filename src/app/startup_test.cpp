@@ -10,6 +10,8 @@
 #include "platform/fake/fake_platform.hpp"
 #include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
+#include "core/settings_owner.hpp"
+#include "testing/state_pass.hpp"
 
 namespace vesk::core {
 namespace {
@@ -49,7 +51,7 @@ TEST_F(Startup, ShortcutFailureIsPrintedAndStartUpGoesOn) {
   ASSERT_TRUE(start_app(app, main_window(), false));
   EXPECT_TRUE(fake.shell.registered_shortcuts().empty());
   EXPECT_EQ(fake.shell.tray_menu().size(), 10u);
-  const auto ids = app.shortcut_ids().copy();
+  const auto ids = SettingsOwner::shortcut_ids(app);
   ASSERT_TRUE(ids.has_value());
   EXPECT_FALSE(ids->main.has_value());
   EXPECT_FALSE(ids->quick.has_value());
@@ -75,7 +77,7 @@ class WindowEvents : public ::testing::Test {
  protected:
   WindowEvents() { install_handlers(*t.app); }
   void settings(bool close_to_tray, bool lock_on_hide, bool app_lock = true) {
-    t.state().settings.lock()->close_to_tray = close_to_tray;
+    t.state().settings(testing::StatePass::of<SettingsOwner>()).lock()->close_to_tray = close_to_tray;
     auto security = vesk::testing::security(t.state()).lock();
     security->config.lock_on_hide = lock_on_hide;
     security->config.enabled = app_lock;
@@ -103,7 +105,7 @@ TEST_F(WindowEvents, ClosingMainFollowsCloseToTrayAndLockOnHide) {
     SCOPED_TRACE(::testing::Message() << "closeToTray " << c.close_to_tray << " lockOnHide " << c.lock_on_hide);
     testing::TestApp fresh;
     install_handlers(*fresh.app);
-    fresh.state().settings.lock()->close_to_tray = c.close_to_tray;
+    fresh.state().settings(testing::StatePass::of<SettingsOwner>()).lock()->close_to_tray = c.close_to_tray;
     {
       auto security = vesk::testing::security(fresh.state()).lock();
       security->config.lock_on_hide = c.lock_on_hide;
@@ -152,7 +154,7 @@ TEST_F(WindowEvents, FallbackShowsOnlyAHiddenMainAndIgnoresAFailedQuestion) {
 }
 
 TEST_F(WindowEvents, MainShortcutTogglesMainAndReleasesDoNothing) {
-  const auto ids = t.app->shortcut_ids().copy();
+  const auto ids = SettingsOwner::shortcut_ids(*t.app);
   ASSERT_TRUE(ids.has_value() && ids->main.has_value());
   t.fake.shell.set_window_state("main", true, true, false);
   t.fake.shell.press_shortcut(*ids->main, false);
@@ -170,7 +172,7 @@ TEST_F(WindowEvents, MainShortcutTogglesMainAndReleasesDoNothing) {
 
 TEST_F(WindowEvents, MainShortcutLocksWhenLockOnHide) {
   settings(false, true);
-  const auto ids = t.app->shortcut_ids().copy();
+  const auto ids = SettingsOwner::shortcut_ids(*t.app);
   t.fake.shell.set_window_state("main", true, true, false);
   t.fake.shell.press_shortcut(*ids->main);
   EXPECT_TRUE(vesk::testing::security(t.state()).lock()->locked);

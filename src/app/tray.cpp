@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <thread>
 
-#include "agents/codex_history.hpp"
+#include "agents/sessions.hpp"
 #include "app/tray_sessions.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/events.hpp"
 #include "core/keys.hpp"
 #include "core/lock_coordination.hpp"
+#include "core/settings_owner.hpp"
 #include "core/windows.hpp"
 #include "desktop/launch_agents.hpp"
 
@@ -35,17 +36,13 @@ void lock_lockbox_only(App& app) {
 void resume(App& app, const std::string& digits) {
   const auto index = parse_resume_index(digits);
   if (!index) return;
-  if (!app.recent_sessions().lock()->has_value()) return;
+  if (!agents::Sessions::resume_list_kept(app)) return;
   if (check_auto_lock(app)) return;
-  std::optional<RecentSession> entry;
-  {
-    auto sessions = app.recent_sessions().lock();
-    if (!sessions->has_value() || *index >= (*sessions)->size()) return;
-    entry = (**sessions)[*index];
-  }
+  std::optional<RecentSession> entry = agents::Sessions::resume_entry(app, *index);
+  if (!entry) return;
   AppState* state = app.state();
   if (state == nullptr) return;
-  const desktop::LaunchSettings settings = desktop::launch_settings(*state->settings.lock());
+  const desktop::LaunchSettings settings = desktop::launch_settings(SettingsOwner::now(*state));
   platform::Processes& processes = app.platform().processes;
   // The menu handler never waits for the terminal to start.
   try {
@@ -72,22 +69,13 @@ Result<std::vector<TrayMenuItem>> build_tray_menu(App& app) {
     if (AppState* state = app.state()) {
       // This runs on the main thread: while a scan or a search holds the session caches, keep the
       // last list rather than freeze the program.
-      bool listed = false;
-      if (auto claude = state->claude.try_lock()) {
-        if (auto codex = state->codex.try_lock()) {
-          entries = recent_session_entries(agents::list_agent_sessions(**claude, **codex, 400));
-          listed = true;
-        }
-      }
-      if (!listed) entries = app.recent_sessions().lock()->value_or(std::vector<RecentSession>{});
+      if (auto listed = agents::Sessions::recent_if_free(*state, 400)) entries = recent_session_entries(*listed);
+      else entries = agents::Sessions::resume_list(app);
     }
     for (std::size_t i = 0; i < entries.size(); ++i) resume_items.push_back(item("resume:" + std::to_string(i), entries[i].label));
     if (resume_items.empty()) resume_items.push_back(item("resume-none", "No agent sessions yet", false));
   }
-  {
-    auto stored = app.recent_sessions().lock();
-    if (stored->has_value()) **stored = entries;
-  }
+  agents::Sessions::set_resume_list(app, entries);
   TrayMenuItem submenu{"resume", "Pick up where you left off", true, std::move(resume_items)};
   return std::vector<TrayMenuItem>{
       item("open", "Open Vesk"),

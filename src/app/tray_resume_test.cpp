@@ -8,6 +8,9 @@
 #include "desktop/launch_fixture.hpp"
 #include "platform/posix_processes.hpp"
 #include "testing/test_app.hpp"
+#include "agents/sessions.hpp"
+#include "core/settings_owner.hpp"
+#include "testing/state_pass.hpp"
 
 namespace vesk::core {
 namespace {
@@ -24,10 +27,10 @@ TEST(TrayResumeLaunch, AResumeItemStartsItsToolInTheEntrysFolderUnderItsLabel) {
   const std::string codex = stubs.add("codex");
   testing::TestApp t;
   testing::TempDir project;
-  t.state().settings.lock()->codex_args = "--search";
-  **t.app->recent_sessions().lock() = {
-      RecentSession{project.str(), "6f1c-22", "Codex: fix the build  ·  app", "codex"},
-  };
+  t.state().settings(testing::StatePass::of<SettingsOwner>()).lock()->codex_args = "--search";
+  agents::Sessions::set_resume_list(*t.app, {
+                                                RecentSession{project.str(), "6f1c-22", "Codex: fix the build  ·  app", "codex"},
+                                            });
   on_tray_menu(*t.app, "resume:0");
   const auto deadline = std::chrono::steady_clock::now() + 5s;
   while (t.fake.processes.spawned().empty() && std::chrono::steady_clock::now() < deadline)

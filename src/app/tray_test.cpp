@@ -7,6 +7,8 @@
 #include "core/app_state.hpp"
 #include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
+#include "agents/sessions.hpp"
+#include "testing/state_pass.hpp"
 
 namespace vesk::core {
 namespace {
@@ -48,7 +50,7 @@ TEST_F(Tray, MenuHasTheTenEntriesInOrder) {
 }
 
 TEST_F(Tray, LockedMenuAsksToUnlockAndEmptiesRecentSessions) {
-  **t.app->recent_sessions().lock() = {RecentSession{"/w", "id", "Claude: x  ·  w", "claude"}};
+  agents::Sessions::set_resume_list(*t.app, {RecentSession{"/w", "id", "Claude: x  ·  w", "claude"}});
   vesk::testing::security(t.state()).lock()->locked = true;
   auto menu = build_tray_menu(*t.app);
   ASSERT_TRUE(menu.has_value());
@@ -56,7 +58,7 @@ TEST_F(Tray, LockedMenuAsksToUnlockAndEmptiesRecentSessions) {
   EXPECT_EQ((*menu)[5].children[0].id, "resume-locked");
   EXPECT_EQ((*menu)[5].children[0].text, "Unlock Vesk to see recent sessions");
   EXPECT_FALSE((*menu)[5].children[0].enabled);
-  EXPECT_TRUE((*t.app->recent_sessions().lock())->empty());
+  EXPECT_TRUE(agents::Sessions::resume_list(*t.app).empty());
 }
 
 TEST_F(Tray, QuickNoteAndStickyBringMainUpBeforeTheirEvent) {
@@ -167,7 +169,7 @@ TEST(TrayResume, MenuListsTheNewestClaudeSessionOfTheHome) {
   ASSERT_EQ(resume.size(), 1u);
   EXPECT_EQ(resume[0].id, "resume:0");
   EXPECT_EQ(resume[0].text, "Claude: Fix the checkout  ·  shop");
-  EXPECT_EQ((*t.app->recent_sessions().lock())->size(), 1u);
+  EXPECT_EQ(agents::Sessions::resume_list(*t.app).size(), 1u);
 }
 
 }  // namespace
@@ -178,8 +180,8 @@ namespace {
 
 TEST(TrayResume, BusySessionCachesKeepTheLastListInsteadOfWaiting) {
   testing::TestApp t;
-  **t.app->recent_sessions().lock() = {RecentSession{"/w/a", "s1", "Claude: a  ·  a", "claude"}};
-  auto held = t.state().claude.lock();  // a long search holds the cache
+  agents::Sessions::set_resume_list(*t.app, {RecentSession{"/w/a", "s1", "Claude: a  ·  a", "claude"}});
+  auto held = t.state().claude(testing::StatePass::of<agents::Sessions>()).lock();  // a long search holds the cache
   auto menu = build_tray_menu(*t.app);
   ASSERT_TRUE(menu.has_value());
   ASSERT_EQ((*menu)[5].children.size(), 1u);

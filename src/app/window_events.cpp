@@ -4,6 +4,7 @@
 #include "core/app_state.hpp"
 #include "core/keys.hpp"
 #include "core/lock_coordination.hpp"
+#include "core/settings_owner.hpp"
 #include "core/windows.hpp"
 #include "platform/shell.hpp"
 
@@ -16,7 +17,7 @@ bool on_close_requested(App& app, const std::string& label) {
   }
   if (label != "main") return false;
   AppState* state = app.state();
-  const bool to_tray = state != nullptr && state->settings.lock()->close_to_tray;
+  const bool to_tray = state != nullptr && SettingsOwner::field(*state, &Settings::close_to_tray);
   if (!to_tray) {
     app.shell().exit(0);
     return false;

@@ -9,6 +9,7 @@
 #include "backup/writer.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/settings_owner.hpp"
 
 namespace vesk::backup {
 namespace fs = std::filesystem;
@@ -43,7 +44,7 @@ util::Guarded<AutoBackupState>::Locked lock_auto_backup_state() {
 PassOutcome auto_backup_pass(core::App& app) {
   core::AppState* state = app.state();
   if (state == nullptr) return PassOutcome::NoState;
-  const core::Settings settings = state->settings.copy();
+  const core::Settings settings = core::SettingsOwner::now(*state);
   const auto folder = backup_folder(settings);
   if (!folder) return PassOutcome::NoFolder;
   const std::int64_t now = app.now_ms();

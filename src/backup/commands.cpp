@@ -9,6 +9,7 @@
 #include "backup/writer.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/settings_owner.hpp"
 #include "core/args.hpp"
 #include "core/command.hpp"
 #include "core/reply.hpp"
@@ -23,7 +24,7 @@ using core::Reply;
 const util::SecureString* ptr(const std::optional<util::SecureString>& p) { return p ? &*p : nullptr; }
 
 Reply backup_now(const Call& c) {
-  const core::Settings settings = c.app.state()->settings.copy();
+  const core::Settings settings = core::SettingsOwner::now(*c.app.state());
   const auto folder = backup_folder(settings);
   if (!folder) return core::reply_error(error_message("Choose a folder to keep copies in first."));
   return core::reply_with(run_backup(c.app, *folder, settings.backup_keep, settings.backup_encrypted),
@@ -31,7 +32,7 @@ Reply backup_now(const Call& c) {
 }
 
 Reply backup_list(const Call& c) {
-  const auto folder = backup_folder(c.app.state()->settings.copy());
+  const auto folder = backup_folder(core::SettingsOwner::now(*c.app.state()));
   if (!folder) return core::reply_json("[]");
   return core::reply_json(serialize_backup_entries(list_backups(*folder)));
 }

@@ -7,6 +7,7 @@
 #include "backup/test_support.hpp"
 #include "backup/writer.hpp"
 #include "core/command.hpp"
+#include "core/settings_owner.hpp"
 
 namespace vesk::backup {
 namespace {
@@ -167,7 +168,7 @@ TEST_F(BackupCommands, PasswordIsCheckedThenStoredOrRemoved) {
             "Couldn't remove the backup password from the system keychain: Platform secure storage failure: gone away");
   EXPECT_TRUE(t->call("backup_set_password", {{"password", ""}}).ok);
   EXPECT_FALSE(stored());
-  EXPECT_FALSE(t->state().settings.copy().backup_encrypted);
+  EXPECT_FALSE(core::SettingsOwner::now(t->state()).backup_encrypted);
 }
 
 }  // namespace

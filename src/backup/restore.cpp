@@ -12,6 +12,7 @@
 #include "core/events.hpp"
 #include "core/keys.hpp"
 #include "core/settings.hpp"
+#include "core/settings_owner.hpp"
 #include "core/shortcuts.hpp"
 #include "lockbox/security_load.hpp"
 
@@ -29,7 +30,7 @@ core::Settings reload_state(core::App& app, core::AppState& state) {
     security = lockbox::load_security_state(app.platform(), *db);
   }
   lockbox::Keys::restored(state, std::move(security), settings.auto_lock_minutes);
-  *state.settings.lock() = settings;
+  core::SettingsOwner::reset(state, settings);
   return settings;
 }
 

@@ -14,6 +14,7 @@
 #include "core/lockbox_state.hpp"
 #include "store/schema.hpp"
 #include "testing/key_state.hpp"
+#include "core/settings_owner.hpp"
 
 namespace vesk::backup {
 namespace {
@@ -105,7 +106,7 @@ TEST_F(Restore, PlainAndSealedBackupsReplaceTheLiveDatabase) {
   EXPECT_FALSE(fs::exists(db() + ".restore"));
   EXPECT_FALSE(vesk::testing::vault(t->state()).lock()->key.has_value());
   EXPECT_EQ(vesk::testing::vault(t->state()).lock()->auto_lock, std::chrono::seconds(300));
-  EXPECT_EQ(t->state().settings.copy().auto_lock_minutes, 5u);
+  EXPECT_EQ(core::SettingsOwner::now(t->state()).auto_lock_minutes, 5u);
   EXPECT_EQ(registered_k(), k_before + 1);  // the restored shortcuts are live
   const auto events = t->fake.shell.events();
   ASSERT_FALSE(events.empty());

@@ -8,13 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "core/pass.hpp"
 #include "platform/platform.hpp"
 #include "util/guarded.hpp"
+
+namespace vesk::agents {
+class Sessions;
+}
 
 namespace vesk::core {
 
 struct AppState;
 class Runtime;
+class SettingsOwner;
 
 // Ids of the registered global shortcuts; none when not registered.
 struct ShortcutIds {
@@ -45,8 +51,8 @@ class App {
   void manage_state(std::unique_ptr<AppState> state);
 
   // Managed by setup; until then `shortcut_ids()` holds none and nothing is stored.
-  util::Guarded<std::optional<ShortcutIds>>& shortcut_ids() { return shortcut_ids_; }
-  util::Guarded<std::optional<std::vector<RecentSession>>>& recent_sessions() { return recent_sessions_; }
+  util::Guarded<std::optional<ShortcutIds>>& shortcut_ids(Pass<SettingsOwner>) { return shortcut_ids_; }
+  util::Guarded<std::optional<std::vector<RecentSession>>>& recent_sessions(Pass<agents::Sessions>) { return recent_sessions_; }
 
  private:
   platform::Platform platform_;

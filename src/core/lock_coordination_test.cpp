@@ -9,6 +9,7 @@
 #include "core/shortcuts.hpp"
 #include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
+#include "core/settings_owner.hpp"
 
 namespace vesk::core {
 namespace {
@@ -140,7 +141,7 @@ TEST_F(LockCoordination, LockAppFromAWorkerHandsTheWindowsToTheMainThread) {
 class GlobalShortcut : public LockCoordination {
  protected:
   std::uint32_t id_of(bool quick) {
-    auto ids = *t->app->shortcut_ids().lock();
+    auto ids = SettingsOwner::shortcut_ids(*t->app);
     EXPECT_TRUE(ids.has_value());
     auto id = quick ? ids->quick : ids->main;
     EXPECT_TRUE(id.has_value());

@@ -1,13 +1,16 @@
 #pragma once
 // The agent-session caches held in AppState, each behind its own mutex there (Claude before Codex).
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/session_records.hpp"
+#include "util/fd.hpp"
 
 namespace vesk::agents {
 
@@ -28,9 +31,46 @@ struct ProjectCwd {
 };
 using ProjectCwdCache = std::unordered_map<std::string, ProjectCwd>;
 
+// One file a listing found, with the metadata it had then.
+struct SourceFile {
+  std::string path;
+  bool is_dir = false;
+  bool is_file = false;
+  bool archived = false;  // a Codex session in the archive folder
+  std::int64_t mtime_ms = 0;
+  std::uint64_t size = 0;
+  bool operator==(const SourceFile&) const = default;
+};
+
+// Everything the list of every session is made from, found from folder listings and metadata
+// alone: while it is the same, so is the list.
+struct SessionSources {
+  std::optional<std::string> claude_projects;
+  std::vector<SourceFile> claude;  // every session file of every project folder, in listing order
+  std::optional<std::string> codex_home;
+  std::optional<SourceFile> codex_titles;
+  std::vector<SourceFile> codex;  // by canonical path, in walk order
+  std::vector<std::string> codex_walk_warnings;
+  bool operator==(const SessionSources&) const = default;
+};
+
+// The last list of every session of both agents with what it was made from. The list is handed out
+// whole and never changed once made; a listing that finds other sources makes a new one.
+struct MergedSessions {
+  SessionSources sources;
+  std::shared_ptr<const std::vector<SessionSummary>> list;  // none before the first
+  std::vector<std::string> codex_warnings;
+  // Every folder the sources were found in, watched from before it was listed; none when one could
+  // not be. While it has not fired the sources are the same, and the folders are not listed again
+  // for a while.
+  std::unique_ptr<util::Fd> watch;
+  std::chrono::steady_clock::time_point found_at;
+};
+
 struct ClaudeState {
   SessionCache sessions;  // keyed by the path under which the file was found; never evicted
   ProjectCwdCache project_cwds;
+  MergedSessions merged;  // read and replaced with the Codex mutex held too
 };
 
 struct CodexHistory {

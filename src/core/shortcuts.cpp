@@ -7,6 +7,7 @@
 #include "core/lock_coordination.hpp"
 #include "core/windows.hpp"
 #include "core/settings.hpp"
+#include "core/settings_owner.hpp"
 #include "platform/shell.hpp"
 #include "util/unicode.hpp"
 
@@ -34,8 +35,7 @@ Status register_shortcuts(App& app, const Settings& settings) {
   ShortcutIds ids;
   auto give_up = [&](AppError error) -> Status {
     (void)app.shell().unregister_all_shortcuts();
-    auto stored = app.shortcut_ids().lock();
-    if (stored->has_value()) **stored = ShortcutIds{};
+    SettingsOwner::set_shortcut_ids(app, ShortcutIds{});
     return fail(std::move(error));
   };
   if (settings.shortcut_enabled) {
@@ -48,14 +48,13 @@ Status register_shortcuts(App& app, const Settings& settings) {
     if (!id) return give_up(id.error());
     ids.quick = *id;
   }
-  auto stored = app.shortcut_ids().lock();
-  if (stored->has_value()) **stored = ids;
+  SettingsOwner::set_shortcut_ids(app, ids);
   return {};
 }
 
 void on_global_shortcut(App& app, std::uint32_t id, bool pressed) {
   if (!pressed) return;
-  std::optional<ShortcutIds> ids = *app.shortcut_ids().lock();
+  std::optional<ShortcutIds> ids = SettingsOwner::shortcut_ids(app);
   if (!ids) return;
   if (ids->quick && *ids->quick == id) {
     open_quick_window(app);

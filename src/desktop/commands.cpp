@@ -6,6 +6,7 @@
 #include "core/args.hpp"
 #include "core/command.hpp"
 #include "core/reply.hpp"
+#include "core/settings_owner.hpp"
 #include "desktop/inspect_commands.hpp"
 #include "desktop/launch_agents.hpp"
 #include "desktop/launch_editor.hpp"
@@ -26,7 +27,7 @@ core::Reply launch_agent(const core::Call& c, bool codex) {
   if (!session) return core::reply_error(session.error());
   auto title = core::opt_string(c, "title");
   if (!title) return core::reply_error(title.error());
-  const LaunchSettings settings = launch_settings(*c.app.state()->settings.lock());
+  const LaunchSettings settings = launch_settings(core::SettingsOwner::now(*c.app.state()));
   auto mode = parse_launch_mode(*mode_text, *session);
   if (!mode) return core::reply_error(mode.error());
   Launcher launcher = system_launcher(c.app.platform().processes);
@@ -39,7 +40,7 @@ core::Reply launch_agent(const core::Call& c, bool codex) {
 void register_desktop_commands(core::CommandTable& t) {
   register_inspect_commands(t);
   t.bind("detect_tools", [](const core::Call& c) {
-    const std::string terminal = c.app.state()->settings.lock()->terminal;
+    const std::string terminal = core::SettingsOwner::field(*c.app.state(), &core::Settings::terminal);
     const FindFn find = [](std::string_view name) { return find_on_path(name); };
     const FindFn codex = [](std::string_view) { return agents::find_codex_cli(); };
     return core::reply_json(detect_tools_json(terminal, find, codex));
@@ -49,7 +50,7 @@ void register_desktop_commands(core::CommandTable& t) {
     if (!path) return core::reply_error(path.error());
     auto title = core::opt_string(c, "title");
     if (!title) return core::reply_error(title.error());
-    const std::string terminal = c.app.state()->settings.lock()->terminal;
+    const std::string terminal = core::SettingsOwner::field(*c.app.state(), &core::Settings::terminal);
     Launcher launcher = system_launcher(c.app.platform().processes);
     return core::reply_unit(launch_in_terminal(launcher, *path, terminal, std::nullopt, *title));
   });
@@ -58,7 +59,7 @@ void register_desktop_commands(core::CommandTable& t) {
   t.bind("launch_editor", [](const core::Call& c) {
     auto path = core::arg_path(c, "path");
     if (!path) return core::reply_error(path.error());
-    const std::string editor = c.app.state()->settings.lock()->editor_path;
+    const std::string editor = core::SettingsOwner::field(*c.app.state(), &core::Settings::editor_path);
     Launcher launcher = system_launcher(c.app.platform().processes);
     return core::reply_unit(launch_editor(launcher, *path, editor));
   });

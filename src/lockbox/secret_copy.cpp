@@ -6,6 +6,7 @@
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/settings_owner.hpp"
 #include "lockbox/secret_load.hpp"
 #include "platform/clipboard.hpp"
 
@@ -67,7 +68,7 @@ Result<std::uint32_t> vault_copy(core::App& app, const std::string& id, const st
     return fail_message("Nothing to copy.");
   util::SecureString text(member->get<std::string>());
 
-  const std::uint32_t seconds = app.state()->settings.lock()->clipboard_clear_seconds;
+  const std::uint32_t seconds = core::SettingsOwner::field(*app.state(), &core::Settings::clipboard_clear_seconds);
   auto& clipboard = app.platform().clipboard;
   if (auto ok = clipboard.write_text(text.str(), true); !ok) return fail_message("Couldn't copy: " + ok.error());
   if (seconds == 0) return seconds;

@@ -1,10 +1,10 @@
 #include "search/search.hpp"
 
 #include <algorithm>
-#include <limits>
 
 #include "agents/codex_history.hpp"
 #include "agents/codex_parser.hpp"
+#include "agents/sessions.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "crypto/data_key.hpp"
@@ -62,8 +62,8 @@ Result<std::vector<SearchHit>> run_search(Db& db, agents::ClaudeState& claude, a
 
   auto hits = item_hits(db, data_key, terms, match, L);
   if (!hits) return hits;
-  const auto sessions = agents::list_agent_sessions(claude, codex, std::numeric_limits<std::size_t>::max());
-  auto live = refresh_session_index(db, sessions, session_text);
+  const agents::SessionList sessions = agents::all_agent_sessions(claude, codex);
+  auto live = refresh_session_index(db, *sessions, session_text);
   if (!live) return fail(live.error());
   auto session_hits = session_index_hits(db, *live, match, L);
   if (!session_hits) return fail(session_hits.error());
@@ -92,18 +92,14 @@ Result<std::vector<SearchHit>> search_all(core::App& app, core::AppState& state,
   }
   key.reset();
   if (!hits) return hits;
-  std::vector<agents::SessionSummary> sessions;
-  {
-    auto claude = state.claude.lock();
-    auto codex = state.codex.lock();
-    sessions = agents::list_agent_sessions(*claude, *codex, std::numeric_limits<std::size_t>::max());
-  }
+  // Shared, not copied: the hits below point into it.
+  const agents::SessionList sessions = agents::Sessions::all(state);
   auto live = refresh_session_index(
       [&](const std::function<Status(Db&)>& fn) {
         auto db = state.db.lock();
         return fn(*db);
       },
-      sessions, session_text);
+      *sessions, session_text);
   if (!live) return fail(live.error());
   auto db = state.db.lock();
   auto session_hits = session_index_hits(*db, *live, match, L);

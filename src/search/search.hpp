@@ -34,8 +34,9 @@ std::uint32_t hit_limit(std::uint32_t limit);
                                                         std::optional<lockbox::Bytes> data_key, const std::string& query,
                                                         std::uint32_t limit);
 
-// The command body: takes the data key under the security mutex, then each of db, claude with
-// codex, and the session index refresh (which takes db per batch) for its own step only.
+// The command body: takes the data key under the security mutex, then db, the session list (from
+// the sessions' owner) and the session index refresh (which takes db per batch), each for its own
+// step only.
 [[nodiscard]] Result<std::vector<SearchHit>> search_all(core::App& app, core::AppState& state, const std::string& query,
                                                         std::uint32_t limit);
 
