@@ -43,8 +43,8 @@ class ItemWriter {
   // The app data key the rows are sealed with; none with at-rest encryption off.
   Key data_key() const { return key_span(data_key_); }
 
-  // The lockbox key for sealing a secret: the one the write took, else taken now (its idle check,
-  // counted as a use). Fails with "The lockbox is locked.".
+  // The lockbox key for sealing a secret: the one the write took, else taken now, the vault mutex
+  // under db (its idle check, counted as a use). Fails with "The lockbox is locked.".
   [[nodiscard]] Result<lockbox::Bytes> lockbox_key();
   // The lockbox key for showing a secret in the reply: the one taken, else the open lockbox's
   // key without counting a use; none while it is locked.
