@@ -25,7 +25,8 @@ Result<Settings> settings_set(App& app, AppState& state, Settings next) {
       return fail(ok.error());
     }
   }
-  if (auto ok = store::Items::with_db(state, [&](store::Db& db) { return store::meta_set(db, "settings", serialize_settings(next)); });
+  if (auto ok = store::Items::with_db(
+          state, [&](store::Db& db) { return store::meta_set(db, "settings", serialize_settings(next)); });
       !ok) {
     // Keep what is in force consistent with what is stored.
     if (shortcuts_changed) (void)register_shortcuts(app, old);

@@ -49,7 +49,8 @@ PassOutcome auto_backup_pass(core::App& app) {
   const auto folder = backup_folder(settings);
   if (!folder) return PassOutcome::NoFolder;
   const std::int64_t now = app.now_ms();
-  const std::int64_t count = store::Items::with_db(*state, [](store::Db& db) { return db.counted_changes(); });
+  const std::int64_t count =
+      store::Items::with_db(*state, [](store::Db& db) { return db.counted_changes(); });
 
   bool changed = false;
   std::int64_t last = 0;

@@ -24,7 +24,8 @@ Status export_backup(core::App& app, const fs::path& target, const util::SecureS
   if (auto ok = refuse_live_database(state.db_path, target); !ok) return ok;
   std::vector<std::uint8_t> bytes;
   {
-    auto snapshot = store::Items::with_db(state, [&](store::Db& db) { return snapshot_database(db, database_dir(state.db_path)); });
+    auto snapshot = store::Items::with_db(
+        state, [&](store::Db& db) { return snapshot_database(db, database_dir(state.db_path)); });
     if (!snapshot) return fail(snapshot.error());
     bytes = std::move(*snapshot);
   }

@@ -66,8 +66,8 @@ Status restore_backup(core::App& app, const std::string& path, const util::Secur
   {
     // Replaces the app data key: serialised with the key-changing commands, taken first.
     std::unique_lock<std::shared_mutex> keys(state.key_change);
-    SwapOutcome swapped =
-        store::Items::with_db(state, [&](store::Db& live) { return swap_database(paths, live, ops, app.now_ms()); });
+    SwapOutcome swapped = store::Items::with_db(
+        state, [&](store::Db& live) { return swap_database(paths, live, ops, app.now_ms()); });
     if (swapped.placeholder_left) lock_auto_backup_state()->halted = true;
     if (!swapped.status) return swapped.status;
     settings = reload_state(app, state);

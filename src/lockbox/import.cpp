@@ -91,7 +91,8 @@ Result<std::size_t> vault_import(core::App& app, std::vector<ImportEntry> entrie
   std::size_t count = 0;
   // A restore replaces the lockbox key: the write holds the key change from taking it to the
   // rows. Secrets alone are never sealed at rest, so no data key is taken.
-  auto written = store::Items::write(app, {.data_key = false, .lockbox_key = true}, [&](store::ItemWriter& rows) -> Status {
+  const store::Items::WriteOptions secrets{.data_key = false, .lockbox_key = true};
+  auto written = store::Items::write(app, secrets, [&](store::ItemWriter& rows) -> Status {
     auto key = rows.lockbox_key();
     if (!key) return fail(key.error());
     auto tx = rows.transaction();

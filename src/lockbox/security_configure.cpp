@@ -31,7 +31,8 @@ Status apply_unprotected(core::AppState& state, platform::Clock& clock, const Lo
     app_idle_check(*security, clock);
     if (security->locked) return fail(AppError::app_locked());
   }
-  if (auto ok = store::Items::with_db(state, [&](store::Db& db) { return store::meta_set(db, "security", lock_config_to_json(next)); });
+  if (auto ok = store::Items::with_db(
+          state, [&](store::Db& db) { return store::meta_set(db, "security", lock_config_to_json(next)); });
       !ok)
     return ok;
   state.security.lock()->config = next;
@@ -41,7 +42,8 @@ Status apply_unprotected(core::AppState& state, platform::Clock& clock, const Lo
 // The ADK the new configuration runs with: the stored one, or a new one written now.
 Result<util::SecureBytes> establish_data_key(core::AppState& state, const UnlockedKeys& keys) {
   if (keys.adk) return *keys.adk;
-  auto made = store::Items::with_db(state, [&](store::Db& db) { return create_app_data_key(db, keys.kek.span()); });
+  auto made =
+      store::Items::with_db(state, [&](store::Db& db) { return create_app_data_key(db, keys.kek.span()); });
   if (!made) return fail(made.error());
   // A PIN record made before holds no data key: unlocking with it would leave the app open with
   // every item unreadable.
@@ -53,7 +55,8 @@ Result<util::SecureBytes> establish_data_key(core::AppState& state, const Unlock
 // data key when encryption comes on, clear otherwise.
 Status commit_change(core::App& app, const LockConfig& old, const LockConfig& next,
                      const util::SecureBytes* data_key) {
-  const store::Key seal_with = next.encrypt_data && data_key != nullptr ? store::Key(data_key->span()) : std::nullopt;
+  const store::Key seal_with =
+      next.encrypt_data && data_key != nullptr ? store::Key(data_key->span()) : std::nullopt;
   return store::Items::write_holding_key_change(app, seal_with, [&](store::ItemWriter& rows) -> Status {
     {
       auto tx = rows.transaction();

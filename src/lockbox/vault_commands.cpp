@@ -73,7 +73,8 @@ Result<VaultStatus> vault_change_password(core::AppState& state, platform::Clock
   auto material = new_key_material(next.view());
   if (!material) return fail(material.error());
   const util::SecureBytes* adk = keys->adk ? &*keys->adk : nullptr;
-  if (auto ok = store::Items::with_db(state, [&](store::Db& db) { return store_vault_keys(db, *material, keys->dek, adk); });
+  if (auto ok = store::Items::with_db(
+          state, [&](store::Db& db) { return store_vault_keys(db, *material, keys->dek, adk); });
       !ok)
     return fail(ok.error());
   mark_lockbox_unlocked(*state.vault.lock(), std::move(keys->dek), clock);

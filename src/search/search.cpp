@@ -98,8 +98,9 @@ Result<std::vector<SearchHit>> search_all(core::App& app, core::AppState& state,
     auto codex = state.codex.lock();
     sessions = agents::list_agent_sessions(*claude, *codex, std::numeric_limits<std::size_t>::max());
   }
-  auto live = refresh_session_index(
-      [&](const std::function<Status(Db&)>& fn) { return Items::with_db(state, fn); }, sessions, session_text);
+  auto live =
+      refresh_session_index([&](const std::function<Status(Db&)>& fn) { return Items::with_db(state, fn); },
+                            sessions, session_text);
   if (!live) return fail(live.error());
   auto session_hits = Items::with_db(state, [&](Db& db) { return session_index_hits(db, *live, match, L); });
   if (!session_hits) return fail(session_hits.error());

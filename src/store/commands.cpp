@@ -83,9 +83,7 @@ void register_store_commands(core::CommandTable& t) {
     if (!b) return reply_error(b.error());
     return core::reply_unit(Items::remove_link(c.app, std::move(*a), std::move(*b)));
   });
-  t.bind("links_list", [](const Call& c) {
-    return core::reply_with(Items::links(c.app), links_to_json);
-  });
+  t.bind("links_list", [](const Call& c) { return core::reply_with(Items::links(c.app), links_to_json); });
   t.bind("db_info", [](const Call& c) { return core::reply_json(db_info_json(c.app.state()->db_path)); });
 }
 

@@ -102,7 +102,8 @@ Result<Item> Items::create(core::App& app, ItemInput input) {
   return reply;
 }
 
-Result<Item> Items::update(core::App& app, const std::string& window, const std::string& id, const ItemInput& patch) {
+Result<Item> Items::update(core::App& app, const std::string& window, const std::string& id,
+                           const ItemInput& patch) {
   Item reply;
   auto written = write(app, {.announce_from = &window}, [&](ItemWriter& rows) -> Status {
     auto found = rows.find_open(id);

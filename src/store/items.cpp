@@ -43,7 +43,8 @@ Status ItemWriter::put(ItemRow& row, RowWrite how) {
   if (data_key_) {
     if (auto ok = seal_item_payload(row, data_key_->span()); !ok) return ok;
   }
-  if (auto ok = how == RowWrite::Insert ? insert_item_row(db_, row) : update_item_row(db_, row); !ok) return ok;
+  if (auto ok = how == RowWrite::Insert ? insert_item_row(db_, row) : update_item_row(db_, row); !ok)
+    return ok;
   if (how == RowWrite::Update) updated_.push_back(row.id);
   if (data_key_) return open_item_payload(row, data_key_->span());
   return {};
@@ -61,7 +62,8 @@ void announce(core::App& app, const Items::WriteOptions& options, const std::vec
 
 }  // namespace
 
-Status Items::write(core::App& app, const WriteOptions& options, const std::function<Status(ItemWriter&)>& step) {
+Status Items::write(core::App& app, const WriteOptions& options,
+                    const std::function<Status(ItemWriter&)>& step) {
   auto updated = [&]() -> Result<std::vector<std::string>> {
     auto& state = *app.state();
     // No clear row may be written while at-rest encryption is on, nor a sealed one while it is
@@ -86,7 +88,8 @@ Status Items::write(core::App& app, const WriteOptions& options, const std::func
   return {};
 }
 
-Status Items::write_holding_key_change(core::App& app, Key data_key, const std::function<Status(ItemWriter&)>& step) {
+Status Items::write_holding_key_change(core::App& app, Key data_key,
+                                       const std::function<Status(ItemWriter&)>& step) {
   std::optional<util::SecureBytes> key;
   if (data_key) key.emplace(*data_key);
   auto updated = write_rows(app, std::move(key), std::nullopt, step);

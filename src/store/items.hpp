@@ -130,7 +130,8 @@ class Items {
   // as "Locked item" or "Unreadable item", never failing the list. Fails with "Vesk is locked."
   // while at-rest encryption is on and the app is locked, or a database error. `read_from`, when
   // given, gets what the list was read from.
-  [[nodiscard]] static Result<std::vector<Item>> list(core::App& app, bool in_bin, ListStamp* read_from = nullptr);
+  [[nodiscard]] static Result<std::vector<Item>> list(core::App& app, bool in_bin,
+                                                      ListStamp* read_from = nullptr);
   // Takes the item out of the bin (a live one stays live), sends "vesk://item-changed" and returns
   // it as `get` shows it. Fails with "That item no longer exists." before any change.
   [[nodiscard]] static Result<Item> restore_from_bin(core::App& app, const std::string& window,
@@ -170,7 +171,8 @@ class Items {
  private:
   static void run_with_db(core::AppState& state, const std::function<void(Db&)>& step);
   // Runs `step` under the db mutex; the ids of the rows it updated.
-  static Result<std::vector<std::string>> write_rows(core::App& app, std::optional<util::SecureBytes> data_key,
+  static Result<std::vector<std::string>> write_rows(core::App& app,
+                                                     std::optional<util::SecureBytes> data_key,
                                                      std::optional<util::SecureBytes> lockbox_key,
                                                      const std::function<Status(ItemWriter&)>& step);
 };
