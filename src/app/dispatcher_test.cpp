@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/command.hpp"
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::core {
@@ -63,7 +64,7 @@ TEST(Dispatcher, ArgumentErrorsNameTheKeyTheCommandAndTheReason) {
 TEST(Dispatcher, LockGateLetsExactlySevenCommandsThrough) {
   TestApp t;
   {
-    auto security = t.state().security.lock();
+    auto security = vesk::testing::security(t.state()).lock();
     security->config.enabled = true;
     security->locked = true;
   }

@@ -5,6 +5,7 @@
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/events.hpp"
+#include "core/keys.hpp"
 #include "core/windows.hpp"
 #include "crypto/data_key.hpp"
 #include "platform/shell.hpp"
@@ -88,7 +89,7 @@ Status sticky_open(App& app, const std::string& id) {
   o.shadow = true;
   o.focus = true;
   if (auto made = app.shell().create_window(o); !made) return fail_message("Couldn't open the note: " + made.error());
-  const bool protect = state.security.lock()->config.content_protection;
+  const bool protect = lockbox::Keys::lock_config(state).content_protection;
   (void)app.shell().set_content_protection(label, protect);
   return {};
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <sodium.h>
 
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::core {
@@ -62,7 +63,7 @@ class Windows : public ::testing::Test {
 };
 
 TEST_F(Windows, QuickOpenCreatesThenShowsTheSameWindowAgain) {
-  t->state().security.lock()->config.content_protection = true;
+  vesk::testing::security(t->state()).lock()->config.content_protection = true;
   ASSERT_EQ(t->call("quick_open").body, "null");
   auto quick = t->fake.shell.window("quick");
   ASSERT_TRUE(quick);
@@ -161,14 +162,14 @@ TEST_F(Windows, StickyOpenOfASealedNoteNeedsTheAppUnlocked) {
   util::SecureBytes key(32);
   randombytes_buf(key.data(), key.size());
   {
-    auto security = t->state().security.lock();
+    auto security = vesk::testing::security(t->state()).lock();
     security->config.encrypt_data = true;
     security->data_key = key;
   }
   const std::string id = create({{"kind", "sticky"}, {"data", {{"w", 640}}}});
-  t->state().security.lock()->data_key.reset();
+  vesk::testing::security(t->state()).lock()->data_key.reset();
   EXPECT_EQ(t->call("sticky_open", {{"id", id}}).error(), "Vesk is locked.");
-  t->state().security.lock()->data_key = key;
+  vesk::testing::security(t->state()).lock()->data_key = key;
   ASSERT_TRUE(t->call("sticky_open", {{"id", id}}).ok);
   EXPECT_EQ(t->fake.shell.window("sticky-" + id)->options.width, 640) << "the sealed data is opened for the window";
 }
@@ -178,12 +179,12 @@ TEST_F(Windows, StickyOpenReadsASealThatDoesNotOpenAsItemGetDoes) {
   randombytes_buf(key.data(), key.size());
   randombytes_buf(other.data(), other.size());
   {
-    auto security = t->state().security.lock();
+    auto security = vesk::testing::security(t->state()).lock();
     security->config.encrypt_data = true;
     security->data_key = other;
   }
   const std::string id = create({{"kind", "sticky"}, {"data", {{"w", 640}, {"onTop", false}}}});
-  t->state().security.lock()->data_key = key;  // the row's seal no longer opens
+  vesk::testing::security(t->state()).lock()->data_key = key;  // the row's seal no longer opens
   auto shown = t->call("item_get", {{"id", id}});
   ASSERT_TRUE(shown.ok) << shown.body;
   EXPECT_EQ(shown.json()["title"], "Unreadable item");
@@ -215,14 +216,14 @@ TEST_F(Windows, StickyCloseAndDeletingTheNoteCloseItsWindow) {
 TEST_F(Windows, ClosingMainHidesToTheTrayOrExits) {
   t->fake.shell.set_window_state("main", true, true, false);
   {
-    auto security = t->state().security.lock();
+    auto security = vesk::testing::security(t->state()).lock();
     security->config.enabled = true;
     security->config.lock_on_hide = true;
   }
   t->state().settings.lock()->close_to_tray = true;
   EXPECT_TRUE(t->fake.shell.request_close("main"));
   EXPECT_FALSE(t->fake.shell.window("main")->visible);
-  EXPECT_TRUE(t->state().security.lock()->locked);
+  EXPECT_TRUE(vesk::testing::security(t->state()).lock()->locked);
   EXPECT_EQ(events_named("vesk://app-locked").size(), 1u);
   EXPECT_FALSE(t->fake.shell.exit_code());
 

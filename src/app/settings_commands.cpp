@@ -1,10 +1,10 @@
 #include "app/settings_commands.hpp"
 
-#include <chrono>
 #include <filesystem>
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/keys.hpp"
 #include "core/meta.hpp"
 #include "core/shortcuts.hpp"
 #include "store/items.hpp"
@@ -32,11 +32,7 @@ Result<Settings> settings_set(App& app, AppState& state, Settings next) {
     if (shortcuts_changed) (void)register_shortcuts(app, old);
     return fail(ok.error());
   }
-  {
-    auto vault = state.vault.lock();
-    if (next.auto_lock_minutes == 0) vault->auto_lock.reset();
-    else vault->auto_lock = std::chrono::seconds(std::uint64_t{next.auto_lock_minutes} * 60);
-  }
+  lockbox::Keys::set_lockbox_auto_lock(state, next.auto_lock_minutes);
   *state.settings.lock() = next;
   return next;
 }

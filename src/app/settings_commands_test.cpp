@@ -6,6 +6,7 @@
 #include "core/settings.hpp"
 #include "core/shortcuts.hpp"
 #include "platform/accelerator.hpp"
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::core {
@@ -50,9 +51,9 @@ TEST(SettingsCommands, SetStoresWhatItAnswersAndSurvivesARestart) {
 TEST(SettingsCommands, AutoLockMinutesSetTheLockboxIdleTime) {
   TestApp t;
   ASSERT_TRUE(t.call("settings_set", {{"settings", {{"autoLockMinutes", 0}}}}).ok);
-  EXPECT_FALSE(t.state().vault.lock()->auto_lock.has_value());
+  EXPECT_FALSE(vesk::testing::vault(t.state()).lock()->auto_lock.has_value());
   ASSERT_TRUE(t.call("settings_set", {{"settings", {{"autoLockMinutes", 1}}}}).ok);
-  EXPECT_EQ(t.state().vault.lock()->auto_lock, std::chrono::seconds(60));
+  EXPECT_EQ(vesk::testing::vault(t.state()).lock()->auto_lock, std::chrono::seconds(60));
 }
 
 TEST(SettingsCommands, ShortcutsAreRegisteredOnlyWhenTheActivePairChanges) {

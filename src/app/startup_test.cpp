@@ -8,6 +8,7 @@
 #include "core/app_state.hpp"
 #include "core/runtime.hpp"
 #include "platform/fake/fake_platform.hpp"
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::core {
@@ -75,7 +76,7 @@ class WindowEvents : public ::testing::Test {
   WindowEvents() { install_handlers(*t.app); }
   void settings(bool close_to_tray, bool lock_on_hide, bool app_lock = true) {
     t.state().settings.lock()->close_to_tray = close_to_tray;
-    auto security = t.state().security.lock();
+    auto security = vesk::testing::security(t.state()).lock();
     security->config.lock_on_hide = lock_on_hide;
     security->config.enabled = app_lock;
   }
@@ -104,7 +105,7 @@ TEST_F(WindowEvents, ClosingMainFollowsCloseToTrayAndLockOnHide) {
     install_handlers(*fresh.app);
     fresh.state().settings.lock()->close_to_tray = c.close_to_tray;
     {
-      auto security = fresh.state().security.lock();
+      auto security = vesk::testing::security(fresh.state()).lock();
       security->config.lock_on_hide = c.lock_on_hide;
       security->config.enabled = true;
     }
@@ -112,7 +113,7 @@ TEST_F(WindowEvents, ClosingMainFollowsCloseToTrayAndLockOnHide) {
     EXPECT_EQ(fresh.fake.shell.request_close("main"), c.prevented);
     EXPECT_EQ(fresh.fake.shell.exit_code() == std::optional<int>(0), c.exits);
     if (c.prevented) EXPECT_FALSE(fresh.fake.shell.window("main")->visible);
-    EXPECT_EQ(fresh.state().security.lock()->locked, c.locks);
+    EXPECT_EQ(vesk::testing::security(fresh.state()).lock()->locked, c.locks);
   }
 }
 
@@ -172,7 +173,7 @@ TEST_F(WindowEvents, MainShortcutLocksWhenLockOnHide) {
   const auto ids = t.app->shortcut_ids().copy();
   t.fake.shell.set_window_state("main", true, true, false);
   t.fake.shell.press_shortcut(*ids->main);
-  EXPECT_TRUE(t.state().security.lock()->locked);
+  EXPECT_TRUE(vesk::testing::security(t.state()).lock()->locked);
   EXPECT_TRUE(has_event("vesk://app-locked"));
 }
 

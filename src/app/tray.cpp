@@ -9,7 +9,7 @@
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/events.hpp"
-#include "core/idle.hpp"
+#include "core/keys.hpp"
 #include "core/lock_coordination.hpp"
 #include "core/windows.hpp"
 #include "desktop/launch_agents.hpp"
@@ -27,7 +27,7 @@ TrayMenuItem item(std::string id, std::string text, bool enabled = true) {
 TrayMenuItem separator() { return TrayMenuItem{}; }
 
 void lock_lockbox_only(App& app) {
-  if (AppState* state = app.state()) state->vault.lock()->key.reset();
+  if (AppState* state = app.state()) lockbox::Keys::lock_lockbox(*state);
   hide_quick_window(app);
   emit_all(app, "vesk://vault-locked");
 }
@@ -62,11 +62,8 @@ void resume(App& app, const std::string& digits) {
 
 Result<std::vector<TrayMenuItem>> build_tray_menu(App& app) {
   bool locked = false;
-  if (AppState* state = app.state()) {
-    auto security = state->security.lock();
-    (void)lockbox::app_idle_check(*security, app.platform().clock);
-    locked = security->locked;
-  }
+  if (AppState* state = app.state())
+    locked = lockbox::Keys::check_app_idle(*state, app.platform().clock).locked;
   std::vector<RecentSession> entries;
   std::vector<TrayMenuItem> resume_items;
   if (locked) {

@@ -5,6 +5,7 @@
 #include "app/worker_threads.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::core {
@@ -48,7 +49,7 @@ TEST_F(Tray, MenuHasTheTenEntriesInOrder) {
 
 TEST_F(Tray, LockedMenuAsksToUnlockAndEmptiesRecentSessions) {
   **t.app->recent_sessions().lock() = {RecentSession{"/w", "id", "Claude: x  ·  w", "claude"}};
-  t.state().security.lock()->locked = true;
+  vesk::testing::security(t.state()).lock()->locked = true;
   auto menu = build_tray_menu(*t.app);
   ASSERT_TRUE(menu.has_value());
   ASSERT_EQ((*menu)[5].children.size(), 1u);
@@ -74,18 +75,18 @@ TEST_F(Tray, QuickNoteAndStickyBringMainUpBeforeTheirEvent) {
 }
 
 TEST_F(Tray, LockTheLockboxLeavesTheAppUnlocked) {
-  t.state().security.lock()->config.enabled = true;
-  t.state().vault.lock()->key.emplace(util::SecureBytes(32));
+  vesk::testing::security(t.state()).lock()->config.enabled = true;
+  vesk::testing::vault(t.state()).lock()->key.emplace(util::SecureBytes(32));
   t.fake.shell.click_tray_item("lock");
-  EXPECT_FALSE(t.state().vault.lock()->key.has_value());
-  EXPECT_FALSE(t.state().security.lock()->locked);
+  EXPECT_FALSE(vesk::testing::vault(t.state()).lock()->key.has_value());
+  EXPECT_FALSE(vesk::testing::security(t.state()).lock()->locked);
   EXPECT_EQ(event_names(), std::vector<std::string>{"vesk://vault-locked"});
 }
 
 TEST_F(Tray, LockVeskLocksAndRebuildsTheMenu) {
-  t.state().security.lock()->config.enabled = true;
+  vesk::testing::security(t.state()).lock()->config.enabled = true;
   t.fake.shell.click_tray_item("lock-app");
-  EXPECT_TRUE(t.state().security.lock()->locked);
+  EXPECT_TRUE(vesk::testing::security(t.state()).lock()->locked);
   t.fake.shell.pump();
   EXPECT_EQ(t.fake.shell.tray_menu()[5].children[0].id, "resume-locked");
 }
@@ -129,14 +130,14 @@ TEST_F(Tray, IdleLockPassRebuildsTheMenuEveryThirdPass) {
 
 TEST_F(Tray, IdlePassLocksTheAppOnceItsTimeHasPassed) {
   {
-    auto security = t.state().security.lock();
+    auto security = vesk::testing::security(t.state()).lock();
     security->config.enabled = true;
     security->config.idle_minutes = 1;
     security->last_activity = t.fake.clock.now();
   }
   t.fake.clock.advance(std::chrono::minutes(2));
   idle_lock_pass(*t.app, 1);
-  EXPECT_TRUE(t.state().security.lock()->locked);
+  EXPECT_TRUE(vesk::testing::security(t.state()).lock()->locked);
 }
 
 TEST_F(Tray, FailedRebuildKeepsTheOldMenu) {

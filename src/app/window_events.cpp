@@ -2,6 +2,7 @@
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/keys.hpp"
 #include "core/lock_coordination.hpp"
 #include "core/windows.hpp"
 #include "platform/shell.hpp"
@@ -21,7 +22,7 @@ bool on_close_requested(App& app, const std::string& label) {
     return false;
   }
   (void)app.shell().hide("main");
-  const bool lock_on_hide = state->security.lock()->config.lock_on_hide;
+  const bool lock_on_hide = lockbox::Keys::lock_config(*state).lock_on_hide;
   if (lock_on_hide) lock_app(app);
   return true;
 }

@@ -10,6 +10,7 @@
 #include "core/app_state.hpp"
 #include "core/db.hpp"
 #include "core/events.hpp"
+#include "core/keys.hpp"
 #include "core/settings.hpp"
 #include "core/shortcuts.hpp"
 #include "lockbox/security_load.hpp"
@@ -27,21 +28,14 @@ core::Settings reload_state(core::App& app, core::AppState& state) {
     settings = core::load_settings(db);
     security = lockbox::load_security_state(app.platform(), db);
   });
-  {
-    auto vault = state.vault.lock();
-    vault->key.reset();  // wipes it: the lockbox is locked
-    vault->auto_lock.reset();
-    if (settings.auto_lock_minutes > 0)
-      vault->auto_lock = std::chrono::seconds(std::uint64_t{settings.auto_lock_minutes} * 60);
-  }
-  *state.security.lock() = std::move(security);
+  lockbox::Keys::restored(state, std::move(security), settings.auto_lock_minutes);
   *state.settings.lock() = settings;
   return settings;
 }
 
 void apply_to_windows(core::App& app, core::AppState& state, const core::Settings& settings) {
   if (auto ok = core::register_shortcuts(app, settings); !ok) std::fprintf(stderr, "%s\n", ok.error().text().c_str());
-  const bool protect = state.security.lock()->config.content_protection;
+  const bool protect = lockbox::Keys::lock_config(state).content_protection;
   core::apply_content_protection(app, protect);
 }
 
@@ -65,7 +59,7 @@ Status restore_backup(core::App& app, const std::string& path, const util::Secur
   core::Settings settings;
   {
     // Replaces the app data key: serialised with the key-changing commands, taken first.
-    std::unique_lock<std::shared_mutex> keys(state.key_change);
+    const lockbox::KeyChange keys = lockbox::Keys::change_keys(state);
     SwapOutcome swapped = store::Items::with_db(
         state, [&](store::Db& live) { return swap_database(paths, live, ops, app.now_ms()); });
     if (swapped.placeholder_left) lock_auto_backup_state()->halted = true;

@@ -13,6 +13,7 @@
 #include "backup/writer.hpp"
 #include "core/lockbox_state.hpp"
 #include "store/schema.hpp"
+#include "testing/key_state.hpp"
 
 namespace vesk::backup {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(Restore, PlainAndSealedBackupsReplaceTheLiveDatabase) {
     ASSERT_TRUE(d->exec("PRAGMA wal_autocheckpoint = 0"));  // the next note lives only in the log
   }
   backup::test::add_note(*t, "written after the backup");
-  t->state().vault.lock()->key = util::SecureBytes(32);
+  vesk::testing::vault(t->state()).lock()->key = util::SecureBytes(32);
   t->fake.shell.clear_events();
   auto registered_k = [&] {
     const auto calls = t->fake.shell.calls();
@@ -102,8 +103,8 @@ TEST_F(Restore, PlainAndSealedBackupsReplaceTheLiveDatabase) {
   EXPECT_EQ(backup::test::titles_in_file(db() + ".bak"),
             (std::vector<std::string>{"Welcome to Vesk", "kept in the backup", "written after the backup"}));
   EXPECT_FALSE(fs::exists(db() + ".restore"));
-  EXPECT_FALSE(t->state().vault.lock()->key.has_value());
-  EXPECT_EQ(t->state().vault.lock()->auto_lock, std::chrono::seconds(300));
+  EXPECT_FALSE(vesk::testing::vault(t->state()).lock()->key.has_value());
+  EXPECT_EQ(vesk::testing::vault(t->state()).lock()->auto_lock, std::chrono::seconds(300));
   EXPECT_EQ(t->state().settings.copy().auto_lock_minutes, 5u);
   EXPECT_EQ(registered_k(), k_before + 1);  // the restored shortcuts are live
   const auto events = t->fake.shell.events();

@@ -16,6 +16,11 @@
 #include "core/settings.hpp"
 #include "util/guarded.hpp"
 
+namespace vesk::lockbox {
+class ImportFiles;
+class Keys;
+}  // namespace vesk::lockbox
+
 namespace vesk::store {
 class Items;
 }
@@ -26,37 +31,37 @@ struct AppState {
   AppState(std::string db_path, store::Db db, lockbox::LockboxState vault, Settings settings,
            lockbox::SecurityState security)
       : db_path(std::move(db_path)),
-        db_(std::move(db)),
-        vault(std::move(vault)),
         settings(std::move(settings)),
-        security(std::move(security)) {}
+        db_(std::move(db)),
+        vault_(std::move(vault)),
+        security_(std::move(security)) {}
 
   const std::string db_path;
-  // The item database and the first list: reached by store::Items alone.
-  util::Guarded<store::Db>& db(Pass<store::Items>) { return db_; }
-  store::FirstList& first_list(Pass<store::Items>) { return first_list_; }
-
- private:
-  util::Guarded<store::Db> db_;
-
- public:
-  util::Guarded<lockbox::LockboxState> vault;
   util::Guarded<Settings> settings;
   util::Guarded<agents::ClaudeState> claude;
   util::Guarded<agents::CodexHistory> codex;
-  util::Guarded<lockbox::SecurityState> security;
-  util::Guarded<std::optional<std::string>> last_import;
-
- private:
-  // The first items_list, computed while the page loads.
-  store::FirstList first_list_;
-
- public:
-  // Serialises the key-changing commands (exclusive) against item writes that seal with the app
-  // data key (shared). Taken before any other mutex.
-  std::shared_mutex key_change;
   // Serialises settings_set calls.
   std::mutex settings_write;
+
+  util::Guarded<store::Db>& db(Pass<store::Items>) { return db_; }
+  store::FirstList& first_list(Pass<store::Items>) { return first_list_; }
+
+  util::Guarded<lockbox::LockboxState>& vault(Pass<lockbox::Keys>) { return vault_; }
+  util::Guarded<lockbox::SecurityState>& security(Pass<lockbox::Keys>) { return security_; }
+  std::shared_mutex& key_change(Pass<lockbox::Keys>) { return key_change_; }
+  util::Guarded<std::optional<std::string>>& last_import(Pass<lockbox::ImportFiles>) { return last_import_; }
+
+ private:
+  util::Guarded<store::Db> db_;
+  // The first items_list, computed while the page loads.
+  store::FirstList first_list_;
+  util::Guarded<lockbox::LockboxState> vault_;
+  util::Guarded<lockbox::SecurityState> security_;
+  // The export file last read, the only one import_delete_file may remove.
+  util::Guarded<std::optional<std::string>> last_import_;
+  // Serialises the key-changing commands (exclusive) against item writes that seal with the app
+  // data key (shared). Taken before any other mutex.
+  std::shared_mutex key_change_;
 };
 
 }  // namespace vesk::core

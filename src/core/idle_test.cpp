@@ -4,7 +4,7 @@
 
 #include "core/lockbox_state.hpp"
 #include "core/security_state.hpp"
-#include "crypto/data_key.hpp"
+#include "core/keys.hpp"
 #include "platform/fake/fake_services.hpp"
 #include "util/random.hpp"
 

@@ -3,7 +3,7 @@
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/events.hpp"
-#include "core/idle.hpp"
+#include "core/keys.hpp"
 #include "core/windows.hpp"
 #include "platform/shell.hpp"
 
@@ -12,42 +12,22 @@ namespace vesk::core {
 bool check_auto_lock(App& app) {
   AppState* state = app.state();
   if (state == nullptr) return false;
-  bool fired = false;
-  bool locked = false;
-  {
-    auto security = state->security.lock();
-    fired = lockbox::app_idle_check(*security, app.platform().clock);
-    locked = security->locked;
-  }
-  if (fired) {
+  const auto idle = lockbox::Keys::check_app_idle(*state, app.platform().clock);
+  if (idle.fired) {
     lock_app(app);
-    return locked;
+    return idle.locked;
   }
-  bool vault_fired = false;
-  {
-    auto vault = state->vault.lock();
-    vault_fired = lockbox::lockbox_idle_check(*vault, app.platform().clock);
-  }
-  if (vault_fired) {
+  if (lockbox::Keys::check_lockbox_idle(*state, app.platform().clock)) {
     hide_quick_window(app);
     emit_all(app, "vesk://vault-locked");
   }
-  return locked;
+  return idle.locked;
 }
 
 void lock_app(App& app) {
   AppState* state = app.state();
   if (state == nullptr) return;
-  bool locked = false;
-  {
-    auto security = state->security.lock();
-    if (security->config.enabled) {
-      security->locked = true;
-      security->data_key.reset();
-    }
-    locked = security->locked;
-  }
-  state->vault.lock()->key.reset();
+  const bool locked = lockbox::Keys::lock(*state);
   hide_quick_window(app);
   if (locked) {
     on_main_thread(app, [&app] {

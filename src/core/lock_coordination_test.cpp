@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/shortcuts.hpp"
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::core {
@@ -31,10 +32,10 @@ class LockCoordination : public ::testing::Test {
       o.focus = false;
       ASSERT_TRUE(t->fake.shell.create_window(o));
     }
-    t->state().vault.lock()->key = random_key();
+    vesk::testing::vault(t->state()).lock()->key = random_key();
   }
   void enable_app_lock(std::uint32_t minutes) {
-    auto security = t->state().security.lock();
+    auto security = vesk::testing::security(t->state()).lock();
     security->config.enabled = true;
     security->config.idle_minutes = minutes;
     security->last_activity = t->fake.clock.now();
@@ -61,14 +62,14 @@ TEST_F(LockCoordination, AppIdleLocksOnlyPastTheLimit) {
   enable_app_lock(5);
   t->fake.clock.advance(5min);
   EXPECT_FALSE(check_auto_lock(*t->app)) << "exactly at the limit the app stays open";
-  EXPECT_TRUE(t->state().vault.lock()->key.has_value());
+  EXPECT_TRUE(vesk::testing::vault(t->state()).lock()->key.has_value());
   EXPECT_TRUE(sent().empty());
 
   t->fake.clock.advance(1ms);
   EXPECT_TRUE(check_auto_lock(*t->app));
-  EXPECT_TRUE(t->state().security.lock()->locked);
-  EXPECT_FALSE(t->state().security.lock()->data_key.has_value());
-  EXPECT_FALSE(t->state().vault.lock()->key.has_value()) << "the lockbox locks with the app";
+  EXPECT_TRUE(vesk::testing::security(t->state()).lock()->locked);
+  EXPECT_FALSE(vesk::testing::security(t->state()).lock()->data_key.has_value());
+  EXPECT_FALSE(vesk::testing::vault(t->state()).lock()->key.has_value()) << "the lockbox locks with the app";
   EXPECT_FALSE(visible("quick"));
   EXPECT_FALSE(visible("sticky-abc"));
   EXPECT_TRUE(visible("sticky")) << "only labels starting with sticky- are notes";
@@ -91,16 +92,16 @@ TEST_F(LockCoordination, TheGateRefusesCommandsOnceTheIdleLimitPassed) {
 
 TEST_F(LockCoordination, LockboxIdleLocksOnlyTheLockbox) {
   {
-    auto vault = t->state().vault.lock();
+    auto vault = vesk::testing::vault(t->state()).lock();
     vault->auto_lock = 10min;
     vault->last_use = t->fake.clock.now();
   }
   t->fake.clock.advance(10min);
   EXPECT_TRUE(t->call("items_list").ok);
-  EXPECT_TRUE(t->state().vault.lock()->key.has_value());
+  EXPECT_TRUE(vesk::testing::vault(t->state()).lock()->key.has_value());
   t->fake.clock.advance(1ms);
   EXPECT_TRUE(t->call("items_list").ok);
-  EXPECT_FALSE(t->state().vault.lock()->key.has_value());
+  EXPECT_FALSE(vesk::testing::vault(t->state()).lock()->key.has_value());
   EXPECT_FALSE(visible("quick"));
   EXPECT_TRUE(visible("sticky-abc"));
   EXPECT_EQ(sent(), std::vector<std::string>{"vesk://vault-locked"});
@@ -108,17 +109,17 @@ TEST_F(LockCoordination, LockboxIdleLocksOnlyTheLockbox) {
 
 TEST_F(LockCoordination, IdleLimitsOfZeroNeverFire) {
   enable_app_lock(0);
-  t->state().vault.lock()->auto_lock.reset();
+  vesk::testing::vault(t->state()).lock()->auto_lock.reset();
   t->fake.clock.advance(24h * 365);
   EXPECT_FALSE(check_auto_lock(*t->app));
-  EXPECT_TRUE(t->state().vault.lock()->key.has_value());
+  EXPECT_TRUE(vesk::testing::vault(t->state()).lock()->key.has_value());
   EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(LockCoordination, LockAppWithTheAppLockOffLocksTheLockboxAndSaysSo) {
   lock_app(*t->app);
-  EXPECT_FALSE(t->state().security.lock()->locked);
-  EXPECT_FALSE(t->state().vault.lock()->key.has_value());
+  EXPECT_FALSE(vesk::testing::security(t->state()).lock()->locked);
+  EXPECT_FALSE(vesk::testing::vault(t->state()).lock()->key.has_value());
   EXPECT_FALSE(visible("quick"));
   EXPECT_TRUE(visible("sticky-abc"));
   lock_app(*t->app);  // the lockbox is already locked: the event still goes out
@@ -129,7 +130,7 @@ TEST_F(LockCoordination, LockAppFromAWorkerHandsTheWindowsToTheMainThread) {
   enable_app_lock(15);
   std::thread worker([&] { lock_app(*t->app); });
   worker.join();
-  EXPECT_TRUE(t->state().security.lock()->locked);
+  EXPECT_TRUE(vesk::testing::security(t->state()).lock()->locked);
   t->fake.shell.pump();
   EXPECT_FALSE(visible("quick"));
   EXPECT_FALSE(visible("sticky-abc"));
@@ -179,20 +180,20 @@ TEST_F(GlobalShortcut, MainShortcutTogglesTheMainWindow) {
   press(false);
   EXPECT_TRUE(main_shown()) << "a failed query counts as false";
   EXPECT_TRUE(sent().empty()) << "lockOnHide is off";
-  EXPECT_TRUE(t->state().vault.lock()->key.has_value());
+  EXPECT_TRUE(vesk::testing::vault(t->state()).lock()->key.has_value());
 }
 
 TEST_F(GlobalShortcut, HidingByShortcutLocksWhenLockOnHideIsOn) {
   enable_app_lock(15);
-  t->state().security.lock()->config.lock_on_hide = true;
+  vesk::testing::security(t->state()).lock()->config.lock_on_hide = true;
   press(false);
   EXPECT_FALSE(t->fake.shell.window("main")->visible);
-  EXPECT_TRUE(t->state().security.lock()->locked);
+  EXPECT_TRUE(vesk::testing::security(t->state()).lock()->locked);
   EXPECT_EQ(sent(), std::vector<std::string>{"vesk://app-locked"});
 }
 
 TEST_F(GlobalShortcut, QuickShortcutOpensTheQuickWindowWhateverTheLock) {
-  t->state().security.lock()->locked = true;
+  vesk::testing::security(t->state()).lock()->locked = true;
   t->fake.shell.set_window_state("quick", false, false, false);
   press(true, false);
   EXPECT_FALSE(t->fake.shell.window("quick")->visible);

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/lock_config.hpp"
 #include "util/secure_bytes.hpp"
 
 namespace vesk::lockbox {
+
+// Wrong PINs in a row that remove the record.
+inline constexpr std::uint32_t kPinAttempts = 5;
 
 struct PinRecord {
   std::vector<std::uint8_t> sealed_keys;

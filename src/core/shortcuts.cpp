@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/app.hpp"
-#include "core/app_state.hpp"
+#include "core/keys.hpp"
 #include "core/lock_coordination.hpp"
 #include "core/windows.hpp"
 #include "core/settings.hpp"
@@ -72,7 +72,7 @@ void on_global_shortcut(App& app, std::uint32_t id, bool pressed) {
   }
   (void)shell.hide("main");
   AppState* state = app.state();
-  const bool lock_on_hide = state != nullptr && state->security.lock()->config.lock_on_hide;
+  const bool lock_on_hide = state != nullptr && lockbox::Keys::lock_config(*state).lock_on_hide;
   if (lock_on_hide) lock_app(app);
 }
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "core/app.hpp"
-#include "core/app_state.hpp"
 #include "core/events.hpp"
+#include "core/keys.hpp"
 #include "core/lock_coordination.hpp"
 #include "platform/shell.hpp"
 
@@ -13,7 +13,7 @@ namespace {
 
 bool content_protection(App& app) {
   AppState* state = app.state();
-  return state != nullptr && state->security.lock()->config.content_protection;
+  return state != nullptr && lockbox::Keys::lock_config(*state).content_protection;
 }
 
 platform::WindowOptions quick_window_options() {

@@ -4,11 +4,7 @@
 
 #include <vector>
 
-#include "core/app.hpp"
-#include "core/app_state.hpp"
-#include "core/idle.hpp"
-#include "core/lockbox_state.hpp"
-#include "platform/clock.hpp"
+#include "core/keys.hpp"
 #include "util/json.hpp"
 #include "util/unicode.hpp"
 
@@ -94,27 +90,10 @@ void wipe_json(Json& value) {
   }
 }
 
-Result<util::SecureBytes> lockbox_key(LockboxState& state, platform::Clock& clock) {
-  lockbox_idle_check(state, clock);
-  if (!state.key) return fail(AppError::vault_locked());
-  state.last_use = clock.now();
-  return *state.key;
-}
-
-std::optional<util::SecureBytes> lockbox_key_for_reading(LockboxState& state, platform::Clock& clock) {
-  lockbox_idle_check(state, clock);
-  if (!state.key) return std::nullopt;
-  return *state.key;
-}
-
-Result<util::SecureBytes> lockbox_key(core::App& app) {
-  auto vault = app.state()->vault.lock();
-  return lockbox_key(*vault, app.platform().clock);
-}
+Result<util::SecureBytes> lockbox_key(core::App& app) { return Keys::lockbox_key(app); }
 
 std::optional<util::SecureBytes> lockbox_key_for_reading(core::App& app) {
-  auto vault = app.state()->vault.lock();
-  return lockbox_key_for_reading(*vault, app.platform().clock);
+  return Keys::lockbox_key_for_reading(app);
 }
 
 std::string secret_json(const Secret& secret) {

@@ -18,13 +18,7 @@ namespace vesk::core {
 class App;
 }
 
-namespace vesk::platform {
-class Clock;
-}
-
 namespace vesk::lockbox {
-
-struct LockboxState;
 
 // A secret item's plaintext. Its strings are overwritten with zeros when it is dropped.
 struct Secret {
@@ -42,16 +36,11 @@ struct Secret {
   ~Secret();
 };
 
-// Runs the lockbox idle check, then hands out a copy of the key (the caller's to drop) and restarts
-// the idle period. Fails with "The lockbox is locked." (VaultLocked). The caller holds the vault mutex.
-[[nodiscard]] Result<util::SecureBytes> lockbox_key(LockboxState& state, platform::Clock& clock);
-
-// The key copy for reading only: runs the idle check, does not count as a use. None while locked.
-std::optional<util::SecureBytes> lockbox_key_for_reading(LockboxState& state, platform::Clock& clock);
-
-// The same two for the app's own state, taking and releasing the vault mutex: every command that
-// seals or shows a secret takes the lockbox key here.
+// The keys' owner's lockbox key (`Keys::lockbox_key`): runs the lockbox idle check, then hands
+// out a copy (the caller's to drop) and restarts the idle period. "The lockbox is locked."
+// (VaultLocked). Every command that seals or shows a secret takes the lockbox key here.
 [[nodiscard]] Result<util::SecureBytes> lockbox_key(core::App& app);
+// The key copy for reading only: runs the idle check, does not count as a use. None while locked.
 std::optional<util::SecureBytes> lockbox_key_for_reading(core::App& app);
 
 // {"title","data","tags"}, compact; objects in data keep their keys in byte order.

@@ -4,9 +4,11 @@
 #include <optional>
 #include <sodium.h>
 
+#include "core/keys.hpp"
 #include "core/lockbox_state.hpp"
 #include "platform/fake/fake_services.hpp"
 #include "store/item_row.hpp"
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 #include "util/random.hpp"
 
@@ -110,7 +112,7 @@ class SecretItems : public ::testing::Test {
  protected:
   void SetUp() override {
     isolated_.emplace(home.path());
-    t->state().vault.lock()->key = random_key();
+    vesk::testing::vault(t->state()).lock()->key = random_key();
     t->fake.clock.advance(std::chrono::milliseconds(1));  // listed after the welcome note
   }
   json create(const json& input) {
@@ -118,7 +120,7 @@ class SecretItems : public ::testing::Test {
     EXPECT_TRUE(r.ok) << r.body;
     return r.ok ? r.json() : json();
   }
-  void lock() { t->state().vault.lock()->key.reset(); }
+  void lock() { vesk::testing::vault(t->state()).lock()->key.reset(); }
 
   testing::TempDir home;
   std::unique_ptr<testing::TestApp> t = std::make_unique<testing::TestApp>();
@@ -172,7 +174,7 @@ TEST_F(SecretItems, UpdateNeedsTheLockboxOnlyForItsContent) {
   EXPECT_EQ(pinned.json()["title"], "Locked item");
   EXPECT_EQ(pinned.json()["pinned"], true);
   EXPECT_EQ(t->call("item_update", {{"id", id}, {"patch", {{"title", "New"}}}}).error(), "The lockbox is locked.");
-  t->state().vault.lock()->key = random_key();
+  vesk::testing::vault(t->state()).lock()->key = random_key();
   EXPECT_EQ(t->call("items_list").json()[0]["title"], "Locked item") << "a seal that will not open";
 }
 

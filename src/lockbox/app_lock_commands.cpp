@@ -3,6 +3,7 @@
 #include "core/app.hpp"
 #include "core/args.hpp"
 #include "core/command.hpp"
+#include "core/keys.hpp"
 #include "core/reply.hpp"
 #include "lockbox/app_unlock.hpp"
 #include "lockbox/password_args.hpp"
@@ -45,7 +46,7 @@ void register_app_lock_commands(core::CommandTable& t) {
          [](const Call& c) { return status_reply(pin_clear(*c.app.state(), c.app.platform().clock)); });
   t.bind("app_lock", [](const Call& c) { return status_reply(app_lock(c.app)); });
   t.bind("app_touch", [](const Call& c) {
-    app_touch(*c.app.state(), c.app.platform().clock);
+    Keys::touch(*c.app.state(), c.app.platform().clock);
     return core::reply_null();
   });
   t.bind("security_configure", [](const Call& c) {

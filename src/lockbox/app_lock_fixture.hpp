@@ -9,6 +9,7 @@
 #include "lockbox/vault_fixture.hpp"
 #include "lockbox/vault_record.hpp"
 #include "store/item_row.hpp"
+#include "testing/key_state.hpp"
 
 namespace vesk::lockbox::testing {
 
@@ -64,7 +65,7 @@ struct AppLockApp : VaultApp {
     EXPECT_TRUE(keys) << keys.error().text();
     return keys ? keys->adk : std::nullopt;
   }
-  std::optional<util::SecureBytes> data_key() { return t->state().security.lock()->data_key; }
+  std::optional<util::SecureBytes> data_key() { return vesk::testing::security(t->state()).lock()->data_key; }
   std::string file_bytes(const std::string& suffix) {
     const auto path = std::filesystem::path(t->data_dir()) / ("vesk.db" + suffix);
     return std::filesystem::exists(path) ? vesk::testing::read_file(path) : std::string();

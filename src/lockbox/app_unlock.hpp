@@ -1,5 +1,5 @@
 #pragma once
-// Unlocking the app with the master password, locking it on demand and recording activity.
+// Unlocking the app with the master password and locking it on demand.
 
 #include "core/error.hpp"
 #include "lockbox/security_status.hpp"
@@ -24,9 +24,5 @@ namespace vesk::lockbox {
 // Locks the app when the lock is on and the lockbox always, with the windows and events of the
 // lock coordination; the status shows `locked` false while the lock is off.
 [[nodiscard]] Result<SecurityStatus> app_lock(core::App& app);
-
-// Restarts the idle period unless the app is locked (after the idle check): touching never
-// extends a lock that has fired.
-void app_touch(core::AppState& state, platform::Clock& clock);
 
 }  // namespace vesk::lockbox

@@ -4,6 +4,7 @@
 
 #include "core/command.hpp"
 #include "lockbox/app_lock_fixture.hpp"
+#include "testing/key_state.hpp"
 
 namespace vesk::lockbox {
 namespace {
@@ -76,9 +77,9 @@ TEST_F(AppUnlock, TouchMovesTheIdleLimitOnlyWhileUnlocked) {
   EXPECT_EQ(security()["remainingMs"], 0) << "exactly at the limit the app is still open";
   t->fake.clock.advance(1ms);
   EXPECT_EQ(security()["locked"], true);
-  const auto before = t->state().security.lock()->last_activity;
+  const auto before = vesk::testing::security(t->state()).lock()->last_activity;
   ASSERT_TRUE(call("app_touch").ok);
-  EXPECT_EQ(t->state().security.lock()->last_activity, before) << "touching never extends a fired lock";
+  EXPECT_EQ(vesk::testing::security(t->state()).lock()->last_activity, before) << "touching never extends a fired lock";
   EXPECT_EQ(security()["locked"], true);
 
   t->fake.clock.advance(30s);

@@ -111,6 +111,7 @@ TEST(PasswordAge, WholeDaysNeverNegative) {
 
 #include "core/db.hpp"
 #include "store/item_row.hpp"
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::lockbox {
@@ -131,7 +132,7 @@ class VaultHealth : public ::testing::Test {
   void use_new_key() {
     util::SecureBytes key(32);
     randombytes_buf(key.data(), key.size());
-    t->state().vault.lock()->key = key;
+    vesk::testing::vault(t->state()).lock()->key = key;
   }
   // A secret last changed `age_ms` before now; later rows are older, so the report keeps this order.
   std::string add(const json& data, std::int64_t age_ms = 0) {
@@ -144,7 +145,7 @@ class VaultHealth : public ::testing::Test {
     ASSERT_TRUE(db->exec(sql)) << sql;
   }
   void reseal(const std::string& id, std::string_view plaintext) {
-    auto key = *t->state().vault.lock()->key;
+    auto key = *vesk::testing::vault(t->state()).lock()->key;
     auto db = t->db().lock();
     auto row = store::get_item_row(*db, id).value().value();
     row.sealed = seal(key.span(), as_bytes(id), as_bytes(plaintext)).value();
@@ -169,7 +170,7 @@ TEST_F(VaultHealth, LockedAndEmpty) {
   EXPECT_EQ(t->call("vault_health").body, "[]");
   t->call("item_create", {{"input", {{"kind", "note"}, {"title", "not a secret"}}}});
   EXPECT_EQ(t->call("vault_health").body, "[]");
-  t->state().vault.lock()->key.reset();
+  vesk::testing::vault(t->state()).lock()->key.reset();
   EXPECT_EQ(t->call("vault_health").error(), "The lockbox is locked.");
 }
 

@@ -75,8 +75,6 @@ SplitPath split_path(std::string_view text, PathStyle style) {
   return out;
 }
 
-void remember(core::AppState& state, const std::string& path) { *state.last_import.lock() = path; }
-
 }  // namespace
 
 Result<util::SecureBytes> read_export(const std::string& path) {
@@ -154,7 +152,7 @@ bool same_path(std::string_view a, std::string_view b, PathStyle style) {
   return split_path(a, style) == split_path(b, style);
 }
 
-Result<std::string> import_read_file(core::AppState& state, const std::string& path) {
+Result<std::string> ImportFiles::read_file(core::AppState& state, const std::string& path) {
   auto bytes = read_export(path);
   if (!bytes) return fail(bytes.error());
   std::string text = decode_export_text(bytes->span());
@@ -162,7 +160,7 @@ Result<std::string> import_read_file(core::AppState& state, const std::string& p
   return text;
 }
 
-Result<std::string> import_read_bytes(core::AppState& state, const std::string& path) {
+Result<std::string> ImportFiles::read_bytes(core::AppState& state, const std::string& path) {
   auto bytes = read_export(path);
   if (!bytes) return fail(bytes.error());
   remember(state, path);
@@ -172,8 +170,12 @@ Result<std::string> import_read_bytes(core::AppState& state, const std::string& 
   return text;
 }
 
-Status import_delete_file(core::AppState& state, const std::string& path, PathStyle style) {
-  auto last = state.last_import.lock();
+void ImportFiles::remember(core::AppState& state, const std::string& path) {
+  *state.last_import(core::Pass<ImportFiles>()).lock() = path;
+}
+
+Status ImportFiles::delete_file(core::AppState& state, const std::string& path, PathStyle style) {
+  auto last = state.last_import(core::Pass<ImportFiles>()).lock();
   if (!*last || !same_path(path, **last, style))
     return fail_message("Vesk only deletes the export it just imported.");
   // unlink never removes a folder, even one put where the export was.

@@ -1,6 +1,7 @@
 #pragma once
 // Reading another password manager's export for the page, and deleting it afterwards: only the
-// file last read may be deleted, and it is remembered in memory only (AppState's last_import).
+// file last read may be deleted, and it is remembered in memory only (AppState's last_import,
+// whose owner is ImportFiles).
 
 #include <cstdint>
 #include <span>
@@ -41,16 +42,23 @@ PathStyle native_path_style();
 // and "." parts make no difference. Nothing is looked up on disk.
 bool same_path(std::string_view a, std::string_view b, PathStyle style);
 
-// The export's text; remembers `path` as the file last read. Fails as read_export.
-[[nodiscard]] Result<std::string> import_read_file(core::AppState& state, const std::string& path);
+// The owner of the file last read.
+class ImportFiles {
+ public:
+  // The export's text; remembers `path` as the file last read. Fails as read_export.
+  [[nodiscard]] static Result<std::string> read_file(core::AppState& state, const std::string& path);
 
-// The export's bytes as standard padded Base64; remembers `path`. Fails as read_export.
-[[nodiscard]] Result<std::string> import_read_bytes(core::AppState& state, const std::string& path);
+  // The export's bytes as standard padded Base64; remembers `path`. Fails as read_export.
+  [[nodiscard]] static Result<std::string> read_bytes(core::AppState& state, const std::string& path);
 
-// Deletes the file last read when `path` names it, then forgets it. "Vesk only deletes the export
-// it just imported." for any other path or none remembered; the system's text (Io) when the delete
-// fails, the path staying remembered. Only a file (or a link) is ever removed, never a folder.
-// Holds last_import's mutex throughout.
-[[nodiscard]] Status import_delete_file(core::AppState& state, const std::string& path, PathStyle style);
+  // Deletes the file last read when `path` names it, then forgets it. "Vesk only deletes the
+  // export it just imported." for any other path or none remembered; the system's text (Io) when
+  // the delete fails, the path staying remembered. Only a file (or a link) is ever removed, never
+  // a folder. Holds last_import's mutex throughout.
+  [[nodiscard]] static Status delete_file(core::AppState& state, const std::string& path, PathStyle style);
+
+ private:
+  static void remember(core::AppState& state, const std::string& path);
+};
 
 }  // namespace vesk::lockbox

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::lockbox {
@@ -83,7 +84,7 @@ class ImportFiles : public ::testing::Test {
   }
   vesk::testing::CallResult read(const std::string& path) { return t->call("import_read_file", {{"path", path}}); }
   vesk::testing::CallResult remove(const std::string& path) { return t->call("import_delete_file", {{"path", path}}); }
-  std::optional<std::string> remembered() { return *t->state().last_import.lock(); }
+  std::optional<std::string> remembered() { return *vesk::testing::last_import(t->state()).lock(); }
 
   vesk::testing::TempDir home, dir;
   std::unique_ptr<vesk::testing::TestApp> t = std::make_unique<vesk::testing::TestApp>();
@@ -121,7 +122,7 @@ TEST_F(ImportFiles, SizeLimitAtTheBoundary) {
   ASSERT_TRUE(at_limit.ok);
   EXPECT_EQ(at_limit.json().get<std::string>().size(), 83'886'080u);
   fs::resize_file(path, kMaxExportBytes + 1);
-  t->state().last_import.lock()->reset();
+  vesk::testing::last_import(t->state()).lock()->reset();
   EXPECT_EQ(read(path).error(), "That file is over 60 MB, which is bigger than any password export.");
   EXPECT_EQ(t->call("import_read_bytes", {{"path", path}}).error(),
             "That file is over 60 MB, which is bigger than any password export.");

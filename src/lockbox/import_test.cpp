@@ -13,6 +13,7 @@
 #include "core/db.hpp"
 #include "store/items.hpp"
 #include "store/item_row.hpp"
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::lockbox {
@@ -29,7 +30,7 @@ class VaultImport : public ::testing::Test {
     t->fake.clock.set_ms(kNow);
     util::SecureBytes key(32);
     randombytes_buf(key.data(), key.size());
-    t->state().vault.lock()->key = key;
+    vesk::testing::vault(t->state()).lock()->key = key;
   }
   vesk::testing::CallResult import(const json& entries) { return t->call("vault_import", {{"entries", entries}}); }
   std::vector<store::ItemRow> secrets() {
@@ -59,7 +60,7 @@ TEST_F(VaultImport, SecretWritesWaitForAKeyChangeInProgress) {
   Result<std::size_t> imported = 0u;
   Result<store::Item> created = fail_message("not run");
   {
-    std::unique_lock<std::shared_mutex> restoring(t->state().key_change);
+    std::unique_lock<std::shared_mutex> restoring(vesk::testing::key_change(t->state()));
     import_thread = std::thread([&] {
       std::vector<ImportEntry> entries(1);
       entries[0].secret = Secret("imported", json::object({{"password", "p1"}}), {});
@@ -75,7 +76,7 @@ TEST_F(VaultImport, SecretWritesWaitForAKeyChangeInProgress) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     util::SecureBytes restored_key(32);  // what the restored database's lockbox opens with
     randombytes_buf(restored_key.data(), restored_key.size());
-    t->state().vault.lock()->key = restored_key;
+    vesk::testing::vault(t->state()).lock()->key = restored_key;
   }
   import_thread.join();
   create_thread.join();
@@ -152,17 +153,17 @@ TEST_F(VaultImport, TheEntryLimitComesBeforeTheKey) {
   auto accepted = import(entries);
   EXPECT_EQ(accepted.body, "50000");
   entries.push_back({{"title", "one more"}});
-  t->state().vault.lock()->key.reset();
-  const auto before = t->state().vault.lock()->last_use;
+  vesk::testing::vault(t->state()).lock()->key.reset();
+  const auto before = vesk::testing::vault(t->state()).lock()->last_use;
   t->fake.clock.advance(std::chrono::seconds(5));
   EXPECT_EQ(import(entries).error(), "That's more than 50,000 entries; split the export.");
-  EXPECT_EQ(t->state().vault.lock()->last_use, before);
+  EXPECT_EQ(vesk::testing::vault(t->state()).lock()->last_use, before);
   EXPECT_EQ(secrets().size(), 50'000u);
 }
 
 TEST_F(VaultImport, EmptyListsAndTheLockedLockbox) {
   EXPECT_EQ(import(json::array()).body, "0");
-  t->state().vault.lock()->key.reset();
+  vesk::testing::vault(t->state()).lock()->key.reset();
   EXPECT_EQ(import(json::array()).error(), "The lockbox is locked.");
   EXPECT_EQ(import(json::array({{{"title", "T"}}})).error(), "The lockbox is locked.");
   EXPECT_TRUE(secrets().empty());

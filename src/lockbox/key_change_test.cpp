@@ -12,6 +12,7 @@
 #include "lockbox/vault_commands.hpp"
 #include "store/items.hpp"
 #include "store/item_payload.hpp"
+#include "testing/key_state.hpp"
 
 namespace vesk::lockbox {
 namespace {
@@ -83,7 +84,7 @@ TEST_F(KeyChange, ConcurrentKeyChangesKeepOneAppDataKey) {
 
   const auto adk = stored_adk();
   ASSERT_TRUE(adk);
-  const LockConfig config = state.security.lock()->config;
+  const LockConfig config = vesk::testing::security(state).lock()->config;
   auto stored = meta("security").value();
   EXPECT_EQ(std::string(stored.begin(), stored.end()), lock_config_to_json(config));
   if (config.enabled) {
@@ -97,7 +98,7 @@ TEST_F(KeyChange, ConcurrentKeyChangesKeepOneAppDataKey) {
       EXPECT_TRUE(store::open_item_payload(r, adk->span()));
     }
   }
-  if (config.enabled && state.security.lock()->pin) {
+  if (config.enabled && vesk::testing::security(state).lock()->pin) {
     ASSERT_TRUE(call("app_lock").ok);
     ASSERT_TRUE(call("app_unlock_pin", {{"pin", "2580"}}).ok);
     EXPECT_EQ(data_key(), adk) << "the PIN holds the same key";

@@ -11,6 +11,7 @@
 #include "core/meta.hpp"
 #include "invoke_session.hpp"
 #include "store/schema.hpp"
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::lockbox {
@@ -33,7 +34,7 @@ TEST(LockGate, StoredLockStartsLockedAndLetsExactlySevenThrough) {
   config.enabled = true;
   store_config(data, config);
   vesk::testing::TestApp t(data);
-  ASSERT_TRUE(t.state().security.lock()->locked);
+  ASSERT_TRUE(vesk::testing::security(t.state()).lock()->locked);
 
   const std::set<std::string> allowed = {"security_status", "app_unlock", "app_unlock_pin", "app_touch",
                                          "app_lock",        "app_info",   "settings_get"};
@@ -80,7 +81,7 @@ TEST(LockGate, StatusCountsDownAndTheGateLocksJustPastTheLimit) {
   config.idle_minutes = 1;
   store_config(data, config);
   vesk::testing::TestApp t(data);
-  t.state().security.lock()->locked = false;  // as after an unlock
+  vesk::testing::security(t.state()).lock()->locked = false;  // as after an unlock
   EXPECT_EQ(t.call("security_status").json()["remainingMs"], 60000);
   t.fake.clock.advance(std::chrono::seconds(60));
   EXPECT_EQ(t.call("security_status").json()["remainingMs"], 0);

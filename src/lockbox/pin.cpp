@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/app_state.hpp"
+#include "core/keys.hpp"
 #include "crypto/seal.hpp"
 #include "lockbox/unlock.hpp"
 #include "lockbox/vault_record.hpp"
@@ -29,6 +29,16 @@ util::SecureBytes pin_plaintext(const UnlockedKeys& keys) {
   return plain;
 }
 
+// The record's keys under the key from `pin`; none when the seal does not open.
+Result<std::optional<util::SecureBytes>> open_pin_record(const PinRecord& record, std::string_view pin) {
+  auto key = pin_key(pin, record.salt);
+  if (!key) return fail(key.error());
+  auto opened = open_sealed(key->span(), as_bytes(kPinAd), record.sealed_keys);
+  key->clear();
+  if (!opened) return std::optional<util::SecureBytes>{};
+  return std::optional<util::SecureBytes>(std::move(*opened));
+}
+
 }  // namespace
 
 KdfParams pin_kdf_params() {
@@ -47,7 +57,7 @@ Result<util::SecureBytes> pin_key(std::string_view pin, Bytes salt) {
 
 Result<SecurityStatus> pin_set(core::AppState& state, platform::Clock& clock,
                                const util::SecureString& password, const util::SecureString& pin) {
-  std::unique_lock<std::shared_mutex> serial(state.key_change);
+  const KeyChange serial = Keys::change_keys(state);
   const std::size_t length = util::char_count(pin.view());
   if (length < 4 || length > 12) return fail_message("Use 4 to 12 characters for the PIN.");
   auto keys = verify_master_password(state, password.view());
@@ -63,60 +73,34 @@ Result<SecurityStatus> pin_set(core::AppState& state, platform::Clock& clock,
   auto sealed = seal(key->span(), as_bytes(kPinAd), plain.span());
   if (!sealed) return fail(sealed.error());
   record.sealed_keys = std::move(*sealed);
-  state.security.lock()->pin = std::move(record);
+  Keys::set_pin(state, std::move(record));
   return security_status_of(state, clock);
 }
 
 Result<SecurityStatus> app_unlock_pin(core::AppState& state, platform::Clock& clock,
                                       const util::SecureString& pin) {
-  std::unique_lock<std::shared_mutex> serial(state.key_change);
-  std::vector<std::uint8_t> salt;
-  std::vector<std::uint8_t> sealed;
-  {
-    auto security = state.security.lock();
-    if (!security->pin) return fail_message("Quick unlock isn't set up. Use your master password.");
-    if (security->pin->tries >= kPinAttempts) {
-      security->pin.reset();
+  const KeyChange serial = Keys::change_keys(state);
+  auto tried = Keys::unlock_with_pin(
+      state, clock, [&pin](const PinRecord& record) { return open_pin_record(record, pin.view()); });
+  if (!tried) return fail(tried.error());
+  switch (tried->outcome) {
+    case Keys::PinOutcome::NotSet:
+      return fail_message("Quick unlock isn't set up. Use your master password.");
+    case Keys::PinOutcome::TooMany:
       return fail_message(kTooMany);
-    }
-    ++security->pin->tries;  // counted before the attempt is tested
-    salt = security->pin->salt;
-    sealed = security->pin->sealed_keys;
+    case Keys::PinOutcome::Wrong:
+      return fail_message(fmt::format("That PIN isn't right. {} tries left.", tried->tries_left));
+    case Keys::PinOutcome::Damaged:
+      return fail_message("Quick unlock is damaged.");
+    case Keys::PinOutcome::Unlocked:
+      break;
   }
-  auto key = pin_key(pin.view(), salt);
-  if (!key) return fail(key.error());
-  auto opened = open_sealed(key->span(), as_bytes(kPinAd), sealed);
-  key->clear();
-
-  std::optional<util::SecureBytes> dek;
-  bool unlock_lockbox = false;
-  {
-    auto security = state.security.lock();
-    if (!security->pin) return fail_message(kTooMany);  // removed meanwhile
-    if (!opened) {
-      if (security->pin->tries < kPinAttempts)
-        return fail_message(
-            fmt::format("That PIN isn't right. {} tries left.", kPinAttempts - security->pin->tries));
-      security->pin.reset();
-      return fail_message(kTooMany);
-    }
-    security->pin->tries = 0;
-    if (opened->size() < 32) return fail_message("Quick unlock is damaged.");
-    dek.emplace(opened->data(), 32);
-    std::optional<util::SecureBytes> adk;
-    if (opened->size() >= 64) adk.emplace(opened->data() + 32, 32);
-    mark_app_unlocked(*security, adk ? &*adk : nullptr, clock);
-    unlock_lockbox = security->config.unlock_lockbox;
-  }
-  opened->clear();
-  // Never with the security mutex: the app is marked first, then the lockbox.
-  if (unlock_lockbox) mark_lockbox_unlocked(*state.vault.lock(), std::move(*dek), clock);
   return security_status_of(state, clock);
 }
 
 Result<SecurityStatus> pin_clear(core::AppState& state, platform::Clock& clock) {
-  std::unique_lock<std::shared_mutex> serial(state.key_change);
-  state.security.lock()->pin.reset();
+  const KeyChange serial = Keys::change_keys(state);
+  Keys::clear_pin(state);
   return security_status_of(state, clock);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/error.hpp"
+#include "core/security_state.hpp"
 #include "crypto/kdf.hpp"
 #include "lockbox/security_status.hpp"
 #include "util/secure_bytes.hpp"
@@ -21,7 +22,6 @@ namespace vesk::lockbox {
 
 // The PIN key's fixed parameters: 19456 KiB, 2 passes, 1 lane.
 inline constexpr KdfParams kPinKdf{19456, 2, 1};
-inline constexpr std::uint32_t kPinAttempts = 5;
 
 // kPinKdf, unless a test has lowered it.
 KdfParams pin_kdf_params();

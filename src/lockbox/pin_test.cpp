@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lockbox/app_lock_fixture.hpp"
+#include "testing/key_state.hpp"
 
 namespace vesk::lockbox {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(Pin, WrongPinsCountDownAndTheFifthRemovesQuickUnlock) {
 TEST_F(Pin, RecordWithoutAppDataKeyOpensTheAppAndTheLockbox) {
   setup_vault();
   ASSERT_TRUE(call("pin_set", {{"password", kPassword}, {"pin", "9999"}}).ok);
-  EXPECT_EQ(t->state().security.lock()->pin->sealed_keys.size(), 32u + 40u) << "the lockbox key alone";
+  EXPECT_EQ(vesk::testing::security(t->state()).lock()->pin->sealed_keys.size(), 32u + 40u) << "the lockbox key alone";
   ASSERT_TRUE(call("vault_lock").ok);
   ASSERT_FALSE(held_key());
   auto reply = call("app_unlock_pin", {{"pin", "9999"}});
@@ -114,7 +115,7 @@ TEST_F(Pin, RecordMadeBeforeTheAppDataKeyIsDroppedWhenTheKeyIsMade) {
   // A PIN set now holds the key, and opens the items.
   ASSERT_TRUE(call("app_unlock", {{"password", kPassword}}).ok);
   ASSERT_TRUE(call("pin_set", {{"password", kPassword}, {"pin", "1357"}}).ok);
-  EXPECT_EQ(t->state().security.lock()->pin->sealed_keys.size(), 64u + 40u);
+  EXPECT_EQ(vesk::testing::security(t->state()).lock()->pin->sealed_keys.size(), 64u + 40u);
   ASSERT_TRUE(call("app_lock").ok);
   ASSERT_TRUE(call("app_unlock_pin", {{"pin", "1357"}}).ok);
   auto items = call("items_list");
@@ -146,9 +147,9 @@ TEST_F(Pin, DamagedRecordKeepsItsCountReset) {
   record.salt.assign(16, 0);
   record.sealed_keys = seal(key.span(), as_bytes("vesk.pin"), short_plain).value();
   record.tries = 3;
-  t->state().security.lock()->pin = record;
+  vesk::testing::security(t->state()).lock()->pin = record;
   EXPECT_EQ(call("app_unlock_pin", {{"pin", "4321"}}).error(), "Quick unlock is damaged.");
-  auto security = t->state().security.lock();
+  auto security = vesk::testing::security(t->state()).lock();
   ASSERT_TRUE(security->pin) << "the record stays";
   EXPECT_EQ(security->pin->tries, 0u);
 }

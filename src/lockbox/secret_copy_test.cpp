@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::lockbox {
@@ -19,7 +20,7 @@ class VaultCopy : public ::testing::Test {
     isolated_.emplace(home.path());
     util::SecureBytes key(32);
     randombytes_buf(key.data(), key.size());
-    t->state().vault.lock()->key = key;
+    vesk::testing::vault(t->state()).lock()->key = key;
     id = t->call("item_create", {{"input",
                                   {{"kind", "secret"},
                                    {"title", "Login"},
@@ -55,7 +56,7 @@ class VaultCopy : public ::testing::Test {
 
 TEST_F(VaultCopy, RefusesFieldsAndEmptyValuesBeforeTouchingTheClipboard) {
   t->fake.clipboard.set_text_externally("mine");
-  t->state().vault.lock()->key.reset();
+  vesk::testing::vault(t->state()).lock()->key.reset();
   for (const char* field : {"Password", "totp", "title", ""}) {
     SCOPED_TRACE(field);
     EXPECT_EQ(copy(field).error(), "That field can't be copied.") << "checked even while the lockbox is locked";
@@ -63,7 +64,7 @@ TEST_F(VaultCopy, RefusesFieldsAndEmptyValuesBeforeTouchingTheClipboard) {
   EXPECT_EQ(copy("password").error(), "The lockbox is locked.");
   util::SecureBytes key(32);
   randombytes_buf(key.data(), key.size());
-  t->state().vault.lock()->key = key;
+  vesk::testing::vault(t->state()).lock()->key = key;
   EXPECT_EQ(copy("password").error(), "This secret could not be opened.");
 }
 

@@ -1,11 +1,9 @@
 #include "lockbox/security_configure.hpp"
 
-#include <mutex>
-
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/db.hpp"
-#include "core/idle.hpp"
+#include "core/keys.hpp"
 #include "core/meta.hpp"
 #include "core/shortcuts.hpp"
 #include "core/windows.hpp"
@@ -26,16 +24,12 @@ bool is_protected(const LockConfig& old, const LockConfig& next) {
 }
 
 Status apply_unprotected(core::AppState& state, platform::Clock& clock, const LockConfig& next) {
-  {
-    auto security = state.security.lock();
-    app_idle_check(*security, clock);
-    if (security->locked) return fail(AppError::app_locked());
-  }
+  if (Keys::check_app_idle(state, clock).locked) return fail(AppError::app_locked());
   if (auto ok = store::Items::with_db(
           state, [&](store::Db& db) { return store::meta_set(db, "security", lock_config_to_json(next)); });
       !ok)
     return ok;
-  state.security.lock()->config = next;
+  Keys::set_lock_config(state, next);
   return {};
 }
 
@@ -47,7 +41,7 @@ Result<util::SecureBytes> establish_data_key(core::AppState& state, const Unlock
   if (!made) return fail(made.error());
   // A PIN record made before holds no data key: unlocking with it would leave the app open with
   // every item unreadable.
-  state.security.lock()->pin.reset();
+  Keys::clear_pin(state);
   return made;
 }
 
@@ -105,18 +99,7 @@ Status apply_protected(core::App& app, const LockConfig& old, const LockConfig& 
     return ok;
   }
 
-  {
-    auto security = state.security.lock();
-    if (next.enabled) {
-      mark_app_unlocked(*security, &*adk, platform.clock);
-    } else {
-      security->data_key.reset();  // wipes
-      security->pin.reset();
-      security->locked = false;  // with no app lock there is nothing to be locked out of
-    }
-    security->keychain_error.reset();
-    security->config = next;
-  }
+  Keys::configure(state, platform.clock, next, adk ? &*adk : nullptr);
   wipe_unlocked_keys(*keys);
   return {};
 }
@@ -127,8 +110,8 @@ Result<SecurityStatus> security_configure(core::App& app, LockConfig next,
                                           const util::SecureString* password) {
   core::AppState& state = *app.state();
   platform::Clock& clock = app.platform().clock;
-  std::unique_lock<std::shared_mutex> serial(state.key_change);
-  const LockConfig old = state.security.lock()->config;
+  const KeyChange serial = Keys::change_keys(state);
+  const LockConfig old = Keys::lock_config(state);
   if (!next.enabled) {
     next.encrypt_data = false;
     next.remember_device = false;
@@ -137,7 +120,7 @@ Result<SecurityStatus> security_configure(core::App& app, LockConfig next,
                                                  : apply_unprotected(state, clock, next);
   if (!changed) return fail(changed.error());
 
-  const bool protect = state.security.lock()->config.content_protection;
+  const bool protect = Keys::lock_config(state).content_protection;
   core::on_main_thread(app, [&app, protect] { core::apply_content_protection(app, protect); });
   return security_status_of(state, clock);
 }

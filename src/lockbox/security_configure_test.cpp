@@ -9,6 +9,7 @@
 #include "lockbox/device_key.hpp"
 #include "lockbox/keychain.hpp"
 #include "store/item_payload.hpp"
+#include "testing/key_state.hpp"
 
 namespace vesk::lockbox {
 namespace {
@@ -154,13 +155,13 @@ TEST_F(Configure, LockOffOpensEveryItemAndOnAgainReusesTheKey) {
 TEST_F(Configure, LockOffLeavesTheAppUnlocked) {
   setup_vault();
   ASSERT_TRUE(configure({{"enabled", true}}).ok);
-  LockConfig next = t->state().security.lock()->config;
+  LockConfig next = vesk::testing::security(t->state()).lock()->config;
   next.enabled = false;
-  t->state().security.lock()->locked = true;
+  vesk::testing::security(t->state()).lock()->locked = true;
   const util::SecureString password(kPassword);
   auto status = security_configure(*t->app, next, &password);
   ASSERT_TRUE(status) << status.error().text();
-  EXPECT_FALSE(t->state().security.lock()->locked);
+  EXPECT_FALSE(vesk::testing::security(t->state()).lock()->locked);
   EXPECT_EQ(security()["locked"], false);
   EXPECT_EQ(security()["config"]["enabled"], false);
 }

@@ -1,7 +1,7 @@
 #include "lockbox/security_status.hpp"
 
 #include "core/app_state.hpp"
-#include "core/idle.hpp"
+#include "core/keys.hpp"
 #include "lockbox/vault_record.hpp"
 #include "store/items.hpp"
 #include "util/json.hpp"
@@ -15,16 +15,9 @@ Result<SecurityStatus> security_status_of(core::AppState& state, platform::Clock
     if (!initialized) return fail(initialized.error());
     status.vault_initialized = *initialized;
   }
-  auto security = state.security.lock();
-  app_idle_check(*security, clock);
-  status.config = security->config;
-  status.locked = security->locked;
-  status.keychain_error = security->keychain_error;
-  status.pin_set = security->pin.has_value();
-  if (status.config.enabled && !status.locked && status.config.idle_minutes > 0) {
-    const auto limit = std::chrono::seconds(std::int64_t{status.config.idle_minutes} * 60);
-    status.remaining_ms = remaining_ms(elapsed_since(clock, security->last_activity), limit);
-  }
+  const bool has_password = status.vault_initialized;
+  status = Keys::app_lock_status(state, clock);
+  status.vault_initialized = has_password;
   return status;
 }
 

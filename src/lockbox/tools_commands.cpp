@@ -64,17 +64,17 @@ void register_lockbox_tool_commands(core::CommandTable& t) {
   t.bind("import_read_file", [](const Call& c) {
     auto path = core::arg_path(c, "path");
     if (!path) return core::reply_error(path.error());
-    return text_reply(import_read_file(*c.app.state(), *path));
+    return text_reply(ImportFiles::read_file(*c.app.state(), *path));
   });
   t.bind("import_read_bytes", [](const Call& c) {
     auto path = core::arg_path(c, "path");
     if (!path) return core::reply_error(path.error());
-    return text_reply(import_read_bytes(*c.app.state(), *path));
+    return text_reply(ImportFiles::read_bytes(*c.app.state(), *path));
   });
   t.bind("import_delete_file", [](const Call& c) {
     auto path = core::arg_path(c, "path");
     if (!path) return core::reply_error(path.error());
-    return core::reply_unit(import_delete_file(*c.app.state(), *path, native_path_style()));
+    return core::reply_unit(ImportFiles::delete_file(*c.app.state(), *path, native_path_style()));
   });
 }
 

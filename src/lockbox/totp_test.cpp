@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include "crypto/seal.hpp"
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::lockbox {
@@ -160,7 +161,7 @@ class VaultTotp : public ::testing::Test {
     isolated_.emplace(home.path());
     util::SecureBytes key(32);
     randombytes_buf(key.data(), key.size());
-    auto vault = t->state().vault.lock();
+    auto vault = vesk::testing::vault(t->state()).lock();
     vault->key = key;
     vault->auto_lock.reset();  // the clock jumps across decades here
   }
@@ -220,13 +221,13 @@ TEST_F(VaultTotp, EntriesWithoutSeedsAndUnreadableSeeds) {
   EXPECT_EQ(code(note, 59'000).error(), "That secret no longer exists.");
   EXPECT_EQ(code("0123456789abcdef0123456789abcdef", 59'000).error(), "That secret no longer exists.");
   const std::string id = add_secret({{"totp", "JBSWY3DPEHPK3PXP"}});
-  t->state().vault.lock()->key.reset();
+  vesk::testing::vault(t->state()).lock()->key.reset();
   EXPECT_EQ(code(id, 59'000).error(), "The lockbox is locked.");
 }
 
 TEST_F(VaultTotp, ACodeCountsAsALockboxUse) {
   const std::string id = add_secret({{"totp", "JBSWY3DPEHPK3PXP"}});
-  t->state().vault.lock()->auto_lock = std::chrono::seconds(60);
+  vesk::testing::vault(t->state()).lock()->auto_lock = std::chrono::seconds(60);
   code(id, 1'750'000'000'000);
   t->fake.clock.advance(std::chrono::seconds(50));
   ASSERT_TRUE(t->call("vault_totp", {{"id", id}}).ok);

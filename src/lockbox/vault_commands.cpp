@@ -1,8 +1,7 @@
 #include "lockbox/vault_commands.hpp"
 
-#include <mutex>
-
 #include "core/app_state.hpp"
+#include "core/keys.hpp"
 #include "lockbox/unlock.hpp"
 #include "lockbox/vault_keys.hpp"
 #include "lockbox/vault_record.hpp"
@@ -27,7 +26,7 @@ Status refuse_if_initialized(core::AppState& state) {
 
 Result<VaultStatus> vault_setup(core::AppState& state, platform::Clock& clock,
                                 const util::SecureString& password) {
-  std::unique_lock<std::shared_mutex> serial(state.key_change);
+  const KeyChange serial = Keys::change_keys(state);
   if (auto ok = refuse_if_initialized(state); !ok) return fail(ok.error());
   auto material = new_key_material(password.view());
   if (!material) return fail(material.error());
@@ -40,7 +39,7 @@ Result<VaultStatus> vault_setup(core::AppState& state, platform::Clock& clock,
     return store_vault_keys(db, *material, dek, nullptr);
   });
   if (!stored) return fail(stored.error());
-  mark_lockbox_unlocked(*state.vault.lock(), std::move(dek), clock);
+  Keys::unlock_lockbox(state, std::move(dek), clock);
   return vault_status_of(state, clock);
 }
 
@@ -51,19 +50,19 @@ Result<VaultStatus> vault_unlock(core::AppState& state, platform::Clock& clock,
   if (!*record) return fail_message("Set a master password first.");
   auto keys = unlock_vault_record(**record, password.view());
   if (!keys) return fail(keys.error());
-  mark_lockbox_unlocked(*state.vault.lock(), std::move(keys->dek), clock);
+  Keys::unlock_lockbox(state, std::move(keys->dek), clock);
   wipe_unlocked_keys(*keys);
   return vault_status_of(state, clock);
 }
 
 Result<VaultStatus> vault_lock(core::AppState& state, platform::Clock& clock) {
-  state.vault.lock()->key.reset();  // wipes
+  Keys::lock_lockbox(state);
   return vault_status_of(state, clock);
 }
 
 Result<VaultStatus> vault_change_password(core::AppState& state, platform::Clock& clock,
                                           const util::SecureString& current, const util::SecureString& next) {
-  std::unique_lock<std::shared_mutex> serial(state.key_change);
+  const KeyChange serial = Keys::change_keys(state);
   auto record = load_record(state);
   if (!record) return fail(record.error());
   if (!*record) return fail_message("Set a master password first.");
@@ -77,7 +76,7 @@ Result<VaultStatus> vault_change_password(core::AppState& state, platform::Clock
           state, [&](store::Db& db) { return store_vault_keys(db, *material, keys->dek, adk); });
       !ok)
     return fail(ok.error());
-  mark_lockbox_unlocked(*state.vault.lock(), std::move(keys->dek), clock);
+  Keys::unlock_lockbox(state, std::move(keys->dek), clock);
   wipe_unlocked_keys(*keys);
   return vault_status_of(state, clock);
 }

@@ -7,6 +7,7 @@
 #include "core/db.hpp"
 #include "core/meta.hpp"
 #include "lockbox/vault_keys.hpp"
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::lockbox::testing {
@@ -38,7 +39,7 @@ struct VaultApp : ::testing::Test {
     auto db = t->db().lock();
     ASSERT_TRUE(db->exec(sql)) << sql;
   }
-  std::optional<util::SecureBytes> held_key() { return t->state().vault.lock()->key; }
+  std::optional<util::SecureBytes> held_key() { return vesk::testing::vault(t->state()).lock()->key; }
 };
 
 }  // namespace vesk::lockbox::testing

@@ -1,7 +1,7 @@
 #include "lockbox/vault_status.hpp"
 
 #include "core/app_state.hpp"
-#include "core/idle.hpp"
+#include "core/keys.hpp"
 #include "lockbox/vault_record.hpp"
 #include "store/items.hpp"
 #include "util/json.hpp"
@@ -15,11 +15,9 @@ Result<VaultStatus> vault_status_of(core::AppState& state, platform::Clock& cloc
     if (!initialized) return fail(initialized.error());
     status.initialized = *initialized;
   }
-  auto vault = state.vault.lock();
-  lockbox_idle_check(*vault, clock);
-  status.unlocked = vault->key.has_value();
-  if (vault->auto_lock && vault->key)
-    status.remaining_ms = remaining_ms(elapsed_since(clock, vault->last_use), *vault->auto_lock);
+  const bool has_password = status.initialized;
+  status = Keys::lockbox_status(state, clock);
+  status.initialized = has_password;
   return status;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
-// The lockbox's status record, the reply of every lockbox command.
+// The lockbox's status as every lockbox command replies it.
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 #include "core/error.hpp"
+#include "core/lock_status.hpp"
 
 namespace vesk::core {
 struct AppState;
@@ -15,12 +14,6 @@ class Clock;
 }
 
 namespace vesk::lockbox {
-
-struct VaultStatus {
-  bool initialized = false;
-  bool unlocked = false;
-  std::optional<std::int64_t> remaining_ms;  // none when no auto-lock or locked
-};
 
 // Reads "vault.salt" under the db mutex, then (released) runs the lockbox idle check under the
 // vault mutex. Reading is no use of the key. A database error is returned.

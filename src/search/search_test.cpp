@@ -12,6 +12,7 @@
 #include "agents/codex_fixture.hpp"
 #include "app/dispatcher.hpp"
 #include "core/db.hpp"
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::store {
@@ -69,7 +70,7 @@ TEST_F(SearchAll, PrefixesDiacriticsAndEveryTermMustMatch) {
 }
 
 TEST_F(SearchAll, SecretsAndBinnedItemsAreNeverFoundArchivedOnesAre) {
-  t.state().vault.lock()->key = util::SecureBytes(32);
+  vesk::testing::vault(t.state()).lock()->key = util::SecureBytes(32);
   create({{"kind", "secret"}, {"title", "quasar login"}});
   const auto binned = create({{"title", "quasar binned"}});
   ASSERT_TRUE(t.call("item_delete", {{"id", binned}}).ok);
@@ -90,7 +91,7 @@ TEST_F(SearchAll, LimitRulesAndArguments) {
 
 TEST_F(SearchAll, ItemsSealedAtRestAreFoundByTheirOpenedText) {
   {
-    auto security = t.state().security.lock();
+    auto security = vesk::testing::security(t.state()).lock();
     security->config.encrypt_data = true;
     security->data_key = util::SecureBytes(32);
     randombytes_buf(security->data_key->data(), 32);
@@ -105,8 +106,8 @@ TEST_F(SearchAll, ItemsSealedAtRestAreFoundByTheirOpenedText) {
   EXPECT_EQ(hits[0]["snippet"], "has <mark>gamma</mark> inside");
   EXPECT_EQ(hits[1]["snippet"], "Plain");
   // Locked: the key is gone and search says so.
-  t.state().security.lock()->locked = true;
-  t.state().security.lock()->config.enabled = true;
+  vesk::testing::security(t.state()).lock()->locked = true;
+  vesk::testing::security(t.state()).lock()->config.enabled = true;
   EXPECT_EQ(t.call("search_all", {{"query", "alpha"}, {"limit", 5}}).error(), "Vesk is locked.");
 }
 

@@ -2,6 +2,7 @@
 #include <optional>
 #include <sodium.h>
 
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 #include "util/secure_bytes.hpp"
 
@@ -23,7 +24,7 @@ class ItemCommands : public ::testing::Test {
   void unlock_lockbox() {
     util::SecureBytes key(32);
     randombytes_buf(key.data(), key.size());
-    t->state().vault.lock()->key = key;
+    vesk::testing::vault(t->state()).lock()->key = key;
   }
   std::vector<platform::fake::EmittedEvent> changes() {
     std::vector<platform::fake::EmittedEvent> out;

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include "core/db.hpp"
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 #include "util/secure_bytes.hpp"
 
@@ -132,12 +133,12 @@ TEST_F(ItemBin, EmptyDeletesEveryBinnedItemAndItsWords) {
 TEST_F(ItemBin, BinnedSecretShowsLockedOrItsSummary) {
   util::SecureBytes key(32);
   randombytes_buf(key.data(), key.size());
-  t->state().vault.lock()->key = key;
+  vesk::testing::vault(t->state()).lock()->key = key;
   const std::string id = create({{"kind", "secret"}, {"title", "Bank"}, {"data", {{"password", "pw"}}}});
   ASSERT_TRUE(t->call("item_delete", {{"id", id}}).ok);
   EXPECT_EQ(t->call("bin_list").json()[0]["data"],
             json({{"hasNotes", false}, {"hasPassword", true}, {"hasTotp", false}, {"url", nullptr}, {"username", nullptr}}));
-  t->state().vault.lock()->key.reset();
+  vesk::testing::vault(t->state()).lock()->key.reset();
   auto locked = t->call("bin_list").json()[0];
   EXPECT_EQ(locked["title"], "Locked item");
   EXPECT_EQ(locked["locked"], true);

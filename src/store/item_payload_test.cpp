@@ -10,6 +10,7 @@
 #include "app/dispatcher.hpp"
 #include "core/db.hpp"
 #include "crypto/seal.hpp"
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 #include "util/random.hpp"
 #include "util/secure_bytes.hpp"
@@ -116,7 +117,7 @@ class AtRest : public ::testing::Test {
  protected:
   void SetUp() override {
     isolated_.emplace(home.path());
-    auto security = t->state().security.lock();
+    auto security = vesk::testing::security(t->state()).lock();
     security->config.encrypt_data = true;
     security->data_key = random_key();
   }
@@ -181,27 +182,27 @@ TEST_F(AtRest, ARowWhoseSealFailsIsUnreadableAndTheRestOpen) {
 
 TEST_F(AtRest, NoKeyMeansLockedAndNothingWritten) {
   const std::string id = t->call("item_create", {{"input", {{"title", "Sealed"}}}}).json()["id"];
-  t->state().security.lock()->data_key.reset();
+  vesk::testing::security(t->state()).lock()->data_key.reset();
   for (const char* name : {"items_list", "bin_list", "item_create"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(t->call(name, {{"input", json::object()}}).error(), "Vesk is locked.");
   }
   // With encryption off a sealed row cannot be opened for a change either.
-  t->state().security.lock()->config.encrypt_data = false;
+  vesk::testing::security(t->state()).lock()->config.encrypt_data = false;
   EXPECT_EQ(t->call("item_update", {{"id", id}, {"patch", {{"title", "x"}}}}).error(), "Vesk is locked.");
   EXPECT_TRUE(stored(id)->sealed.has_value());
 }
 
 TEST_F(AtRest, CreateWaitsForAKeyChangeInProgress) {
-  t->state().security.lock()->config.encrypt_data = false;
+  vesk::testing::security(t->state()).lock()->config.encrypt_data = false;
   std::promise<core::Reply> replied;
   {
-    std::unique_lock change(t->state().key_change);
+    std::unique_lock change(vesk::testing::key_change(t->state()));
     core::dispatch(*t->app, "item_create", {{"input", {{"title", "During switch"}}}}, "main",
                    [&](core::Reply r) { replied.set_value(std::move(r)); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // The switch turns sealing on while it holds the key-change lock.
-    t->state().security.lock()->config.encrypt_data = true;
+    vesk::testing::security(t->state()).lock()->config.encrypt_data = true;
   }
   auto reply = replied.get_future().get();
   ASSERT_TRUE(reply.ok) << reply.body;

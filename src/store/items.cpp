@@ -1,10 +1,9 @@
 #include "store/items.hpp"
 
-#include <shared_mutex>
-
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/db.hpp"
+#include "core/keys.hpp"
 #include "crypto/data_key.hpp"
 #include "crypto/secret.hpp"
 #include "store/item_view.hpp"
@@ -68,7 +67,7 @@ Status Items::write(core::App& app, const WriteOptions& options,
     auto& state = *app.state();
     // No clear row may be written while at-rest encryption is on, nor a sealed one while it is
     // off; and no secret sealed under a lockbox key that a restore replaced meanwhile.
-    std::shared_lock key_change(state.key_change);
+    const auto key_change = lockbox::Keys::hold_key_changes_out(state);
     std::optional<util::SecureBytes> lockbox_key;
     if (options.lockbox_key) {
       auto key = lockbox::lockbox_key(app);
