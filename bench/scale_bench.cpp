@@ -47,10 +47,11 @@
 #include "platform/fake/fake_platform.hpp"
 #include "search/search.hpp"
 #include "store/item.hpp"
-#include "store/item_commands.hpp"
 #include "store/item_row.hpp"
+#include "store/items.hpp"
 #include "store/schema.hpp"
 #include "store/search_text.hpp"
+#include "testing/state_pass.hpp"
 #include "util/random.hpp"
 
 namespace {
@@ -109,7 +110,7 @@ bool start_app(vesk::platform::fake::FakePlatform& fake, const fs::path& data) {
 
 // Adds notes straight through the row functions, in one transaction, until the store holds `total`.
 bool grow_to(std::int64_t& items, std::int64_t total, std::mt19937& rng) {
-  auto db = g_app->state()->db.lock();
+  auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
   if (!db->exec("BEGIN")) return false;
   for (; items < total; ++items) {
     vesk::store::ItemRow r;
@@ -145,7 +146,7 @@ SaveTimes save_p50(int n, std::int64_t& items, std::mt19937& rng) {
     input.body = vesk::bench::note_text(rng, 80, 220);
     const auto start = Clock::now();
     const double cpu_start = cpu_ms();
-    auto made = vesk::store::item_create(*g_app, std::move(input));
+    auto made = vesk::store::Items::create(*g_app, std::move(input));
     cpu.push_back(cpu_ms() - cpu_start);
     wall.push_back(ms_since(start));
     if (!made) {
@@ -330,7 +331,7 @@ void merged_list(double history_mb, double codex_mb) {
 
 // Sealed 64 KiB blobs on top of the notes already there until the file is `mb` MB.
 bool grow_file_to(double mb) {
-  auto db = g_app->state()->db.lock();
+  auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
   auto bytes = [&] {
     auto a = db->prepare("PRAGMA page_count");
     auto b = db->prepare("PRAGMA page_size");
@@ -367,7 +368,7 @@ void backup(double mb) {
   for (;;) {
     std::int64_t pages = 0;
     {
-      auto db = g_app->state()->db.lock();
+      auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
       auto stmt = db->prepare("PRAGMA page_count");
       (void)stmt->step();
       pages = stmt->integer(0).value_or(0);
@@ -380,7 +381,7 @@ void backup(double mb) {
   const double vacuum_ms = mean_of(3, [&] {
     std::error_code ec;
     fs::remove(vacuum, ec);
-    auto db = g_app->state()->db.lock();
+    auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
     auto stmt = db->prepare("VACUUM INTO ?1");
     stmt->bind(1, vacuum.string());
     (void)stmt->run();
@@ -391,7 +392,7 @@ void backup(double mb) {
   const double sleep_ms = mean_of(100, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
   std::int64_t pages = 0;
   {
-    auto db = g_app->state()->db.lock();
+    auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
     auto stmt = db->prepare("PRAGMA page_count");
     (void)stmt->step();
     pages = stmt->integer(0).value_or(0);
@@ -406,7 +407,7 @@ void backup(double mb) {
   fs::remove_all(folder, ec);
   const double snapshot = mean_of(3, [&] {
     auto& state = *g_app->state();
-    auto db = state.db.lock();
+    auto db = state.db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
     (void)vesk::backup::snapshot_database(*db, vesk::backup::database_dir(state.db_path));
   });
   g_runtime->join();

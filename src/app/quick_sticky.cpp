@@ -11,6 +11,7 @@
 #include "platform/shell.hpp"
 #include "store/item_payload.hpp"
 #include "store/item_row.hpp"
+#include "store/items.hpp"
 #include "util/json.hpp"
 
 namespace vesk::core {
@@ -58,10 +59,7 @@ Status sticky_open(App& app, const std::string& id) {
     return {};
   }
   auto& state = *app.state();
-  auto found = [&] {
-    auto db = state.db.lock();
-    return store::get_item_row(*db, id);
-  }();
+  auto found = store::Items::find_row(state, id);
   if (!found) return fail(found.error());
   if (!*found || (*found)->kind != "sticky" || (*found)->deleted_at != 0)
     return fail_message("That sticky note no longer exists.");

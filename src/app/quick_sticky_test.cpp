@@ -149,7 +149,7 @@ TEST_F(Windows, StickyOpenOnAnOpenWindowShowsItEvenAfterTheItemIsGone) {
   const std::string label = "sticky-" + id;
   t->fake.shell.set_window_state(label, false, false, false);
   {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     ASSERT_TRUE(db->exec("DELETE FROM items WHERE id = '" + id + "'"));
   }
   ASSERT_EQ(t->call("sticky_open", {{"id", id}}).body, "null");
@@ -174,6 +174,28 @@ TEST_F(Windows, StickyOpenOfASealedNoteNeedsTheAppUnlocked) {
   vesk::testing::security(t->state()).lock()->data_key = key;
   ASSERT_TRUE(t->call("sticky_open", {{"id", id}}).ok);
   EXPECT_EQ(t->fake.shell.window("sticky-" + id)->options.width, 640) << "the sealed data is opened for the window";
+}
+
+TEST_F(Windows, StickyOpenReadsASealThatDoesNotOpenAsItemGetDoes) {
+  util::SecureBytes key(32), other(32);
+  randombytes_buf(key.data(), key.size());
+  randombytes_buf(other.data(), other.size());
+  {
+    auto security = vesk::testing::security(t->state()).lock();
+    security->config.encrypt_data = true;
+    security->data_key = other;
+  }
+  const std::string id = create({{"kind", "sticky"}, {"data", {{"w", 640}, {"onTop", false}}}});
+  vesk::testing::security(t->state()).lock()->data_key = key;  // the row's seal no longer opens
+  auto shown = t->call("item_get", {{"id", id}});
+  ASSERT_TRUE(shown.ok) << shown.body;
+  EXPECT_EQ(shown.json()["title"], "Unreadable item");
+  EXPECT_EQ(shown.json()["data"], json::object());
+  ASSERT_TRUE(t->call("sticky_open", {{"id", id}}).ok);
+  const auto& options = t->fake.shell.window("sticky-" + id)->options;
+  EXPECT_EQ(options.width, 320) << "the unreadable data gives every default";
+  EXPECT_EQ(options.height, 300);
+  EXPECT_TRUE(options.always_on_top);
 }
 
 TEST_F(Windows, StickyCloseAndDeletingTheNoteCloseItsWindow) {

@@ -8,6 +8,7 @@
 #include "core/meta.hpp"
 #include "core/settings_owner.hpp"
 #include "core/shortcuts.hpp"
+#include "store/items.hpp"
 #include "util/json.hpp"
 #include "util/unicode.hpp"
 
@@ -24,13 +25,12 @@ Result<Settings> settings_set(App& app, AppState& state, Settings next) {
         return fail(ok.error());
       }
     }
-    {
-      auto db = state.db.lock();
-      if (auto ok = store::meta_set(*db, "settings", serialize_settings(next)); !ok) {
-        // Keep what is in force consistent with what is stored.
-        if (shortcuts_changed) (void)register_shortcuts(app, old);
-        return fail(ok.error());
-      }
+    if (auto ok = store::Items::with_db(
+            state, [&](store::Db& db) { return store::meta_set(db, "settings", serialize_settings(next)); });
+        !ok) {
+      // Keep what is in force consistent with what is stored.
+      if (shortcuts_changed) (void)register_shortcuts(app, old);
+      return fail(ok.error());
     }
     lockbox::Keys::set_lockbox_auto_lock(state, next.auto_lock_minutes);
     return next;

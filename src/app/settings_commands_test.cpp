@@ -18,7 +18,7 @@ using testing::TestApp;
 std::uint32_t id_of(const char* text) { return platform::parse_accelerator(text)->id(); }
 
 std::string stored_settings(TestApp& t) {
-  auto db = t.state().db.lock();
+  auto db = t.db().lock();
   auto v = store::meta_get(*db, "settings");
   if (!v || !v->has_value()) return {};
   return std::string((*v)->begin(), (*v)->end());
@@ -84,7 +84,7 @@ TEST(SettingsCommands, BadShortcutKeepsTheOldShortcutsAndTheOldRecord) {
 
 TEST(SettingsCommands, FailedWriteRestoresTheShortcuts) {
   TestApp t;
-  ASSERT_TRUE(t.state().db.lock()->exec("CREATE TRIGGER no_writes BEFORE INSERT ON meta BEGIN SELECT RAISE(ABORT, 'read-only'); END;"));
+  ASSERT_TRUE(t.db().lock()->exec("CREATE TRIGGER no_writes BEFORE INSERT ON meta BEGIN SELECT RAISE(ABORT, 'read-only'); END;"));
   auto r = t.call("settings_set", {{"settings", {{"shortcut", "Ctrl+Alt+K"}}}});
   EXPECT_EQ(r.error(), "Database error: read-only");
   EXPECT_EQ(t.fake.shell.registered_shortcuts(), (std::vector<std::uint32_t>{id_of("Ctrl+Alt+M"), id_of("Ctrl+Shift+Space")}));

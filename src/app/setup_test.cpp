@@ -51,7 +51,7 @@ TEST(StartupBinPurge, RunsDuringSetupAndAFailureDoesNotStopStartup) {
     add(*db, "ancient", 5);
   }
   testing::TestApp t(data);
-  auto db = t.state().db.lock();
+  auto db = t.db().lock();
   EXPECT_FALSE(store::get_item_row(*db, "ancient")->has_value());
 }
 

@@ -9,7 +9,7 @@
 #include "core/app.hpp"
 #include "core/lock_coordination.hpp"
 #include "platform/shell.hpp"
-#include "store/first_list.hpp"
+#include "store/items.hpp"
 
 namespace vesk::core {
 
@@ -40,7 +40,7 @@ Status start_worker_threads(App& app, std::chrono::milliseconds fallback_delay) 
     std::thread(idle_lock_loop, std::ref(app)).detach();
     std::thread(show_main_fallback, std::ref(app), fallback_delay).detach();
     // The page asks for the items as soon as it runs; a list not taken by then is dropped.
-    std::thread(store::warm_first_list, std::ref(app), std::chrono::seconds(30)).detach();
+    std::thread(store::Items::warm_first_list, std::ref(app), std::chrono::seconds(30)).detach();
   } catch (const std::system_error& e) {
     return fail(AppError::framework(e.what()));
   }

@@ -9,7 +9,9 @@
 #include "backup/writer.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/db.hpp"
 #include "core/settings_owner.hpp"
+#include "store/items.hpp"
 
 namespace vesk::backup {
 namespace fs = std::filesystem;
@@ -48,7 +50,8 @@ PassOutcome auto_backup_pass(core::App& app) {
   const auto folder = backup_folder(settings);
   if (!folder) return PassOutcome::NoFolder;
   const std::int64_t now = app.now_ms();
-  const std::int64_t count = state->db.lock()->counted_changes();
+  const std::int64_t count =
+      store::Items::with_db(*state, [](store::Db& db) { return db.counted_changes(); });
 
   bool changed = false;
   std::int64_t last = 0;

@@ -13,6 +13,7 @@
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/db.hpp"
+#include "store/items.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::backup {
@@ -23,8 +24,8 @@ Status export_backup(core::App& app, const fs::path& target, const util::SecureS
   if (auto ok = refuse_live_database(state.db_path, target); !ok) return ok;
   std::vector<std::uint8_t> bytes;
   {
-    auto db = state.db.lock();
-    auto snapshot = snapshot_database(*db, database_dir(state.db_path));
+    auto snapshot = store::Items::with_db(
+        state, [&](store::Db& db) { return snapshot_database(db, database_dir(state.db_path)); });
     if (!snapshot) return fail(snapshot.error());
     bytes = std::move(*snapshot);
   }
@@ -58,22 +59,16 @@ Status copy_database(core::App& app, const fs::path& given, FileOps& ops) {
   partial.replace_filename(dest.filename().string() + ".partial");
   (void)ops.remove(partial);  // VACUUM INTO refuses a file with content
   if (auto ok = create_private_empty(partial); !ok) return ok;
-  {
-    auto db = state.db.lock();
-    if (!holds_database_file(*db)) {
-      (void)ops.remove(partial);
-      return fail_message(kDatabaseUnavailable);
-    }
-    auto stmt = db->prepare("VACUUM INTO ?1");
-    if (!stmt) {
-      (void)ops.remove(partial);
-      return fail(stmt.error());
-    }
+  auto copied = store::Items::with_db(state, [&](store::Db& db) -> Status {
+    if (!holds_database_file(db)) return fail_message(kDatabaseUnavailable);
+    auto stmt = db.prepare("VACUUM INTO ?1");
+    if (!stmt) return fail(stmt.error());
     stmt->bind(1, util::to_valid_utf8(partial.string()));
-    if (auto ok = stmt->run(); !ok) {
-      (void)ops.remove(partial);
-      return ok;
-    }
+    return stmt->run();
+  });
+  if (!copied) {
+    (void)ops.remove(partial);
+    return copied;
   }
   if (auto ok = ops.rename(partial, dest); !ok) {
     (void)ops.remove(partial);

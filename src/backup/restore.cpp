@@ -15,6 +15,7 @@
 #include "core/settings_owner.hpp"
 #include "core/shortcuts.hpp"
 #include "lockbox/security_load.hpp"
+#include "store/items.hpp"
 
 namespace vesk::backup {
 namespace {
@@ -24,11 +25,10 @@ namespace {
 core::Settings reload_state(core::App& app, core::AppState& state) {
   core::Settings settings;
   lockbox::SecurityState security;
-  {
-    auto db = state.db.lock();
-    settings = core::load_settings(*db);
-    security = lockbox::load_security_state(app.platform(), *db);
-  }
+  store::Items::with_db(state, [&](store::Db& db) {
+    settings = core::load_settings(db);
+    security = lockbox::load_security_state(app.platform(), db);
+  });
   lockbox::Keys::restored(state, std::move(security), settings.auto_lock_minutes);
   core::SettingsOwner::reset(state, settings);
   return settings;
@@ -61,7 +61,8 @@ Status restore_backup(core::App& app, const std::string& path, const util::Secur
   {
     // Replaces the app data key: serialised with the key-changing commands, taken first.
     const lockbox::KeyChange keys = lockbox::Keys::change_keys(state);
-    SwapOutcome swapped = swap_database(paths, state.db, ops, app.now_ms());
+    SwapOutcome swapped = store::Items::with_db(
+        state, [&](store::Db& live) { return swap_database(paths, live, ops, app.now_ms()); });
     if (swapped.placeholder_left) lock_auto_backup_state()->halted = true;
     if (!swapped.status) return swapped.status;
     settings = reload_state(app, state);

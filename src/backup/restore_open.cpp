@@ -16,6 +16,7 @@
 #include "core/db.hpp"
 #include "crypto/kdf.hpp"
 #include "crypto/seal.hpp"
+#include "store/row_reader.hpp"
 #include "store/schema.hpp"
 
 namespace vesk::backup {
@@ -53,12 +54,13 @@ Result<std::set<SchemaObject>> schema_objects(store::Db& db) {
     auto row = stmt->step();
     if (!row) return fail(row.error());
     if (!*row) break;
-    auto type = stmt->text(0);
-    auto name = stmt->text(1);
-    auto is_virtual = stmt->integer(2);
-    auto automatic = stmt->integer(3);
-    if (!type || !name || !is_virtual || !automatic) return fail_message(kNoDatabase);
-    out.emplace(std::move(*type), std::move(*name), *is_virtual != 0, *automatic != 0);
+    store::RowReader read(*stmt);
+    std::string type = read.text();
+    std::string name = read.text();
+    const bool is_virtual = read.flag();
+    const bool automatic = read.flag();
+    if (!read.status()) return fail_message(kNoDatabase);
+    out.emplace(std::move(type), std::move(name), is_virtual, automatic);
   }
   return out;
 }

@@ -84,7 +84,7 @@ TEST_F(Restore, PlainAndSealedBackupsReplaceTheLiveDatabase) {
 
   backup::test::configure(*t, {{"autoLockMinutes", 0u}});
   {
-    auto d = t->state().db.lock();
+    auto d = t->db().lock();
     ASSERT_TRUE(d->exec("PRAGMA wal_autocheckpoint = 0"));  // the next note lives only in the log
   }
   backup::test::add_note(*t, "written after the backup");

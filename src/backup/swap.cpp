@@ -42,26 +42,24 @@ Status keep_previous(const SwapPaths& p, FileOps& ops) {
 }
 
 // The database file at p.db is the previous one again (or always was); open it.
-SwapOutcome reopen_previous(const SwapPaths& p, util::Guarded<store::Db>::Locked& slot, std::int64_t now_ms,
-                            AppError cause) {
+SwapOutcome reopen_previous(const SwapPaths& p, store::Db& slot, std::int64_t now_ms, AppError cause) {
   auto reopened = store::open_db(p.db.string(), now_ms);
   if (!reopened) return {fail(reopened.error()), true};
-  *slot = std::move(*reopened);
+  slot = std::move(*reopened);
   return {fail(std::move(cause)), false};
 }
 
 }  // namespace
 
-SwapOutcome swap_database(const SwapPaths& p, util::Guarded<store::Db>& guarded, FileOps& ops, std::int64_t now_ms) {
+SwapOutcome swap_database(const SwapPaths& p, store::Db& slot, FileOps& ops, std::int64_t now_ms) {
   (void)ops.remove(p.restore_journal);
-  auto slot = guarded.lock();
   // After a failed roll-back vesk.db may be the broken file and vesk.db.bak the only good one.
-  if (!holds_database_file(*slot)) return {fail_message(kDatabaseUnavailable)};
+  if (!holds_database_file(slot)) return {fail_message(kDatabaseUnavailable)};
   auto placeholder = store::Db::open(":memory:");
   if (!placeholder) return {fail(placeholder.error())};
-  if (auto ok = checkpoint(*slot); !ok) return {ok};
+  if (auto ok = checkpoint(slot); !ok) return {ok};
 
-  store::Db live = std::exchange(*slot, std::move(*placeholder));
+  store::Db live = std::exchange(slot, std::move(*placeholder));
   live.close();
 
   if (auto kept = keep_previous(p, ops); !kept) return reopen_previous(p, slot, now_ms, kept.error());
@@ -74,7 +72,7 @@ SwapOutcome swap_database(const SwapPaths& p, util::Guarded<store::Db>& guarded,
 
   auto opened = store::open_db(p.db.string(), now_ms);
   if (opened) {
-    *slot = std::move(*opened);
+    slot = std::move(*opened);
     return {};
   }
   // vesk.db is the restored file and would not open: put the previous one back in one step,

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/error.hpp"
-#include "util/guarded.hpp"
 
 namespace vesk::store {
 class Db;
@@ -29,12 +28,13 @@ struct SwapOutcome {
   bool placeholder_left = false;  // the roll-back could not reopen any database
 };
 
-// Holding the slot's mutex throughout: checkpoints the live WAL (refusing on failure), puts an
-// in-memory placeholder in the slot, closes the live connection, keeps the live file as vesk.db.bak
-// (hard link, else a flushed copy; without either the swap does not go on), removes the WAL
-// files, renames the restore copy over vesk.db in one step, flushes the folder and opens the
-// result with open_db. vesk.db exists at every moment. When the rename or the open fails, the
-// previous file is put back and reopened; when even that fails the placeholder stays.
-SwapOutcome swap_database(const SwapPaths& paths, util::Guarded<store::Db>& slot, FileOps& ops, std::int64_t now_ms);
+// On the live connection, whose db mutex the caller holds throughout: checkpoints the live WAL
+// (refusing on failure), puts an in-memory placeholder in its place, closes the live connection,
+// keeps the live file as vesk.db.bak (hard link, else a flushed copy; without either the swap does
+// not go on), removes the WAL files, renames the restore copy over vesk.db in one step, flushes the
+// folder and opens the result with open_db. vesk.db exists at every moment. When the rename or the
+// open fails, the previous file is put back and reopened; when even that fails the placeholder
+// stays.
+SwapOutcome swap_database(const SwapPaths& paths, store::Db& slot, FileOps& ops, std::int64_t now_ms);
 
 }  // namespace vesk::backup

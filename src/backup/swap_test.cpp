@@ -38,7 +38,7 @@ struct SwapScene {
     backup::test::add_note(*t, "from the backup");
     backup = root / "b.veskbk";
     EXPECT_TRUE(t->call("backup_export", {{"path", backup.string()}}).ok);
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     EXPECT_TRUE(db->exec("UPDATE items SET title = 'old note' WHERE title = 'from the backup'"));
   }
   std::string db() { return t->state().db_path; }
@@ -103,7 +103,7 @@ TEST(RestoreSwap, AFailureAtEveryStepLeavesAUsableDatabase) {
 TEST(RestoreSwap, ACheckpointThatCannotFinishRefusesTheSwap) {
   SwapScene s;
   {
-    auto db = s.t->state().db.lock();
+    auto db = s.t->db().lock();
     ASSERT_TRUE(db->exec("PRAGMA wal_autocheckpoint = 0"));
     sqlite3_busy_timeout(db->raw(), 20);
   }
@@ -128,7 +128,7 @@ bool restore_killed_at(const fs::path& data, const fs::path& backup, std::size_t
     ::close(pipefd[0]);
     TestApp t(data.string());
     {  // the live state differs from the backup only by a commit still in the log
-      auto db = t.state().db.lock();
+      auto db = t.db().lock();
       if (!db->exec("PRAGMA wal_autocheckpoint = 0") ||
           !db->exec("UPDATE items SET title = 'old note' WHERE title = 'from the backup'"))
         ::_exit(3);

@@ -25,7 +25,7 @@ inline void add_note(testing::TestApp& t, const std::string& title) {
   row.kind = "note";
   row.title = title;
   row.created_at = row.updated_at = t.app->now_ms();
-  auto db = t.state().db.lock();
+  auto db = t.db().lock();
   ASSERT_TRUE(store::insert_item_row(*db, row));
 }
 
@@ -41,7 +41,7 @@ inline std::vector<std::string> titles_in(store::Db& db) {
 }
 
 inline std::vector<std::string> titles(testing::TestApp& t) {
-  auto db = t.state().db.lock();
+  auto db = t.db().lock();
   return titles_in(*db);
 }
 

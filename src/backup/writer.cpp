@@ -12,7 +12,9 @@
 #include "backup/snapshot.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/db.hpp"
 #include "platform/credential_store.hpp"
+#include "store/items.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::backup {
@@ -53,10 +55,11 @@ struct Snapshot {
 };
 
 Result<Snapshot> take_snapshot(core::AppState& state) {
-  auto db = state.db.lock();
-  auto bytes = snapshot_database(*db, database_dir(state.db_path));
-  if (!bytes) return fail(bytes.error());
-  return Snapshot{std::move(*bytes), db->counted_changes()};  // the count of exactly what was copied
+  return store::Items::with_db(state, [&](store::Db& db) -> Result<Snapshot> {
+    auto bytes = snapshot_database(db, database_dir(state.db_path));
+    if (!bytes) return fail(bytes.error());
+    return Snapshot{std::move(*bytes), db.counted_changes()};  // the count of exactly what was copied
+  });
 }
 
 // Keeps `keep` copies, the one just made always among them: a copy listed ahead of it (a time in

@@ -57,7 +57,7 @@ TEST(Snapshot, CopiesWalOnlyCommitsAndNotAnotherConnectionsOpenWrite) {
   TestApp t;
   const std::string db_path = t.state().db_path;
   {
-    auto db = t.state().db.lock();
+    auto db = t.db().lock();
     ASSERT_TRUE(db->exec("PRAGMA wal_autocheckpoint = 0"));
   }
   for (int i = 0; i < 300; ++i) backup::test::add_note(t, "note " + std::to_string(1000 + i));
@@ -69,7 +69,7 @@ TEST(Snapshot, CopiesWalOnlyCommitsAndNotAnotherConnectionsOpenWrite) {
                           "VALUES ('x', 'note', 'uncommitted', 1, 1)"));
   std::vector<std::uint8_t> bytes;
   {
-    auto db = t.state().db.lock();
+    auto db = t.db().lock();
     auto snap = snapshot_database(*db, database_dir(db_path));
     ASSERT_TRUE(snap) << snap.error().text();
     bytes = std::move(*snap);
@@ -123,7 +123,7 @@ TEST_F(AutoBackup, WritesOnlyAfterChangesAndPrunesToTheKeptCount) {
   EXPECT_EQ(copies().size(), 2u);
 
   {  // the session index refresh is not a change of the user's data
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     store::UncountedChanges scope(*db);
     ASSERT_TRUE(db->exec("INSERT INTO session_index VALUES ('a.jsonl', 1, 2); "
                          "INSERT INTO sessions_fts(file, title, body) VALUES ('a.jsonl', 'hello', 'world')"));
@@ -253,7 +253,7 @@ TEST_F(AutoBackup, ADamagedStoreIsNotBackedUpAndTheFolderKeepsItsCopies) {
   const auto good = copies();
   ASSERT_EQ(good.size(), 3u);
   {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     ASSERT_TRUE(db->exec("PRAGMA wal_checkpoint(TRUNCATE)"));
   }
   t.reset();
@@ -291,7 +291,7 @@ TEST(Snapshot, TheTemporaryCopyIsPrivateWhileItExists) {
   std::atomic<bool> done{false};
   std::thread copier([&] {
     for (int round = 0; round < 20 && !done; ++round) {
-      auto db = t.state().db.lock();
+      auto db = t.db().lock();
       EXPECT_TRUE(snapshot_database(*db, folder));
     }
     done = true;

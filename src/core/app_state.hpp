@@ -23,6 +23,9 @@ namespace vesk::lockbox {
 class ImportFiles;
 class Keys;
 }  // namespace vesk::lockbox
+namespace vesk::store {
+class Items;
+}
 
 namespace vesk::core {
 
@@ -33,16 +36,15 @@ struct AppState {
   AppState(std::string db_path, store::Db db, lockbox::LockboxState vault, Settings settings,
            lockbox::SecurityState security)
       : db_path(std::move(db_path)),
-        db(std::move(db)),
+        db_(std::move(db)),
         vault_(std::move(vault)),
         settings_(std::move(settings)),
         security_(std::move(security)) {}
 
   const std::string db_path;
 
-  util::Guarded<store::Db> db;
-  // The first items_list, computed while the page loads.
-  store::FirstList first_list;
+  util::Guarded<store::Db>& db(Pass<store::Items>) { return db_; }
+  store::FirstList& first_list(Pass<store::Items>) { return first_list_; }
 
   util::Guarded<lockbox::LockboxState>& vault(Pass<lockbox::Keys>) { return vault_; }
   util::Guarded<lockbox::SecurityState>& security(Pass<lockbox::Keys>) { return security_; }
@@ -56,6 +58,7 @@ struct AppState {
   util::Guarded<agents::CodexHistory>& codex(Pass<agents::Sessions>) { return codex_; }
 
  private:
+  util::Guarded<store::Db> db_;
   util::Guarded<lockbox::LockboxState> vault_;
   util::Guarded<Settings> settings_;
   util::Guarded<agents::ClaudeState> claude_;
@@ -63,6 +66,8 @@ struct AppState {
   util::Guarded<lockbox::SecurityState> security_;
   // The export file last read, the only one import_delete_file may remove.
   util::Guarded<std::optional<std::string>> last_import_;
+  // The first items_list, computed while the page loads.
+  store::FirstList first_list_;
   // Serialises the key-changing commands (exclusive) against item writes that seal with the app
   // data key (shared). Taken before any other mutex.
   std::shared_mutex key_change_;

@@ -142,7 +142,7 @@ TEST_F(SecretItems, AreSealedAndListedAsTheirSummary) {
   EXPECT_EQ(item["tags"], json({"money"}));
   EXPECT_EQ(item["locked"], false);
   {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     auto row = *store::get_item_row(*db, id);
     EXPECT_EQ(row->title, "");
     EXPECT_EQ(row->data, "{}");
@@ -187,7 +187,7 @@ TEST_F(SecretItems, RevealChecksTheItemAndTheLockbox) {
   ASSERT_TRUE(t->call("item_delete", {{"id", id}}).ok);
   EXPECT_TRUE(t->call("vault_reveal", {{"id", id}}).ok) << "a binned secret still reveals";
   {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     ASSERT_TRUE(db->exec("UPDATE items SET sealed = NULL WHERE id = '" + id + "'"));
   }
   EXPECT_EQ(t->call("vault_reveal", {{"id", id}}).error(), "This secret is empty.");

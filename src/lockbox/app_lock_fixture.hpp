@@ -44,7 +44,7 @@ struct AppLockApp : VaultApp {
     return reply.json().value("id", "");
   }
   std::vector<store::ItemRow> rows() {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     return store::load_item_rows(*db).value();
   }
   store::ItemRow row(const std::string& id) {
@@ -54,7 +54,7 @@ struct AppLockApp : VaultApp {
     return {};
   }
   std::int64_t scalar(const std::string& sql) {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     auto stmt = db->prepare(sql).value();
     EXPECT_TRUE(stmt.step().value()) << sql;
     return stmt.integer(0).value();

@@ -16,6 +16,7 @@
 #include "crypto/seal.hpp"
 #include "crypto/secret.hpp"
 #include "store/item_row.hpp"
+#include "store/items.hpp"
 #include "util/json.hpp"
 #include "util/random.hpp"
 #include "util/secure_bytes.hpp"
@@ -174,10 +175,7 @@ Result<std::vector<HealthEntry>> vault_health(core::App& app) {
   auto& state = *app.state();
   auto key = lockbox_key(app);
   if (!key) return fail(key.error());
-  auto rows = [&] {
-    auto db = state.db.lock();
-    return store::load_item_rows(*db);
-  }();
+  auto rows = store::Items::rows(state);
   if (!rows) return fail(rows.error());
   return health_report(key->span(), *rows, app.now_ms());
 }

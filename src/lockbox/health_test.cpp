@@ -141,12 +141,12 @@ class VaultHealth : public ::testing::Test {
     return id;
   }
   void exec(const std::string& sql) {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     ASSERT_TRUE(db->exec(sql)) << sql;
   }
   void reseal(const std::string& id, std::string_view plaintext) {
     auto key = *vesk::testing::vault(t->state()).lock()->key;
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     auto row = store::get_item_row(*db, id).value().value();
     row.sealed = seal(key.span(), as_bytes(id), as_bytes(plaintext)).value();
     ASSERT_TRUE(store::update_item_row(*db, row));

@@ -6,10 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/app.hpp"
-#include "core/app_state.hpp"
 #include "core/db.hpp"
-#include "core/keys.hpp"
 #include "store/item_row.hpp"
+#include "store/items.hpp"
 #include "store/tags.hpp"
 #include "util/json.hpp"
 #include "util/random.hpp"
@@ -89,33 +88,34 @@ std::expected<std::vector<ImportEntry>, std::string> take_import_entries(Json& v
 
 Result<std::size_t> vault_import(core::App& app, std::vector<ImportEntry> entries) {
   if (entries.size() > kMaxImportEntries) return fail_message("That's more than 50,000 entries; split the export.");
-  auto& state = *app.state();
-  // A restore replaces the lockbox key: none may come between taking it and writing the rows.
-  const KeyChangesHeldOut key_change = Keys::hold_key_changes_out(state);
-  auto key = lockbox_key(app);
-  if (!key) return fail(key.error());
-
-  auto db = state.db.lock();
-  auto tx = store::Transaction::begin(*db);
-  if (!tx) return fail(tx.error());
-  const std::int64_t now = app.now_ms();
   std::size_t count = 0;
-  for (auto& entry : entries) {
-    store::ItemRow row;
-    row.id = util::new_id();
-    row.kind = "secret";
-    Secret secret(import_title(entry.secret.title), std::move(entry.secret.data),
-                  store::normalize_tags(entry.secret.tags));
-    auto sealed = seal_secret(key->span(), row.id, secret);
-    if (!sealed) return fail(sealed.error());  // the transaction rolls back as it drops
-    row.sealed = std::move(*sealed);
-    const auto created = entry.created_at.value_or(0);
-    row.created_at = created >= 1 && created <= now ? created : now;
-    row.updated_at = now;
-    if (auto ok = store::insert_item_row(*db, row); !ok) return fail(ok.error());
-    ++count;
-  }
-  if (auto ok = tx->commit(); !ok) return fail(ok.error());
+  // A restore replaces the lockbox key: the write holds the key change from taking it to the
+  // rows. Secrets alone are never sealed at rest, so no data key is taken.
+  const store::Items::WriteOptions secrets{.data_key = false, .lockbox_key = true};
+  auto written = store::Items::write(app, secrets, [&](store::ItemWriter& rows) -> Status {
+    auto key = rows.lockbox_key();
+    if (!key) return fail(key.error());
+    auto tx = rows.transaction();
+    if (!tx) return fail(tx.error());
+    const std::int64_t now = app.now_ms();
+    for (auto& entry : entries) {
+      store::ItemRow row;
+      row.id = util::new_id();
+      row.kind = "secret";
+      Secret secret(import_title(entry.secret.title), std::move(entry.secret.data),
+                    store::normalize_tags(entry.secret.tags));
+      auto sealed = seal_secret(*key, row.id, secret);
+      if (!sealed) return fail(sealed.error());  // the transaction rolls back as it drops
+      row.sealed = std::move(*sealed);
+      const auto created = entry.created_at.value_or(0);
+      row.created_at = created >= 1 && created <= now ? created : now;
+      row.updated_at = now;
+      if (auto ok = rows.put(row, store::RowWrite::Insert); !ok) return ok;
+      ++count;
+    }
+    return tx->commit();
+  });
+  if (!written) return fail(written.error());
   return count;
 }
 

@@ -11,7 +11,7 @@
 
 #include "core/app_state.hpp"
 #include "core/db.hpp"
-#include "store/item_commands.hpp"
+#include "store/items.hpp"
 #include "store/item_row.hpp"
 #include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
@@ -34,7 +34,7 @@ class VaultImport : public ::testing::Test {
   }
   vesk::testing::CallResult import(const json& entries) { return t->call("vault_import", {{"entries", entries}}); }
   std::vector<store::ItemRow> secrets() {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     std::vector<store::ItemRow> out;
     auto rows = store::load_item_rows(*db);
     for (auto& row : rows.value())
@@ -42,7 +42,7 @@ class VaultImport : public ::testing::Test {
     return out;
   }
   void exec(const std::string& sql) {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     ASSERT_TRUE(db->exec(sql)) << sql;
   }
   json reveal(const std::string& id) { return t->call("vault_reveal", {{"id", id}}).json(); }
@@ -71,7 +71,7 @@ TEST_F(VaultImport, SecretWritesWaitForAKeyChangeInProgress) {
       input.kind = "secret";
       input.title = "created";
       input.data = json::object({{"password", "p2"}});
-      created = store::item_create(*t->app, std::move(input));
+      created = store::Items::create(*t->app, std::move(input));
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     util::SecureBytes restored_key(32);  // what the restored database's lockbox opens with

@@ -10,7 +10,7 @@
 #include "lockbox/app_unlock.hpp"
 #include "lockbox/security_configure.hpp"
 #include "lockbox/vault_commands.hpp"
-#include "store/item_commands.hpp"
+#include "store/items.hpp"
 #include "store/item_payload.hpp"
 #include "testing/key_state.hpp"
 
@@ -75,7 +75,7 @@ TEST_F(KeyChange, ConcurrentKeyChangesKeepOneAppDataKey) {
       store::ItemInput input;
       input.kind = "note";
       input.title = "Written meanwhile " + std::to_string(i);
-      count(store::item_create(app, input));
+      count(store::Items::create(app, input));
     }
   });
   for (auto& th : threads) th.join();

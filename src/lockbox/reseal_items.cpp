@@ -5,6 +5,7 @@
 #include "core/db.hpp"
 #include "store/item_payload.hpp"
 #include "store/item_row.hpp"
+#include "store/items.hpp"
 #include "store/maintenance.hpp"
 #include "util/secure_bytes.hpp"
 
@@ -26,17 +27,18 @@ void report(const Status& ok) {
 
 }  // namespace
 
-Status reseal_item_rows(store::Db& db, Bytes data_key, bool seal) {
-  auto loaded = store::load_item_rows(db);
+Status reseal_item_rows(store::ItemWriter& rows, Bytes data_key, bool seal) {
+  auto loaded = rows.all();
   if (!loaded) return fail(loaded.error());
   WipedRows held{std::move(*loaded)};
   for (auto& row : held.rows) {
     if (row.kind == "secret") continue;
     const bool was_sealed = row.sealed.has_value();
     if (was_sealed == seal) continue;  // already as wanted: not written
-    auto changed = seal ? store::seal_item_payload(row, data_key) : store::open_item_payload(row, data_key);
-    if (!changed) return changed;
-    if (auto ok = store::update_item_row(db, row); !ok) return ok;
+    if (!seal) {
+      if (auto opened = store::open_item_payload(row, data_key); !opened) return opened;
+    }
+    if (auto ok = rows.put(row, store::RowWrite::Update); !ok) return ok;
   }
   return {};
 }

@@ -6,15 +6,17 @@
 
 namespace vesk::store {
 class Db;
+class ItemWriter;
 }
 
 namespace vesk::lockbox {
 
 // Seals (or opens) every non-secret row, binned ones included, under `data_key`; only rows that
-// change state are written, and the item text index follows (sealed rows leave it, opened rows
-// enter it). Stops at the first failure, which leaves part of the rows written: the caller runs
-// this inside a transaction and rolls back. The caller holds the db mutex.
-[[nodiscard]] Status reseal_item_rows(store::Db& db, Bytes data_key, bool seal);
+// change state are written, through the writer's one row write, and the item text index follows
+// (sealed rows leave it, opened rows enter it). The writer seals with `data_key` when `seal`, and
+// has no key when not. Stops at the first failure, which leaves part of the rows written: the
+// caller runs this inside a transaction and rolls back.
+[[nodiscard]] Status reseal_item_rows(store::ItemWriter& rows, Bytes data_key, bool seal);
 
 // After rows were sealed: merges the item index so the removed entries leave no words in its
 // pages, then rebuilds the file and empties the write-ahead log, so no plaintext stays in free

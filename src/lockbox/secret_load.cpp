@@ -3,6 +3,7 @@
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "store/item_row.hpp"
+#include "store/items.hpp"
 #include "util/json.hpp"
 
 namespace vesk::lockbox {
@@ -11,10 +12,7 @@ Result<Secret> load_secret(core::App& app, const std::string& id) {
   auto& state = *app.state();
   auto key = lockbox_key(app);
   if (!key) return fail(key.error());
-  auto row = [&] {
-    auto db = state.db.lock();
-    return store::get_item_row(*db, id);
-  }();
+  auto row = store::Items::find_row(state, id);
   if (!row) return fail(row.error());
   if (!*row || (*row)->kind != "secret") return fail_message("That secret no longer exists.");
   return open_secret(key->span(), (*row)->id, (*row)->sealed);

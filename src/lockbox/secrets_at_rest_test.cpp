@@ -31,7 +31,7 @@ TEST_F(Secrets, DatabaseFilesAndStandardErrorHoldNoPasswordOrKey) {
   const std::string err = ::testing::internal::GetCapturedStderr();
 
   auto record = [&] {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     return *load_vault_record(*db).value();
   }();
   auto kek = derive_key(as_bytes(second), record.salt, record.kdf).value();

@@ -13,6 +13,7 @@
 #include "lockbox/reseal_items.hpp"
 #include "lockbox/unlock.hpp"
 #include "lockbox/vault_record.hpp"
+#include "store/items.hpp"
 
 namespace vesk::lockbox {
 namespace {
@@ -24,10 +25,10 @@ bool is_protected(const LockConfig& old, const LockConfig& next) {
 
 Status apply_unprotected(core::AppState& state, platform::Clock& clock, const LockConfig& next) {
   if (Keys::check_app_idle(state, clock).locked) return fail(AppError::app_locked());
-  {
-    auto db = state.db.lock();
-    if (auto ok = store::meta_set(*db, "security", lock_config_to_json(next)); !ok) return ok;
-  }
+  if (auto ok = store::Items::with_db(
+          state, [&](store::Db& db) { return store::meta_set(db, "security", lock_config_to_json(next)); });
+      !ok)
+    return ok;
   Keys::set_lock_config(state, next);
   return {};
 }
@@ -35,10 +36,8 @@ Status apply_unprotected(core::AppState& state, platform::Clock& clock, const Lo
 // The ADK the new configuration runs with: the stored one, or a new one written now.
 Result<util::SecureBytes> establish_data_key(core::AppState& state, const UnlockedKeys& keys) {
   if (keys.adk) return *keys.adk;
-  auto made = [&] {
-    auto db = state.db.lock();
-    return create_app_data_key(*db, keys.kek.span());
-  }();
+  auto made =
+      store::Items::with_db(state, [&](store::Db& db) { return create_app_data_key(db, keys.kek.span()); });
   if (!made) return fail(made.error());
   // A PIN record made before holds no data key: unlocking with it would leave the app open with
   // every item unreadable.
@@ -46,23 +45,27 @@ Result<util::SecureBytes> establish_data_key(core::AppState& state, const Unlock
   return made;
 }
 
-// The items and "security" change together or not at all.
-Status commit_change(core::AppState& state, const LockConfig& old, const LockConfig& next,
+// The items and "security" change together or not at all. The rows are written sealed under the
+// data key when encryption comes on, clear otherwise.
+Status commit_change(core::App& app, const LockConfig& old, const LockConfig& next,
                      const util::SecureBytes* data_key) {
-  auto db = state.db.lock();
-  {
-    auto tx = store::Transaction::begin(*db);
-    if (!tx) return fail(tx.error());
-    // An early return drops `tx`, which rolls back.
-    if (old.encrypt_data != next.encrypt_data) {
-      if (data_key == nullptr) return fail_message("No app key to open your data with.");
-      if (auto ok = reseal_item_rows(*db, data_key->span(), next.encrypt_data); !ok) return ok;
+  const store::Key seal_with =
+      next.encrypt_data && data_key != nullptr ? store::Key(data_key->span()) : std::nullopt;
+  return store::Items::write_holding_key_change(app, seal_with, [&](store::ItemWriter& rows) -> Status {
+    {
+      auto tx = rows.transaction();
+      if (!tx) return fail(tx.error());
+      // An early return drops `tx`, which rolls back.
+      if (old.encrypt_data != next.encrypt_data) {
+        if (data_key == nullptr) return fail_message("No app key to open your data with.");
+        if (auto ok = reseal_item_rows(rows, data_key->span(), next.encrypt_data); !ok) return ok;
+      }
+      if (auto ok = store::meta_set(rows.db(), "security", lock_config_to_json(next)); !ok) return ok;
+      if (auto ok = tx->commit(); !ok) return ok;
     }
-    if (auto ok = store::meta_set(*db, "security", lock_config_to_json(next)); !ok) return ok;
-    if (auto ok = tx->commit(); !ok) return ok;
-  }
-  if (!old.encrypt_data && next.encrypt_data) scrub_after_encrypting(*db);
-  return {};
+    if (!old.encrypt_data && next.encrypt_data) scrub_after_encrypting(rows.db());
+    return {};
+  });
 }
 
 Status apply_protected(core::App& app, const LockConfig& old, const LockConfig& next,
@@ -91,7 +94,7 @@ Status apply_protected(core::App& app, const LockConfig& old, const LockConfig& 
   }
 
   const util::SecureBytes* data_key = adk ? &*adk : (keys->adk ? &*keys->adk : nullptr);
-  if (auto ok = commit_change(state, old, next, data_key); !ok) {
+  if (auto ok = commit_change(app, old, next, data_key); !ok) {
     if (stored_credential) (void)forget_device_key(platform.credentials);
     return ok;
   }

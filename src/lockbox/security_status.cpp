@@ -3,6 +3,7 @@
 #include "core/app_state.hpp"
 #include "core/keys.hpp"
 #include "lockbox/vault_record.hpp"
+#include "store/items.hpp"
 #include "util/json.hpp"
 
 namespace vesk::lockbox {
@@ -10,8 +11,7 @@ namespace vesk::lockbox {
 Result<SecurityStatus> security_status_of(core::AppState& state, platform::Clock& clock) {
   SecurityStatus status;
   {
-    auto db = state.db.lock();
-    auto initialized = vault_initialized(*db);
+    auto initialized = store::Items::with_db(state, [](store::Db& db) { return vault_initialized(db); });
     if (!initialized) return fail(initialized.error());
     status.vault_initialized = *initialized;
   }

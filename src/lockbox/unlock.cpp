@@ -1,14 +1,14 @@
 #include "lockbox/unlock.hpp"
 
 #include "core/app_state.hpp"
+#include "store/items.hpp"
 
 namespace vesk::lockbox {
 
 Result<UnlockedKeys> verify_master_password(core::AppState& state, std::string_view password) {
   std::optional<VaultRecord> record;
   {
-    auto db = state.db.lock();
-    auto loaded = load_vault_record(*db);
+    auto loaded = store::Items::with_db(state, [](store::Db& db) { return load_vault_record(db); });
     if (!loaded) return fail(loaded.error());
     record = std::move(*loaded);
   }

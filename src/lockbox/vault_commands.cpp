@@ -5,19 +5,18 @@
 #include "lockbox/unlock.hpp"
 #include "lockbox/vault_keys.hpp"
 #include "lockbox/vault_record.hpp"
+#include "store/items.hpp"
 #include "util/random.hpp"
 
 namespace vesk::lockbox {
 namespace {
 
 Result<std::optional<VaultRecord>> load_record(core::AppState& state) {
-  auto db = state.db.lock();
-  return load_vault_record(*db);
+  return store::Items::with_db(state, [](store::Db& db) { return load_vault_record(db); });
 }
 
 Status refuse_if_initialized(core::AppState& state) {
-  auto db = state.db.lock();
-  auto initialized = vault_initialized(*db);
+  auto initialized = store::Items::with_db(state, [](store::Db& db) { return vault_initialized(db); });
   if (!initialized) return fail(initialized.error());
   if (*initialized) return fail_message("The lockbox already has a master password.");
   return {};
@@ -32,14 +31,14 @@ Result<VaultStatus> vault_setup(core::AppState& state, platform::Clock& clock,
   auto material = new_key_material(password.view());
   if (!material) return fail(material.error());
   util::SecureBytes dek = util::random_bytes(32);
-  {
-    auto db = state.db.lock();
+  auto stored = store::Items::with_db(state, [&](store::Db& db) -> Status {
     // Another setup may have finished while this one derived its key.
-    auto initialized = vault_initialized(*db);
+    auto initialized = vault_initialized(db);
     if (!initialized) return fail(initialized.error());
     if (*initialized) return fail_message("The lockbox already has a master password.");
-    if (auto ok = store_vault_keys(*db, *material, dek, nullptr); !ok) return fail(ok.error());
-  }
+    return store_vault_keys(db, *material, dek, nullptr);
+  });
+  if (!stored) return fail(stored.error());
   Keys::unlock_lockbox(state, std::move(dek), clock);
   return vault_status_of(state, clock);
 }
@@ -72,11 +71,11 @@ Result<VaultStatus> vault_change_password(core::AppState& state, platform::Clock
   // `keys` and `material` wipe themselves on every return below.
   auto material = new_key_material(next.view());
   if (!material) return fail(material.error());
-  {
-    auto db = state.db.lock();
-    const util::SecureBytes* adk = keys->adk ? &*keys->adk : nullptr;
-    if (auto ok = store_vault_keys(*db, *material, keys->dek, adk); !ok) return fail(ok.error());
-  }
+  const util::SecureBytes* adk = keys->adk ? &*keys->adk : nullptr;
+  if (auto ok = store::Items::with_db(
+          state, [&](store::Db& db) { return store_vault_keys(db, *material, keys->dek, adk); });
+      !ok)
+    return fail(ok.error());
   Keys::unlock_lockbox(state, std::move(keys->dek), clock);
   wipe_unlocked_keys(*keys);
   return vault_status_of(state, clock);

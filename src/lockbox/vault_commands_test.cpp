@@ -100,7 +100,7 @@ TEST_F(Vault, ChangePasswordReSealsTheAppDataKeyAndLeavesItsCheck) {
   ASSERT_TRUE(call("vault_setup", {{"password", "first password"}}).ok);
   // What turning the app lock on leaves behind: the ADK under the KEK and its check under the ADK.
   auto record = [&] {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     return *load_vault_record(*db).value();
   }();
   auto keys = unlock_vault_record(record, "first password");
@@ -112,7 +112,7 @@ TEST_F(Vault, ChangePasswordReSealsTheAppDataKeyAndLeavesItsCheck) {
 
   ASSERT_TRUE(call("vault_change_password", {{"current", "first password"}, {"next", "second password"}}).ok);
   auto next_record = [&] {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     return *load_vault_record(*db).value();
   }();
   auto next_keys = unlock_vault_record(next_record, "second password");
@@ -153,7 +153,7 @@ TEST_F(Vault, DamagedRecordsGiveTheirMessages) {
   ASSERT_TRUE(call("vault_setup", {{"password", "good password"}}).ok);
   ASSERT_TRUE(call("vault_lock").ok);
   auto record = [&] {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     return *load_vault_record(*db).value();
   }();
   auto kek = derive_key(as_bytes("good password"), record.salt, record.kdf).value();
@@ -290,7 +290,7 @@ TEST(VaultMasterParams, SetupStoresArgon2idAt64MiB) {
   set_master_kdf_params_for_tests(std::nullopt);
   vesk::testing::TestApp t;
   ASSERT_TRUE(t.call("vault_setup", {{"password", "correct horse"}}).ok);
-  auto db = t.state().db.lock();
+  auto db = t.db().lock();
   auto kdf = store::meta_get(*db, "vault.kdf").value();
   ASSERT_TRUE(kdf);
   EXPECT_EQ(std::string(kdf->begin(), kdf->end()), R"({"m":65536,"t":3,"p":1})");

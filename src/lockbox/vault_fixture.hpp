@@ -28,15 +28,15 @@ struct VaultApp : ::testing::Test {
   }
   nlohmann::json status() { return call("vault_status").json(); }
   std::optional<std::vector<std::uint8_t>> meta(const std::string& key) {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     return store::meta_get(*db, key).value();
   }
   void set_meta(const std::string& key, std::span<const std::uint8_t> value) {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     ASSERT_TRUE(store::meta_set(*db, key, value));
   }
   void exec(const std::string& sql) {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     ASSERT_TRUE(db->exec(sql)) << sql;
   }
   std::optional<util::SecureBytes> held_key() { return vesk::testing::vault(t->state()).lock()->key; }

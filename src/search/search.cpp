@@ -10,6 +10,7 @@
 #include "crypto/data_key.hpp"
 #include "search/claude_session_text.hpp"
 #include "search/session_index.hpp"
+#include "store/items.hpp"
 #include "store/search_items.hpp"
 #include "store/search_text.hpp"
 
@@ -87,22 +88,17 @@ Result<std::vector<SearchHit>> search_all(core::App& app, core::AppState& state,
   {
     std::optional<lockbox::Bytes> key_view;
     if (key) key_view = key->span();
-    auto db = state.db.lock();
-    hits = item_hits(*db, key_view, terms, match, L);
+    hits = Items::with_db(state, [&](Db& db) { return item_hits(db, key_view, terms, match, L); });
   }
   key.reset();
   if (!hits) return hits;
   // Shared, not copied: the hits below point into it.
   const agents::SessionList sessions = agents::Sessions::all(state);
-  auto live = refresh_session_index(
-      [&](const std::function<Status(Db&)>& fn) {
-        auto db = state.db.lock();
-        return fn(*db);
-      },
-      *sessions, session_text);
+  auto live =
+      refresh_session_index([&](const std::function<Status(Db&)>& fn) { return Items::with_db(state, fn); },
+                            *sessions, session_text);
   if (!live) return fail(live.error());
-  auto db = state.db.lock();
-  auto session_hits = session_index_hits(*db, *live, match, L);
+  auto session_hits = Items::with_db(state, [&](Db& db) { return session_index_hits(db, *live, match, L); });
   if (!session_hits) return fail(session_hits.error());
   append(*hits, std::move(*session_hits));
   return hits;

@@ -44,8 +44,8 @@ class SearchAll : public ::testing::Test {
     for (const auto& h : hits) out.push_back(h["id"]);
     return out;
   }
-  std::int64_t changes() { return t.state().db.lock()->counted_changes(); }
-  std::int64_t total_changes() { return t.state().db.lock()->total_changes(); }
+  std::int64_t changes() { return t.db().lock()->counted_changes(); }
+  std::int64_t total_changes() { return t.db().lock()->total_changes(); }
 };
 
 TEST_F(SearchAll, FindsItemsInClearRankedTitleOverBody) {
@@ -148,7 +148,7 @@ TEST_F(SearchAll, ARepeatedSearchWritesNothingAndNeverCountsAsAChange) {
   // A deleted session loses its rows.
   std::filesystem::remove(homes.projects() / "-w" / "c1.jsonl");
   EXPECT_EQ(search("orbit").size(), 0u);
-  auto db = t.state().db.lock();
+  auto db = t.db().lock();
   auto rows = db->prepare("SELECT (SELECT count(*) FROM session_index) + (SELECT count(*) FROM sessions_fts)");
   ASSERT_TRUE(*rows->step());
   EXPECT_EQ(*rows->integer(0), 0);
@@ -163,7 +163,7 @@ TEST_F(SearchAll, NoteSavesAnswerWhileTheFirstSearchIndexesSessions) {
   for (int n = 0; n < kSessions; ++n) homes.session("-w" + std::to_string(n % 20), "s" + std::to_string(n), lines);
   const auto note = create({{"title", "draft"}});
   auto indexed = [&] {
-    auto db = t.state().db.lock();
+    auto db = t.db().lock();
     auto rows = db->prepare("SELECT count(*) FROM sessions_fts_content");
     return *rows->step() ? *rows->integer(0) : 0;
   };

@@ -5,10 +5,7 @@
 #include "core/args.hpp"
 #include "core/command.hpp"
 #include "core/reply.hpp"
-#include "store/first_list.hpp"
-#include "store/item_commands.hpp"
-#include "store/item_lists.hpp"
-#include "store/item_view.hpp"
+#include "store/items.hpp"
 #include "store/links.hpp"
 
 namespace vesk::store {
@@ -26,12 +23,12 @@ void register_item_commands(core::CommandTable& t) {
     auto input = core::take_arg<ItemInput>(c, "input", read_item_input);
     if (!input) return reply_error(input.error());
     c.drop_args();
-    return core::reply_with(item_create(c.app, std::move(*input)), item_json);
+    return core::reply_with(Items::create(c.app, std::move(*input)), item_json);
   });
   t.bind("item_get", [](const Call& c) {
     auto id = core::arg_string(c, "id");
     if (!id) return reply_error(id.error());
-    return core::reply_with(load_item_view(c.app, *id), item_json);
+    return core::reply_with(Items::get(c.app, *id), item_json);
   });
   t.bind("item_update", [](const Call& c) {
     auto id = core::arg_string(c, "id");
@@ -39,30 +36,30 @@ void register_item_commands(core::CommandTable& t) {
     auto patch = core::take_arg<ItemInput>(c, "patch", read_item_input);
     if (!patch) return reply_error(patch.error());
     c.drop_args();
-    return core::reply_with(item_update(c.app, c.window, *id, std::move(*patch)), item_json);
+    return core::reply_with(Items::update(c.app, c.window, *id, std::move(*patch)), item_json);
   });
   t.bind("item_delete", [](const Call& c) {
     auto id = core::arg_string(c, "id");
     if (!id) return reply_error(id.error());
-    return core::reply_unit(item_delete(c.app, c.window, *id));
+    return core::reply_unit(Items::remove(c.app, c.window, *id));
   });
   t.bind("items_list", [](const Call& c) {
-    if (auto warm = take_first_list(c.app)) return core::reply_json(std::move(*warm));
-    return core::reply_with(list_items(c.app, false), items_json);
+    if (auto warm = Items::take_first_list(c.app)) return core::reply_json(std::move(*warm));
+    return core::reply_with(Items::list(c.app, false), items_json);
   });
-  t.bind("bin_list", [](const Call& c) { return core::reply_with(list_items(c.app, true), items_json); });
+  t.bind("bin_list", [](const Call& c) { return core::reply_with(Items::list(c.app, true), items_json); });
   t.bind("bin_restore", [](const Call& c) {
     auto id = core::arg_string(c, "id");
     if (!id) return reply_error(id.error());
-    return core::reply_with(bin_restore(c.app, c.window, *id), item_json);
+    return core::reply_with(Items::restore_from_bin(c.app, c.window, *id), item_json);
   });
   t.bind("bin_purge", [](const Call& c) {
     auto id = core::arg_string(c, "id");
     if (!id) return reply_error(id.error());
-    return core::reply_unit(bin_purge(c.app, *id));
+    return core::reply_unit(Items::purge(c.app, *id));
   });
   t.bind("bin_empty", [](const Call& c) {
-    return core::reply_with(bin_empty(c.app), [](std::uint64_t n) { return std::to_string(n); });
+    return core::reply_with(Items::empty_bin(c.app), [](std::uint64_t n) { return std::to_string(n); });
   });
 }
 
@@ -77,23 +74,16 @@ void register_store_commands(core::CommandTable& t) {
     if (!b) return reply_error(b.error());
     // Equal ids are refused before the database is touched.
     if (*a == *b) return reply_error(error_message("An item can't link to itself."));
-    auto& state = *c.app.state();
-    const auto now = c.app.now_ms();
-    auto db = state.db.lock();
-    return core::reply_unit(link_add(*db, std::move(*a), std::move(*b), now));
+    return core::reply_unit(Items::add_link(c.app, std::move(*a), std::move(*b)));
   });
   t.bind("link_remove", [](const Call& c) {
     auto a = core::arg_string(c, "a");
     if (!a) return reply_error(a.error());
     auto b = core::arg_string(c, "b");
     if (!b) return reply_error(b.error());
-    auto db = c.app.state()->db.lock();
-    return core::reply_unit(link_remove(*db, std::move(*a), std::move(*b)));
+    return core::reply_unit(Items::remove_link(c.app, std::move(*a), std::move(*b)));
   });
-  t.bind("links_list", [](const Call& c) {
-    auto db = c.app.state()->db.lock();
-    return core::reply_with(links_list(*db), links_to_json);
-  });
+  t.bind("links_list", [](const Call& c) { return core::reply_with(Items::links(c.app), links_to_json); });
   t.bind("db_info", [](const Call& c) { return core::reply_json(db_info_json(c.app.state()->db_path)); });
 }
 

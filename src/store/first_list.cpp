@@ -4,8 +4,8 @@
 #include "core/app_state.hpp"
 #include "core/db.hpp"
 #include "store/item.hpp"
-#include "store/item_lists.hpp"
 #include "store/item_view.hpp"
+#include "store/items.hpp"
 #include "util/secure_bytes.hpp"
 
 namespace vesk::store {
@@ -26,10 +26,7 @@ namespace {
 // encryption on, a database error).
 std::optional<ListStamp> current_list_stamp(core::App& app) {
   ListStamp now;
-  {
-    auto db = app.state()->db.lock();
-    stamp_database(*db, now);
-  }
+  Items::with_db(*app.state(), [&](Db& db) { stamp_database(db, now); });
   if (now.others < 0) return std::nullopt;
   auto keys = view_keys(app);
   if (!keys) return std::nullopt;
@@ -40,18 +37,18 @@ std::optional<ListStamp> current_list_stamp(core::App& app) {
 
 }  // namespace
 
-void warm_first_list(core::App& app, std::chrono::milliseconds keep) {
-  FirstList& first = app.state()->first_list;
+void Items::warm_first_list(core::App& app, std::chrono::milliseconds keep) {
+  FirstList& first = app.state()->first_list(core::Pass<Items>{});
   if (!first.begin()) return;
   ListStamp stamp;
-  auto items = list_items(app, false, &stamp);
+  auto items = list(app, false, &stamp);
   const bool usable = items && stamp.others >= 0;
   first.finish(usable ? std::optional<std::string>(serialize_items(*items)) : std::nullopt, stamp);
   first.drop_after(keep);
 }
 
-std::optional<std::string> take_first_list(core::App& app) {
-  auto warm = app.state()->first_list.take();
+std::optional<std::string> Items::take_first_list(core::App& app) {
+  auto warm = app.state()->first_list(core::Pass<Items>{}).take();
   if (!warm) return std::nullopt;
   const auto now = current_list_stamp(app);
   if (!now || *now != warm->second) {

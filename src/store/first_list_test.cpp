@@ -8,7 +8,7 @@
 
 #include "core/db.hpp"
 #include "store/item.hpp"
-#include "store/item_lists.hpp"
+#include "store/items.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::store {
@@ -23,15 +23,15 @@ void seed(testing::TestApp& t) {
 
 // Warms on a thread of its own, as the program does, and waits until the list is ready.
 std::thread warm(testing::TestApp& t, std::chrono::milliseconds keep = 60s) {
-  std::thread warming(warm_first_list, std::ref(*t.app), keep);
-  for (int i = 0; i < 2000 && t.state().first_list.phase() != FirstList::Phase::Ready; ++i)
+  std::thread warming(Items::warm_first_list, std::ref(*t.app), keep);
+  for (int i = 0; i < 2000 && t.state().first_list(testing::StatePass::of<Items>()).phase() != FirstList::Phase::Ready; ++i)
     std::this_thread::sleep_for(5ms);
-  EXPECT_EQ(t.state().first_list.phase(), FirstList::Phase::Ready);
+  EXPECT_EQ(t.state().first_list(testing::StatePass::of<Items>()).phase(), FirstList::Phase::Ready);
   return warming;
 }
 
 std::string fresh(testing::TestApp& t) {
-  auto items = list_items(*t.app, false);
+  auto items = Items::list(*t.app, false);
   return items ? serialize_items(*items) : "";
 }
 
@@ -45,11 +45,11 @@ class FirstListTest : public ::testing::Test {
 TEST_F(FirstListTest, TheWarmListAnswersTheFirstItemsListOnce) {
   std::thread warming = warm();
   const std::string expected = fresh(t);
-  auto first = take_first_list(*t.app);
+  auto first = Items::take_first_list(*t.app);
   warming.join();  // taking it ends the wait at once
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(*first, expected);
-  EXPECT_FALSE(take_first_list(*t.app).has_value()) << "only once";
+  EXPECT_FALSE(Items::take_first_list(*t.app).has_value()) << "only once";
   EXPECT_EQ(t.call("items_list").body, expected) << "later lists are read afresh";
 }
 
@@ -72,7 +72,7 @@ TEST(FirstListChanges, AnyChangeSinceItWasReadSendsItsListAway) {
     std::thread warming = warm(t);
     const std::string before = fresh(t);
     change(t);
-    EXPECT_FALSE(take_first_list(*t.app).has_value()) << what;
+    EXPECT_FALSE(Items::take_first_list(*t.app).has_value()) << what;
     warming.join();
     const std::string listed = t.call("items_list").body;
     EXPECT_NE(listed, before) << what;
@@ -84,16 +84,16 @@ TEST_F(FirstListTest, ALockboxKeyGoneSinceSendsItAway) {
   ASSERT_TRUE(t.call("vault_setup", {{"password", "correct horse battery"}}).ok);
   std::thread warming = warm();
   ASSERT_TRUE(t.call("vault_lock").ok);
-  EXPECT_FALSE(take_first_list(*t.app).has_value());
+  EXPECT_FALSE(Items::take_first_list(*t.app).has_value());
   warming.join();
 }
 
 TEST_F(FirstListTest, AListNotTakenInTimeIsDroppedAndNoLaterWarmingBegins) {
-  warm_first_list(*t.app, 1ms);  // returns once the list is dropped
-  EXPECT_EQ(t.state().first_list.phase(), FirstList::Phase::Done);
-  EXPECT_FALSE(take_first_list(*t.app).has_value());
-  warm_first_list(*t.app, 1ms);  // a second warming does nothing
-  EXPECT_FALSE(take_first_list(*t.app).has_value());
+  Items::warm_first_list(*t.app, 1ms);  // returns once the list is dropped
+  EXPECT_EQ(t.state().first_list(testing::StatePass::of<Items>()).phase(), FirstList::Phase::Done);
+  EXPECT_FALSE(Items::take_first_list(*t.app).has_value());
+  Items::warm_first_list(*t.app, 1ms);  // a second warming does nothing
+  EXPECT_FALSE(Items::take_first_list(*t.app).has_value());
 }
 
 TEST(FirstList, TakingWaitsForTheComputationInProgress) {

@@ -3,15 +3,12 @@
 #include <algorithm>
 
 #include "core/app.hpp"
-#include "core/app_state.hpp"
-#include "core/db.hpp"
-#include "core/keys.hpp"
 #include "core/windows.hpp"
-#include "crypto/data_key.hpp"
 #include "crypto/secret.hpp"
 #include "store/item_payload.hpp"
 #include "store/item_row.hpp"
 #include "store/item_view.hpp"
+#include "store/items.hpp"
 #include "store/tags.hpp"
 #include "util/json.hpp"
 #include "util/random.hpp"
@@ -28,14 +25,11 @@ bool known_kind(const std::string& kind) {
 
 // A secret's title, data or tags change under the lockbox key; a patch of flags alone only needs
 // a key copy for showing the reply.
-Status patch_secret(core::App& app, ItemRow& row, const ItemInput& patch, std::optional<util::SecureBytes>& shown_key) {
-  if (!patch.title && !patch.tags && !patch.data) {
-    shown_key = lockbox::lockbox_key_for_reading(app);
-    return {};
-  }
-  auto key = lockbox::lockbox_key(app);
+Status patch_secret(ItemWriter& rows, ItemRow& row, const ItemInput& patch) {
+  if (!patch.title && !patch.tags && !patch.data) return {};
+  auto key = rows.lockbox_key();
   if (!key) return fail(key.error());
-  auto secret = lockbox::open_secret(key->span(), row.id, row.sealed);
+  auto secret = lockbox::open_secret(*key, row.id, row.sealed);
   if (!secret) return fail(secret.error());
   if (secret->tags.empty()) secret->tags = parse_tags_text(row.tags);
   if (patch.title) {
@@ -44,11 +38,10 @@ Status patch_secret(core::App& app, ItemRow& row, const ItemInput& patch, std::o
   }
   if (patch.data) secret->data = merge_item_data(std::move(secret->data), *patch.data);
   if (patch.tags) secret->tags = normalize_tags(*patch.tags);
-  auto sealed = lockbox::seal_secret(key->span(), row.id, *secret);
+  auto sealed = lockbox::seal_secret(*key, row.id, *secret);
   if (!sealed) return fail(sealed.error());
   row.sealed = std::move(*sealed);
   row.tags = "[]";
-  shown_key = std::move(*key);
   return {};
 }
 
@@ -72,10 +65,9 @@ Json merge_item_data(Json stored, const Json& patch) {
   return stored;
 }
 
-Result<Item> item_create(core::App& app, ItemInput input) {
+Result<Item> Items::create(core::App& app, ItemInput input) {
   const std::string kind = input.kind.value_or("note");
   if (!known_kind(kind)) return fail_message("Unknown kind: " + kind);
-  auto& state = *app.state();
   const std::int64_t now = app.now_ms();
   const auto tags = normalize_tags(input.tags.value_or(std::vector<std::string>{}));
 
@@ -90,88 +82,56 @@ Result<Item> item_create(core::App& app, ItemInput input) {
   row.updated_at = now;
   Json data = input.data ? std::move(*input.data) : Json::object();
 
-  // No clear row may be written while at-rest encryption is on, nor a sealed one while it is off;
-  // and no secret sealed under a lockbox key that a restore replaced meanwhile.
-  auto key_change = lockbox::Keys::hold_key_changes_out(state);
-  std::optional<util::SecureBytes> lockbox_key;
-  if (kind == "secret") {
-    auto key = lockbox::lockbox_key(app);
-    if (!key) return fail(key.error());
-    lockbox::Secret secret(std::move(row.title), std::move(data), tags);
-    row.title.clear();
-    row.body.clear();  // a secret keeps no body
-    auto sealed = lockbox::seal_secret(key->span(), row.id, secret);
-    if (!sealed) return fail(sealed.error());
-    row.sealed = std::move(*sealed);
-    lockbox_key = std::move(*key);
-  } else {
-    row.data = util::dump_json(data);
-    row.tags = tags_to_text(tags);
-  }
-
-  auto adk = lockbox::item_data_key(app);
-  if (!adk) return fail(adk.error());
-  if (*adk) {
-    if (auto ok = seal_item_payload(row, (*adk)->span()); !ok) return fail(ok.error());
-  }
-  {
-    auto db = state.db.lock();
-    if (auto ok = insert_item_row(*db, row); !ok) return fail(ok.error());
-  }
-  key_change.unlock();
-  if (*adk) {
-    if (auto ok = open_item_payload(row, (*adk)->span()); !ok) return fail(ok.error());
-  }
-  return clear_row_to_item(std::move(row), key_span(lockbox_key));
+  Item reply;
+  auto written = write(app, {.lockbox_key = kind == "secret"}, [&](ItemWriter& rows) -> Status {
+    if (kind == "secret") {
+      auto key = rows.lockbox_key();
+      if (!key) return fail(key.error());
+      lockbox::Secret secret(std::move(row.title), std::move(data), tags);
+      row.title.clear();
+      row.body.clear();  // a secret keeps no body
+      auto sealed = lockbox::seal_secret(*key, row.id, secret);
+      if (!sealed) return fail(sealed.error());
+      row.sealed = std::move(*sealed);
+    } else {
+      row.data = util::dump_json(data);
+      row.tags = tags_to_text(tags);
+    }
+    if (auto ok = rows.put(row, RowWrite::Insert); !ok) return ok;
+    const Key shown = kind == "secret" ? rows.shown_lockbox_key() : std::nullopt;
+    reply = clear_row_to_item(std::move(row), shown);
+    return {};
+  });
+  if (!written) return fail(written.error());
+  return reply;
 }
 
-Result<Item> item_update(core::App& app, const std::string& window, const std::string& id, ItemInput patch) {
-  auto& state = *app.state();
-  auto key_change = lockbox::Keys::hold_key_changes_out(state);
-  auto adk = lockbox::item_data_key(app);
-  if (!adk) return fail(adk.error());
-  const Key data_key_span = key_span(*adk);
-
-  std::optional<util::SecureBytes> shown_key;
+Result<Item> Items::update(core::App& app, const std::string& window, const std::string& id, ItemInput patch) {
   Item reply;
-  {
-    auto db = state.db.lock();
-    auto found = get_item_row(*db, id);
+  auto written = write(app, {.announce_from = &window}, [&](ItemWriter& rows) -> Status {
+    auto found = rows.find_open(id);
     if (!found) return fail(found.error());
     if (!*found) return fail_message("That item no longer exists.");
     ItemRow row = std::move(**found);
-    if (row.kind != "secret" && row.sealed) {
-      if (!data_key_span) return fail(AppError::app_locked());
-      if (auto ok = open_item_payload(row, *data_key_span); !ok) return fail(ok.error());
-    }
     if (patch.pinned) row.pinned = *patch.pinned;
     if (patch.archived) row.archived = *patch.archived;
     if (row.kind == "secret") {
-      if (auto ok = patch_secret(app, row, patch, shown_key); !ok) return fail(ok.error());
+      if (auto ok = patch_secret(rows, row, patch); !ok) return ok;
     } else {
       patch_clear_row(row, patch);
     }
     row.updated_at = app.now_ms();
-    if (data_key_span) {
-      if (auto ok = seal_item_payload(row, *data_key_span); !ok) return fail(ok.error());
-    }
-    if (auto ok = update_item_row(*db, row); !ok) return fail(ok.error());
-    if (data_key_span) {
-      if (auto ok = open_item_payload(row, *data_key_span); !ok) return fail(ok.error());
-    }
-    reply = clear_row_to_item(row, key_span(shown_key));
-  }
-  key_change.unlock();
-  // Sent after the db mutex is released: nothing here waits on a window while holding state.
-  emit_item_changed(app, window, id);
+    if (auto ok = rows.put(row, RowWrite::Update); !ok) return ok;
+    const Key shown = row.kind == "secret" ? rows.shown_lockbox_key() : std::nullopt;
+    reply = clear_row_to_item(std::move(row), shown);
+    return {};
+  });
+  if (!written) return fail(written.error());
   return reply;
 }
 
-Status item_delete(core::App& app, const std::string& window, const std::string& id) {
-  auto changed = [&] {
-    auto db = app.state()->db.lock();
-    return set_item_deleted_at(*db, id, app.now_ms());
-  }();
+Status Items::remove(core::App& app, const std::string& window, const std::string& id) {
+  auto changed = with_db(*app.state(), [&](Db& db) { return set_item_deleted_at(db, id, app.now_ms()); });
   if (!changed) return fail(changed.error());
   if (!*changed) return fail_message("That item no longer exists.");
   core::close_sticky_window(app, id);

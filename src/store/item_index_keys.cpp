@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/db.hpp"
+#include "store/row_reader.hpp"
 
 namespace vesk::store {
 namespace {
@@ -66,12 +67,12 @@ Status align_inside(Db& db) {
       auto has = stmt->step();
       if (!has) return fail(has.error());
       if (!*has) break;
-      auto rowid = stmt->integer(0);
-      auto id = stmt->text(1);
-      if (!rowid) return fail(rowid.error());
-      if (!id) return fail(id.error());
-      highest = std::max(highest, *rowid);
-      if (!first.emplace(std::move(*id), *rowid).second) duplicates.push_back(*rowid);
+      RowReader read(*stmt);
+      const std::int64_t rowid = read.integer();
+      std::string id = read.text();
+      if (auto ok = read.status(); !ok) return ok;
+      highest = std::max(highest, rowid);
+      if (!first.emplace(std::move(id), rowid).second) duplicates.push_back(rowid);
     }
   }
   for (const auto rowid : duplicates)

@@ -1,22 +1,21 @@
-#include "store/item_lists.hpp"
+// The item lists and the recycle bin. A row is in the bin exactly when deleted_at > 0.
 
 #include "core/app.hpp"
-#include "core/app_state.hpp"
 #include "core/db.hpp"
 #include "store/first_list.hpp"
 #include "store/item_payload.hpp"
 #include "store/item_row.hpp"
 #include "store/item_view.hpp"
+#include "store/items.hpp"
 #include "store/maintenance.hpp"
 
 namespace vesk::store {
 
-Result<std::vector<Item>> list_items(core::App& app, bool in_bin, ListStamp* read_from) {
-  auto rows = [&] {
-    auto db = app.state()->db.lock();
-    if (read_from != nullptr) stamp_database(*db, *read_from);
-    return load_item_rows(*db);
-  }();
+Result<std::vector<Item>> Items::list(core::App& app, bool in_bin, ListStamp* read_from) {
+  auto rows = with_db(*app.state(), [&](Db& db) {
+    if (read_from != nullptr) stamp_database(db, *read_from);
+    return load_item_rows(db);
+  });
   if (!rows) return fail(rows.error());
   auto keys = view_keys(app);
   if (!keys) return fail(keys.error());
@@ -32,43 +31,42 @@ Result<std::vector<Item>> list_items(core::App& app, bool in_bin, ListStamp* rea
   return items;
 }
 
-Result<Item> bin_restore(core::App& app, const std::string& window, const std::string& id) {
-  auto changed = [&] {
-    auto db = app.state()->db.lock();
-    return set_item_deleted_at(*db, id, 0);
-  }();
+Result<Item> Items::restore_from_bin(core::App& app, const std::string& window, const std::string& id) {
+  auto changed = with_db(*app.state(), [&](Db& db) { return set_item_deleted_at(db, id, 0); });
   if (!changed) return fail(changed.error());
   if (!*changed) return fail_message("That item no longer exists.");
   emit_item_changed(app, window, id);
-  return load_item_view(app, id);
+  return get(app, id);
 }
 
-Status bin_purge(core::App& app, const std::string& id) {
-  auto db = app.state()->db.lock();
-  auto row = get_item_row(*db, id);
-  if (!row) return fail(row.error());
-  if (!*row || (*row)->deleted_at <= 0) return fail_message("That item isn't in the bin.");
-  // Unindexed while the row still holds the entry's key.
-  if (auto ok = unindex_item(*db, id); !ok) return ok;
-  auto stmt = db->prepare_cached("DELETE FROM items WHERE id = ?1");
-  if (!stmt) return fail(stmt.error());
-  stmt->bind(1, id);
-  if (auto ok = stmt->run(); !ok) return ok;
-  // The index keeps a deleted row's words in its pages until its segments are merged.
-  return optimize_item_index(*db);
+Status Items::purge(core::App& app, const std::string& id) {
+  return with_db(*app.state(), [&](Db& db) -> Status {
+    auto row = get_item_row(db, id);
+    if (!row) return fail(row.error());
+    if (!*row || (*row)->deleted_at <= 0) return fail_message("That item isn't in the bin.");
+    // Unindexed while the row still holds the entry's key.
+    if (auto ok = unindex_item(db, id); !ok) return ok;
+    auto stmt = db.prepare_cached("DELETE FROM items WHERE id = ?1");
+    if (!stmt) return fail(stmt.error());
+    stmt->bind(1, id);
+    if (auto ok = stmt->run(); !ok) return ok;
+    // The index keeps a deleted row's words in its pages until its segments are merged.
+    return optimize_item_index(db);
+  });
 }
 
-Result<std::uint64_t> bin_empty(core::App& app) {
-  auto db = app.state()->db.lock();
-  auto stmt = db->prepare_cached("DELETE FROM items WHERE deleted_at > 0");
-  if (!stmt) return fail(stmt.error());
-  if (auto ok = stmt->run(); !ok) return fail(ok.error());
-  const auto deleted = static_cast<std::uint64_t>(db->changes());
-  if (auto ok = purge_orphan_fts_rows(*db); !ok) return fail(ok.error());
-  if (deleted > 0) {
-    if (auto ok = optimize_item_index(*db); !ok) return fail(ok.error());
-  }
-  return deleted;
+Result<std::uint64_t> Items::empty_bin(core::App& app) {
+  return with_db(*app.state(), [](Db& db) -> Result<std::uint64_t> {
+    auto stmt = db.prepare_cached("DELETE FROM items WHERE deleted_at > 0");
+    if (!stmt) return fail(stmt.error());
+    if (auto ok = stmt->run(); !ok) return fail(ok.error());
+    const auto deleted = static_cast<std::uint64_t>(db.changes());
+    if (auto ok = purge_orphan_fts_rows(db); !ok) return fail(ok.error());
+    if (deleted > 0) {
+      if (auto ok = optimize_item_index(db); !ok) return fail(ok.error());
+    }
+    return deleted;
+  });
 }
 
 }  // namespace vesk::store

@@ -29,7 +29,7 @@ class ItemBin : public ::testing::Test {
   }
   // How many of the text index's stored pages still hold `word`.
   int index_pages_holding(const std::string& word) {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     auto stmt = db->prepare("SELECT count(*) FROM items_fts_data WHERE instr(block, ?1) > 0");
     EXPECT_TRUE(stmt.has_value());
     stmt->bind(1, word);
@@ -37,7 +37,7 @@ class ItemBin : public ::testing::Test {
     return static_cast<int>(stmt->integer(0).value_or(-1));
   }
   int index_rows_matching(const std::string& word) {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     auto stmt = db->prepare("SELECT count(*) FROM items_fts WHERE items_fts MATCH ?1");
     stmt->bind(1, word);
     EXPECT_TRUE(stmt->step().value_or(false));

@@ -122,7 +122,7 @@ class AtRest : public ::testing::Test {
     security->data_key = random_key();
   }
   std::optional<ItemRow> stored(const std::string& id) {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     return get_item_row(*db, id).value_or(std::nullopt);
   }
 
@@ -169,7 +169,7 @@ TEST_F(AtRest, ARowWhoseSealFailsIsUnreadableAndTheRestOpen) {
   const std::string good = t->call("item_create", {{"input", {{"title", "Good"}}}}).json()["id"];
   const std::string bad = t->call("item_create", {{"input", {{"title", "Bad"}}}}).json()["id"];
   {
-    auto db = t->state().db.lock();
+    auto db = t->db().lock();
     ASSERT_TRUE(db->exec("UPDATE items SET sealed = CAST('damaged bytes, more than twenty-four' AS BLOB) WHERE id = '" +
                          bad + "'"));
   }

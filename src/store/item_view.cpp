@@ -1,16 +1,17 @@
 #include "store/item_view.hpp"
 
 #include "core/app.hpp"
-#include "core/app_state.hpp"
 #include "core/db.hpp"
 #include "core/events.hpp"
 #include "crypto/data_key.hpp"
 #include "crypto/secret.hpp"
 #include "store/item_payload.hpp"
 #include "store/item_row.hpp"
+#include "store/items.hpp"
 #include "util/json.hpp"
 
 namespace vesk::store {
+
 Result<bool> set_item_deleted_at(Db& db, const std::string& id, std::int64_t value) {
   auto stmt = db.prepare_cached("UPDATE items SET deleted_at = ?2 WHERE id = ?1");
   if (!stmt) return fail(stmt.error());
@@ -40,11 +41,8 @@ Result<ViewKeys> view_keys(core::App& app) {
   return keys;
 }
 
-Result<Item> load_item_view(core::App& app, const std::string& id) {
-  auto row = [&] {
-    auto db = app.state()->db.lock();
-    return get_item_row(*db, id);
-  }();
+Result<Item> Items::get(core::App& app, const std::string& id) {
+  auto row = find_row(*app.state(), id);
   if (!row) return fail(row.error());
   if (!*row) return fail_message("That item no longer exists.");
   auto keys = view_keys(app);

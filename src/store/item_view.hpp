@@ -1,6 +1,6 @@
 #pragma once
-// What the item commands and the bin commands share: binning, the change event and reading one
-// item as the page sees it.
+// What the item commands and the bin commands share: binning, the change event and the keys for
+// showing rows.
 
 #include <optional>
 #include <string>
@@ -23,11 +23,6 @@ class Db;
 
 // Sends "vesk://item-changed" {id, from} to every window; failures are dropped.
 void emit_item_changed(core::App& app, const std::string& from, const std::string& id);
-
-// The item, binned ones too. Fails with "That item no longer exists.", "Vesk is locked." (at-rest
-// encryption on and the app locked) or a database error. Takes the db, vault and security mutexes
-// one after the other; reading does not restart the lockbox idle period.
-[[nodiscard]] Result<Item> load_item_view(core::App& app, const std::string& id);
 
 // The keys for showing rows: the lockbox key when unlocked (after its idle check, not counted as a
 // use) and the app data key when at-rest encryption is on. Fails with "Vesk is locked.".

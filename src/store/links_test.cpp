@@ -13,7 +13,7 @@ class Links : public ::testing::Test {
  protected:
   testing::TestApp t;
   void SetUp() override {
-    auto db = t.state().db.lock();
+    auto db = t.db().lock();
     for (const char* id : {"ab", "abc", "zz"}) {
       ItemRow row{.id = id, .kind = "note", .created_at = 1, .updated_at = 1};
       ASSERT_TRUE(insert_item_row(*db, row));
@@ -47,7 +47,7 @@ TEST_F(Links, ErrorsLeaveTheTableUnchanged) {
 
 TEST_F(Links, DeletingAnItemForGoodRemovesItsLinks) {
   ASSERT_TRUE(t.call("link_add", {{"a", "ab"}, {"b", "zz"}}).ok);
-  ASSERT_TRUE(t.state().db.lock()->exec("DELETE FROM items WHERE id = 'zz'"));
+  ASSERT_TRUE(t.db().lock()->exec("DELETE FROM items WHERE id = 'zz'"));
   EXPECT_EQ(t.call("links_list").body, "[]");
 }
 

@@ -14,6 +14,11 @@
 #include "core/runtime.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "testing/isolated_home.hpp"
+#include "testing/state_pass.hpp"
+
+namespace vesk::store {
+class Items;
+}
 
 namespace vesk::testing {
 
@@ -50,6 +55,8 @@ class TestApp {
   std::unique_ptr<core::Runtime> runtime;
   std::unique_ptr<core::App> app;
   core::AppState& state() { return *app->state(); }
+  // The item database, to set rows up or look at them.
+  util::Guarded<store::Db>& db() { return app->state()->db(StatePass::of<store::Items>()); }
   const std::string& data_dir() const { return data_dir_; }
 
   // Dispatches and pumps the main queue until the reply arrives.
