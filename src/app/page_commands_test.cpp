@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 #include "util/json.hpp"
 #include "util/random.hpp"
@@ -45,7 +46,7 @@ class LargeNotes : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     isolated_.emplace(home.path());
     if (GetParam()) {
-      auto security = t->state().security.lock();
+      auto security = vesk::testing::security(t->state()).lock();
       security->config.encrypt_data = true;
       security->data_key = util::random_bytes(32);
     }
