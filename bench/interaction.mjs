@@ -239,7 +239,7 @@ function report(files) {
     const cells = runs.map((o) => { try { return o ? f(o) : "-"; } catch { return "-"; } });
     console.log(`${name.padEnd(46)} ${cells.map((c) => c.padStart(18)).join(" ")}   ${target}${ok === false ? "   MISSED" : ""}`);
   };
-  const compositing = `compositing ${process.env.VESK_BENCH_COMPOSITING || "on"}`;
+  const compositing = process.env.WEBKIT_DISABLE_COMPOSITING_MODE ? "compositing off" : "compositing on";
   console.log(`interaction in the real program (WebKitGTK, Xvfb, ${compositing}), page time from the input to the painted frame`);
   console.log(`${"".padEnd(46)} ${runs.map((o) => (o ? o.label.split(" + ")[0] : "-").padStart(18)).join(" ")}`);
   line("", (o) => `${o.cache} (${o.shaderKB} KB)`, "target (first column)");

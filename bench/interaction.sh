@@ -6,9 +6,7 @@
 # in a fresh home (every cache cold, Mesa's shader cache among them), then again in the same home
 # (warm, as a returning user has it). Each figure beside its target, taken warm.
 #   bench/interaction.sh   (BUILD=build-bench by default; RUNS=7)
-#   ACCELERATION=never bench/interaction.sh    the same without compositing (no GL in the page)
-#   ACCELERATION=always bench/interaction.sh   with compositing even without a GPU (the program
-#                                              leaves it off when /dev/dri has no render node)
+#   ACCELERATION=never bench/interaction.sh   the same without compositing (no GL in the page)
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,18 +35,8 @@ trap 'exit 1' INT TERM
 
 start_display "$root" || { echo "interaction: Xvfb did not start"; exit 1; }
 export NO_AT_BRIDGE=1
-# WebKitGTK's switch for the policy "never": no accelerated compositing, so no GL at all. Any
-# value of it, "0" too, is the user's own, which the program leaves as it is.
-case "${ACCELERATION:-}" in
-  never) export WEBKIT_DISABLE_COMPOSITING_MODE=1 ;;
-  always) export WEBKIT_DISABLE_COMPOSITING_MODE=0 ;;
-esac
-if [ -n "${WEBKIT_DISABLE_COMPOSITING_MODE:-}" ]; then
-  [ "$WEBKIT_DISABLE_COMPOSITING_MODE" = 0 ] && compositing=on || compositing=off
-elif ls /dev/dri/renderD* >/dev/null 2>&1; then compositing=on
-else compositing=off
-fi
-export VESK_BENCH_COMPOSITING=$compositing
+# WebKitGTK's switch for the policy "never": no accelerated compositing, so no GL at all.
+[ "${ACCELERATION:-}" = never ] && export WEBKIT_DISABLE_COMPOSITING_MODE=1
 
 # A home of its own for one data set.
 use_home() {

@@ -9,10 +9,10 @@
 namespace vesk::platform::gtk {
 
 namespace {
-constexpr const char* kCpuDrawing[] = {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "WEBKIT_DISABLE_COMPOSITING_MODE"};
+constexpr const char* kCpuPainting = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
 }
 
-bool wants_cpu_drawing(bool has_render_node, bool set) { return !has_render_node && !set; }
+bool wants_cpu_painting(bool has_render_node, bool set) { return !has_render_node && !set; }
 
 bool has_render_node(std::string_view dri_dir) {
   DIR* dir = ::opendir(std::string(dri_dir).c_str());
@@ -29,10 +29,7 @@ bool has_render_node(std::string_view dri_dir) {
 }
 
 void choose_painting() {
-  const bool gpu = has_render_node();
-  for (const char* name : kCpuDrawing) {
-    if (wants_cpu_drawing(gpu, std::getenv(name) != nullptr)) ::setenv(name, "1", 0);
-  }
+  if (wants_cpu_painting(has_render_node(), std::getenv(kCpuPainting) != nullptr)) ::setenv(kCpuPainting, "1", 0);
 }
 
 }  // namespace vesk::platform::gtk

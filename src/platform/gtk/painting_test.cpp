@@ -28,24 +28,22 @@ TEST(Painting, ARenderNodeIsWhatCountsAsAGpu) {
   fs::remove_all(dri);
 }
 
-TEST(Painting, CpuDrawingOnlyWithoutAGpuAndNeverOverTheUsersOwnChoice) {
-  EXPECT_TRUE(wants_cpu_drawing(false, false));
-  EXPECT_FALSE(wants_cpu_drawing(true, false));
-  EXPECT_FALSE(wants_cpu_drawing(false, true));
-  const char* cpu = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
-  const char* compositing = "WEBKIT_DISABLE_COMPOSITING_MODE";
-  // Each variable is chosen on its own: the user's value of one keeps only that one.
-  testing::ScopedEnv own(cpu, "0");
-  testing::ScopedEnv none(compositing, std::optional<std::string>());
-  choose_painting();
-  EXPECT_STREQ(std::getenv(cpu), "0");
-  const char* chosen = std::getenv(compositing);
-  if (has_render_node()) EXPECT_EQ(chosen, nullptr);
-  else EXPECT_STREQ(chosen, "1");
-  testing::ScopedEnv cleared(cpu, std::optional<std::string>());
-  choose_painting();
-  if (has_render_node()) EXPECT_EQ(std::getenv(cpu), nullptr);
-  else EXPECT_STREQ(std::getenv(cpu), "1");
+TEST(Painting, CpuPaintingOnlyWithoutAGpuAndNeverOverTheUsersOwnChoice) {
+  EXPECT_TRUE(wants_cpu_painting(false, false));
+  EXPECT_FALSE(wants_cpu_painting(true, false));
+  EXPECT_FALSE(wants_cpu_painting(false, true));
+  {
+    testing::ScopedEnv own("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "0");
+    choose_painting();
+    EXPECT_STREQ(std::getenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), "0");
+  }
+  {
+    testing::ScopedEnv none("WEBKIT_SKIA_ENABLE_CPU_RENDERING", std::optional<std::string>());
+    choose_painting();
+    const char* chosen = std::getenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING");
+    if (has_render_node()) EXPECT_EQ(chosen, nullptr);
+    else EXPECT_STREQ(chosen, "1");
+  }
 }
 
 }  // namespace
