@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <numeric>
@@ -288,6 +289,22 @@ std::vector<SessionSummary> merge_newest_first(std::vector<SessionSummary> out, 
   return sorted;
 }
 
+// With nothing cached yet, the Codex step runs on a thread of its own while the Claude step does:
+// the walks and the single-threaded parts of each overlap the other's reading. Once cached, it runs
+// after it, as a second thread would only compete with the stats of the Claude walk.
+void beside_claude(bool codex, bool cold, const std::function<void()>& codex_step,
+                   const std::function<void()>& claude_step) {
+  std::optional<std::jthread> codex_thread;
+  if (codex && cold) {
+    try {
+      codex_thread.emplace(codex_step);
+    } catch (const std::system_error&) {
+    }
+  }
+  claude_step();
+  if (codex && !codex_thread) codex_step();
+}
+
 }  // namespace
 
 std::optional<std::string> codex_home_from(const char* codex_home_env, const std::optional<std::string>& profile) {
@@ -322,20 +339,8 @@ std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistor
     if (mine.size() > limit) mine.resize(limit);
   };
   std::vector<SessionSummary> out;
-  {
-    // With nothing cached yet, Codex is listed on a thread of its own while Claude is: the walks and
-    // the single-threaded parts of each overlap the other's reading. Once cached, a second thread
-    // only competes with the stats of the Claude walk.
-    std::optional<std::jthread> codex_thread;
-    if (home && codex.sessions.empty()) {
-      try {
-        codex_thread.emplace(list_codex);
-      } catch (const std::system_error&) {
-      }
-    }
-    out = list_recent_claude_sessions(claude.sessions, limit);
-    if (home && !codex_thread) list_codex();
-  }
+  beside_claude(home.has_value(), codex.sessions.empty(), list_codex,
+                [&] { out = list_recent_claude_sessions(claude.sessions, limit); });
   return merge_newest_first(std::move(out), std::move(mine), limit);
 }
 
@@ -362,20 +367,13 @@ std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeStat
     if (watch && !watch_folder(*watch, folder)) watch.reset();
   };
   // As in a listing, a first walk of the Codex home runs beside the Claude one.
-  {
-    std::optional<std::jthread> codex_thread;
-    if (home && codex.sessions.empty()) {
-      try {
-        codex_thread.emplace([&] { find_codex_sources(*home, now, watch_folder_of); });
-      } catch (const std::system_error&) {
-      }
-    }
-    if (now.claude_projects) {
-      for (auto& f : claude_session_files(*now.claude_projects, watch_folder_of))
-        now.claude.push_back(source_file(std::move(f.path), f.meta));
-    }
-    if (home && !codex_thread) find_codex_sources(*home, now, watch_folder_of);
-  }
+  beside_claude(
+      home.has_value(), codex.sessions.empty(), [&] { find_codex_sources(*home, now, watch_folder_of); },
+      [&] {
+        if (!now.claude_projects) return;
+        for (auto& f : claude_session_files(*now.claude_projects, watch_folder_of))
+          now.claude.push_back(source_file(std::move(f.path), f.meta));
+      });
   merged.watch = std::move(watch);
   merged.found_at = started;
   if (merged.list && merged.sources == now) {
@@ -394,17 +392,8 @@ std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeStat
     std::sort(mine.begin(), mine.end(), newer_first);
   };
   std::vector<SessionSummary> out;
-  {
-    std::optional<std::jthread> codex_thread;
-    if (home && codex.sessions.empty()) {
-      try {
-        codex_thread.emplace(list_codex);
-      } catch (const std::system_error&) {
-      }
-    }
-    out = newest_claude_sessions(claude.sessions, std::move(files), kAll);
-    if (home && !codex_thread) list_codex();
-  }
+  beside_claude(home.has_value(), codex.sessions.empty(), list_codex,
+                [&] { out = newest_claude_sessions(claude.sessions, std::move(files), kAll); });
   merged.list = std::make_shared<const std::vector<SessionSummary>>(merge_newest_first(std::move(out), std::move(mine), kAll));
   if (home) merged.codex_warnings = codex.warnings;
   merged.sources = std::move(now);
