@@ -7,7 +7,6 @@
 #include "core/events.hpp"
 #include "core/keys.hpp"
 #include "core/windows.hpp"
-#include "crypto/data_key.hpp"
 #include "platform/shell.hpp"
 #include "store/item_payload.hpp"
 #include "store/item_row.hpp"
@@ -63,7 +62,7 @@ Status sticky_open(App& app, const std::string& id) {
   if (!found) return fail(found.error());
   if (!*found || (*found)->kind != "sticky" || (*found)->deleted_at != 0)
     return fail_message("That sticky note no longer exists.");
-  auto data_key = lockbox::item_data_key(app);
+  auto data_key = lockbox::Keys::data_key(app);
   if (!data_key) return fail(data_key.error());
   // Read as every item view reads it: a seal that does not open shows as "Unreadable item", whose
   // empty data gives every default.

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "core/keys.hpp"
 #include "util/json.hpp"
 #include "util/unicode.hpp"
 
@@ -90,11 +89,6 @@ void wipe_json(Json& value) {
   }
 }
 
-Result<util::SecureBytes> lockbox_key(core::App& app) { return Keys::lockbox_key(app); }
-
-std::optional<util::SecureBytes> lockbox_key_for_reading(core::App& app) {
-  return Keys::lockbox_key_for_reading(app);
-}
 
 std::string secret_json(const Secret& secret) {
   std::string title = util::json_quote(secret.title);

@@ -1,6 +1,6 @@
 #pragma once
 // Lockbox entries: the plaintext of a secret item, its seal under the lockbox key, what lists show
-// of it, and the accessor every caller goes through to get the lockbox key.
+// of it.
 
 #include <expected>
 #include <optional>
@@ -13,10 +13,6 @@
 #include "core/error.hpp"
 #include "crypto/seal.hpp"
 #include "util/secure_bytes.hpp"
-
-namespace vesk::core {
-class App;
-}
 
 namespace vesk::lockbox {
 
@@ -35,13 +31,6 @@ struct Secret {
   Secret& operator=(const Secret&) = delete;
   ~Secret();
 };
-
-// The keys' owner's lockbox key (`Keys::lockbox_key`): runs the lockbox idle check, then hands
-// out a copy (the caller's to drop) and restarts the idle period. "The lockbox is locked."
-// (VaultLocked). Every command that seals or shows a secret takes the lockbox key here.
-[[nodiscard]] Result<util::SecureBytes> lockbox_key(core::App& app);
-// The key copy for reading only: runs the idle check, does not count as a use. None while locked.
-std::optional<util::SecureBytes> lockbox_key_for_reading(core::App& app);
 
 // {"title","data","tags"}, compact; objects in data keep their keys in byte order.
 std::string secret_json(const Secret& secret);

@@ -14,7 +14,7 @@
 #include <set>
 
 #include "core/safe_file.hpp"
-#include "crypto/data_key.hpp"
+#include "core/keys.hpp"
 #include "crypto/seal.hpp"
 #include "desktop/favicon_page.hpp"
 #include "store/item_row.hpp"
@@ -243,7 +243,7 @@ std::optional<IconCacheKeys> icon_cache_keys(std::span<const std::uint8_t> data_
 }
 
 Result<std::optional<IconCacheKeys>> current_icon_cache_keys(core::App& app) {
-  auto data_key = lockbox::item_data_key(app);
+  auto data_key = lockbox::Keys::data_key(app);
   if (!data_key) return fail(data_key.error());
   if (!*data_key) return std::optional<IconCacheKeys>{};
   auto keys = icon_cache_keys((*data_key)->span());

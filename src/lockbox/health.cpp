@@ -13,6 +13,7 @@
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/keys.hpp"
 #include "crypto/seal.hpp"
 #include "crypto/secret.hpp"
 #include "store/item_row.hpp"
@@ -173,7 +174,7 @@ std::vector<HealthEntry> health_report(std::span<const std::uint8_t> key, const 
 
 Result<std::vector<HealthEntry>> vault_health(core::App& app) {
   auto& state = *app.state();
-  auto key = lockbox_key(app);
+  auto key = Keys::lockbox_key(app);
   if (!key) return fail(key.error());
   auto rows = store::Items::rows(state);
   if (!rows) return fail(rows.error());

@@ -2,6 +2,7 @@
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/keys.hpp"
 #include "store/item_row.hpp"
 #include "store/items.hpp"
 #include "util/json.hpp"
@@ -10,7 +11,7 @@ namespace vesk::lockbox {
 
 Result<Secret> load_secret(core::App& app, const std::string& id) {
   auto& state = *app.state();
-  auto key = lockbox_key(app);
+  auto key = Keys::lockbox_key(app);
   if (!key) return fail(key.error());
   auto row = store::Items::find_row(state, id);
   if (!row) return fail(row.error());

@@ -7,7 +7,7 @@
 #include "agents/sessions.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
-#include "crypto/data_key.hpp"
+#include "core/keys.hpp"
 #include "search/claude_session_text.hpp"
 #include "search/session_index.hpp"
 #include "store/items.hpp"
@@ -74,7 +74,7 @@ Result<std::vector<SearchHit>> run_search(Db& db, agents::ClaudeState& claude, a
 
 Result<std::vector<SearchHit>> search_all(core::App& app, core::AppState& state, const std::string& query,
                                           std::uint32_t limit) {
-  auto got = lockbox::item_data_key(app);
+  auto got = lockbox::Keys::data_key(app);
   if (!got) return fail(got.error());
   std::optional<util::SecureBytes> key = std::move(*got);
   const auto terms = query_terms(query);

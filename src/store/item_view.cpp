@@ -3,7 +3,7 @@
 #include "core/app.hpp"
 #include "core/db.hpp"
 #include "core/events.hpp"
-#include "crypto/data_key.hpp"
+#include "core/keys.hpp"
 #include "crypto/secret.hpp"
 #include "store/item_payload.hpp"
 #include "store/item_row.hpp"
@@ -34,8 +34,8 @@ void emit_item_changed(core::App& app, const std::string& from, const std::strin
 
 Result<ViewKeys> view_keys(core::App& app) {
   ViewKeys keys;
-  keys.lockbox = lockbox::lockbox_key_for_reading(app);
-  auto data = lockbox::item_data_key(app);
+  keys.lockbox = lockbox::Keys::lockbox_key_for_reading(app);
+  auto data = lockbox::Keys::data_key(app);
   if (!data) return fail(data.error());  // the lockbox copy wipes itself here
   keys.data = std::move(*data);
   return keys;

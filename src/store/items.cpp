@@ -4,7 +4,6 @@
 #include "core/app_state.hpp"
 #include "core/db.hpp"
 #include "core/keys.hpp"
-#include "crypto/data_key.hpp"
 #include "crypto/secret.hpp"
 #include "store/item_view.hpp"
 
@@ -12,7 +11,7 @@ namespace vesk::store {
 
 Result<lockbox::Bytes> ItemWriter::lockbox_key() {
   if (!lockbox_key_) {
-    auto key = lockbox::lockbox_key(app_);
+    auto key = lockbox::Keys::lockbox_key(app_);
     if (!key) return fail(key.error());
     lockbox_key_ = std::move(*key);
   }
@@ -20,7 +19,7 @@ Result<lockbox::Bytes> ItemWriter::lockbox_key() {
 }
 
 Key ItemWriter::shown_lockbox_key() {
-  if (!lockbox_key_) lockbox_key_ = lockbox::lockbox_key_for_reading(app_);
+  if (!lockbox_key_) lockbox_key_ = lockbox::Keys::lockbox_key_for_reading(app_);
   return key_span(lockbox_key_);
 }
 
@@ -70,13 +69,13 @@ Status Items::write(core::App& app, const WriteOptions& options,
     const auto key_change = lockbox::Keys::hold_key_changes_out(state);
     std::optional<util::SecureBytes> lockbox_key;
     if (options.lockbox_key) {
-      auto key = lockbox::lockbox_key(app);
+      auto key = lockbox::Keys::lockbox_key(app);
       if (!key) return fail(key.error());
       lockbox_key = std::move(*key);
     }
     std::optional<util::SecureBytes> data_key;
     if (options.data_key) {
-      auto key = lockbox::item_data_key(app);
+      auto key = lockbox::Keys::data_key(app);
       if (!key) return fail(key.error());
       data_key = std::move(*key);
     }
