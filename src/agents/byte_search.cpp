@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace vesk::agents {
@@ -33,6 +34,48 @@ __attribute__((target("avx2"))) const char* find_avx2(const char* p, const char*
   return scalar_find(p, end, needle);
 }
 
+__attribute__((target("avx2"))) const char* find_avx2_padded(const char* p, const char* end, std::string_view needle,
+                                                            std::size_t a, std::size_t b) {
+  if (static_cast<std::size_t>(end - p) < needle.size()) return nullptr;
+  const char* last = end - needle.size();  // the last place a match can start
+  const __m256i va = _mm256_set1_epi8(needle[a]);
+  const __m256i vb = _mm256_set1_epi8(needle[b]);
+  for (; p <= last; p += 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + a));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + b));
+    auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(x, va), _mm256_cmpeq_epi8(y, vb))));
+    if (const auto starts = static_cast<std::size_t>(last - p) + 1; starts < 32) mask &= (1u << starts) - 1;
+    while (mask != 0) {
+      const int bit = __builtin_ctz(mask);
+      if (std::memcmp(p + bit, needle.data(), needle.size()) == 0) return p + bit;
+      mask &= mask - 1;
+    }
+  }
+  return nullptr;
+}
+
+// 64 bytes a step where the processor has AVX-512BW.
+__attribute__((target("avx512f,avx512bw,bmi"))) const char* find_avx512_padded(const char* p, const char* end,
+                                                                             std::string_view needle, std::size_t a,
+                                                                             std::size_t b) {
+  if (static_cast<std::size_t>(end - p) < needle.size()) return nullptr;
+  const char* last = end - needle.size();
+  const __m512i va = _mm512_set1_epi8(needle[a]);
+  const __m512i vb = _mm512_set1_epi8(needle[b]);
+  for (; p <= last; p += 64) {
+    const __m512i x = _mm512_loadu_si512(p + a);
+    const __m512i y = _mm512_loadu_si512(p + b);
+    auto mask = static_cast<std::uint64_t>(_mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(x, va), y, vb));
+    if (const auto starts = static_cast<std::size_t>(last - p) + 1; starts < 64) mask &= (std::uint64_t{1} << starts) - 1;
+    while (mask != 0) {
+      const int bit = __builtin_ctzll(mask);
+      if (std::memcmp(p + bit, needle.data(), needle.size()) == 0) return p + bit;
+      mask &= mask - 1;
+    }
+  }
+  return nullptr;
+}
+
 const char* find_sse2(const char* p, const char* end, std::string_view needle, std::size_t a, std::size_t b) {
   const __m128i va = _mm_set1_epi8(needle[a]);
   const __m128i vb = _mm_set1_epi8(needle[b]);
@@ -52,6 +95,7 @@ const char* find_sse2(const char* p, const char* end, std::string_view needle, s
 }
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+const bool kHasAvx512 = __builtin_cpu_supports("avx512bw");
 
 }  // namespace
 
@@ -60,6 +104,12 @@ const char* find_bytes(std::string_view hay, std::string_view needle, std::size_
   const char* end = hay.data() + hay.size();
   if (kHasAvx2) return find_avx2(p, end, needle, probe_a, probe_b);
   return find_sse2(p, end, needle, probe_a, probe_b);
+}
+
+const char* find_bytes_padded(std::string_view hay, std::string_view needle, std::size_t probe_a, std::size_t probe_b) {
+  if (kHasAvx512) return find_avx512_padded(hay.data(), hay.data() + hay.size(), needle, probe_a, probe_b);
+  if (kHasAvx2) return find_avx2_padded(hay.data(), hay.data() + hay.size(), needle, probe_a, probe_b);
+  return find_sse2(hay.data(), hay.data() + hay.size(), needle, probe_a, probe_b);
 }
 
 const char* find_bytes_sse2(std::string_view hay, std::string_view needle, std::size_t probe_a, std::size_t probe_b) {

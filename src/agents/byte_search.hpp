@@ -10,6 +10,9 @@ namespace vesk::agents {
 // name two bytes of the needle that are rare in the text; blocks of the text are tested for both
 // at once before a full compare. Uses AVX2 where the processor has it.
 const char* find_bytes(std::string_view hay, std::string_view needle, std::size_t probe_a, std::size_t probe_b);
+// The same for a text followed by at least 64 readable bytes (a line in a reader's padded buffer):
+// the last block is read past the end instead of searched byte by byte.
+const char* find_bytes_padded(std::string_view hay, std::string_view needle, std::size_t probe_a, std::size_t probe_b);
 // The same search with 16-byte blocks only (the path of processors without AVX2).
 const char* find_bytes_sse2(std::string_view hay, std::string_view needle, std::size_t probe_a, std::size_t probe_b);
 

@@ -10,68 +10,87 @@
 
 namespace vesk::agents {
 
-CappedLineReader::CappedLineReader(int fd, std::size_t buffer_size, std::size_t max_line, std::uint64_t max_total)
-    : fd_(fd), chunk_(buffer_size), max_line_(max_line), left_(max_total) {}
+// Room for two chunks: a line's tail moves to the front only once every second read.
+CappedLineReader::CappedLineReader(int fd, std::size_t buffer_size, std::size_t max_line, std::uint64_t max_total,
+                                   util::ReadBuffer* reuse)
+    : fd_(fd), reuse_(reuse), chunk_(std::max<std::size_t>(buffer_size, 1)), max_line_(max_line), left_(max_total) {
+  util::ReadBuffer none;
+  buf_.take(reuse_ != nullptr ? *reuse_ : none, 2 * chunk_ + kTailPadding);
+}
 
 CappedLineReader::~CappedLineReader() {
   if (fd_ >= 0) ::close(fd_);
+  if (reuse_ != nullptr) buf_.give(*reuse_);
 }
 
-Result<std::size_t> CappedLineReader::read_some(char* into, std::size_t want) {
-  want = static_cast<std::size_t>(std::min<std::uint64_t>(want, left_));
-  if (want == 0) return 0;
+Result<std::size_t> CappedLineReader::fill() {
+  if (eof_) return 0;
+  if (buf_.capacity - end_ < chunk_ + kTailPadding && begin_ > 0) {
+    std::memmove(buf_.data.get(), buf_.data.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (buf_.capacity - end_ < chunk_ + kTailPadding) {
+    // Held lines are at most max_line bytes, so the buffer never grows beyond that and two chunks.
+    const std::size_t want = std::max(buf_.capacity * 2, end_ + chunk_ + kTailPadding);
+    std::unique_ptr<char[]> bigger(new char[want]);
+    std::memcpy(bigger.get(), buf_.data.get(), end_);
+    buf_.data = std::move(bigger);
+    buf_.capacity = want;
+  }
+  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, left_));
+  if (want == 0) {
+    eof_ = true;
+    return 0;
+  }
   for (;;) {
-    const ssize_t got = ::read(fd_, into, want);
-    if (got >= 0) {
+    const ssize_t got = ::read(fd_, buf_.data.get() + end_, want);
+    if (got > 0) {
+      end_ += static_cast<std::size_t>(got);
       left_ -= static_cast<std::uint64_t>(got);
       return static_cast<std::size_t>(got);
+    }
+    if (got == 0) {
+      eof_ = true;
+      return 0;
     }
     if (errno != EINTR) return fail(util::io_error(errno));
   }
 }
 
 Result<std::optional<std::string_view>> CappedLineReader::next() {
-  line_.clear();
-  bool too_long = false;
   for (;;) {
-    if (pos_ == len_) {
-      if (eof_) break;
-      auto got = read_some(chunk_.data(), chunk_.size());
-      if (!got) return fail(got.error());
-      if (*got == 0) {
-        eof_ = true;
-        break;
-      }
-      pos_ = 0;
-      len_ = *got;
-    }
-    const char* start = chunk_.data() + pos_;
-    const auto* nl = static_cast<const char*>(std::memchr(start, '\n', len_ - pos_));
-    const std::size_t take = nl ? static_cast<std::size_t>(nl - start) : len_ - pos_;
-    if (nl && !too_long && line_.empty() && take + 1 <= max_line_) {
-      // A whole line inside the buffer is handed out in place.
-      pos_ += take + 1;
-      return std::optional<std::string_view>(std::string_view(start, take));
-    }
-    if (!too_long) {
+    const char* base = buf_.data.get();
+    const char* from = base + begin_ + scanned_;
+    const auto* nl = static_cast<const char*>(std::memchr(from, '\n', end_ - begin_ - scanned_));
+    if (nl != nullptr) {
+      const auto at = static_cast<std::size_t>(nl - base);
+      const std::size_t start = begin_;
+      begin_ = at + 1;
+      scanned_ = 0;
       // The limit counts the line feed, so a line of exactly max_line - 1 bytes and its feed fits.
-      const std::size_t with_feed = line_.size() + take + (nl ? 1 : 0);
-      if (with_feed > max_line_) {
-        too_long = true;
-        line_.clear();
-        line_.shrink_to_fit();
-      } else {
-        line_.append(start, take);
+      if (skipping_ || at - start + 1 > max_line_) {
+        skipping_ = false;
+        continue;
       }
+      return std::optional<std::string_view>(std::string_view(base + start, at - start));
     }
-    pos_ += take + (nl ? 1 : 0);
-    if (nl) {
-      if (!too_long) return std::optional<std::string_view>(line_);
-      too_long = false;
+    // No feed yet: a line that can no longer fit is dropped at once rather than held.
+    if (skipping_ || end_ - begin_ > max_line_) {
+      skipping_ = true;
+      begin_ = end_ = 0;
+    }
+    scanned_ = end_ - begin_;
+    auto got = fill();
+    if (!got) return fail(got.error());
+    if (*got == 0) {
+      if (skipping_ || begin_ == end_) return std::optional<std::string_view>();
+      const std::size_t start = begin_;
+      begin_ = end_;
+      scanned_ = 0;
+      return std::optional<std::string_view>(std::string_view(buf_.data.get() + start, end_ - start));
     }
   }
-  if (too_long || line_.empty()) return std::optional<std::string_view>();
-  return std::optional<std::string_view>(line_);
 }
 
 }  // namespace vesk::agents

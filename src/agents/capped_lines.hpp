@@ -5,36 +5,44 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/error.hpp"
+#include "util/line_reader.hpp"
 
 namespace vesk::agents {
 
 class CappedLineReader {
  public:
+  // Readable bytes that always follow a returned line, so a parser that reads ahead can take it in
+  // place.
+  static constexpr std::size_t kTailPadding = util::LineReader::kTailPadding;
+
   // Takes ownership of `fd`. `max_line` counts the line feed; `max_total` bytes are read at most.
-  CappedLineReader(int fd, std::size_t buffer_size, std::size_t max_line, std::uint64_t max_total);
+  // With `reuse`, the buffer is borrowed from it and handed back at the end.
+  CappedLineReader(int fd, std::size_t buffer_size, std::size_t max_line, std::uint64_t max_total,
+                   util::ReadBuffer* reuse = nullptr);
   ~CappedLineReader();
   CappedLineReader(const CappedLineReader&) = delete;
   CappedLineReader& operator=(const CappedLineReader&) = delete;
 
   // The next line that fits (without its line feed), nothing at the end (or the total cap), or the
-  // Io error of a failed read. The view (into the buffer, or a copy when a line spans two reads)
-  // stays valid until the next call.
+  // Io error of a failed read. The view points into the buffer and stays valid until the next call.
   [[nodiscard]] Result<std::optional<std::string_view>> next();
 
  private:
-  [[nodiscard]] Result<std::size_t> read_some(char* into, std::size_t want);
+  // Reads one chunk after the buffered bytes; 0 at the end.
+  [[nodiscard]] Result<std::size_t> fill();
 
   int fd_;
-  std::vector<char> chunk_;
-  std::size_t pos_ = 0, len_ = 0;
-  std::string line_;
+  util::ReadBuffer buf_;
+  util::ReadBuffer* reuse_;
+  std::size_t chunk_;
+  std::size_t begin_ = 0, end_ = 0;  // the unread bytes
+  std::size_t scanned_ = 0;          // of them, how many are known to hold no line feed
   std::size_t max_line_;
   std::uint64_t left_;
+  bool skipping_ = false;  // inside a line too long to hold
   bool eof_ = false;
 };
 

@@ -43,5 +43,24 @@ TEST(CappedLines, LinesInsideAndAcrossTheBufferComeOutWhole) {
   EXPECT_EQ(lines_of("abc\ndef\nghi\n", 4, 100, 6), (V{"abc", "de"}));  // the total cap ends the file
 }
 
+TEST(CappedLines, ABorrowedBufferGivesEachFileItsOwnLines) {
+  testing::TempDir dir;
+  testing::write_file(dir / "a", std::string(300, 'a') + "\nab\n");
+  testing::write_file(dir / "b", "x\ny");
+  util::ReadBuffer kept;
+  std::vector<std::string> got;
+  for (const char* name : {"a", "b", "a"}) {
+    CappedLineReader reader(::open((dir / name).c_str(), O_RDONLY | O_CLOEXEC), 64, 1000, 1 << 20, &kept);
+    for (;;) {
+      auto line = reader.next();
+      ASSERT_TRUE(line.has_value());
+      if (!*line) break;
+      got.emplace_back(line->value().substr(0, 3));
+    }
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"aaa", "ab", "x", "y", "aaa", "ab"}));
+  EXPECT_GE(kept.capacity, 300u);  // the grown buffer was handed back for the next file
+}
+
 }  // namespace
 }  // namespace vesk::agents

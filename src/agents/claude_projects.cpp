@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "agents/claude_home.hpp"
 #include "agents/claude_line.hpp"
 #include "agents/claude_scanner.hpp"
+#include "agents/parallel.hpp"
 #include "agents/session_fs.hpp"
 #include "agents/session_text.hpp"
 #include "util/unicode.hpp"
@@ -110,34 +112,67 @@ DirStats claude_dir_stats(const std::string& folder) {
   return s;
 }
 
-std::vector<FoundFile> claude_session_files(const std::string& projects, const FolderFn& before_listing) {
-  std::vector<FoundFile> all;
+std::vector<FoundFile> claude_session_files(const std::string& projects, const FolderFn& before_listing,
+                                            const std::function<void()>& beside) {
   if (before_listing) before_listing(projects);
-  for (const auto& d : list_subfolders(projects)) {
+  const auto folders = list_subfolders(projects);
+  // Job 0 is `beside`; job k lists folder k - 1 into its own slot, so the order is the listing's.
+  std::vector<std::vector<FoundFile>> found(folders.size());
+  const std::size_t first = beside ? 0 : 1;
+  const std::size_t jobs = folders.size() + 1 - first;
+  // Listing and stat'ing a folder costs little: threads pay off only for many of them.
+  constexpr std::size_t kFoldersPerThread = 4;
+  const std::size_t threads =
+      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), (jobs + kFoldersPerThread - 1) / kFoldersPerThread);
+  run_parallel(jobs, std::max<std::size_t>(threads, beside && jobs > 1 ? 2 : 1), [&](std::size_t j) {
+    const std::size_t k = j + first;
+    if (k == 0) return beside();
+    const auto& d = folders[k - 1];
     if (before_listing) before_listing(d.path);
-    auto files = session_files(d.path);
-    if (!files) continue;
-    for (auto& f : *files) all.push_back(std::move(f));
+    if (auto files = session_files(d.path)) found[k - 1] = std::move(*files);
+  });
+  std::vector<FoundFile> all;
+  for (auto& files : found) {
+    for (auto& f : files) all.push_back(std::move(f));
   }
   return all;
 }
 
-std::vector<SessionSummary> newest_claude_sessions(SessionCache& cache, std::vector<FoundFile> all, std::size_t limit) {
-  std::vector<SessionSummary> out;
-  newest_first(all);
+NewestClaude::NewestClaude(SessionCache& cache, std::vector<FoundFile> files, std::size_t limit)
+    : cache_(&cache), all_(std::move(files)), limit_(limit) {
+  newest_first(all_);
   // Read in batches of as many files as summaries are still missing: the batch never reaches past
   // the files a one-by-one walk would open, and a batch of many files is read on several threads.
-  std::size_t next = 0;
-  while (out.size() < limit && next < all.size()) {
-    const std::size_t want = std::min(limit - out.size(), all.size() - next);
-    std::vector<FoundFile> batch(std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(next)),
-                                 std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(next + want)));
+  const std::size_t want = std::min(limit_, all_.size());
+  batch_.assign(std::make_move_iterator(all_.begin()), std::make_move_iterator(all_.begin() + static_cast<std::ptrdiff_t>(want)));
+  first_ = std::make_unique<ClaudeScan>(cache, batch_);
+}
+
+std::vector<SessionSummary> NewestClaude::finish() {
+  std::vector<SessionSummary> out;
+  auto first = first_->finish();
+  out.reserve(first.size());
+  for (auto& r : first) {
+    if (r) out.push_back(std::move(*r));
+  }
+  std::size_t next = batch_.size();
+  while (out.size() < limit_ && next < all_.size()) {
+    const std::size_t want = std::min(limit_ - out.size(), all_.size() - next);
+    std::vector<FoundFile> batch(std::make_move_iterator(all_.begin() + static_cast<std::ptrdiff_t>(next)),
+                                 std::make_move_iterator(all_.begin() + static_cast<std::ptrdiff_t>(next + want)));
     next += want;
-    for (auto& r : scan_claude_sessions(cache, batch)) {
+    for (auto& r : scan_claude_sessions(*cache_, batch)) {
       if (r) out.push_back(std::move(*r));
     }
   }
   return out;
+}
+
+std::vector<SessionSummary> newest_claude_sessions(SessionCache& cache, std::vector<FoundFile> all, std::size_t limit) {
+  NewestClaude newest(cache, std::move(all), limit);
+  ClaudeScan& scan = newest.first();
+  run_parallel(scan.misses(), reader_threads(scan.miss_bytes(), scan.misses()), [&](std::size_t k) { scan.read(k); });
+  return newest.finish();
 }
 
 std::vector<SessionSummary> list_recent_claude_sessions(SessionCache& cache, std::size_t limit) {

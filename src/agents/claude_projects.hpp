@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,30 @@ DirStats claude_dir_stats(const std::string& folder);
 using FolderFn = std::function<void(const std::string&)>;
 
 // Every session file of every project folder under `projects`, with its metadata, in listing order.
-std::vector<FoundFile> claude_session_files(const std::string& projects, const FolderFn& before_listing = {});
+// Many folders are listed on several threads; `beside`, when given, runs on one of them (or on the
+// caller's, when `projects` cannot be listed).
+std::vector<FoundFile> claude_session_files(const std::string& projects, const FolderFn& before_listing = {},
+                                            const std::function<void()>& beside = {});
+
+// `newest_claude_sessions` in steps, so that its first reading can share a pool with other reading:
+// made over the files, it sorts them newest first and takes the cached results of the first batch;
+// the caller reads that batch's misses through `first()`; `finish` stores them and reads any later
+// batches itself.
+class NewestClaude {
+ public:
+  NewestClaude(SessionCache& cache, std::vector<FoundFile> files, std::size_t limit);
+  NewestClaude(const NewestClaude&) = delete;
+  NewestClaude& operator=(const NewestClaude&) = delete;
+  ClaudeScan& first() { return *first_; }
+  std::vector<SessionSummary> finish();
+
+ private:
+  SessionCache* cache_;
+  std::vector<FoundFile> all_;
+  std::vector<FoundFile> batch_;
+  std::unique_ptr<ClaudeScan> first_;
+  std::size_t limit_;
+};
 
 // The newest `limit` sessions among `files`, read newest first; reading stops at the limit.
 std::vector<SessionSummary> newest_claude_sessions(SessionCache& cache, std::vector<FoundFile> files, std::size_t limit);

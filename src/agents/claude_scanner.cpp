@@ -17,8 +17,9 @@ namespace {
 constexpr std::size_t kReadBuffer = 256 * 1024;
 constexpr int kMetadataBudget = 40;
 
-bool contains(std::string_view hay, std::string_view needle) {
-  return ::memmem(hay.data(), hay.size(), needle.data(), needle.size()) != nullptr;
+// `line` lies in a reader's buffer, with its padding readable after it.
+bool contains(std::string_view line, std::string_view needle, std::size_t probe_a, std::size_t probe_b) {
+  return find_bytes_padded(line, needle, probe_a, probe_b) != nullptr;
 }
 
 // The three byte tests of a raw line. All three markers begin with "type":" so one pass over the
@@ -30,6 +31,7 @@ struct Marks {
 };
 
 Marks mark_line(std::string_view line) {
+  static_assert(util::LineReader::kTailPadding >= 64);
   static constexpr std::string_view kType = "\"type\":\"";
   Marks m;
   bool user_seen = false;
@@ -37,7 +39,7 @@ Marks mark_line(std::string_view line) {
   const char* end = line.data() + line.size();
   while (p < end) {
     // 'y' and ':' are the pattern's rarest bytes in transcript text.
-    const char* hit = find_bytes(std::string_view(p, static_cast<std::size_t>(end - p)), kType, 2, 6);
+    const char* hit = find_bytes_padded(std::string_view(p, static_cast<std::size_t>(end - p)), kType, 2, 6);
     if (hit == nullptr) break;
     const char* v = hit + kType.size();
     const std::string_view rest(v, static_cast<std::size_t>(end - v));
@@ -47,7 +49,8 @@ Marks mark_line(std::string_view line) {
     // The marker's closing quote may open the next one.
     p = v - 1;
   }
-  m.user = user_seen && !contains(line, "\"tool_result\"");
+  // '_' and 'r' side by side are rare in text.
+  m.user = user_seen && !contains(line, "\"tool_result\"", 5, 6);
   return m;
 }
 
@@ -93,10 +96,10 @@ std::optional<SessionSummary> read_claude_summary(const std::string& path, const
   const std::string_view parent(path.data(), slash);
   const std::string_view project_dir = util::file_name_of(parent);
   if (project_dir.empty() || !util::is_valid_utf8(project_dir)) return std::nullopt;
-  auto reader = open_lines(path, kReadBuffer);
+  // One buffer and one parser per thread are kept from file to file.
+  thread_local util::ReadBuffer buffer;
+  auto reader = open_lines(path, kReadBuffer, &buffer);
   if (!reader) return std::nullopt;
-
-  // One parser per thread keeps its buffers from file to file.
   thread_local ClaudeLineParser parser;
   ScanState st;
   while (auto raw = util::next_line(**reader)) {
@@ -111,7 +114,7 @@ std::optional<SessionSummary> read_claude_summary(const std::string& path, const
       if (marked) {
         parse = true;
         counts = st.counted < kMetadataBudget;
-      } else if (st.counted < kMetadataBudget && contains(line, "\"cwd\":\"")) {
+      } else if (st.counted < kMetadataBudget && contains(line, "\"cwd\":\"", 2, 5)) {
         parse = counts = true;
       }
     } else {
@@ -163,26 +166,41 @@ std::optional<SessionSummary> scan_claude_session(SessionCache& cache, const std
   return result;
 }
 
-std::vector<std::optional<SessionSummary>> scan_claude_sessions(SessionCache& cache,
-                                                               const std::vector<FoundFile>& files) {
-  std::vector<std::optional<SessionSummary>> out(files.size());
-  std::vector<std::size_t> misses;
-  std::uint64_t miss_bytes = 0;
+ClaudeScan::ClaudeScan(SessionCache& cache, const std::vector<FoundFile>& files)
+    : cache_(&cache), files_(&files), out_(files.size()) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (const auto* hit = cache_hit(cache, files[i].path, files[i].meta)) {
-      out[i] = hit->summary;
+      out_[i] = hit->summary;
     } else {
-      misses.push_back(i);
-      miss_bytes += files[i].meta.size;
+      misses_.push_back(i);
+      miss_bytes_ += files[i].meta.size;
     }
   }
-  // Each file is read by one worker into its own slot; the cache is filled afterwards, in order.
-  run_parallel(misses.size(), reader_threads(miss_bytes, misses.size()), [&](std::size_t k) {
-    const std::size_t i = misses[k];
-    out[i] = read_claude_summary(files[i].path, files[i].meta);
-  });
-  for (std::size_t i : misses) cache[files[i].path] = CachedSession{files[i].meta.mtime_ms, files[i].meta.size, out[i]};
-  return out;
+  kept_.resize(misses_.size());
+}
+
+// Each file is read by one worker into its own slots; the cache is filled afterwards, in order. The
+// worker also makes the cache's copy, so the copying is spread over the workers too.
+void ClaudeScan::read(std::size_t k) {
+  const FoundFile& f = (*files_)[misses_[k]];
+  out_[misses_[k]] = read_claude_summary(f.path, f.meta);
+  kept_[k] = out_[misses_[k]];
+}
+
+std::vector<std::optional<SessionSummary>> ClaudeScan::finish() {
+  cache_->reserve(cache_->size() + misses_.size());
+  for (std::size_t k = 0; k < misses_.size(); ++k) {
+    const FoundFile& f = (*files_)[misses_[k]];
+    (*cache_)[f.path] = CachedSession{f.meta.mtime_ms, f.meta.size, std::move(kept_[k])};
+  }
+  return std::move(out_);
+}
+
+std::vector<std::optional<SessionSummary>> scan_claude_sessions(SessionCache& cache,
+                                                               const std::vector<FoundFile>& files) {
+  ClaudeScan scan(cache, files);
+  run_parallel(scan.misses(), reader_threads(scan.miss_bytes(), scan.misses()), [&](std::size_t k) { scan.read(k); });
+  return scan.finish();
 }
 
 }  // namespace vesk::agents

@@ -25,6 +25,29 @@ struct FoundFile {
   FileMeta meta;
 };
 
+// `scan_claude_sessions` in steps, so that its reading can share a pool with other reading: made
+// over the files, it takes the cached results; `read(k)` reads the k-th file that missed (any
+// thread, each k once); `finish` stores what was read in the cache and gives the results in order.
+class ClaudeScan {
+ public:
+  ClaudeScan(SessionCache& cache, const std::vector<FoundFile>& files);
+  ClaudeScan(const ClaudeScan&) = delete;
+  ClaudeScan& operator=(const ClaudeScan&) = delete;
+  std::size_t misses() const { return misses_.size(); }
+  std::uint64_t miss_size(std::size_t k) const { return (*files_)[misses_[k]].meta.size; }
+  std::uint64_t miss_bytes() const { return miss_bytes_; }
+  void read(std::size_t k);
+  std::vector<std::optional<SessionSummary>> finish();
+
+ private:
+  SessionCache* cache_;
+  const std::vector<FoundFile>* files_;
+  std::vector<std::optional<SessionSummary>> out_;
+  std::vector<std::size_t> misses_;
+  std::vector<std::optional<SessionSummary>> kept_;  // the cache's copy of each miss, made by its reader
+  std::uint64_t miss_bytes_ = 0;
+};
+
 // Brings the cache up to date for `files` (reading the changed ones on several threads when there
 // are many) and returns their results in the same order. Caller holds the Claude mutex.
 std::vector<std::optional<SessionSummary>> scan_claude_sessions(SessionCache& cache,

@@ -158,7 +158,7 @@ struct Visit {
   const SourceFile* file;
   FileMeta meta;
   const CachedSession* hit = nullptr;
-  std::optional<Result<CodexParse>> parsed;
+  std::optional<Result<std::optional<SessionSummary>>> parsed;
 };
 
 // The walk of a Codex home: its titles file and every session file that passes the checks, by
@@ -204,105 +204,139 @@ void find_codex_sources(const std::string& home, SessionSources& into, const Fol
   }
 }
 
-// The sessions of the files `from` found; replaces the warnings and prunes the cache to those files.
-std::vector<SessionSummary> codex_sessions(const std::string& home, const SessionSources& from, CodexHistory& codex) {
-  codex.warnings.clear();
-  auto& warnings = codex.warnings;
-  const auto titles = read_titles(home, warnings);
-  warnings.insert(warnings.end(), from.codex_walk_warnings.begin(), from.codex_walk_warnings.end());
-
-  std::unordered_set<std::string_view> seen;
-  std::vector<Visit> visits;
-  visits.reserve(from.codex.size());
-  for (const auto& f : from.codex) {
-    seen.insert(f.path);
-    Visit v{&f, file_meta(f)};
-    auto it = codex.sessions.find(f.path);
-    if (it != codex.sessions.end() && Fingerprint{it->second.mtime_ms, it->second.size} == file_fingerprint(v.meta))
-      v.hit = &it->second;
-    visits.push_back(std::move(v));
-  }
-
-  // Changed files are parsed up front, on several threads when there is much to read.
-  std::vector<std::size_t> misses;
-  std::uint64_t miss_bytes = 0;
-  for (std::size_t i = 0; i < visits.size(); ++i) {
-    if (visits[i].hit == nullptr) {
-      misses.push_back(i);
-      miss_bytes += visits[i].meta.size;
+// The sessions of the files `from` found, in steps so that the reading can share a pool with the
+// Claude one: made, it replaces the warnings, reads the titles and takes the cached results;
+// `read(k)` parses the k-th changed file (any thread, each k once); `finish` stores what was
+// parsed, prunes the cache to the files found and gives the sessions.
+class CodexScan {
+ public:
+  CodexScan(const std::string& home, const SessionSources& from, CodexHistory& codex) : codex_(codex) {
+    codex.warnings.clear();
+    titles_ = read_titles(home, codex.warnings);
+    codex.warnings.insert(codex.warnings.end(), from.codex_walk_warnings.begin(), from.codex_walk_warnings.end());
+    visits_.reserve(from.codex.size());
+    for (const auto& f : from.codex) {
+      seen_.insert(f.path);
+      Visit v{&f, file_meta(f)};
+      auto it = codex.sessions.find(f.path);
+      if (it != codex.sessions.end() && Fingerprint{it->second.mtime_ms, it->second.size} == file_fingerprint(v.meta))
+        v.hit = &it->second;
+      visits_.push_back(std::move(v));
+    }
+    for (std::size_t i = 0; i < visits_.size(); ++i) {
+      if (visits_[i].hit == nullptr) {
+        misses_.push_back(i);
+        miss_bytes_ += visits_[i].meta.size;
+      }
     }
   }
-  const auto parse_one = [&](std::size_t i) {
-    visits[i].parsed = parse_codex_session(visits[i].file->path, visits[i].file->archived, 0);
-  };
-  run_parallel(misses.size(), reader_threads(miss_bytes, misses.size()), [&](std::size_t k) { parse_one(misses[k]); });
 
-  std::vector<SessionSummary> out;
-  for (auto& v : visits) {
-    if (v.meta.size > kMaxRead) warnings.push_back("Codex history read is limited to 128 MiB: " + v.file->path);
-    std::optional<SessionSummary> summary;
-    if (v.hit != nullptr) {
-      summary = v.hit->summary;
-    } else if (!*v.parsed) {
-      warnings.push_back("Codex session could not be read: " + v.file->path);
-      continue;
-    } else {
-      summary = (*v.parsed)->summary;
-      codex.sessions[v.file->path] = CachedSession{v.meta.mtime_ms, v.meta.size, summary};
-    }
-    if (!summary) continue;
-    if (auto t = titles.find(summary->id); t != titles.end()) summary->title = t->second;
-    out.push_back(std::move(*summary));
+  std::size_t misses() const { return misses_.size(); }
+  std::uint64_t miss_size(std::size_t k) const { return visits_[misses_[k]].meta.size; }
+  std::uint64_t miss_bytes() const { return miss_bytes_; }
+  void read(std::size_t k) {
+    Visit& v = visits_[misses_[k]];
+    v.parsed = read_codex_summary(v.file->path, v.file->archived);
   }
-  std::erase_if(codex.sessions, [&](const auto& entry) { return !seen.contains(entry.first); });
-  return out;
-}
 
-std::vector<SessionSummary> codex_sessions(const std::string& home, CodexHistory& codex) {
-  SessionSources found;
-  find_codex_sources(home, found);
-  return codex_sessions(home, found, codex);
-}
+  std::vector<SessionSummary> finish() {
+    auto& warnings = codex_.warnings;
+    std::vector<SessionSummary> out;
+    for (auto& v : visits_) {
+      if (v.meta.size > kMaxRead) warnings.push_back("Codex history read is limited to 128 MiB: " + v.file->path);
+      std::optional<SessionSummary> summary;
+      if (v.hit != nullptr) {
+        summary = v.hit->summary;
+      } else if (!*v.parsed) {
+        warnings.push_back("Codex session could not be read: " + v.file->path);
+        continue;
+      } else {
+        summary = std::move(**v.parsed);
+        codex_.sessions[v.file->path] = CachedSession{v.meta.mtime_ms, v.meta.size, summary};
+      }
+      if (!summary) continue;
+      if (auto t = titles_.find(summary->id); t != titles_.end()) summary->title = t->second;
+      out.push_back(std::move(*summary));
+    }
+    std::erase_if(codex_.sessions, [&](const auto& entry) { return !seen_.contains(entry.first); });
+    std::sort(out.begin(), out.end(), newer_first);
+    return out;
+  }
+
+ private:
+  CodexHistory& codex_;
+  std::unordered_map<std::string, std::string> titles_;
+  std::unordered_set<std::string_view> seen_;
+  std::vector<Visit> visits_;
+  std::vector<std::size_t> misses_;
+  std::uint64_t miss_bytes_ = 0;
+};
 
 // Both lists as one, newest first (ties by file ascending), at most `limit`.
 std::vector<SessionSummary> merge_newest_first(std::vector<SessionSummary> out, std::vector<SessionSummary> mine,
                                                std::size_t limit) {
-  out.reserve(out.size() + mine.size());
-  for (auto& s : mine) out.push_back(std::move(s));
-  // Sorted through compact keys: comparing and moving whole summaries about costs more than the
-  // listing itself.
+  // Sorted through compact keys, and each summary moved once into the result: comparing and moving
+  // whole summaries about costs more than the listing itself.
   struct Key {
     std::int64_t updated_at;
     const std::string* file;
-    std::size_t index;
+    SessionSummary* from;
   };
   std::vector<Key> keys;
-  keys.reserve(out.size());
-  for (std::size_t i = 0; i < out.size(); ++i) keys.push_back(Key{out[i].updated_at, &out[i].file, i});
+  keys.reserve(out.size() + mine.size());
+  for (auto* list : {&out, &mine}) {
+    for (auto& s : *list) keys.push_back(Key{s.updated_at, &s.file, &s});
+  }
   std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
     return *a.file < *b.file;
   });
   std::vector<SessionSummary> sorted;
   sorted.reserve(std::min(limit, keys.size()));
-  for (std::size_t i = 0; i < keys.size() && sorted.size() < limit; ++i) sorted.push_back(std::move(out[keys[i].index]));
+  for (std::size_t i = 0; i < keys.size() && sorted.size() < limit; ++i) sorted.push_back(std::move(*keys[i].from));
   return sorted;
 }
 
-// With nothing cached yet, the Codex step runs on a thread of its own while the Claude step does:
-// the walks and the single-threaded parts of each overlap the other's reading. Once cached, it runs
-// after it, as a second thread would only compete with the stats of the Claude walk.
-void beside_claude(bool codex, bool cold, const std::function<void()>& codex_step,
-                   const std::function<void()>& claude_step) {
-  std::optional<std::jthread> codex_thread;
-  if (codex && cold) {
-    try {
-      codex_thread.emplace(codex_step);
-    } catch (const std::system_error&) {
-    }
+// Both agents' changed files read in one pool, the largest first so that no long file starts last;
+// then the Claude batches after the first, when it had skipped files, and the merge.
+std::vector<SessionSummary> read_both(SessionCache& claude_cache, std::optional<std::vector<FoundFile>> claude_files,
+                                      const std::optional<std::string>& home, const SessionSources& codex_from,
+                                      CodexHistory& codex, std::size_t limit) {
+  std::optional<NewestClaude> claude;
+  if (claude_files) claude.emplace(claude_cache, std::move(*claude_files), limit);
+  std::optional<CodexScan> scan;
+  if (home) scan.emplace(*home, codex_from, codex);
+
+  struct Job {
+    std::uint64_t size;
+    bool codex;
+    std::size_t k;
+  };
+  std::vector<Job> jobs;
+  std::uint64_t bytes = 0;
+  if (claude) {
+    const ClaudeScan& first = claude->first();
+    for (std::size_t k = 0; k < first.misses(); ++k) jobs.push_back(Job{first.miss_size(k), false, k});
+    bytes += first.miss_bytes();
   }
-  claude_step();
-  if (codex && !codex_thread) codex_step();
+  if (scan) {
+    for (std::size_t k = 0; k < scan->misses(); ++k) jobs.push_back(Job{scan->miss_size(k), true, k});
+    bytes += scan->miss_bytes();
+  }
+  std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.size > b.size; });
+  run_parallel(jobs.size(), reader_threads(bytes, jobs.size()), [&](std::size_t j) {
+    if (jobs[j].codex) scan->read(jobs[j].k);
+    else claude->first().read(jobs[j].k);
+  });
+
+  std::vector<SessionSummary> mine;
+  if (scan) {
+    mine = scan->finish();
+    if (mine.size() > limit) mine.resize(limit);
+  }
+  std::vector<SessionSummary> out;
+  if (claude) out = claude->finish();
+  return merge_newest_first(std::move(out), std::move(mine), limit);
 }
 
 }  // namespace
@@ -331,17 +365,15 @@ Result<std::string> check_codex_session_path(const std::string& home, const std:
 bool insert_seen_path(std::unordered_set<std::string>& seen, const std::string& path) { return !seen.insert(path).second; }
 
 std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistory& codex, std::size_t limit) {
-  std::vector<SessionSummary> mine;
   const auto home = codex_home();
-  const auto list_codex = [&] {
-    mine = codex_sessions(*home, codex);
-    std::sort(mine.begin(), mine.end(), newer_first);
-    if (mine.size() > limit) mine.resize(limit);
-  };
-  std::vector<SessionSummary> out;
-  beside_claude(home.has_value(), codex.sessions.empty(), list_codex,
-                [&] { out = list_recent_claude_sessions(claude.sessions, limit); });
-  return merge_newest_first(std::move(out), std::move(mine), limit);
+  const auto projects = limit > 0 ? claude_projects_dir() : std::nullopt;
+  SessionSources found;
+  const auto walk_codex = [&] { find_codex_sources(*home, found); };
+  // The Codex walk runs on one of the threads that list the Claude folders.
+  std::optional<std::vector<FoundFile>> claude_files;
+  if (projects) claude_files = claude_session_files(*projects, {}, home ? std::function<void()>(walk_codex) : nullptr);
+  else if (home) walk_codex();
+  return read_both(claude.sessions, std::move(claude_files), home, found, codex, limit);
 }
 
 std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeState& claude, CodexHistory& codex) {
@@ -366,14 +398,15 @@ std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeStat
     std::lock_guard<std::mutex> hold(watch_mutex);
     if (watch && !watch_folder(*watch, folder)) watch.reset();
   };
-  // As in a listing, a first walk of the Codex home runs beside the Claude one.
-  beside_claude(
-      home.has_value(), codex.sessions.empty(), [&] { find_codex_sources(*home, now, watch_folder_of); },
-      [&] {
-        if (!now.claude_projects) return;
-        for (auto& f : claude_session_files(*now.claude_projects, watch_folder_of))
-          now.claude.push_back(source_file(std::move(f.path), f.meta));
-      });
+  // As in a listing, the Codex walk runs on one of the threads that list the Claude folders.
+  const auto walk_codex = [&] { find_codex_sources(*home, now, watch_folder_of); };
+  if (now.claude_projects) {
+    for (auto& f : claude_session_files(*now.claude_projects, watch_folder_of,
+                                        home ? std::function<void()>(walk_codex) : nullptr))
+      now.claude.push_back(source_file(std::move(f.path), f.meta));
+  } else if (home) {
+    walk_codex();
+  }
   merged.watch = std::move(watch);
   merged.found_at = started;
   if (merged.list && merged.sources == now) {
@@ -382,19 +415,15 @@ std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeStat
     return merged.list;
   }
 
-  std::vector<FoundFile> files;
-  files.reserve(now.claude.size());
-  for (const auto& f : now.claude) files.push_back(FoundFile{f.path, file_meta(f)});
+  std::optional<std::vector<FoundFile>> files;
+  if (now.claude_projects) {
+    files.emplace();
+    files->reserve(now.claude.size());
+    for (const auto& f : now.claude) files->push_back(FoundFile{f.path, file_meta(f)});
+  }
   constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
-  std::vector<SessionSummary> mine;
-  const auto list_codex = [&] {
-    mine = codex_sessions(*home, now, codex);
-    std::sort(mine.begin(), mine.end(), newer_first);
-  };
-  std::vector<SessionSummary> out;
-  beside_claude(home.has_value(), codex.sessions.empty(), list_codex,
-                [&] { out = newest_claude_sessions(claude.sessions, std::move(files), kAll); });
-  merged.list = std::make_shared<const std::vector<SessionSummary>>(merge_newest_first(std::move(out), std::move(mine), kAll));
+  merged.list = std::make_shared<const std::vector<SessionSummary>>(
+      read_both(claude.sessions, std::move(files), home, now, codex, kAll));
   if (home) merged.codex_warnings = codex.warnings;
   merged.sources = std::move(now);
   return merged.list;

@@ -44,11 +44,13 @@ constexpr std::array<std::string_view, 10> kUsefulTypes = {
     "session_meta", "turn_context",  "message",      "user_message",  "agent_message",
     "task_started", "turn_aborted",  "task_complete", "function_call", "custom_tool_call"};
 
+// `line` lies in the reader's buffer, with its padding readable after it.
 bool names_useful_type(std::string_view line) {
+  static_assert(CappedLineReader::kTailPadding >= 64);
   static constexpr std::string_view kKey = "\"type\"";
   std::size_t at = 0;
   while (at < line.size()) {
-    const char* hit = find_bytes(line.substr(at), kKey, 2, 5);
+    const char* hit = find_bytes_padded(line.substr(at), kKey, 2, 5);
     if (hit == nullptr) break;
     std::size_t p = static_cast<std::size_t>(hit - line.data()) + kKey.size();
     at = p;
@@ -100,10 +102,12 @@ std::optional<std::string> string_at(dom::element j, std::initializer_list<const
 
 // `text` as a JSON document held by `parser`, or nothing when it is not JSON. Numbers out of the fast
 // parser's range (which a general reader takes as floating point) go through the general reader and
-// back, so such a line still counts.
-std::optional<dom::element> parse_json_text(dom::parser& parser, std::string_view text) {
+// back, so such a line still counts. `padded`: the parser's padding is readable after the text, so
+// it is parsed in place.
+std::optional<dom::element> parse_json_text(dom::parser& parser, std::string_view text, bool padded = false) {
+  static_assert(CappedLineReader::kTailPadding >= simdjson::SIMDJSON_PADDING);
   dom::element doc;
-  const auto error = parser.parse(text.data(), text.size(), true).get(doc);
+  const auto error = parser.parse(text.data(), text.size(), !padded).get(doc);
   if (error == simdjson::SUCCESS) return doc;
   if (error != simdjson::NUMBER_ERROR) return std::nullopt;
   const auto general = json::parse(text.begin(), text.end(), nullptr, false);
@@ -163,6 +167,7 @@ struct State {
   std::deque<TranscriptEntry> entries;
   std::size_t limit = 0;
   std::uint64_t total = 0;
+  bool want_search = true;
   std::string search;
 };
 
@@ -199,7 +204,7 @@ void emit(const Candidate& c, std::optional<std::int64_t> at, State& st) {
     if (!st.first_prompt) st.first_prompt = cut;
     st.last_prompt = std::move(cut);
   }
-  if (c.role != "tool" && st.search.size() + 1 <= kSearchBytes) {
+  if (st.want_search && c.role != "tool" && st.search.size() + 1 <= kSearchBytes) {
     st.search.push_back('\n');
     // Whole characters while they fit: the text came out of the JSON reader, so it is valid UTF-8
     // and a cut only has to step back over continuation bytes.
@@ -309,17 +314,20 @@ std::optional<std::string> codex_message_text(std::string_view text) {
 
 std::vector<std::string> codex_message_parts(simdjson::dom::element parts) { return message_parts(parts); }
 
-Result<CodexParse> parse_codex_session(const std::string& path, bool archived, std::size_t limit) {
+namespace {
+
+Result<CodexParse> parse_codex(const std::string& path, bool archived, std::size_t limit, bool want_search) {
   auto meta = stat_path(path);
   if (!meta) return fail(util::io_error(errno));
   auto fd = open_counted(path);
   if (!fd) return fail(fd.error());
-  CappedLineReader reader(*fd, kBuffer, kMaxLine, kMaxRead);
-
-  // One parser per thread keeps its buffers from line to line and file to file.
+  // One buffer and one parser per thread are kept from line to line and file to file.
+  thread_local util::ReadBuffer buffer;
+  CappedLineReader reader(*fd, kBuffer, kMaxLine, kMaxRead, &buffer);
   thread_local dom::parser parser;
   State st;
   st.limit = limit;
+  st.want_search = want_search;
   st.id = util::to_valid_utf8(util::file_stem_of(path).value_or(util::file_name_of(path)));
   for (;;) {
     auto raw = reader.next();
@@ -330,7 +338,7 @@ Result<CodexParse> parse_codex_session(const std::string& path, bool archived, s
     // Tool output and reasoning lines are most of a file's bytes and carry nothing once the start
     // time is known.
     if (st.started_at && !names_useful_type(line)) continue;
-    const auto parsed = parse_json_text(parser, line);
+    const auto parsed = parse_json_text(parser, line, true);
     if (!parsed) continue;
     take_line(*parsed, st);
   }
@@ -358,6 +366,18 @@ Result<CodexParse> parse_codex_session(const std::string& path, bool archived, s
   out.total = st.total;
   out.search_text = std::move(st.search);
   return out;
+}
+
+}  // namespace
+
+Result<CodexParse> parse_codex_session(const std::string& path, bool archived, std::size_t limit) {
+  return parse_codex(path, archived, limit, true);
+}
+
+Result<std::optional<SessionSummary>> read_codex_summary(const std::string& path, bool archived) {
+  auto parsed = parse_codex(path, archived, 0, false);
+  if (!parsed) return fail(parsed.error());
+  return std::move(parsed->summary);
 }
 
 }  // namespace vesk::agents

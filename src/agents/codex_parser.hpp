@@ -28,6 +28,10 @@ struct CodexParse {
 // metadata cannot be read, the file cannot be opened or a read fails. Touches no shared state.
 [[nodiscard]] Result<CodexParse> parse_codex_session(const std::string& path, bool archived, std::size_t limit);
 
+// The summary alone (nothing = "skipped"), as `parse_codex_session` with no entries gives it, with
+// no search text gathered; the same failures.
+[[nodiscard]] Result<std::optional<SessionSummary>> read_codex_summary(const std::string& path, bool archived);
+
 // A message text without injected context: trimmed, cut to 8000 characters; nothing when empty or
 // when it begins with one of the context prefixes.
 std::optional<std::string> codex_message_text(std::string_view text);

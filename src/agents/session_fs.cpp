@@ -128,10 +128,11 @@ Result<int> open_counted(const std::string& path) {
   return util::open_regular(path);
 }
 
-Result<std::unique_ptr<util::LineReader>> open_lines(const std::string& path, std::size_t buffer_size) {
+Result<std::unique_ptr<util::LineReader>> open_lines(const std::string& path, std::size_t buffer_size,
+                                                     util::ReadBuffer* reuse) {
   auto fd = open_counted(path);
   if (!fd) return fail(fd.error());
-  return std::make_unique<util::LineReader>(*fd, buffer_size);
+  return std::make_unique<util::LineReader>(*fd, buffer_size, reuse);
 }
 
 }  // namespace vesk::agents

@@ -71,9 +71,9 @@ std::vector<DirEntry> list_subfolders(const std::string& path);
 
 // Opens a regular file for reading through a buffer of `buffer_size` bytes. Fails with the Io kind
 // holding the system's text; anything but a regular file (a pipe would block for ever) fails with
-// "{path} isn't a file.".
-[[nodiscard]] Result<std::unique_ptr<util::LineReader>> open_lines(const std::string& path,
-                                                                    std::size_t buffer_size);
+// "{path} isn't a file.". With `reuse`, the reader borrows its buffer from it.
+[[nodiscard]] Result<std::unique_ptr<util::LineReader>> open_lines(const std::string& path, std::size_t buffer_size,
+                                                                    util::ReadBuffer* reuse = nullptr);
 
 // A watch over folders (inotify): it fires on any change of a folder watched or of an entry in it
 // (written, touched, made, removed, renamed), and on anything it cannot tell. None when the system

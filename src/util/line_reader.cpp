@@ -8,31 +8,56 @@
 
 namespace vesk::util {
 
-LineReader::LineReader(int fd, std::size_t buffer_size)
-    : fd_(fd), buf_(new char[buffer_size + kTailPadding]), cap_(buffer_size + kTailPadding), chunk_(buffer_size) {}
+void ReadBuffer::take(ReadBuffer& from, std::size_t want) {
+  if (from.capacity >= want) {
+    data = std::move(from.data);
+    capacity = from.capacity;
+    from.capacity = 0;
+    return;
+  }
+  data.reset(new char[want]);
+  capacity = want;
+}
+
+void ReadBuffer::give(ReadBuffer& to) {
+  if (capacity > kKeep || capacity <= to.capacity) return;
+  to.data = std::move(data);
+  to.capacity = capacity;
+  capacity = 0;
+}
+
+// Room for two chunks: the tail of a line moves to the front only once every second read.
+LineReader::LineReader(int fd, std::size_t buffer_size, ReadBuffer* reuse)
+    : fd_(fd), reuse_(reuse), chunk_(buffer_size) {
+  const std::size_t want = 2 * buffer_size + kTailPadding;
+  ReadBuffer none;
+  buf_.take(reuse_ != nullptr ? *reuse_ : none, want);
+}
 
 LineReader::~LineReader() {
   if (fd_ >= 0) ::close(fd_);
+  if (reuse_ != nullptr) buf_.give(*reuse_);
 }
 
-// Moves the unread tail to the front, grows the buffer when the tail fills it, and reads one chunk.
+// Reads one chunk after the buffered bytes; when there is no room for it, first moves the unread
+// tail to the front, and grows the buffer when the tail fills it.
 bool LineReader::fill() {
   if (eof_) return false;
-  if (begin_ > 0) {
-    std::memmove(buf_.get(), buf_.get() + begin_, end_ - begin_);
+  if (buf_.capacity - end_ < chunk_ + kTailPadding && begin_ > 0) {
+    std::memmove(buf_.data.get(), buf_.data.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
-  if (cap_ - end_ < chunk_ + kTailPadding) {
+  if (buf_.capacity - end_ < chunk_ + kTailPadding) {
     // A line longer than the buffer: grow geometrically so a long line costs linear time.
-    const std::size_t want = std::max(cap_ * 2, end_ + chunk_ + kTailPadding);
+    const std::size_t want = std::max(buf_.capacity * 2, end_ + chunk_ + kTailPadding);
     std::unique_ptr<char[]> bigger(new char[want]);
-    std::memcpy(bigger.get(), buf_.get(), end_);
-    buf_ = std::move(bigger);
-    cap_ = want;
+    std::memcpy(bigger.get(), buf_.data.get(), end_);
+    buf_.data = std::move(bigger);
+    buf_.capacity = want;
   }
   for (;;) {
-    const ssize_t got = ::read(fd_, buf_.get() + end_, chunk_);
+    const ssize_t got = ::read(fd_, buf_.data.get() + end_, chunk_);
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
       return true;
@@ -45,24 +70,24 @@ bool LineReader::fill() {
 }
 
 std::optional<std::string_view> next_line(LineReader& r) {
-  std::size_t scanned = r.begin_;
+  std::size_t scanned = 0;  // bytes after begin_ known to hold no line feed
   for (;;) {
-    const char* base = r.buf_.get();
-    const void* nl = std::memchr(base + scanned, '\n', r.end_ - scanned);
+    const char* base = r.buf_.data.get();
+    const void* nl = std::memchr(base + r.begin_ + scanned, '\n', r.end_ - r.begin_ - scanned);
     if (nl != nullptr) {
       const auto at = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
       std::string_view line(base + r.begin_, at - r.begin_);
       r.begin_ = at + 1;
       return line;
     }
-    scanned = r.end_ - r.begin_;  // offsets move to the front in fill()
+    scanned = r.end_ - r.begin_;
     if (!r.fill()) {
       if (r.failed_) {
         r.begin_ = r.end_ = 0;
         return std::nullopt;
       }
       if (r.end_ == r.begin_) return std::nullopt;
-      std::string_view line(r.buf_.get() + r.begin_, r.end_ - r.begin_);
+      std::string_view line(r.buf_.data.get() + r.begin_, r.end_ - r.begin_);
       r.begin_ = r.end_;
       return line;
     }

@@ -9,6 +9,20 @@
 
 namespace vesk::util {
 
+// Storage that readers borrow and hand back, so one thread's readers reuse it from file to file
+// instead of allocating (and faulting in) a fresh buffer for each.
+struct ReadBuffer {
+  // What a reader hands back at most: a file with one huge line must not pin its buffer.
+  static constexpr std::size_t kKeep = 2 * 1024 * 1024;
+  std::unique_ptr<char[]> data;  // left uninitialised: every file would otherwise pay a memset
+  std::size_t capacity = 0;
+
+  // At least `want` bytes: the kept storage when it is large enough, else a new one.
+  void take(ReadBuffer& from, std::size_t want);
+  // Hands the storage back to `to` when it is not too large.
+  void give(ReadBuffer& to);
+};
+
 // Owns an open file descriptor and reads it in chunks of `buffer_size` bytes. Lines may be longer
 // than the buffer: it grows to hold the longest line met.
 class LineReader {
@@ -17,7 +31,8 @@ class LineReader {
   // ahead (simdjson needs 64) can take the line in place.
   static constexpr std::size_t kTailPadding = 64;
 
-  LineReader(int fd, std::size_t buffer_size);
+  // With `reuse`, the buffer is borrowed from it and handed back at the end.
+  LineReader(int fd, std::size_t buffer_size, ReadBuffer* reuse = nullptr);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -30,8 +45,8 @@ class LineReader {
   bool fill();
 
   int fd_;
-  std::unique_ptr<char[]> buf_;  // left uninitialised: every file would otherwise pay a memset
-  std::size_t cap_;
+  ReadBuffer buf_;
+  ReadBuffer* reuse_;
   std::size_t chunk_;
   std::size_t begin_ = 0;  // first unread byte
   std::size_t end_ = 0;    // one past the last buffered byte
