@@ -148,10 +148,10 @@ NewestClaude::NewestClaude(SessionCache& cache, std::vector<FoundFile> files, st
   first_ = std::make_unique<ClaudeScan>(cache, batch_);
 }
 
-std::vector<SessionSummary> NewestClaude::finish() {
+std::vector<SessionSummary> NewestClaude::finish(std::size_t room) {
   std::vector<SessionSummary> out;
   auto first = first_->finish();
-  out.reserve(first.size());
+  out.reserve(first.size() + room);
   for (auto& r : first) {
     if (r) out.push_back(std::move(*r));
   }

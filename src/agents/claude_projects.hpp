@@ -50,7 +50,8 @@ class NewestClaude {
   NewestClaude(const NewestClaude&) = delete;
   NewestClaude& operator=(const NewestClaude&) = delete;
   ClaudeScan& first() { return *first_; }
-  std::vector<SessionSummary> finish();
+  // `room`: how many more summaries the caller will add to the list.
+  std::vector<SessionSummary> finish(std::size_t room = 0);
 
  private:
   SessionCache* cache_;

@@ -184,14 +184,16 @@ ClaudeScan::ClaudeScan(SessionCache& cache, const std::vector<FoundFile>& files)
 void ClaudeScan::read(std::size_t k) {
   const FoundFile& f = (*files_)[misses_[k]];
   out_[misses_[k]] = read_claude_summary(f.path, f.meta);
-  kept_[k] = out_[misses_[k]];
+  SessionCache one;
+  one.emplace(f.path, CachedSession{f.meta.mtime_ms, f.meta.size, out_[misses_[k]]});
+  kept_[k] = one.extract(one.begin());
 }
 
 std::vector<std::optional<SessionSummary>> ClaudeScan::finish() {
   cache_->reserve(cache_->size() + misses_.size());
-  for (std::size_t k = 0; k < misses_.size(); ++k) {
-    const FoundFile& f = (*files_)[misses_[k]];
-    (*cache_)[f.path] = CachedSession{f.meta.mtime_ms, f.meta.size, std::move(kept_[k])};
+  for (auto& node : kept_) {
+    auto placed = cache_->insert(std::move(node));
+    if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
   }
   return std::move(out_);
 }

@@ -44,7 +44,8 @@ class ClaudeScan {
   const std::vector<FoundFile>* files_;
   std::vector<std::optional<SessionSummary>> out_;
   std::vector<std::size_t> misses_;
-  std::vector<std::optional<SessionSummary>> kept_;  // the cache's copy of each miss, made by its reader
+  // The cache's entry of each miss, made by its reader (copy and allocation spread over the workers).
+  std::vector<SessionCache::node_type> kept_;
   std::uint64_t miss_bytes_ = 0;
 };
 

@@ -159,6 +159,7 @@ struct Visit {
   FileMeta meta;
   const CachedSession* hit = nullptr;
   std::optional<Result<std::optional<SessionSummary>>> parsed;
+  CachedSession kept;  // the cache's copy of a parse
 };
 
 // The walk of a Codex home: its titles file and every session file that passes the checks, by
@@ -192,14 +193,26 @@ void find_codex_sources(const std::string& home, SessionSources& into, const Fol
     auto c = util::canonical_path(f.path);
     return c ? std::optional<std::string>(std::move(*c)) : std::nullopt;
   };
+  // The checks stat every file: many are checked on several threads, each into its own slot.
+  struct Checked {
+    std::optional<std::string> canonical;
+    std::optional<FileMeta> meta;
+  };
+  std::vector<Checked> checked(found.size());
+  constexpr std::size_t kFilesPerThread = 128;
+  const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                                    (found.size() + kFilesPerThread - 1) / kFilesPerThread);
+  run_parallel(found.size(), std::max<std::size_t>(threads, 1), [&](std::size_t i) {
+    auto canonical = canonical_of(found[i]);
+    if (!canonical) return;
+    if (auto meta = check_canonical(roots, *canonical)) checked[i] = Checked{std::move(canonical), *meta};
+  });
   std::unordered_set<std::string> seen;
-  for (const auto& f : found) {
-    auto canonical = canonical_of(f);
-    if (!canonical) continue;
-    auto meta = check_canonical(roots, *canonical);
-    if (!meta || insert_seen_path(seen, *canonical)) continue;
-    SourceFile file = source_file(std::move(*canonical), *meta);
-    file.archived = f.archived;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    auto& c = checked[i];
+    if (!c.meta || insert_seen_path(seen, *c.canonical)) continue;
+    SourceFile file = source_file(std::move(*c.canonical), *c.meta);
+    file.archived = found[i].archived;
     into.codex.push_back(std::move(file));
   }
 }
@@ -234,9 +247,11 @@ class CodexScan {
   std::size_t misses() const { return misses_.size(); }
   std::uint64_t miss_size(std::size_t k) const { return visits_[misses_[k]].meta.size; }
   std::uint64_t miss_bytes() const { return miss_bytes_; }
+  // The parse and the cache's copy of its result, on the caller's thread.
   void read(std::size_t k) {
     Visit& v = visits_[misses_[k]];
     v.parsed = read_codex_summary(v.file->path, v.file->archived);
+    if (*v.parsed) v.kept = CachedSession{v.meta.mtime_ms, v.meta.size, **v.parsed};
   }
 
   std::vector<SessionSummary> finish() {
@@ -252,7 +267,7 @@ class CodexScan {
         continue;
       } else {
         summary = std::move(**v.parsed);
-        codex_.sessions[v.file->path] = CachedSession{v.meta.mtime_ms, v.meta.size, summary};
+        codex_.sessions[v.file->path] = std::move(v.kept);
       }
       if (!summary) continue;
       if (auto t = titles_.find(summary->id); t != titles_.end()) summary->title = t->second;
@@ -275,26 +290,37 @@ class CodexScan {
 // Both lists as one, newest first (ties by file ascending), at most `limit`.
 std::vector<SessionSummary> merge_newest_first(std::vector<SessionSummary> out, std::vector<SessionSummary> mine,
                                                std::size_t limit) {
-  // Sorted through compact keys, and each summary moved once into the result: comparing and moving
-  // whole summaries about costs more than the listing itself.
+  out.reserve(out.size() + mine.size());
+  for (auto& s : mine) out.push_back(std::move(s));
+  // Sorted through compact keys and put in place by swaps: comparing and moving whole summaries
+  // about, or into a second list, costs more than the listing itself.
   struct Key {
     std::int64_t updated_at;
     const std::string* file;
-    SessionSummary* from;
+    std::size_t index;
   };
   std::vector<Key> keys;
-  keys.reserve(out.size() + mine.size());
-  for (auto* list : {&out, &mine}) {
-    for (auto& s : *list) keys.push_back(Key{s.updated_at, &s.file, &s});
-  }
+  keys.reserve(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) keys.push_back(Key{out[i].updated_at, &out[i].file, i});
   std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
     return *a.file < *b.file;
   });
-  std::vector<SessionSummary> sorted;
-  sorted.reserve(std::min(limit, keys.size()));
-  for (std::size_t i = 0; i < keys.size() && sorted.size() < limit; ++i) sorted.push_back(std::move(*keys[i].from));
-  return sorted;
+  // Position i takes the summary at keys[i].index: each cycle of that permutation is walked once.
+  std::vector<std::size_t> from(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) from[i] = keys[i].index;
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    std::size_t at = i;
+    while (from[at] != i) {
+      std::swap(out[at], out[from[at]]);
+      const std::size_t next = from[at];
+      from[at] = at;
+      at = next;
+    }
+    from[at] = at;
+  }
+  if (out.size() > limit) out.erase(out.begin() + static_cast<std::ptrdiff_t>(limit), out.end());
+  return out;
 }
 
 // Both agents' changed files read in one pool, the largest first so that no long file starts last;
@@ -335,7 +361,7 @@ std::vector<SessionSummary> read_both(SessionCache& claude_cache, std::optional<
     if (mine.size() > limit) mine.resize(limit);
   }
   std::vector<SessionSummary> out;
-  if (claude) out = claude->finish();
+  if (claude) out = claude->finish(mine.size());
   return merge_newest_first(std::move(out), std::move(mine), limit);
 }
 
