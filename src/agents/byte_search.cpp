@@ -54,7 +54,16 @@ __attribute__((target("avx2"))) const char* find_avx2_padded(const char* p, cons
   return nullptr;
 }
 
-// 64 bytes a step where the processor has AVX-512BW.
+// The first confirmed match among the candidate starts in `mask`, counted from `at`.
+const char* confirm(const char* at, std::uint64_t mask, std::string_view needle) {
+  for (; mask != 0; mask &= mask - 1) {
+    const char* hit = at + __builtin_ctzll(mask);
+    if (std::memcmp(hit, needle.data(), needle.size()) == 0) return hit;
+  }
+  return nullptr;
+}
+
+// 64 bytes a step where the processor has AVX-512BW, two steps a turn while far from the end.
 __attribute__((target("avx512f,avx512bw,bmi"))) const char* find_avx512_padded(const char* p, const char* end,
                                                                              std::string_view needle, std::size_t a,
                                                                              std::size_t b) {
@@ -62,16 +71,20 @@ __attribute__((target("avx512f,avx512bw,bmi"))) const char* find_avx512_padded(c
   const char* last = end - needle.size();
   const __m512i va = _mm512_set1_epi8(needle[a]);
   const __m512i vb = _mm512_set1_epi8(needle[b]);
+  for (; last - p >= 128; p += 128) {
+    const std::uint64_t m0 = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + a), va),
+                                                         _mm512_loadu_si512(p + b), vb);
+    const std::uint64_t m1 = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 64 + a), va),
+                                                         _mm512_loadu_si512(p + 64 + b), vb);
+    if ((m0 | m1) == 0) continue;
+    if (const char* hit = confirm(p, m0, needle)) return hit;
+    if (const char* hit = confirm(p + 64, m1, needle)) return hit;
+  }
   for (; p <= last; p += 64) {
-    const __m512i x = _mm512_loadu_si512(p + a);
-    const __m512i y = _mm512_loadu_si512(p + b);
-    auto mask = static_cast<std::uint64_t>(_mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(x, va), y, vb));
+    std::uint64_t mask = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + a), va),
+                                                     _mm512_loadu_si512(p + b), vb);
     if (const auto starts = static_cast<std::size_t>(last - p) + 1; starts < 64) mask &= (std::uint64_t{1} << starts) - 1;
-    while (mask != 0) {
-      const int bit = __builtin_ctzll(mask);
-      if (std::memcmp(p + bit, needle.data(), needle.size()) == 0) return p + bit;
-      mask &= mask - 1;
-    }
+    if (const char* hit = confirm(p, mask, needle)) return hit;
   }
   return nullptr;
 }

@@ -4,6 +4,9 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace vesk::util {
@@ -44,15 +47,29 @@ std::string trim(std::string_view text) {
   return std::string(text.substr(start, end - start));
 }
 
+// How many of the first `limit` bytes are ASCII before the first that is not: each of them is one
+// character by itself, so only the rest needs decoding. Eight bytes are tested at a time.
+static std::size_t ascii_prefix(std::string_view text, std::size_t limit) {
+  std::size_t i = 0;
+  for (; i + 8 <= limit; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  while (i < limit && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
 std::size_t char_count(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++count) next_code_point(text, pos);
+  std::size_t pos = ascii_prefix(text, text.size());
+  std::size_t count = pos;
+  for (; pos < text.size(); ++count) next_code_point(text, pos);
   return count;
 }
 
 std::string cut_chars(std::string_view text, std::size_t max_chars) {
-  std::size_t pos = 0;
-  for (std::size_t n = 0; n < max_chars && pos < text.size(); ++n) next_code_point(text, pos);
+  std::size_t pos = ascii_prefix(text, std::min(text.size(), max_chars));
+  for (std::size_t n = pos; n < max_chars && pos < text.size(); ++n) next_code_point(text, pos);
   return std::string(text.substr(0, pos));
 }
 
