@@ -289,12 +289,20 @@ void merged_list(double history_mb, double codex_mb) {
   auto files = files_under(claude / "projects");
   for (auto& f : files_under(codex / "sessions")) files.push_back(std::move(f));
 
+  // A history on disk is written back long before it is listed: the list must not pay for the
+  // write-back of what was just written.
+  ::sync();
   using namespace vesk::agents;
-  const double cold = best_of(3, [] {
-    ClaudeState c;
-    CodexHistory x;
-    (void)list_agent_sessions(c, x, kAll);
-  });
+  // Rounds of the list and of its floor alternate, so both meet the same machine.
+  double cold = std::numeric_limits<double>::infinity(), floor = cold;
+  for (int round = 0; round < 3; ++round) {
+    cold = std::min(cold, ms_of([] {
+      ClaudeState c;
+      CodexHistory x;
+      (void)list_agent_sessions(c, x, kAll);
+    }));
+    floor = std::min(floor, ms_of([&] { read_floor(files); }));
+  }
   const double claude_half = best_of(3, [] {
     ClaudeState c;
     (void)list_recent_claude_sessions(c.sessions, kAll);
@@ -310,7 +318,6 @@ void merged_list(double history_mb, double codex_mb) {
   const double warm = best_of(5, [&] { (void)list_agent_sessions(kept_claude, kept_codex, kAll); });
   const double warm_claude = best_of(5, [&] { (void)list_recent_claude_sessions(kept_claude.sessions, kAll); });
   const double warm_codex = best_of(5, [&] { (void)list_agent_sessions(kept_claude, kept_codex, 0); });
-  const double floor = best_of(3, [&] { read_floor(files); });
   std::size_t walked = 0;
   const double walk = best_of(5, [&] {
     walked = stat_walk((claude / "projects").string()) + stat_walk((codex / "sessions").string());
