@@ -13,7 +13,7 @@ namespace vesk::util {
 // instead of allocating (and faulting in) a fresh buffer for each.
 struct ReadBuffer {
   // What a reader hands back at most: a file with one huge line must not pin its buffer.
-  static constexpr std::size_t kKeep = 2 * 1024 * 1024;
+  static constexpr std::size_t kKeep = 1024 * 1024;
   std::unique_ptr<char[]> data;  // left uninitialised: every file would otherwise pay a memset
   std::size_t capacity = 0;
 
