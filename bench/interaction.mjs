@@ -215,6 +215,7 @@ async function measure(set) {
     const gapsIn = (from, to) => w.gaps.filter(([at, gap]) => at + gap >= from && at <= to).map(([, gap]) => gap);
     out.typed = w.typed.filter(([t]) => t >= typingFrom && t <= typingTo).map(([, ms]) => ms);
     out.typingFrame = Math.max(0, ...gapsIn(typingFrom, typingTo));
+    out.typingP95 = pct(gapsIn(typingFrom, typingTo), 0.95);
     out.saveFrame = Math.max(0, ...gapsIn(typingTo, typingTo + 2500));
     out.idleGap = median(gapsIn(typingFrom - 1000, typingFrom));
     writeFileSync(opt("--out"), JSON.stringify(out));
@@ -254,6 +255,7 @@ function report(files) {
   line("Agents settled, median", (o) => ms(median(o.agents)), "<= 100 ms", median(large.agents) <= 100);
   line("typed character to its frame, p50", (o) => ms(pct(o.typed, 0.5)), "(reported)");
   line("typed character to its frame, p95", (o) => ms(pct(o.typed, 0.95)), "(reported)");
+  line("frame while typing, p95", (o) => ms(o.typingP95), "(reported)");
   line("longest frame while typing", (o) => ms(o.typingFrame), "<= 50 ms", large.typingFrame <= 50);
   line("longest frame while a debounced save lands", (o) => ms(o.saveFrame), "<= 50 ms", large.saveFrame <= 50);
   line("idle frame gap, median", (o) => ms(o.idleGap), "(the display's pace)");

@@ -46,5 +46,22 @@ TEST(Painting, CpuPaintingOnlyWithoutAGpuAndNeverOverTheUsersOwnChoice) {
   }
 }
 
+TEST(Painting, DamageOnlyCompositingWithoutAGpu) {
+  EXPECT_TRUE(wants_damage_compositing(false));
+  EXPECT_FALSE(wants_damage_compositing(true));
+}
+
+TEST(Painting, AFeatureIsFoundByItsIdentifierOnly) {
+  WebKitFeatureList* all = webkit_settings_get_all_features();
+  ASSERT_GT(webkit_feature_list_get_length(all), 0u);
+  WebKitFeature* first = webkit_feature_list_get(all, 0);
+  const std::string name = webkit_feature_get_identifier(first);
+  EXPECT_EQ(find_feature(all, name), first);
+  EXPECT_EQ(find_feature(all, name.substr(0, name.size() - 1)), nullptr) << "no prefix match";
+  EXPECT_EQ(find_feature(all, "NoSuchFeatureAnywhere"), nullptr);
+  EXPECT_EQ(find_feature(all, ""), nullptr);
+  webkit_feature_list_unref(all);
+}
+
 }  // namespace
 }  // namespace vesk::platform::gtk

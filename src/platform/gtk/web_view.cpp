@@ -16,6 +16,7 @@
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/held_replies.hpp"
 #include "platform/gtk/page_window.hpp"
+#include "platform/gtk/painting.hpp"
 #include "platform/gtk/web_process/reply_channel.hpp"
 #include "util/json.hpp"
 #include "util/secure_bytes.hpp"
@@ -325,6 +326,7 @@ WebKitWebView* create_page_view(PageWindow& window, const std::string& page, boo
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  choose_compositing(settings);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(),
                                             "user-content-manager", content, "settings", settings,
