@@ -32,9 +32,11 @@ const OPEN = `const done = arguments[arguments.length - 1];
     if (!ticket) return done({ error: 'no ticket on the rail' });
     const t0 = performance.now();
     ticket.click();
+    const clicked = performance.now() - t0;
     let shown = 0;
+    const frames = [];
     for (;;) {
-      await frame();
+      frames.push((await frame()) - t0);
       if (!shown && document.querySelector('.session-drawer')) { await afterPaint(); shown = performance.now() - t0; }
       if (document.querySelectorAll('.session-drawer .t-entry').length > 0) break;
       if (performance.now() - t0 > 20000) return done({ error: 'the transcript never came' });
@@ -47,7 +49,13 @@ const OPEN = `const done = arguments[arguments.length - 1];
     await afterPaint();
     const all = performance.now() - t0;
     const note = document.querySelector('.session-drawer .d-note');
-    done({ shown, painted, all, first, note: note ? note.textContent : '', blocks: document.querySelectorAll('.session-drawer .t-entry').length });
+    // The page's own marks of the opening's steps, from the click.
+    const steps = {};
+    for (const m of performance.getEntriesByType('mark')) {
+      const step = /^vesk:drawer-(.+)$/.exec(m.name)?.[1];
+      if (step && m.startTime >= t0 && !(step in steps)) steps[step] = m.startTime - t0;
+    }
+    done({ clicked, steps, frames, shown, painted, all, first, note: note ? note.textContent : '', blocks: document.querySelectorAll('.session-drawer .t-entry').length });
   })();`;
 
 // Scrolls the transcript from top to bottom by STEP pixels a frame, answering the frame gaps; a
@@ -155,6 +163,17 @@ async function main() {
   line(`app_info, median of ${runs}`, ms(median(bridge)), "(the bridge alone)");
   line(`agent_transcript (limit 1), median of ${runs}`, ms(median(single)), "(the native read, a tiny reply)");
   line(`agent_transcript (limit 600), median of ${runs}`, ms(median(command)), `(the whole reply, ${Math.round(replySize / 1000)}k characters)`);
+  // Where an opening goes: the page's marks, then the bench's own frames.
+  const stepNames = ["render", "commit", "reply", "slice", "entries"];
+  const stepOf = (o, name) => (name === "click() returned" ? o.clicked : o.steps[name]);
+  console.log("  the opening's steps, ms from the click: first opening / median of the rest");
+  for (const name of ["click() returned", ...stepNames]) {
+    const rest = opens.slice(1).map((o) => stepOf(o, name)).filter((v) => v !== undefined);
+    const first = stepOf(opens[0], name);
+    console.log(`    ${name.padEnd(48)} ${(first === undefined ? "—" : first.toFixed(1)).padStart(8)} / ${(rest.length ? median(rest).toFixed(1) : "—").padStart(7)}`);
+  }
+  console.log(`    frames until the entries, first opening: ${opens[0].frames.map((f) => f.toFixed(0)).join(" ")}`);
+  console.log(`    frames until the entries, last opening:  ${opens[opens.length - 1].frames.map((f) => f.toFixed(0)).join(" ")}`);
   line("click to the drawer on screen, first / median", `${ms(opens[0].shown)} / ${ms(median(opens.map((o) => o.shown)))}`);
   line("click to the first entries painted, first opening", ms(painted[0]), `target <= ${FIRST_TARGET_MS} ms`, painted[0] <= FIRST_TARGET_MS);
   line(`click to the first entries painted, median of ${warm.length} more`, ms(median(warm)), `target <= ${FIRST_TARGET_MS} ms`, median(warm) <= FIRST_TARGET_MS);
