@@ -22,7 +22,8 @@ const click = (css, text = "") => exec(`const e = [...document.querySelectorAll(
   if (e) e.click(); return !!e;`, [css, text]);
 
 // Clicks the rail's ticket and answers, in page milliseconds from the click: the first frame with
-// the drawer, and the first painted frame with the transcript's entries.
+// the drawer, the first painted frame with the transcript's entries, and each frame until then
+// (when its callback ran, the style and layout it forced, when the frame was painted).
 const OPEN = `const done = arguments[arguments.length - 1];
   const frame = () => new Promise((r) => requestAnimationFrame(r));
   // A task queued from a frame callback runs once that frame has been painted.
@@ -34,16 +35,23 @@ const OPEN = `const done = arguments[arguments.length - 1];
     ticket.click();
     const clicked = performance.now() - t0;
     let shown = 0;
+    let painted = 0;
     const frames = [];
-    for (;;) {
-      frames.push((await frame()) - t0);
-      if (!shown && document.querySelector('.session-drawer')) { await afterPaint(); shown = performance.now() - t0; }
-      if (document.querySelectorAll('.session-drawer .t-entry').length > 0) break;
+    while (!painted) {
+      await frame();
+      const at = performance.now();
+      document.body.getBoundingClientRect();
+      const layout = performance.now() - at;
+      const drawer = !!document.querySelector('.session-drawer');
+      const entries = document.querySelectorAll('.session-drawer .t-entry').length > 0;
+      await afterPaint();
+      const after = performance.now() - t0;
+      frames.push({ at: at - t0, layout, after });
+      if (drawer && !shown) shown = after;
+      if (entries) painted = after;
       if (performance.now() - t0 > 20000) return done({ error: 'the transcript never came' });
     }
     const first = document.querySelectorAll('.session-drawer .t-entry').length;
-    await afterPaint();
-    const painted = performance.now() - t0;
     // The rest follows a slice a frame; the body is busy until the last one is in.
     while (document.querySelector('.session-drawer .transcript').getAttribute('aria-busy') === 'true') await frame();
     await afterPaint();
@@ -163,17 +171,16 @@ async function main() {
   line(`app_info, median of ${runs}`, ms(median(bridge)), "(the bridge alone)");
   line(`agent_transcript (limit 1), median of ${runs}`, ms(median(single)), "(the native read, a tiny reply)");
   line(`agent_transcript (limit 600), median of ${runs}`, ms(median(command)), `(the whole reply, ${Math.round(replySize / 1000)}k characters)`);
-  // Where an opening goes: the page's marks, then the bench's own frames.
-  const stepNames = ["render", "commit", "reply", "slice", "entries"];
-  const stepOf = (o, name) => (name === "click() returned" ? o.clicked : o.steps[name]);
-  console.log("  the opening's steps, ms from the click: first opening / median of the rest");
-  for (const name of ["click() returned", ...stepNames]) {
-    const rest = opens.slice(1).map((o) => stepOf(o, name)).filter((v) => v !== undefined);
-    const first = stepOf(opens[0], name);
-    console.log(`    ${name.padEnd(48)} ${(first === undefined ? "—" : first.toFixed(1)).padStart(8)} / ${(rest.length ? median(rest).toFixed(1) : "—").padStart(7)}`);
-  }
-  console.log(`    frames until the entries, first opening: ${opens[0].frames.map((f) => f.toFixed(0)).join(" ")}`);
-  console.log(`    frames until the entries, last opening:  ${opens[opens.length - 1].frames.map((f) => f.toFixed(0)).join(" ")}`);
+  // Where an opening goes, in time order: the page's marks of its steps (the drawer's first render
+  // and commit, the reply, the first slice's render and commit) and the frames the bench saw.
+  const timeline = (o) => {
+    const events = [["click() returned", o.clicked], ...Object.entries(o.steps)];
+    for (const f of o.frames) events.push([`frame (style+layout ${f.layout.toFixed(0)}, painted at ${f.after.toFixed(0)})`, f.at]);
+    return events.sort((x, y) => x[1] - y[1]).map(([name, t]) => `${t.toFixed(0)} ${name}`).join(" · ");
+  };
+  const byPaint = opens.slice(1).sort((x, y) => x.painted - y.painted);
+  console.log(`  first opening, ms from the click: ${timeline(opens[0])}`);
+  console.log(`  median opening: ${timeline(byPaint[Math.floor((byPaint.length - 1) / 2)])}`);
   line("click to the drawer on screen, first / median", `${ms(opens[0].shown)} / ${ms(median(opens.map((o) => o.shown)))}`);
   line("click to the first entries painted, first opening", ms(painted[0]), `target <= ${FIRST_TARGET_MS} ms`, painted[0] <= FIRST_TARGET_MS);
   line(`click to the first entries painted, median of ${warm.length} more`, ms(median(warm)), `target <= ${FIRST_TARGET_MS} ms`, median(warm) <= FIRST_TARGET_MS);
