@@ -22,7 +22,8 @@ const click = (css, text = "") => exec(`const e = [...document.querySelectorAll(
   if (e) e.click(); return !!e;`, [css, text]);
 
 // Clicks the rail's ticket and answers, in page milliseconds from the click: the first frame with
-// the drawer, and the first painted frame with the transcript's entries.
+// the drawer, the first painted frame with the transcript's entries, and each frame until then
+// (when its callback ran, the style and layout it forced, when the frame was painted).
 const OPEN = `const done = arguments[arguments.length - 1];
   const frame = () => new Promise((r) => requestAnimationFrame(r));
   // A task queued from a frame callback runs once that frame has been painted.
@@ -32,22 +33,37 @@ const OPEN = `const done = arguments[arguments.length - 1];
     if (!ticket) return done({ error: 'no ticket on the rail' });
     const t0 = performance.now();
     ticket.click();
+    const clicked = performance.now() - t0;
     let shown = 0;
-    for (;;) {
+    let painted = 0;
+    const frames = [];
+    while (!painted) {
       await frame();
-      if (!shown && document.querySelector('.session-drawer')) { await afterPaint(); shown = performance.now() - t0; }
-      if (document.querySelectorAll('.session-drawer .t-entry').length > 0) break;
+      const at = performance.now();
+      document.body.getBoundingClientRect();
+      const layout = performance.now() - at;
+      const drawer = !!document.querySelector('.session-drawer');
+      const entries = document.querySelectorAll('.session-drawer .t-entry').length > 0;
+      await afterPaint();
+      const after = performance.now() - t0;
+      frames.push({ at: at - t0, layout, after });
+      if (drawer && !shown) shown = after;
+      if (entries) painted = after;
       if (performance.now() - t0 > 20000) return done({ error: 'the transcript never came' });
     }
     const first = document.querySelectorAll('.session-drawer .t-entry').length;
-    await afterPaint();
-    const painted = performance.now() - t0;
     // The rest follows a slice a frame; the body is busy until the last one is in.
     while (document.querySelector('.session-drawer .transcript').getAttribute('aria-busy') === 'true') await frame();
     await afterPaint();
     const all = performance.now() - t0;
     const note = document.querySelector('.session-drawer .d-note');
-    done({ shown, painted, all, first, note: note ? note.textContent : '', blocks: document.querySelectorAll('.session-drawer .t-entry').length });
+    // The page's own marks of the opening's steps, from the click.
+    const steps = {};
+    for (const m of performance.getEntriesByType('mark')) {
+      const step = /^vesk:drawer-(.+)$/.exec(m.name)?.[1];
+      if (step && m.startTime >= t0 && !(step in steps)) steps[step] = m.startTime - t0;
+    }
+    done({ clicked, steps, frames, shown, painted, all, first, note: note ? note.textContent : '', blocks: document.querySelectorAll('.session-drawer .t-entry').length });
   })();`;
 
 // Scrolls the transcript from top to bottom by STEP pixels a frame, answering the frame gaps; a
@@ -155,6 +171,16 @@ async function main() {
   line(`app_info, median of ${runs}`, ms(median(bridge)), "(the bridge alone)");
   line(`agent_transcript (limit 1), median of ${runs}`, ms(median(single)), "(the native read, a tiny reply)");
   line(`agent_transcript (limit 600), median of ${runs}`, ms(median(command)), `(the whole reply, ${Math.round(replySize / 1000)}k characters)`);
+  // Where an opening goes, in time order: the page's marks of its steps (the drawer's first render
+  // and commit, the reply, the first slice's render and commit) and the frames the bench saw.
+  const timeline = (o) => {
+    const events = [["click() returned", o.clicked], ...Object.entries(o.steps)];
+    for (const f of o.frames) events.push([`frame (style+layout ${f.layout.toFixed(0)}, painted at ${f.after.toFixed(0)})`, f.at]);
+    return events.sort((x, y) => x[1] - y[1]).map(([name, t]) => `${t.toFixed(0)} ${name}`).join(" · ");
+  };
+  const byPaint = opens.slice(1).sort((x, y) => x.painted - y.painted);
+  console.log(`  first opening, ms from the click: ${timeline(opens[0])}`);
+  console.log(`  median opening: ${timeline(byPaint[Math.floor((byPaint.length - 1) / 2)])}`);
   line("click to the drawer on screen, first / median", `${ms(opens[0].shown)} / ${ms(median(opens.map((o) => o.shown)))}`);
   line("click to the first entries painted, first opening", ms(painted[0]), `target <= ${FIRST_TARGET_MS} ms`, painted[0] <= FIRST_TARGET_MS);
   line(`click to the first entries painted, median of ${warm.length} more`, ms(median(warm)), `target <= ${FIRST_TARGET_MS} ms`, median(warm) <= FIRST_TARGET_MS);

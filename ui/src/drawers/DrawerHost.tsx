@@ -1,4 +1,6 @@
 // The one drawer the store may hold: a session or an agent file.
+import { useEffect } from "react";
+import { warmAgentMarkdown } from "../markdown/render";
 import type { AgentFile, SessionSummary } from "../shell/records";
 import { useStore } from "../store/store";
 import { FileDrawer } from "./FileDrawer";
@@ -7,6 +9,7 @@ import "./drawers.css";
 
 export function DrawerHost() {
   const drawer = useStore((s) => s.drawer);
+  useEffect(() => warmAgentMarkdown(), []);
   const close = () => useStore.getState().openDrawer(null);
   if (!drawer) return null;
   if (drawer.kind === "session" && drawer.session) {

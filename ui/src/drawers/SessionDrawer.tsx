@@ -1,5 +1,5 @@
 // A coding-agent session in the drawer: its ticket head, resume actions and transcript.
-import { memo, useEffect, useMemo, useState } from "react";
+import { memo, useEffect, useLayoutEffect, useMemo, useState } from "react";
 import { Copy, FileMagnifyingGlass, Terminal, X } from "@phosphor-icons/react";
 import { baseName } from "../format/paths";
 import { ticketNumber } from "../format/text";
@@ -17,6 +17,10 @@ import { firstScreen, gatherTools, SLICE, TRANSCRIPT_LIMIT } from "./drawerRules
 
 // One mark per rendered answer, counted afresh for each opening (the drawer benchmark reads it).
 export const MARKDOWN_MARK = "vesk:transcript-markdown";
+// An opening's steps as marks, so the benchmark can say where its time goes: the first render, the
+// drawer's commit, the reply, the render of the first slice and that slice's commit.
+export const OPEN_STEPS = ["render", "commit", "reply", "slice", "entries"] as const;
+const openMark = (step: (typeof OPEN_STEPS)[number]) => performance.mark?.(`vesk:drawer-${step}`);
 
 const run = (work: () => Promise<unknown>, message?: string) => useStore.getState().runWithToast(work, message);
 
@@ -73,7 +77,12 @@ export function SessionDrawer({ session, projectTitle, onClose }: {
 }) {
   const [transcript, setTranscript] = useState<Transcript | null>(null);
   const [error, setError] = useState<string | null>(null);
-  useState(() => performance.clearMarks?.(MARKDOWN_MARK));
+  useState(() => {
+    performance.clearMarks?.(MARKDOWN_MARK);
+    for (const step of OPEN_STEPS) performance.clearMarks?.(`vesk:drawer-${step}`);
+    openMark("render");
+  });
+  useLayoutEffect(() => void openMark("commit"), []);
   // The read starts with the first render rather than after the drawer's first commit.
   const [first] = useState(() => ({ file: session.file, read: api.agentTranscript(session.file, TRANSCRIPT_LIMIT) }));
   useEffect(() => {
@@ -82,7 +91,10 @@ export function SessionDrawer({ session, projectTitle, onClose }: {
     setError(null);
     const read = first.file === session.file ? first.read : api.agentTranscript(session.file, TRANSCRIPT_LIMIT);
     read.then(
-      (t) => live && setTranscript(t),
+      (t) => {
+        openMark("reply");
+        if (live) setTranscript(t);
+      },
       (e) => live && setError(errorText(e)),
     );
     return () => {
@@ -97,6 +109,8 @@ export function SessionDrawer({ session, projectTitle, onClose }: {
   const command = resumeCommandText(session);
   const blocks = useMemo(() => (transcript ? gatherTools(transcript.entries) : []), [transcript]);
   const shown = useSlices(blocks.length, useMemo(() => firstScreen(blocks, window.innerHeight), [blocks]), blocks);
+  if (transcript && performance.getEntriesByName?.("vesk:drawer-slice").length === 0) openMark("slice");
+  useLayoutEffect(() => void (transcript && openMark("entries")), [transcript]);
   const start = session.startedAt ? `${shortDate(session.startedAt)} ${clockTime(session.startedAt)}` : "—";
 
   return (

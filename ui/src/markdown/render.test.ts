@@ -1,7 +1,7 @@
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { makeItem } from "../test/makeItem";
 import { Marked } from "marked";
-import { mayBeUnderlinedHeading, noteMarked, renderAgentMarkdown, renderNoteMarkdown } from "./render";
+import { mayBeUnderlinedHeading, noteMarked, renderAgentMarkdown, renderNoteMarkdown, WARM_RENDERS, warmAgentMarkdown } from "./render";
 import { resolveWikiLink } from "./wikiLinks";
 
 const dom = (html: string) => {
@@ -160,5 +160,30 @@ describe("the underlined-heading shortcut", () => {
     expect(mayBeUnderlinedHeading("a\nb\n\nc\n===")).toBe(false);
     expect(mayBeUnderlinedHeading("a\nb\n===\n\nc")).toBe(true);
     expect(mayBeUnderlinedHeading("a\n-")).toBe(true);
+  });
+});
+
+describe("warming the agent renderer at idle", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("renders a bounded number of times, one per idle turn, and stops when cancelled", () => {
+    vi.useFakeTimers();
+    const parse = vi.fn();
+    const cancel = warmAgentMarkdown(parse);
+    expect(vi.getTimerCount()).toBe(1);
+    vi.advanceTimersToNextTimer();
+    vi.advanceTimersToNextTimer();
+    expect(parse).toHaveBeenCalledTimes(2);
+    cancel();
+    expect(vi.getTimerCount()).toBe(0);
+
+    parse.mockClear();
+    warmAgentMarkdown(parse);
+    vi.runAllTimers();
+    expect(parse).toHaveBeenCalledTimes(WARM_RENDERS);
+    expect(vi.getTimerCount()).toBe(0);
+    // The sample goes through the real renderer without a fault.
+    expect(parse.mock.calls[0][0]).toContain("```ts");
+    expect(renderAgentMarkdown(parse.mock.calls[0][0])).toContain("<table>");
   });
 });

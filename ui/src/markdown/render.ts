@@ -200,6 +200,41 @@ export function renderAgentMarkdown(source: string, query = ""): string {
   return query.trim() === "" ? clean : markQuery(clean, query);
 }
 
+// An answer with the blocks a transcript's answers hold, rendered a few times while the page is
+// idle: the first drawer otherwise pays for the renderer's cold code, several times a warm render.
+const WARM_SAMPLE = [
+  "## Step 1: port the queue",
+  "The **scheduler** now uses `retry()` with [backoff](https://example.com/notes) and *jitter*.",
+  "- one\n- [ ] two\n1. three",
+  "| File | Change |\n| --- | --- |\n| `src/queue.ts` | moved |",
+  "> Quoted <div>",
+  "```ts\nconst wait = 250 * 2 ** attempt;\n```",
+  "### Why\n\nDone.",
+].join("\n\n");
+export const WARM_RENDERS = 12;
+
+export function warmAgentMarkdown(render: (source: string) => unknown = renderAgentMarkdown): () => void {
+  let left = WARM_RENDERS;
+  const idle = (window as { requestIdleCallback?: (f: () => void, o?: { timeout: number }) => number }).requestIdleCallback;
+  let cancel = () => {};
+  const next = () => {
+    if (left-- <= 0) return;
+    if (idle) {
+      const id = idle(step, { timeout: 3000 });
+      cancel = () => (window as { cancelIdleCallback?: (id: number) => void }).cancelIdleCallback?.(id);
+    } else {
+      const id = window.setTimeout(step, 200);
+      cancel = () => window.clearTimeout(id);
+    }
+  };
+  const step = () => {
+    render(WARM_SAMPLE);
+    next();
+  };
+  next();
+  return () => cancel();
+}
+
 /** Agent files open only web and mail addresses. */
 export function agentLinkOpens(href: string): boolean {
   return /^(?:https?|mailto):/i.test(href.trim());
