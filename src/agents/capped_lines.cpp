@@ -25,19 +25,8 @@ CappedLineReader::~CappedLineReader() {
 
 Result<std::size_t> CappedLineReader::fill() {
   if (eof_) return 0;
-  if (buf_.capacity - end_ < chunk_ + kTailPadding && begin_ > 0) {
-    std::memmove(buf_.data.get(), buf_.data.get() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-  }
-  if (buf_.capacity - end_ < chunk_ + kTailPadding) {
-    // Held lines are at most max_line bytes, so the buffer never grows beyond that and two chunks.
-    const std::size_t want = std::max(buf_.capacity * 2, end_ + chunk_ + kTailPadding);
-    std::unique_ptr<char[]> bigger(new char[want]);
-    std::memcpy(bigger.get(), buf_.data.get(), end_);
-    buf_.data = std::move(bigger);
-    buf_.capacity = want;
-  }
+  // Held lines are at most max_line bytes, so the buffer never grows beyond that and two chunks.
+  buf_.make_room(begin_, end_, chunk_ + kTailPadding);
   const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, left_));
   if (want == 0) {
     eof_ = true;

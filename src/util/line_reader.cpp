@@ -26,6 +26,21 @@ void ReadBuffer::give(ReadBuffer& to) {
   capacity = 0;
 }
 
+void ReadBuffer::make_room(std::size_t& begin, std::size_t& end, std::size_t more) {
+  if (capacity - end < more && begin > 0) {
+    std::memmove(data.get(), data.get() + begin, end - begin);
+    end -= begin;
+    begin = 0;
+  }
+  if (capacity - end < more) {
+    const std::size_t want = std::max(capacity * 2, end + more);
+    std::unique_ptr<char[]> bigger(new char[want]);
+    std::memcpy(bigger.get(), data.get(), end);
+    data = std::move(bigger);
+    capacity = want;
+  }
+}
+
 // Room for two chunks: the tail of a line moves to the front only once every second read.
 LineReader::LineReader(int fd, std::size_t buffer_size, ReadBuffer* reuse)
     : fd_(fd), reuse_(reuse), chunk_(buffer_size) {
@@ -43,19 +58,7 @@ LineReader::~LineReader() {
 // tail to the front, and grows the buffer when the tail fills it.
 bool LineReader::fill() {
   if (eof_) return false;
-  if (buf_.capacity - end_ < chunk_ + kTailPadding && begin_ > 0) {
-    std::memmove(buf_.data.get(), buf_.data.get() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-  }
-  if (buf_.capacity - end_ < chunk_ + kTailPadding) {
-    // A line longer than the buffer: grow geometrically so a long line costs linear time.
-    const std::size_t want = std::max(buf_.capacity * 2, end_ + chunk_ + kTailPadding);
-    std::unique_ptr<char[]> bigger(new char[want]);
-    std::memcpy(bigger.get(), buf_.data.get(), end_);
-    buf_.data = std::move(bigger);
-    buf_.capacity = want;
-  }
+  buf_.make_room(begin_, end_, chunk_ + kTailPadding);
   for (;;) {
     const ssize_t got = ::read(fd_, buf_.data.get() + end_, chunk_);
     if (got > 0) {

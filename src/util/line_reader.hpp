@@ -21,6 +21,9 @@ struct ReadBuffer {
   void take(ReadBuffer& from, std::size_t want);
   // Hands the storage back to `to` when it is not too large.
   void give(ReadBuffer& to);
+  // Room for `more` bytes after the held bytes [begin, end): they move to the front when that
+  // frees enough, else the storage grows geometrically, so a long line costs linear time.
+  void make_room(std::size_t& begin, std::size_t& end, std::size_t more);
 };
 
 // Owns an open file descriptor and reads it in chunks of `buffer_size` bytes. Lines may be longer
