@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-#include <optional>
-
 #include "testing/key_state.hpp"
+#include "testing/page_command.hpp"
 #include "testing/test_app.hpp"
 #include "util/json.hpp"
 #include "util/random.hpp"
@@ -17,18 +15,7 @@ using nlohmann::json;
 
 // A command as the page sends it: the name and the argument text.
 std::pair<bool, std::string> send(testing::TestApp& t, const std::string& name, const std::string& args) {
-  std::mutex mu;
-  std::optional<std::pair<bool, std::string>> got;
-  handle_page_command(*t.app, "main", name, args, [&](bool ok, std::string body) {
-    std::lock_guard<std::mutex> hold(mu);
-    got.emplace(ok, std::move(body));
-  });
-  t.fake.shell.pump_until([&] {
-    std::lock_guard<std::mutex> hold(mu);
-    return got.has_value();
-  });
-  std::lock_guard<std::mutex> hold(mu);
-  return got.value_or(std::pair<bool, std::string>{false, "no reply"});
+  return testing::send_page_command(t, name, args).value_or(std::pair<bool, std::string>{false, "no reply"});
 }
 
 // Bodies of a few MB with every kind of character the reader decodes, a last word found nowhere

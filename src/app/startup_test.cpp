@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-#include "app/page_commands.hpp"
 #include "app/startup.hpp"
 #include "app/window_events.hpp"
 #include "core/app.hpp"
@@ -9,6 +8,7 @@
 #include "core/runtime.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "testing/key_state.hpp"
+#include "testing/page_command.hpp"
 #include "testing/test_app.hpp"
 #include "core/settings_owner.hpp"
 #include "testing/state_pass.hpp"
@@ -201,17 +201,7 @@ TEST(PageCommands, UnknownNamesBadArgumentsAndReplies) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.args);
-    std::mutex mu;
-    std::optional<std::pair<bool, std::string>> got;
-    handle_page_command(*t.app, "main", c.name, c.args, [&](bool ok, std::string body) {
-      std::lock_guard<std::mutex> hold(mu);
-      got.emplace(ok, std::move(body));
-    });
-    t.fake.shell.pump_until([&] {
-      std::lock_guard<std::mutex> hold(mu);
-      return got.has_value();
-    });
-    std::lock_guard<std::mutex> hold(mu);
+    const auto got = testing::send_page_command(t, c.name, c.args);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->first, c.ok);
     if (*c.body) EXPECT_EQ(got->second, c.body);
