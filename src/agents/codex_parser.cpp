@@ -317,13 +317,12 @@ std::vector<std::string> codex_message_parts(simdjson::dom::element parts) { ret
 namespace {
 
 Result<CodexParse> parse_codex(const std::string& path, bool archived, std::size_t limit, bool want_search) {
-  auto meta = stat_path(path);
-  if (!meta) return fail(util::io_error(errno));
-  auto fd = open_counted(path);
-  if (!fd) return fail(fd.error());
+  auto file = open_counted_with_meta(path);
+  if (!file) return fail(file.error());
+  const FileMeta* meta = &file->meta;
   // One buffer and one parser per thread are kept from line to line and file to file.
   thread_local util::ReadBuffer buffer;
-  CappedLineReader reader(*fd, kBuffer, kMaxLine, kMaxRead, &buffer);
+  CappedLineReader reader(file->fd, kBuffer, kMaxLine, kMaxRead, &buffer, meta->size);
   thread_local dom::parser parser;
   State st;
   st.limit = limit;

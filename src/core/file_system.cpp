@@ -35,11 +35,15 @@ Result<std::string> resolve_absolute(const std::string& path) {
 }  // namespace
 
 Result<int> open_regular(const std::string& path) {
+  struct stat st{};
+  return open_regular(path, st);
+}
+
+Result<int> open_regular(const std::string& path, struct stat& status) {
   if (holds_nul(path)) return fail_message(kNulRefused);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return fail(io_error(errno));
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(fd);
     return fail(error_message(to_valid_utf8(path) + " isn't a file."));
   }
