@@ -307,13 +307,16 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
   // (every thread's, user and system) is steadier than wall time when other work shares the cores.
   double cold = std::numeric_limits<double>::infinity(), floor = cold, cold_cpu = cold, floor_cpu = cold;
   for (int round = 0; round < rounds; ++round) {
+    // The caches start empty and outlive the list, as the program's do: dropping them is not timed.
+    auto claude_state = std::make_unique<ClaudeState>();
+    auto codex_state = std::make_unique<CodexHistory>();
+    std::vector<SessionSummary> list;
     double cpu = process_cpu_ms();
-    cold = std::min(cold, ms_of([] {
-      ClaudeState c;
-      CodexHistory x;
-      (void)list_agent_sessions(c, x, kAll);
-    }));
+    cold = std::min(cold, ms_of([&] { list = list_agent_sessions(*claude_state, *codex_state, kAll); }));
     cold_cpu = std::min(cold_cpu, process_cpu_ms() - cpu);
+    list.clear();
+    claude_state.reset();
+    codex_state.reset();
     cpu = process_cpu_ms();
     floor = std::min(floor, ms_of([&] { read_floor(files); }));
     floor_cpu = std::min(floor_cpu, process_cpu_ms() - cpu);
