@@ -47,7 +47,8 @@ Result<int> open_regular(const std::string& path, struct stat& status) {
     ::close(fd);
     return fail(error_message(to_valid_utf8(path) + " isn't a file."));
   }
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // No read-ahead advice: the readers ask for 256 KiB a read, past the kernel's own window, and the
+  // advice costs a system call per file, which is a good part of a cold list's kernel time.
   return fd;
 }
 
