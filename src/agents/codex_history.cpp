@@ -441,6 +441,7 @@ std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::str
     find_codex_sources(home, found);
     scan.emplace(home, found, codex);
     claude_started.wait(false, std::memory_order_acquire);
+    if (!readers) return;  // the Claude side failed and is unwinding
     readers->publish(&*scan);
     const std::size_t running = claude_threads.load() + 1;
     const std::size_t want = reader_threads(readers->claude_bytes() + scan->miss_bytes(),
@@ -455,8 +456,16 @@ std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::str
       codex_thread = std::jthread(codex_side);
     } catch (const std::system_error&) {
     }
-    claude.emplace(claude_cache, claude_session_files(projects), limit);
-    readers.emplace(&claude->first());
+    try {
+      claude.emplace(claude_cache, claude_session_files(projects), limit);
+      readers.emplace(&claude->first());
+    } catch (...) {
+      // The Codex side waits for the readers: let it go before this scope joins it.
+      readers.reset();
+      claude_started.store(true, std::memory_order_release);
+      claude_started.notify_all();
+      throw;
+    }
     // One core is the Codex side's.
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t threads =
