@@ -253,7 +253,10 @@ void take_line(dom::element line, State& st) {
   std::optional<std::int64_t> at;
   if (line.is_object()) {
     if (auto t = string_at(line, {"type"})) line_type = *t;
-    if (auto ts = view_at(line, {"timestamp"})) at = parse_timestamp_ms(*ts);
+    // A line's time serves only the start time and the kept entries.
+    if (!st.started_at || st.limit > 0) {
+      if (auto ts = view_at(line, {"timestamp"})) at = parse_timestamp_ms(*ts);
+    }
   }
   if (!st.started_at && at) st.started_at = at;
   if (line_type == "session_meta") {
