@@ -107,6 +107,13 @@ const char* find_sse2(const char* p, const char* end, std::string_view needle, s
   return scalar_find(p, end, needle);
 }
 
+// Whether the 64 bytes at `q` hold a line feed or a start with both probes.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline std::uint64_t feed_or_candidate(
+    const char* q, __m512i feed, __m512i va, __m512i vb, std::size_t a, std::size_t b) {
+  return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(q), feed) |
+         _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(q + a), va), _mm512_loadu_si512(q + b), vb);
+}
+
 // Each 64-byte block is loaded once for the line feed and at the two probes; a candidate start is
 // kept when the whole needle lies before the feed (or the end) and matches.
 __attribute__((target("avx512f,avx512bw,bmi"))) const char* feed_and_needles_avx512(
@@ -117,6 +124,12 @@ __attribute__((target("avx512f,avx512bw,bmi"))) const char* feed_and_needles_avx
   const __m512i vb = _mm512_set1_epi8(needle[b]);
   const auto len = static_cast<std::ptrdiff_t>(needle.size());
   for (; p < end; p += 64) {
+    // Most of a long line: whole blocks with neither a feed nor a candidate. This loop makes no
+    // call, so the patterns stay in registers.
+    while (end - p >= 128 + len &&
+           (feed_or_candidate(p, feed, va, vb, a, b) | feed_or_candidate(p + 64, feed, va, vb, a, b)) == 0)
+      p += 128;
+    while (end - p >= 64 + len && feed_or_candidate(p, feed, va, vb, a, b) == 0) p += 64;
     std::uint64_t feeds = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), feed);
     if (const auto left = end - p; left < 64) feeds &= (std::uint64_t{1} << left) - 1;
     const char* stop = feeds != 0 ? p + __builtin_ctzll(feeds) : end;
