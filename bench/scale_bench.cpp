@@ -4,13 +4,15 @@
 //   the merged Claude + Codex session list of a large history, cold and warm, beside a plain
 //   parallel read of its files and a bare stat walk of them;
 //   a plain backup of a ~200 MB database beside VACUUM INTO.
-//   vesk-bench-scale [--history-mb=N (1100)] [--codex-mb=N (177)] [--backup-mb=N (200)] [--only=PART]
+//   vesk-bench-scale [--history-mb=N (1100)] [--codex-mb=N (177)] [--list-rounds=N (3)] [--backup-mb=N (200)]
+//                    [--only=PART]
 // Every figure is with a warm OS cache on a machine that may be shared: read them as rough.
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sodium.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -82,6 +84,14 @@ double mean_of(int runs, const std::function<void()>& f) {
   double sum = 0;
   for (int i = 0; i < runs; ++i) sum += ms_of(f);
   return sum / runs;
+}
+
+// User and system time of every thread of the process so far.
+double process_cpu_ms() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -271,7 +281,7 @@ std::size_t stat_walk(const std::string& folder) {
   return n;
 }
 
-void merged_list(double history_mb, double codex_mb) {
+void merged_list(double history_mb, double codex_mb, int rounds) {
   const fs::path claude = g_root / "home/.claude", codex = g_root / "home/.codex";
   vesk::bench::HistoryShape shape;
   shape.sessions = std::numeric_limits<int>::max();
@@ -293,15 +303,23 @@ void merged_list(double history_mb, double codex_mb) {
   // write-back of what was just written.
   ::sync();
   using namespace vesk::agents;
-  // Rounds of the list and of its floor alternate, so both meet the same machine.
-  double cold = std::numeric_limits<double>::infinity(), floor = cold;
-  for (int round = 0; round < 3; ++round) {
-    cold = std::min(cold, ms_of([] {
-      ClaudeState c;
-      CodexHistory x;
-      (void)list_agent_sessions(c, x, kAll);
-    }));
+  // Rounds of the list and of its floor alternate, so both meet the same machine. Processor time
+  // (every thread's, user and system) is steadier than wall time when other work shares the cores.
+  double cold = std::numeric_limits<double>::infinity(), floor = cold, cold_cpu = cold, floor_cpu = cold;
+  for (int round = 0; round < rounds; ++round) {
+    // The caches start empty and outlive the list, as the program's do: dropping them is not timed.
+    auto claude_state = std::make_unique<ClaudeState>();
+    auto codex_state = std::make_unique<CodexHistory>();
+    std::vector<SessionSummary> list;
+    double cpu = process_cpu_ms();
+    cold = std::min(cold, ms_of([&] { list = list_agent_sessions(*claude_state, *codex_state, kAll); }));
+    cold_cpu = std::min(cold_cpu, process_cpu_ms() - cpu);
+    list.clear();
+    claude_state.reset();
+    codex_state.reset();
+    cpu = process_cpu_ms();
     floor = std::min(floor, ms_of([&] { read_floor(files); }));
+    floor_cpu = std::min(floor_cpu, process_cpu_ms() - cpu);
   }
   const double claude_half = best_of(3, [] {
     ClaudeState c;
@@ -325,6 +343,8 @@ void merged_list(double history_mb, double codex_mb) {
   row("cold merged list", fmt("%.1f ms", cold),
       fmt("read floor %.1f ms (%.0f threads)", floor, std::max(1u, std::thread::hardware_concurrency())),
       fmt("<= 2x floor (%.1f ms)", 2 * floor), cold <= 2 * floor);
+  std::printf("  %-52s %-18s %s\n", "  processor time, all threads", fmt("%.0f ms", cold_cpu).c_str(),
+              fmt("read floor %.0f ms (%.2fx)", floor_cpu, cold_cpu / floor_cpu).c_str());
   std::printf("  %-52s %-18s\n", "  the Claude half alone", fmt("%.1f ms", claude_half).c_str());
   std::printf("  %-52s %-18s\n", "  the Codex half alone", fmt("%.1f ms", codex_half).c_str());
   row("warm merged list", fmt("%.2f ms", warm), fmt("stat walk %.2f ms (%.0f files)", walk, static_cast<double>(walked)),
@@ -446,6 +466,7 @@ std::string only_flag(int argc, char** argv) {
 int main(int argc, char** argv) {
   const double history_mb = flag(argc, argv, "--history-mb", 1100), codex_mb = flag(argc, argv, "--codex-mb", 177);
   const double backup_mb = flag(argc, argv, "--backup-mb", 200);
+  const int list_rounds = std::max(1, static_cast<int>(flag(argc, argv, "--list-rounds", 3)));
   char pattern[] = "/tmp/vesk-bench-scale-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) return 1;
   g_root = pattern;
@@ -459,7 +480,7 @@ int main(int argc, char** argv) {
       const auto wanted = [&](const char* part) { return only.empty() || only == part; };
       if (wanted("search")) search();
       if (wanted("saves")) saves();
-      if (wanted("list")) merged_list(history_mb, codex_mb);
+      if (wanted("list")) merged_list(history_mb, codex_mb, list_rounds);
       if (wanted("backup")) backup(backup_mb);
       std::printf("(one run on a shared machine: the figures are rough)\n");
       rc = 0;

@@ -107,6 +107,48 @@ const char* find_sse2(const char* p, const char* end, std::string_view needle, s
   return scalar_find(p, end, needle);
 }
 
+// Whether the 64 bytes at `q` hold a line feed or a start with both probes.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline std::uint64_t feed_or_candidate(
+    const char* q, __m512i feed, __m512i va, __m512i vb, std::size_t a, std::size_t b) {
+  return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(q), feed) |
+         _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(q + a), va), _mm512_loadu_si512(q + b), vb);
+}
+
+// Each 64-byte block is loaded once for the line feed and at the two probes; a candidate start is
+// kept when the whole needle lies before the feed (or the end) and matches.
+__attribute__((target("avx512f,avx512bw,bmi"))) const char* feed_and_needles_avx512(
+    const char* p, const char* end, std::string_view needle, std::size_t a, std::size_t b, const char* origin,
+    std::vector<std::size_t>& starts) {
+  const __m512i feed = _mm512_set1_epi8('\n');
+  const __m512i va = _mm512_set1_epi8(needle[a]);
+  const __m512i vb = _mm512_set1_epi8(needle[b]);
+  const auto len = static_cast<std::ptrdiff_t>(needle.size());
+  for (; p < end; p += 64) {
+    // Most of a long line: whole blocks with neither a feed nor a candidate. This loop makes no
+    // call, so the patterns stay in registers.
+    while (end - p >= 128 + len &&
+           (feed_or_candidate(p, feed, va, vb, a, b) | feed_or_candidate(p + 64, feed, va, vb, a, b)) == 0)
+      p += 128;
+    while (end - p >= 64 + len && feed_or_candidate(p, feed, va, vb, a, b) == 0) p += 64;
+    std::uint64_t feeds = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), feed);
+    if (const auto left = end - p; left < 64) feeds &= (std::uint64_t{1} << left) - 1;
+    const char* stop = feeds != 0 ? p + __builtin_ctzll(feeds) : end;
+    // A start at p + i needs i + len <= stop - p; past the last such block no probe is loaded, so
+    // the reads stay inside the padding.
+    if (const std::ptrdiff_t top = stop - p - len; top >= 0) {
+      std::uint64_t cand = _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + a), va),
+                                                       _mm512_loadu_si512(p + b), vb);
+      if (top < 63) cand &= (std::uint64_t{2} << top) - 1;
+      for (; cand != 0; cand &= cand - 1) {
+        const char* hit = p + __builtin_ctzll(cand);
+        if (std::memcmp(hit, needle.data(), needle.size()) == 0) starts.push_back(static_cast<std::size_t>(hit - origin));
+      }
+    }
+    if (feeds != 0) return stop;
+  }
+  return nullptr;
+}
+
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 const bool kHasAvx512 = __builtin_cpu_supports("avx512bw");
 
@@ -123,6 +165,26 @@ const char* find_bytes_padded(std::string_view hay, std::string_view needle, std
   if (kHasAvx512) return find_avx512_padded(hay.data(), hay.data() + hay.size(), needle, probe_a, probe_b);
   if (kHasAvx2) return find_avx2_padded(hay.data(), hay.data() + hay.size(), needle, probe_a, probe_b);
   return find_sse2(hay.data(), hay.data() + hay.size(), needle, probe_a, probe_b);
+}
+
+const char* find_feed_and_needles_apart(std::string_view hay, std::string_view needle, std::size_t probe_a,
+                                        std::size_t probe_b, std::vector<std::size_t>& starts) {
+  const auto* feed = static_cast<const char*>(std::memchr(hay.data(), '\n', hay.size()));
+  const char* end = feed != nullptr ? feed : hay.data() + hay.size();
+  for (const char* p = hay.data(); p < end;) {
+    const char* hit = find_bytes_padded(std::string_view(p, static_cast<std::size_t>(end - p)), needle, probe_a, probe_b);
+    if (hit == nullptr) break;
+    starts.push_back(static_cast<std::size_t>(hit - hay.data()));
+    p = hit + 1;
+  }
+  return feed;
+}
+
+const char* find_feed_and_needles(std::string_view hay, std::string_view needle, std::size_t probe_a,
+                                  std::size_t probe_b, std::vector<std::size_t>& starts) {
+  if (kHasAvx512)
+    return feed_and_needles_avx512(hay.data(), hay.data() + hay.size(), needle, probe_a, probe_b, hay.data(), starts);
+  return find_feed_and_needles_apart(hay, needle, probe_a, probe_b, starts);
 }
 
 const char* find_bytes_sse2(std::string_view hay, std::string_view needle, std::size_t probe_a, std::size_t probe_b) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace vesk::agents {
 
@@ -13,6 +14,15 @@ const char* find_bytes(std::string_view hay, std::string_view needle, std::size_
 // The same for a text followed by at least 64 readable bytes (a line in a reader's padded buffer):
 // the last block is read past the end instead of searched byte by byte.
 const char* find_bytes_padded(std::string_view hay, std::string_view needle, std::size_t probe_a, std::size_t probe_b);
+// One pass over a text followed by at least 64 readable bytes for two things: the first line feed,
+// returned (nullptr when there is none), and every occurrence of `needle` that ends before it (or
+// before the end of `hay` when there is none), overlapping ones included. Each occurrence's offset
+// from the start of `hay` is appended to `starts`, in order. Probes as above.
+const char* find_feed_and_needles(std::string_view hay, std::string_view needle, std::size_t probe_a,
+                                  std::size_t probe_b, std::vector<std::size_t>& starts);
+// The same without the one-pass search (the path of processors without AVX-512BW).
+const char* find_feed_and_needles_apart(std::string_view hay, std::string_view needle, std::size_t probe_a,
+                                        std::size_t probe_b, std::vector<std::size_t>& starts);
 // The same search with 16-byte blocks only (the path of processors without AVX2).
 const char* find_bytes_sse2(std::string_view hay, std::string_view needle, std::size_t probe_a, std::size_t probe_b);
 

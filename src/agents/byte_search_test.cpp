@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace vesk::agents {
 namespace {
@@ -39,6 +40,32 @@ TEST(FindBytes, PaddedSearchNeverReportsAMatchInThePadding) {
     const char* got = find_bytes_padded(view, needle, 2, 6);
     EXPECT_EQ(got == nullptr ? -1 : got - buffer.data(), want == nullptr ? -1 : static_cast<const char*>(want) - hay.data())
         << hay;
+  }
+}
+
+TEST(FindBytes, OnePassFindsTheLineFeedAndEveryNeedleBeforeIt) {
+  const std::string needle = "\"type\":\"";
+  std::mt19937 rng(13);
+  const std::string alphabet = "\"type:y, {}\n";
+  for (int round = 0; round < 3000; ++round) {
+    std::string hay(rng() % 300, ' ');
+    for (char& c : hay) c = alphabet[rng() % alphabet.size()];
+    for (int k = rng() % 4; k > 0 && hay.size() >= needle.size(); --k)
+      hay.replace(rng() % (hay.size() - needle.size() + 1), needle.size(), needle);
+    // The padding starts with a needle and a line feed, so reading past the end would show.
+    const std::string buffer = hay + needle + "\n" + std::string(64, ' ');
+    const std::string_view view(buffer.data(), hay.size());
+    const auto feed = hay.find('\n');
+    std::vector<std::size_t> want;
+    for (std::size_t at = hay.find(needle); at != std::string::npos && (feed == std::string::npos || at + needle.size() <= feed);
+         at = hay.find(needle, at + 1))
+      want.push_back(at);
+    for (const auto search : {find_feed_and_needles, find_feed_and_needles_apart}) {
+      std::vector<std::size_t> got;
+      const char* end = search(view, needle, 2, 6, got);
+      EXPECT_EQ(end == nullptr ? std::string::npos : static_cast<std::size_t>(end - buffer.data()), feed) << hay;
+      EXPECT_EQ(got, want) << hay;
+    }
   }
 }
 

@@ -12,8 +12,13 @@ namespace vesk::agents {
 
 // Room for two chunks: a line's tail moves to the front only once every second read.
 CappedLineReader::CappedLineReader(int fd, std::size_t buffer_size, std::size_t max_line, std::uint64_t max_total,
-                                   util::ReadBuffer* reuse)
-    : fd_(fd), reuse_(reuse), chunk_(std::max<std::size_t>(buffer_size, 1)), max_line_(max_line), left_(max_total) {
+                                   util::ReadBuffer* reuse, std::uint64_t known_size)
+    : fd_(fd),
+      reuse_(reuse),
+      chunk_(std::max<std::size_t>(buffer_size, 1)),
+      max_line_(max_line),
+      left_(max_total),
+      known_size_(known_size) {
   util::ReadBuffer none;
   buf_.take(reuse_ != nullptr ? *reuse_ : none, 2 * chunk_ + kTailPadding);
 }
@@ -37,6 +42,8 @@ Result<std::size_t> CappedLineReader::fill() {
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
       left_ -= static_cast<std::uint64_t>(got);
+      read_ += static_cast<std::uint64_t>(got);
+      if (static_cast<std::size_t>(got) < want && read_ >= known_size_) eof_ = true;
       return static_cast<std::size_t>(got);
     }
     if (got == 0) {

@@ -19,9 +19,10 @@ class CappedLineReader {
   static constexpr std::size_t kTailPadding = util::LineReader::kTailPadding;
 
   // Takes ownership of `fd`. `max_line` counts the line feed; `max_total` bytes are read at most.
-  // With `reuse`, the buffer is borrowed from it and handed back at the end.
+  // With `reuse`, the buffer is borrowed from it and handed back at the end. `known_size` as for
+  // `util::LineReader`.
   CappedLineReader(int fd, std::size_t buffer_size, std::size_t max_line, std::uint64_t max_total,
-                   util::ReadBuffer* reuse = nullptr);
+                   util::ReadBuffer* reuse = nullptr, std::uint64_t known_size = util::LineReader::kUnknownSize);
   ~CappedLineReader();
   CappedLineReader(const CappedLineReader&) = delete;
   CappedLineReader& operator=(const CappedLineReader&) = delete;
@@ -42,6 +43,8 @@ class CappedLineReader {
   std::size_t scanned_ = 0;          // of them, how many are known to hold no line feed
   std::size_t max_line_;
   std::uint64_t left_;
+  std::uint64_t known_size_;
+  std::uint64_t read_ = 0;
   bool skipping_ = false;  // inside a line too long to hold
   bool eof_ = false;
 };

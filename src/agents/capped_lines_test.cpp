@@ -1,6 +1,7 @@
 #include "agents/capped_lines.hpp"
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "testing/test_app.hpp"
@@ -60,6 +61,30 @@ TEST(CappedLines, ABorrowedBufferGivesEachFileItsOwnLines) {
   }
   EXPECT_EQ(got, (std::vector<std::string>{"aaa", "ab", "x", "y", "aaa", "ab"}));
   EXPECT_GE(kept.capacity, 300u);  // the grown buffer was handed back for the next file
+}
+
+// An empty non-blocking pipe fails the read after its bytes, so it shows whether the reader asked
+// for more.
+TEST(CappedLines, AShortReadThatReachesTheKnownSizeEndsTheFile) {
+  for (const std::uint64_t known : {std::uint64_t{5}, util::LineReader::kUnknownSize}) {
+    SCOPED_TRACE(known);
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    ASSERT_EQ(::write(ends[1], "a\nbcd", 5), 5);
+    CappedLineReader reader(ends[0], 64, 1024, 1 << 20, nullptr, known);
+    std::vector<std::string> got;
+    bool failed = false;
+    for (;;) {
+      auto line = reader.next();
+      if (!line) failed = true;
+      if (!line || !*line) break;
+      got.emplace_back(**line);
+    }
+    ::close(ends[1]);
+    const std::vector<std::string> want = known == 5 ? std::vector<std::string>{"a", "bcd"} : std::vector<std::string>{"a"};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(failed, known != 5);
+  }
 }
 
 }  // namespace

@@ -22,32 +22,45 @@ bool contains(std::string_view line, std::string_view needle, std::size_t probe_
   return find_bytes_padded(line, needle, probe_a, probe_b) != nullptr;
 }
 
-// The three byte tests of a raw line. All three markers begin with "type":" so one pass over the
-// line finds every candidate; "tool_result" is looked for only on lines that name a user.
+constexpr std::string_view kType = "\"type\":\"";
+
+// A line's end and the starts of "type":" in it, found in one pass over its bytes (each start as
+// an offset from the line's start). All three markers begin with "type":".
+struct TypeMarkers {
+  std::vector<std::size_t> starts;
+
+  const char* operator()(const char* start, const char* from, const char* to) {
+    static_assert(util::LineReader::kTailPadding >= 64);
+    if (from == start) starts.clear();
+    // A marker may straddle the end of the last stretch: step back over all but one of its bytes.
+    const auto back = std::min<std::size_t>(static_cast<std::size_t>(from - start), kType.size() - 1);
+    const char* at = from - back;
+    const std::size_t known = starts.size();
+    // 'y' and ':' are the pattern's rarest bytes in transcript text.
+    const char* feed = find_feed_and_needles(std::string_view(at, static_cast<std::size_t>(to - at)), kType, 2, 6, starts);
+    for (std::size_t i = known; i < starts.size(); ++i) starts[i] += static_cast<std::size_t>(at - start);
+    return feed;
+  }
+};
+
+// The three byte tests of a raw line (`line` is `raw` trimmed), from the markers found in `raw`;
+// "tool_result" is looked for only on lines that name a user.
 struct Marks {
   bool user = false;
   bool summary = false;
   bool custom_title = false;
 };
 
-Marks mark_line(std::string_view line) {
-  static_assert(util::LineReader::kTailPadding >= 64);
-  static constexpr std::string_view kType = "\"type\":\"";
+Marks mark_line(std::string_view raw, std::string_view line, const std::vector<std::size_t>& types) {
   Marks m;
   bool user_seen = false;
-  const char* p = line.data();
   const char* end = line.data() + line.size();
-  while (p < end) {
-    // 'y' and ':' are the pattern's rarest bytes in transcript text.
-    const char* hit = find_bytes_padded(std::string_view(p, static_cast<std::size_t>(end - p)), kType, 2, 6);
-    if (hit == nullptr) break;
-    const char* v = hit + kType.size();
+  for (const std::size_t at : types) {
+    const char* v = raw.data() + at + kType.size();
     const std::string_view rest(v, static_cast<std::size_t>(end - v));
     if (rest.starts_with("user\"")) user_seen = true;
     else if (rest.starts_with("summary\"")) m.summary = true;
     else if (rest.starts_with("custom-title\"")) m.custom_title = true;
-    // The marker's closing quote may open the next one.
-    p = v - 1;
   }
   // '_' and 'r' side by side are rare in text.
   m.user = user_seen && !contains(line, "\"tool_result\"", 5, 6);
@@ -102,10 +115,11 @@ std::optional<SessionSummary> read_claude_summary(const std::string& path, const
   if (!reader) return std::nullopt;
   thread_local ClaudeLineParser parser;
   ScanState st;
-  while (auto raw = util::next_line(**reader)) {
+  thread_local TypeMarkers markers;
+  while (auto raw = util::next_line_by(**reader, markers)) {
     const std::string_view line = trim_ascii_ws(*raw);
     if (line.empty()) continue;
-    const Marks m = mark_line(line);
+    const Marks m = mark_line(*raw, line, markers.starts);
     const bool marked = m.user || m.summary || m.custom_title;
     const bool needed = !st.cwd || !st.started_at;
     bool parse = false;

@@ -145,6 +145,28 @@ TEST_F(ClaudeScan, ManyFilesReadInParallelGiveTheSameResults) {
   EXPECT_EQ(cache.size(), files.size());
 }
 
+// The reader takes 256 KiB a read: a marker may begin in one read and end in the next.
+TEST_F(ClaudeScan, MarkersAcrossTheEndOfARead) {
+  constexpr std::size_t kRead = 256 * 1024;
+  const std::string summary = R"({"type":"summary","summary":"T"})";
+  const std::string prompt = user_line("q");
+  for (std::size_t shift = 0; shift < 10; ++shift) {
+    for (const bool summary_first : {true, false}) {
+      SCOPED_TRACE(std::to_string(shift) + (summary_first ? " summary" : " prompt"));
+      const std::string& across = summary_first ? summary : prompt;
+      const std::size_t marker = across.find(R"("type":")");
+      // The filler line and its feed end where `across` must start for its marker to begin `shift`
+      // bytes before the end of the first read.
+      const std::string filler = R"({"x":")" + std::string(kRead - shift - marker - 1 - 8, 'f') + R"("})";
+      auto s = summary_first ? scan({filler, summary, prompt}, "m.jsonl") : scan({filler, prompt, summary}, "m.jsonl");
+      ASSERT_TRUE(s.has_value());
+      EXPECT_EQ(s->title, "T");
+      EXPECT_EQ(s->prompt_count, 1u);
+      cache.clear();
+    }
+  }
+}
+
 TEST(ClaudeFiles, SessionFileNames) {
   const struct {
     const char* path;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <limits>
@@ -323,38 +324,78 @@ std::vector<SessionSummary> merge_newest_first(std::vector<SessionSummary> out, 
   return out;
 }
 
-// Both agents' changed files read in one pool, the largest first so that no long file starts last;
-// then the Claude batches after the first, when it had skipped files, and the merge.
-std::vector<SessionSummary> read_both(SessionCache& claude_cache, std::optional<std::vector<FoundFile>> claude_files,
-                                      const std::optional<std::string>& home, const SessionSources& codex_from,
-                                      CodexHistory& codex, std::size_t limit) {
-  std::optional<NewestClaude> claude;
-  if (claude_files) claude.emplace(claude_cache, std::move(*claude_files), limit);
-  std::optional<CodexScan> scan;
-  if (home) scan.emplace(*home, codex_from, codex);
-
-  struct Job {
-    std::uint64_t size;
-    bool codex;
-    std::size_t k;
-  };
-  std::vector<Job> jobs;
-  std::uint64_t bytes = 0;
-  if (claude) {
-    const ClaudeScan& first = claude->first();
-    for (std::size_t k = 0; k < first.misses(); ++k) jobs.push_back(Job{first.miss_size(k), false, k});
-    bytes += first.miss_bytes();
+// The reading of a listing's changed files on one set of threads, each agent's files largest
+// first so that no long file starts last. The Claude files are there from the start; the Codex ones
+// arrive through `publish`, possibly while the Claude ones are read (the Codex walk is the slowest
+// part of the walk). Codex files go first once there: they arrive late. A thread that finds the
+// Claude files taken before the Codex ones arrive waits for them.
+class BothReaders {
+ public:
+  explicit BothReaders(ClaudeScan* claude) : claude_(claude) {
+    if (claude_ != nullptr) claude_jobs_ = largest_first(claude_->misses(), [&](std::size_t k) { return claude_->miss_size(k); });
   }
-  if (scan) {
-    for (std::size_t k = 0; k < scan->misses(); ++k) jobs.push_back(Job{scan->miss_size(k), true, k});
-    bytes += scan->miss_bytes();
-  }
-  std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.size > b.size; });
-  run_parallel(jobs.size(), reader_threads(bytes, jobs.size()), [&](std::size_t j) {
-    if (jobs[j].codex) scan->read(jobs[j].k);
-    else claude->first().read(jobs[j].k);
-  });
 
+  std::uint64_t claude_bytes() const { return claude_ != nullptr ? claude_->miss_bytes() : 0; }
+  std::size_t claude_files() const { return claude_jobs_.size(); }
+
+  // Hands over the Codex files (nothing when there is no Codex home); once, from any thread.
+  void publish(CodexScan* scan) {
+    if (scan != nullptr) codex_jobs_ = largest_first(scan->misses(), [&](std::size_t k) { return scan->miss_size(k); });
+    codex_ = scan;
+    ready_.store(true, std::memory_order_release);
+    ready_.notify_all();
+  }
+
+  // Reads until every file is taken; on any number of threads.
+  void work() {
+    for (;;) {
+      const bool ready = ready_.load(std::memory_order_acquire);
+      if (ready) {
+        if (const std::size_t j = codex_next_.fetch_add(1); j < codex_jobs_.size()) {
+          codex_->read(codex_jobs_[j]);
+          continue;
+        }
+      }
+      if (const std::size_t j = claude_next_.fetch_add(1); j < claude_jobs_.size()) {
+        claude_->read(claude_jobs_[j]);
+        continue;
+      }
+      if (ready) return;
+      ready_.wait(false, std::memory_order_acquire);
+    }
+  }
+
+ private:
+  template <class SizeOf>
+  static std::vector<std::size_t> largest_first(std::size_t n, const SizeOf& size_of) {
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return size_of(a) > size_of(b); });
+    return order;
+  }
+
+  ClaudeScan* claude_;
+  CodexScan* codex_ = nullptr;
+  std::vector<std::size_t> claude_jobs_, codex_jobs_;
+  std::atomic<std::size_t> claude_next_{0}, codex_next_{0};
+  std::atomic<bool> ready_{false};
+};
+
+// Starts `count` more threads that run `readers.work()`, into `pool`; a thread that cannot start
+// only leaves more for the others.
+void add_readers(std::vector<std::jthread>& pool, std::size_t count, BothReaders& readers) {
+  for (std::size_t t = 0; t < count; ++t) {
+    try {
+      pool.emplace_back([&readers] { readers.work(); });
+    } catch (const std::system_error&) {
+      return;
+    }
+  }
+}
+
+// Then the Claude batches after the first, when it had skipped files, and the merge.
+std::vector<SessionSummary> finish_both(std::optional<NewestClaude>& claude, std::optional<CodexScan>& scan,
+                                        std::size_t limit) {
   std::vector<SessionSummary> mine;
   if (scan) {
     mine = scan->finish();
@@ -363,6 +404,81 @@ std::vector<SessionSummary> read_both(SessionCache& claude_cache, std::optional<
   std::vector<SessionSummary> out;
   if (claude) out = claude->finish(mine.size());
   return merge_newest_first(std::move(out), std::move(mine), limit);
+}
+
+// Both agents' changed files read in one pool of threads, then merged.
+std::vector<SessionSummary> read_both(SessionCache& claude_cache, std::optional<std::vector<FoundFile>> claude_files,
+                                      const std::optional<std::string>& home, const SessionSources& codex_from,
+                                      CodexHistory& codex, std::size_t limit) {
+  std::optional<NewestClaude> claude;
+  if (claude_files) claude.emplace(claude_cache, std::move(*claude_files), limit);
+  std::optional<CodexScan> scan;
+  if (home) scan.emplace(*home, codex_from, codex);
+  BothReaders readers(claude ? &claude->first() : nullptr);
+  readers.publish(scan ? &*scan : nullptr);
+  const std::size_t threads = reader_threads(readers.claude_bytes() + (scan ? scan->miss_bytes() : 0),
+                                             readers.claude_files() + (scan ? scan->misses() : 0));
+  {
+    std::vector<std::jthread> pool;
+    add_readers(pool, threads - 1, readers);
+    readers.work();
+  }
+  return finish_both(claude, scan, limit);
+}
+
+// As `read_both`, with the Codex home walked on a thread of its own while the Claude folders are
+// listed and their files read; that thread then reads too, and starts more readers when the
+// Codex files call for more threads than the Claude ones had.
+std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::string& projects, const std::string& home,
+                                      CodexHistory& codex, std::size_t limit) {
+  SessionSources found;
+  std::optional<CodexScan> scan;
+  std::optional<NewestClaude> claude;
+  std::optional<BothReaders> readers;
+  std::atomic<std::size_t> claude_threads{0};
+  std::atomic<bool> claude_started{false};
+  const auto codex_side = [&] {
+    find_codex_sources(home, found);
+    scan.emplace(home, found, codex);
+    claude_started.wait(false, std::memory_order_acquire);
+    if (!readers) return;  // the Claude side failed and is unwinding
+    readers->publish(&*scan);
+    const std::size_t running = claude_threads.load() + 1;
+    const std::size_t want = reader_threads(readers->claude_bytes() + scan->miss_bytes(),
+                                            readers->claude_files() + scan->misses());
+    std::vector<std::jthread> pool;
+    add_readers(pool, want > running ? want - running : 0, *readers);
+    readers->work();
+  };
+  {
+    std::jthread codex_thread;
+    try {
+      codex_thread = std::jthread(codex_side);
+    } catch (const std::system_error&) {
+    }
+    try {
+      claude.emplace(claude_cache, claude_session_files(projects), limit);
+      readers.emplace(&claude->first());
+    } catch (...) {
+      // The Codex side waits for the readers: let it go before this scope joins it.
+      readers.reset();
+      claude_started.store(true, std::memory_order_release);
+      claude_started.notify_all();
+      throw;
+    }
+    // One core is the Codex side's.
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads =
+        std::max<std::size_t>(1, std::min(reader_threads(readers->claude_bytes(), readers->claude_files()), cores - 1));
+    claude_threads.store(threads);
+    claude_started.store(true, std::memory_order_release);
+    claude_started.notify_all();
+    std::vector<std::jthread> pool;
+    add_readers(pool, threads - 1, *readers);
+    if (!codex_thread.joinable()) codex_side();
+    readers->work();
+  }
+  return finish_both(claude, scan, limit);
 }
 
 }  // namespace
@@ -393,12 +509,11 @@ bool insert_seen_path(std::unordered_set<std::string>& seen, const std::string& 
 std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistory& codex, std::size_t limit) {
   const auto home = codex_home();
   const auto projects = limit > 0 ? claude_projects_dir() : std::nullopt;
+  if (projects && home) return list_both(claude.sessions, *projects, *home, codex, limit);
   SessionSources found;
-  const auto walk_codex = [&] { find_codex_sources(*home, found); };
-  // The Codex walk runs on one of the threads that list the Claude folders.
   std::optional<std::vector<FoundFile>> claude_files;
-  if (projects) claude_files = claude_session_files(*projects, {}, home ? std::function<void()>(walk_codex) : nullptr);
-  else if (home) walk_codex();
+  if (projects) claude_files = claude_session_files(*projects);
+  else if (home) find_codex_sources(*home, found);
   return read_both(claude.sessions, std::move(claude_files), home, found, codex, limit);
 }
 

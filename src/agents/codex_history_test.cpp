@@ -56,6 +56,38 @@ TEST_F(CodexHistoryTest, WalksBothRootsAndMergesNewestFirst) {
   EXPECT_EQ(list(2).size(), 2u);
 }
 
+// Past a few MiB both agents' files are read on several threads, the Codex ones joining while the
+// Claude ones are read; with little Claude data the Codex side starts readers of its own.
+TEST_F(CodexHistoryTest, LargeHistoriesReadOnSeveralThreadsGiveTheSameList) {
+  const std::string filler(300 * 1024, 'f');
+  const struct {
+    int claude_files, codex_files;
+  } cases[] = {{24, 24}, {2, 24}, {24, 2}};
+  int made = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.claude_files) + " + " + std::to_string(c.codex_files));
+    for (int i = 0; i < c.claude_files; ++i, ++made)
+      homes.session("-w", "c" + std::to_string(made), {assistant_line(filler), user_line("claude " + std::to_string(made))},
+                    1000 + made);
+    for (int i = 0; i < c.codex_files; ++i, ++made)
+      homes.codex_file("sessions/2024/03/01/x" + std::to_string(made) + ".jsonl",
+                       {codex_meta("x" + std::to_string(made), "/w"),
+                        R"({"type":"event_msg","payload":{"type":"token_count","info":")" + filler + R"("}})",
+                        codex_event("user_message", "codex " + std::to_string(made))},
+                       1000 + made);
+    const auto all = list();
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(made));
+    // Newest first: the file made last leads, and every prompt was read past its filler.
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      const int n = made - 1 - static_cast<int>(k);
+      EXPECT_EQ(all[k].updated_at, 1000 + n);
+      EXPECT_EQ(all[k].first_prompt, (all[k].provider == "claude" ? "claude " : "codex ") + std::to_string(n));
+    }
+    claude = ClaudeState{};
+    codex = CodexHistory{};
+  }
+}
+
 TEST_F(CodexHistoryTest, TitlesFromTheIndex) {
   session("sessions/a.jsonl", "a", "prompt a", 1000);
   session("sessions/b.jsonl", "b", "prompt b", 2000);

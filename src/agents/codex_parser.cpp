@@ -253,7 +253,10 @@ void take_line(dom::element line, State& st) {
   std::optional<std::int64_t> at;
   if (line.is_object()) {
     if (auto t = string_at(line, {"type"})) line_type = *t;
-    if (auto ts = view_at(line, {"timestamp"})) at = parse_timestamp_ms(*ts);
+    // A line's time serves only the start time and the kept entries.
+    if (!st.started_at || st.limit > 0) {
+      if (auto ts = view_at(line, {"timestamp"})) at = parse_timestamp_ms(*ts);
+    }
   }
   if (!st.started_at && at) st.started_at = at;
   if (line_type == "session_meta") {
@@ -317,13 +320,12 @@ std::vector<std::string> codex_message_parts(simdjson::dom::element parts) { ret
 namespace {
 
 Result<CodexParse> parse_codex(const std::string& path, bool archived, std::size_t limit, bool want_search) {
-  auto meta = stat_path(path);
-  if (!meta) return fail(util::io_error(errno));
-  auto fd = open_counted(path);
-  if (!fd) return fail(fd.error());
+  auto file = open_counted_with_meta(path);
+  if (!file) return fail(file.error());
+  const FileMeta* meta = &file->meta;
   // One buffer and one parser per thread are kept from line to line and file to file.
   thread_local util::ReadBuffer buffer;
-  CappedLineReader reader(*fd, kBuffer, kMaxLine, kMaxRead, &buffer);
+  CappedLineReader reader(file->fd, kBuffer, kMaxLine, kMaxRead, &buffer, meta->size);
   thread_local dom::parser parser;
   State st;
   st.limit = limit;

@@ -128,11 +128,19 @@ Result<int> open_counted(const std::string& path) {
   return util::open_regular(path);
 }
 
+Result<OpenedFile> open_counted_with_meta(const std::string& path) {
+  fs_counters().opens.fetch_add(1, std::memory_order_relaxed);
+  struct stat st{};
+  auto fd = util::open_regular(path, st);
+  if (!fd) return fail(fd.error());
+  return OpenedFile{*fd, meta_of(st)};
+}
+
 Result<std::unique_ptr<util::LineReader>> open_lines(const std::string& path, std::size_t buffer_size,
                                                      util::ReadBuffer* reuse) {
-  auto fd = open_counted(path);
-  if (!fd) return fail(fd.error());
-  return std::make_unique<util::LineReader>(*fd, buffer_size, reuse);
+  auto file = open_counted_with_meta(path);
+  if (!file) return fail(file.error());
+  return std::make_unique<util::LineReader>(file->fd, buffer_size, reuse, file->meta.size);
 }
 
 }  // namespace vesk::agents

@@ -88,4 +88,13 @@ bool folder_watch_fired(util::Fd& watch);
 // `util::open_regular`, counted.
 [[nodiscard]] Result<int> open_counted(const std::string& path);
 
+// A regular file open for reading (the descriptor is the caller's to close), with its metadata as
+// read on the descriptor.
+struct OpenedFile {
+  int fd = -1;
+  FileMeta meta;
+};
+// As `open_counted`, also giving the metadata.
+[[nodiscard]] Result<OpenedFile> open_counted_with_meta(const std::string& path);
+
 }  // namespace vesk::agents

@@ -35,15 +35,20 @@ Result<std::string> resolve_absolute(const std::string& path) {
 }  // namespace
 
 Result<int> open_regular(const std::string& path) {
+  struct stat st{};
+  return open_regular(path, st);
+}
+
+Result<int> open_regular(const std::string& path, struct stat& status) {
   if (holds_nul(path)) return fail_message(kNulRefused);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return fail(io_error(errno));
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(fd);
     return fail(error_message(to_valid_utf8(path) + " isn't a file."));
   }
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // No read-ahead advice: the readers ask for 256 KiB a read, past the kernel's own window, and the
+  // advice costs a system call per file, which is a good part of a cold list's kernel time.
   return fd;
 }
 

@@ -6,12 +6,16 @@
 
 #include "core/error.hpp"
 
+struct stat;
+
 namespace vesk::util {
 
 // Opens a regular file for reading without blocking on pipes or devices; the descriptor (the
 // caller closes it). Fails with the Io kind holding the system's text, or with "{path} isn't a
 // file." for anything but a regular file.
 [[nodiscard]] Result<int> open_regular(const std::string& path);
+// As above, also giving the file's status as read on the open descriptor.
+[[nodiscard]] Result<int> open_regular(const std::string& path, struct stat& status);
 
 // The canonical form of a path (links and relative parts resolved); the Io kind on failure.
 [[nodiscard]] Result<std::string> canonical_path(const std::string& path);

@@ -42,8 +42,8 @@ void ReadBuffer::make_room(std::size_t& begin, std::size_t& end, std::size_t mor
 }
 
 // Room for two chunks: the tail of a line moves to the front only once every second read.
-LineReader::LineReader(int fd, std::size_t buffer_size, ReadBuffer* reuse)
-    : fd_(fd), reuse_(reuse), chunk_(buffer_size) {
+LineReader::LineReader(int fd, std::size_t buffer_size, ReadBuffer* reuse, std::uint64_t known_size)
+    : fd_(fd), reuse_(reuse), chunk_(buffer_size), known_size_(known_size) {
   const std::size_t want = 2 * buffer_size + kTailPadding;
   ReadBuffer none;
   buf_.take(reuse_ != nullptr ? *reuse_ : none, want);
@@ -63,6 +63,10 @@ bool LineReader::fill() {
     const ssize_t got = ::read(fd_, buf_.data.get() + end_, chunk_);
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
+      read_ += static_cast<std::uint64_t>(got);
+      // A short read of a regular file stops at its end; past the size it had when opened, that
+      // is the end the next read would report.
+      if (static_cast<std::size_t>(got) < chunk_ && read_ >= known_size_) eof_ = true;
       return true;
     }
     if (got < 0 && errno == EINTR) continue;
@@ -73,28 +77,10 @@ bool LineReader::fill() {
 }
 
 std::optional<std::string_view> next_line(LineReader& r) {
-  std::size_t scanned = 0;  // bytes after begin_ known to hold no line feed
-  for (;;) {
-    const char* base = r.buf_.data.get();
-    const void* nl = std::memchr(base + r.begin_ + scanned, '\n', r.end_ - r.begin_ - scanned);
-    if (nl != nullptr) {
-      const auto at = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
-      std::string_view line(base + r.begin_, at - r.begin_);
-      r.begin_ = at + 1;
-      return line;
-    }
-    scanned = r.end_ - r.begin_;
-    if (!r.fill()) {
-      if (r.failed_) {
-        r.begin_ = r.end_ = 0;
-        return std::nullopt;
-      }
-      if (r.end_ == r.begin_) return std::nullopt;
-      std::string_view line(r.buf_.data.get() + r.begin_, r.end_ - r.begin_);
-      r.begin_ = r.end_;
-      return line;
-    }
-  }
+  auto memchr_feed = [](const char*, const char* from, const char* to) {
+    return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(to - from)));
+  };
+  return next_line_by(r, memchr_feed);
 }
 
 std::string newlines_to_spaces(std::string_view text) {

@@ -1,6 +1,7 @@
 #include "util/line_reader.hpp"
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -55,6 +56,33 @@ TEST(NextLine, AReadErrorEndsTheFileInsteadOfLooping) {
   EXPECT_FALSE(next_line(reader).has_value());
   EXPECT_TRUE(reader.failed());
   EXPECT_FALSE(next_line(reader).has_value());
+}
+
+// An empty non-blocking pipe fails the read after its bytes, so it shows whether the reader asked
+// for more.
+TEST(NextLine, AShortReadThatReachesTheKnownSizeEndsTheFile) {
+  const struct {
+    std::uint64_t known_size;
+    std::vector<std::string> lines;
+    bool failed;
+  } cases[] = {
+      {5, {"a", "bcd"}, false},                     // the bytes are all there: no read after them
+      {3, {"a", "bcd"}, false},                     // a file that grew since it was opened: read to its end
+      {6, {"a"}, true},                             // short of the size: read on
+      {LineReader::kUnknownSize, {"a"}, true},      // no size: read on
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.known_size);
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    ASSERT_EQ(::write(ends[1], "a\nbcd", 5), 5);
+    LineReader reader(ends[0], 64, nullptr, c.known_size);
+    std::vector<std::string> got;
+    while (auto line = next_line(reader)) got.emplace_back(*line);
+    ::close(ends[1]);
+    EXPECT_EQ(got, c.lines);
+    EXPECT_EQ(reader.failed(), c.failed);
+  }
 }
 
 TEST(NewlinesToSpaces, ReplacesEachBreakCharacter) {
