@@ -100,12 +100,15 @@ async function main() {
   line("the command until its token (native answer, small message)", `${command.toFixed(1)} ms`, "(reported)");
   for (const [name, what] of [["extension", "web-process extension, sealed memory file"], ["scheme", "token, then a fetch of our scheme"]]) {
     const total = of(name);
-    // The route itself: what the bridge adds to the command's own answer.
+    // The whole way, as the page meets it, is the measure; the route alone (what the bridge adds
+    // to the command's own answer) is shown beside it.
+    // Each round's ratio to the parse of the same round, so a busy moment falls on both.
+    const ratio = median(rounds.map((r) => r[name] / r.parse));
     const route = median(rounds.map((r) => r[name] - r.command));
-    const ok = name !== "extension" || route / parse <= TARGET;
-    line(`${what}: request to parsed`, `${total.toFixed(1)} ms = ${(total / parse).toFixed(1)}×`, "(reported)");
-    line(`  less the command's own answer`, `${route.toFixed(1)} ms = ${(route / parse).toFixed(1)}×`,
+    const ok = name !== "extension" || ratio <= TARGET;
+    line(`${what}: request to parsed`, `${total.toFixed(1)} ms = ${ratio.toFixed(1)}×`,
       name === "extension" ? `target ≤ ${TARGET}× JSON.parse` : "(reported)", ok);
+    line(`  less the command's own answer`, `${route.toFixed(1)} ms = ${(route / parse).toFixed(1)}×`, "(reported)");
   }
   await wd("DELETE", `/session/${session}`).catch(() => {});
   return missed;

@@ -25,6 +25,7 @@
 #include "platform/gtk/services.hpp"
 #include "platform/gtk/single_instance.hpp"
 #include "platform/posix_processes.hpp"
+#include "util/huge_pages.hpp"
 
 namespace {
 
@@ -53,7 +54,9 @@ int main() {
   mallopt(M_ARENA_MAX, 2);
   // A fixed threshold: buffers of 1 MiB or more (large replies) are mapped on their own and go
   // back to the system when freed, instead of raising the threshold and staying in an arena.
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  constexpr int kOwnMapping = 1 << 20;
+  mallopt(M_MMAP_THRESHOLD, kOwnMapping);
+  util::blocks_mapped_from(kOwnMapping);
   // First, while this is the only thread: it sets a variable the web process reads at its start.
   platform::gtk::choose_painting();
   // The program reads no command-line options; a second launch hands over and ends. The lock

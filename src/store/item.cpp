@@ -1,5 +1,6 @@
 #include "store/item.hpp"
 
+#include "util/huge_pages.hpp"
 #include "util/json.hpp"
 
 namespace vesk::store {
@@ -99,6 +100,7 @@ std::string serialize_items(const std::vector<Item>& items) {
   for (const auto& item : items) total += size_hint(item) + 1;
   std::string out;
   out.reserve(total);
+  util::prefer_huge_pages(out.data(), out.capacity());
   out += '[';
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i) out += ',';

@@ -24,6 +24,7 @@ Result<std::vector<Item>> Items::list(core::App& app, bool in_bin, ListStamp* re
     read_from->lockbox_key = keys->lockbox.has_value();
   }
   std::vector<Item> items;
+  items.reserve(rows->size());
   for (auto& row : *rows) {
     if ((row.deleted_at > 0) != in_bin) continue;
     items.push_back(row_to_item(std::move(row), key_span(keys->data), key_span(keys->lockbox)));

@@ -45,10 +45,12 @@ std::size_t json_quoted_size(std::string_view text);
 
 // The same JSON text with every character beyond ASCII written as a \u escape (a pair for those
 // beyond the first plane). A web engine keeps an ASCII string in half the memory. The size form
-// gives its exact length, for one allocation; the append form adds it to `out`.
+// gives its exact length, for one allocation; the append form adds it to `out`; the write form
+// writes it at `out`, which holds the exact length, and returns its end.
 std::string json_ascii(std::string_view json_text);
 std::size_t json_ascii_size(std::string_view json_text);
 void append_json_ascii(std::string& out, std::string_view json_text);
+char* write_json_ascii(char* out, std::string_view json_text);
 
 // How a value reads in a type error: "string \"a\"", "integer `5`", "boolean `true`", "null", "map".
 std::string describe_json_value(const Json& value);

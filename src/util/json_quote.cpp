@@ -114,33 +114,43 @@ std::size_t sequence_length(std::string_view text, std::size_t i) {
   return i + length > text.size() ? 1 : length;
 }
 
-}  // namespace
-
-std::size_t json_ascii_size(std::string_view json_text) {
-  std::size_t size = 0;
-  for (std::size_t i = 0; i < json_text.size();) {
-    const std::size_t length = sequence_length(json_text, i);
-    size += length == 1 ? 1 : length == 4 ? 12 : 6;
-    i += length;
+// Where the run of ASCII bytes from `i` ends. Large replies are mostly ASCII: whole words at a
+// time, four at once while none has a high bit.
+std::size_t ascii_run_end(std::string_view text, std::size_t i) {
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  for (; i + 32 <= n; i += 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, p + i, 32);
+    if (((w[0] | w[1] | w[2] | w[3]) & highs) != 0) break;
   }
-  return size;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if ((w & highs) != 0) break;
+  }
+  while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  return i;
 }
 
-void append_json_ascii(std::string& out, std::string_view json_text) {
+// The ASCII form of `json_text` in pieces: `put(data, size)` for each run copied as it stands
+// and each escape written.
+template <class Put>
+void ascii_pieces(std::string_view json_text, Put&& put) {
   static constexpr char kHex[] = "0123456789abcdef";
   const auto escape = [&](std::uint32_t unit) {
     const char code[] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
-    out.append(code, sizeof code);
+    put(code, sizeof code);
   };
   for (std::size_t i = 0; i < json_text.size();) {
-    std::size_t plain = i;
-    while (plain < json_text.size() && static_cast<unsigned char>(json_text[plain]) < 0x80) ++plain;
-    out.append(json_text.data() + i, plain - i);
+    const std::size_t plain = ascii_run_end(json_text, i);
+    if (plain > i) put(json_text.data() + i, plain - i);
     if (plain == json_text.size()) break;
     i = plain;
     const std::size_t length = sequence_length(json_text, i);
     if (length == 1) {
-      out += json_text[i++];
+      put(json_text.data() + i++, 1);
       continue;
     }
     std::uint32_t point = static_cast<unsigned char>(json_text[i]) & (0x7f >> length);
@@ -154,6 +164,26 @@ void append_json_ascii(std::string& out, std::string_view json_text) {
     }
     i += length;
   }
+}
+
+}  // namespace
+
+std::size_t json_ascii_size(std::string_view json_text) {
+  std::size_t size = 0;
+  ascii_pieces(json_text, [&](const char*, std::size_t piece) { size += piece; });
+  return size;
+}
+
+void append_json_ascii(std::string& out, std::string_view json_text) {
+  ascii_pieces(json_text, [&](const char* data, std::size_t size) { out.append(data, size); });
+}
+
+char* write_json_ascii(char* out, std::string_view json_text) {
+  ascii_pieces(json_text, [&](const char* data, std::size_t size) {
+    std::memcpy(out, data, size);
+    out += size;
+  });
+  return out;
 }
 
 std::string json_ascii(std::string_view json_text) {

@@ -75,5 +75,21 @@ TEST(JsonAscii, GivesItsExactSizeAndAppendsAfterWhatIsThere) {
   EXPECT_EQ(out, R"({"value":["\u00fc"])");
 }
 
+TEST(JsonAscii, FindsACharacterBeyondAsciiAtEveryPlaceInALongRun) {
+  // Plain runs are skipped a word and four words at a time: a character at any offset from those
+  // boundaries, or in the tail after the last whole word, is still escaped.
+  const std::string plain(70, 'a');
+  for (std::size_t at = 0; at <= plain.size(); ++at) {
+    SCOPED_TRACE(at);
+    const std::string text = "[\"" + plain.substr(0, at) + "é" + plain.substr(at) + "\"]";
+    const std::string expected = "[\"" + plain.substr(0, at) + "\\u00e9" + plain.substr(at) + "\"]";
+    EXPECT_EQ(json_ascii(text), expected);
+    EXPECT_EQ(json_ascii_size(text), expected.size());
+    std::string written(expected.size(), '\0');
+    EXPECT_EQ(write_json_ascii(written.data(), text), written.data() + written.size());
+    EXPECT_EQ(written, expected);
+  }
+}
+
 }  // namespace
 }  // namespace vesk::util

@@ -8,6 +8,7 @@
 #include "platform/gtk/file_dialog.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/page_window.hpp"
+#include "platform/gtk/reply_file.hpp"
 #include "platform/gtk/web_view.hpp"
 #include "util/json.hpp"
 #include "util/secure_bytes.hpp"
@@ -18,12 +19,16 @@ namespace {
 using Json = nlohmann::json;
 using Respond = std::function<void(bool ok, std::string body)>;
 
+std::string_view reply_head(bool ok) { return ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":"; }
+
+bool is_large(std::string_view head, const std::string& body) { return head.size() + body.size() + 1 >= kLargeReply; }
+
 // One allocation of the final size; the body is wiped, since a large reply may hold secrets. A
 // large reply is written in ASCII: the page reads it as one string, and a single character beyond
 // Latin-1 would make that string, and every value parsed from it, two bytes a character.
 std::string reply_text(bool ok, std::string& body) {
-  const std::string_view head = ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":";
-  const bool large = head.size() + body.size() + 1 >= kLargeReply;
+  const std::string_view head = reply_head(ok);
+  const bool large = is_large(head, body);
   std::string text;
   text.reserve(head.size() + (large ? util::json_ascii_size(body) : body.size()) + 1);
   text.append(head);
@@ -68,14 +73,21 @@ std::optional<bool> bool_arg(const Json& args, const char* key) {
 
 void GtkShell::page_message(PageWindow& window, const std::string& message, void* pending_reply) {
   auto* pending = static_cast<PendingReply*>(pending_reply);
-  // Answers may come from worker threads; replies are made on the main thread.
+  // Answers may come from worker threads; replies are sent on the main thread. A large one for
+  // the extension is written into its memory file here, where it was made, so the main loop
+  // neither copies nor wipes it.
   Respond respond = [this, pending](bool ok, std::string body) {
-    std::string text = reply_text(ok, body);
-    if (on_main_thread()) {
-      send_reply(pending, std::move(text));
-    } else {
-      post([pending, text = std::move(text)]() mutable { send_reply(pending, std::move(text)); });
+    const auto on_main = [this](std::function<void()> send) {
+      if (on_main_thread()) send();
+      else post(std::move(send));
+    };
+    if (maps_large_replies(pending) && is_large(reply_head(ok), body)) {
+      if (std::shared_ptr<ReplyFile> file = ReplyFile::write(reply_head(ok), body)) {
+        on_main([pending, file] { send_mapped_reply(pending, file); });
+        return;
+      }
     }
+    on_main([pending, text = reply_text(ok, body)]() mutable { send_reply(pending, std::move(text)); });
   };
   auto parsed = util::parse_json(message, /*refuse_duplicate_keys=*/true);
   if (!parsed || !parsed->is_object() || !(*parsed)["kind"].is_string() || !(*parsed)["name"].is_string()) {

@@ -4,9 +4,7 @@
 #include <gio/gunixfdlist.h>
 #include <libsoup/soup.h>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,9 +15,9 @@
 #include "platform/gtk/held_replies.hpp"
 #include "platform/gtk/page_window.hpp"
 #include "platform/gtk/painting.hpp"
+#include "platform/gtk/reply_file.hpp"
 #include "platform/gtk/web_process/reply_channel.hpp"
 #include "util/json.hpp"
-#include "util/secure_bytes.hpp"
 
 namespace vesk::platform::gtk {
 
@@ -196,87 +194,60 @@ Navigation decide_navigation(std::string_view uri, bool in_view, bool link_click
 
 namespace {
 
-// A large reply's text in a memory file sent to the page's web process, whose extension parses
-// it into the page. The file is sealed against resizing, so the reader's mapping stays whole;
-// our own writable mapping wipes it once the extension has answered (or its page is gone).
-struct MappedReply {
-  int fd;
-  void* map;
-  std::size_t size;
-};
-
-void release(MappedReply* mapped) {
-  util::wipe(mapped->map, mapped->size);
-  munmap(mapped->map, mapped->size);
-  close(mapped->fd);
-  delete mapped;
-}
-
 void answered(GObject* view, GAsyncResult* result, gpointer data) {
   if (WebKitUserMessage* answer = webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, nullptr))
     g_object_unref(answer);
-  release(static_cast<MappedReply*>(data));
+  // Wiped now that the extension has answered, or its page is gone.
+  delete static_cast<std::shared_ptr<ReplyFile>*>(data);
 }
 
-// True when the text went to the page's web process under `token`, and is wiped here; false
-// (the text untouched) when no memory file could be made.
-bool hand_over(WebKitWebView* view, const std::string& token, std::string& text) {
-  const std::size_t size = text.size() + 1;
-  const int fd = memfd_create("vesk-reply", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-  if (fd < 0) return false;
-  void* map = ftruncate(fd, static_cast<off_t>(size)) == 0
-                  ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0)
-                  : MAP_FAILED;
-  // Our writable mapping stays (to wipe the file); the reader can neither write nor resize it.
-  const int sent = map != MAP_FAILED &&
-                           fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_FUTURE_WRITE | F_SEAL_SEAL) == 0
-                       ? dup(fd)
-                       : -1;
-  if (sent < 0) {
-    if (map != MAP_FAILED) munmap(map, size);
-    close(fd);
-    return false;
-  }
-  std::memcpy(map, text.data(), text.size());
-  static_cast<char*>(map)[text.size()] = '\0';
-  util::wipe(text.data(), text.size());
-  text.clear();
-  GUnixFDList* fds = g_unix_fd_list_new_from_array(&sent, 1);
-  WebKitUserMessage* message =
-      webkit_user_message_new_with_fd_list(kReplyMessage, g_variant_new_string(token.c_str()), fds);
-  g_object_unref(fds);
-  webkit_web_view_send_message_to_page(view, message, nullptr, answered, new MappedReply{fd, map, size});
-  return true;
-}
-
-}  // namespace
-
-void send_reply(PendingReply* pending, std::string text) {
-  std::string small;
-  if (text.size() >= kLargeReply && pending->mapped) {
-    // The page takes the parsed reply from its extension by this token (see `ipc_script`).
-    const std::string token = random_token();
-    if (hand_over(pending->view, token, text)) small = "{\"take\":\"" + token + "\"}";
-  }
-  if (text.size() >= kLargeReply) {
-    // The page fetches the text itself (see `ipc_script`); the message carries only the token.
-    const std::string token = held_replies().hold(pending->label, std::move(text));
-    small = "{\"fetch\":\"" + token + "\"}";
-    g_timeout_add_seconds_full(
-        G_PRIORITY_DEFAULT, kHeldSeconds,
-        +[](gpointer data) -> gboolean {
-          if (held_replies().drop(*static_cast<std::string*>(data))) malloc_trim(0);
-          return G_SOURCE_REMOVE;
-        },
-        new std::string(token), +[](gpointer data) { delete static_cast<std::string*>(data); });
-  }
-  JSCValue* value = jsc_value_new_string(pending->context, small.empty() ? text.c_str() : small.c_str());
+void return_text(PendingReply* pending, const std::string& text) {
+  JSCValue* value = jsc_value_new_string(pending->context, text.c_str());
   webkit_script_message_reply_return_value(pending->reply, value);
   g_object_unref(value);
   webkit_script_message_reply_unref(pending->reply);
   g_object_unref(pending->context);
   g_object_unref(pending->view);
   delete pending;
+}
+
+}  // namespace
+
+bool maps_large_replies(const PendingReply* pending) { return pending->mapped; }
+
+void send_mapped_reply(PendingReply* pending, std::shared_ptr<ReplyFile> file) {
+  const int sent = dup(file->fd());
+  if (sent < 0) {
+    // The page reads it from our scheme instead.
+    const std::string_view bytes = file->bytes();
+    std::string text(bytes.substr(0, bytes.size() - 1));
+    file.reset();
+    send_reply(pending, std::move(text));
+    return;
+  }
+  // The page takes the parsed reply from its extension by this token (see `ipc_script`).
+  const std::string token = random_token();
+  GUnixFDList* fds = g_unix_fd_list_new_from_array(&sent, 1);
+  WebKitUserMessage* message =
+      webkit_user_message_new_with_fd_list(kReplyMessage, g_variant_new_string(token.c_str()), fds);
+  g_object_unref(fds);
+  webkit_web_view_send_message_to_page(pending->view, message, nullptr, answered,
+                                       new std::shared_ptr<ReplyFile>(std::move(file)));
+  return_text(pending, "{\"take\":\"" + token + "\"}");
+}
+
+void send_reply(PendingReply* pending, std::string text) {
+  if (text.size() < kLargeReply) return return_text(pending, text);
+  // The page fetches the text itself (see `ipc_script`); the message carries only the token.
+  const std::string token = held_replies().hold(pending->label, std::move(text));
+  g_timeout_add_seconds_full(
+      G_PRIORITY_DEFAULT, kHeldSeconds,
+      +[](gpointer data) -> gboolean {
+        if (held_replies().drop(*static_cast<std::string*>(data))) malloc_trim(0);
+        return G_SOURCE_REMOVE;
+      },
+      new std::string(token), +[](gpointer data) { delete static_cast<std::string*>(data); });
+  return_text(pending, "{\"fetch\":\"" + token + "\"}");
 }
 
 void register_app_scheme(GtkShell& shell, bool automation) {

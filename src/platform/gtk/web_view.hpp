@@ -3,6 +3,7 @@
 // the script-message bridge, and navigation locked to our origin.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,12 @@ WebKitWebView* create_page_view(PageWindow& window, const std::string& page, boo
 inline constexpr std::size_t kLargeReply = 1 << 20;
 struct PendingReply;
 void send_reply(PendingReply* pending, std::string text);
+// Whether the sending page reads large replies through its web-process extension; any thread.
+bool maps_large_replies(const PendingReply* pending);
+class ReplyFile;
+// Main thread: `file` goes to the page's web process under a one-time token, the message carries
+// {"take": token}, and the file is wiped once the extension has answered.
+void send_mapped_reply(PendingReply* pending, std::shared_ptr<ReplyFile> file);
 
 // The script injected at document start: defines window.__VESK_IPC__ for `label`. Its messages
 // carry `key`, which stays in the script's closure: a frame or page script posting to the
