@@ -9,6 +9,8 @@ const opt = (name) => process.argv[process.argv.indexOf(name) + 1];
 const driver = opt("--driver");
 const root = opt("--root");
 const runs = Math.max(2, Number(opt("--runs") || 7));
+// A cold start (a fresh home) only prints its first opening; a warm one is held to the targets.
+const cold = process.argv.includes("--cache") && opt("--cache") === "cold";
 const ENTRIES = 2000;
 // The first entries, from the click: the drawer's first screen is drawn at once.
 const FIRST_TARGET_MS = 100;
@@ -101,10 +103,14 @@ async function main() {
   const cwd = join(root, "work/long-haul");
   mkdirSync(cwd, { recursive: true });
   const file = writeClaudeSession({ claudeHome: process.env.CLAUDE_CONFIG_DIR, cwd, id: "3c9d7e21-5a40-4b8f-9e12-6f0a1b2c3d4e", entries: ENTRIES, firstPrompt: "Port the scheduler to the new queue" });
-  const settings = await invoke("settings_get");
-  await invoke("settings_set", { settings: { ...settings.ok, onboarded: true } });
-  const made = await invoke("item_create", { input: { kind: "project", title: "Long haul", data: { path: cwd, status: "active" } } });
-  if (!made.ok) throw new Error(JSON.stringify(made));
+  // The warm start finds the project the cold one made.
+  const listed = await invoke("items_list");
+  if (!listed.ok.some((i) => i.kind === "project" && i.title === "Long haul")) {
+    const settings = await invoke("settings_get");
+    await invoke("settings_set", { settings: { ...settings.ok, onboarded: true } });
+    const made = await invoke("item_create", { input: { kind: "project", title: "Long haul", data: { path: cwd, status: "active" } } });
+    if (!made.ok) throw new Error(JSON.stringify(made));
+  }
   await navigate("vesk://app/index.html");
   await until("the main shell", () => exec("return !!document.querySelector('#main')"), 10000);
   await until("the Projects link", () => click(".f-sidebar button", "Projects"), 8000);
@@ -138,7 +144,8 @@ async function main() {
   const opens = [];
   let scroll = null;
   let renders = null;
-  for (let i = 0; i < runs; i++) {
+  const openings = cold ? 1 : runs;
+  for (let i = 0; i < openings; i++) {
     const r = await asyncExec(OPEN);
     if (r.error) throw new Error(r.error);
     if (r.note !== `Showing the last 600 of ${ENTRIES} entries.`) throw new Error(`note: ${r.note}`);
@@ -166,11 +173,6 @@ async function main() {
   };
   const painted = opens.map((o) => o.painted);
   const warm = painted.slice(1);
-  console.log(`session drawer: ${ENTRIES.toLocaleString("en")}-entry Claude session, ${opens[0].blocks} blocks of the last 600 shown (WebKitGTK, Xvfb)`);
-  line("idle page: frame gap p50 / max", `${median(idle).toFixed(1)} / ${Math.max(...idle).toFixed(1)} ms`, "(the display's pace)");
-  line(`app_info, median of ${runs}`, ms(median(bridge)), "(the bridge alone)");
-  line(`agent_transcript (limit 1), median of ${runs}`, ms(median(single)), "(the native read, a tiny reply)");
-  line(`agent_transcript (limit 600), median of ${runs}`, ms(median(command)), `(the whole reply, ${Math.round(replySize / 1000)}k characters)`);
   // Where an opening goes, in time order: the page's marks of its steps (the drawer's first render
   // and commit, the reply, the first slice's render and commit) and the frames the bench saw.
   const timeline = (o) => {
@@ -178,6 +180,18 @@ async function main() {
     for (const f of o.frames) events.push([`frame (style+layout ${f.layout.toFixed(0)}, painted at ${f.after.toFixed(0)})`, f.at]);
     return events.sort((x, y) => x[1] - y[1]).map(([name, t]) => `${t.toFixed(0)} ${name}`).join(" · ");
   };
+  if (cold) {
+    console.log(`session drawer, cold start (a fresh home: Mesa's shader cache and every other cache empty)`);
+    console.log(`  first opening, ms from the click: ${timeline(opens[0])}`);
+    line("click to the first entries painted, first opening", ms(painted[0]), "(reported)");
+    await wd("DELETE", `/session/${session}`).catch(() => {});
+    return false;
+  }
+  console.log(`session drawer, warm start (the same home again): ${ENTRIES.toLocaleString("en")}-entry Claude session, ${opens[0].blocks} blocks of the last 600 shown (WebKitGTK, Xvfb)`);
+  line("idle page: frame gap p50 / max", `${median(idle).toFixed(1)} / ${Math.max(...idle).toFixed(1)} ms`, "(the display's pace)");
+  line(`app_info, median of ${runs}`, ms(median(bridge)), "(the bridge alone)");
+  line(`agent_transcript (limit 1), median of ${runs}`, ms(median(single)), "(the native read, a tiny reply)");
+  line(`agent_transcript (limit 600), median of ${runs}`, ms(median(command)), `(the whole reply, ${Math.round(replySize / 1000)}k characters)`);
   const byPaint = opens.slice(1).sort((x, y) => x.painted - y.painted);
   console.log(`  first opening, ms from the click: ${timeline(opens[0])}`);
   console.log(`  median opening: ${timeline(byPaint[Math.floor((byPaint.length - 1) / 2)])}`);

@@ -2,7 +2,8 @@
 # The session drawer in the real program under Xvfb: a generated 2,000-entry Claude session
 # (600 shown), opened from the project page. Prints the time from the click until the transcript
 # is painted, the frames while scrolling through it, and how often each answer's Markdown was
-# rendered.   bench/session_drawer.sh   (BUILD=build-bench by default; RUNS=7)
+# rendered, from a first start in a fresh home (cold) and a second in the same home (warm).
+#   bench/session_drawer.sh   (BUILD=build-bench by default; RUNS=7)
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,9 +37,18 @@ export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.c
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-port=$(node -e 'const s=require("net").createServer().listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})')
-VESK_AUTOMATION=1 WebKitWebDriver --port="$port" >"$root/driver.log" 2>&1 &
-pids+=($!)
-
-timeout 300 node "$here/bench/session_drawer.mjs" --driver "http://127.0.0.1:$port" --program "$build/vesk-desktop" \
-  --root "$root" --runs "${RUNS:-7}"
+# The first start finds every cache empty (Mesa's shader cache among them); the second, in the same
+# home, finds what the first left, as a returning user does. The figures are held to their targets warm.
+status=0
+for cache in cold warm; do
+  port=$(node -e 'const s=require("net").createServer().listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})')
+  VESK_AUTOMATION=1 WebKitWebDriver --port="$port" >"$root/driver-$cache.log" 2>&1 &
+  driver=$!
+  pids+=($driver)
+  timeout 300 node "$here/bench/session_drawer.mjs" --driver "http://127.0.0.1:$port" --program "$build/vesk-desktop" \
+    --root "$root" --runs "${RUNS:-7}" --cache "$cache" || status=1
+  for child in $(pgrep -P "$driver" 2>/dev/null); do kill "$child" 2>/dev/null; done
+  kill "$driver" 2>/dev/null
+  wait "$driver" 2>/dev/null
+done
+exit $status

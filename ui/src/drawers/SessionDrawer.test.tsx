@@ -3,7 +3,7 @@ import { cleanup, render, screen } from "@testing-library/react";
 import { installBridge, removeBridge } from "../test/fakeBridge";
 import { resetStore } from "../store/store";
 import type { SessionSummary, TranscriptEntry } from "../shell/records";
-import { FIRST_SLICE } from "./drawerRules";
+import { FIRST_SLICE, TRANSCRIPT_HOLD_MS } from "./drawerRules";
 import { MARKDOWN_MARK, SessionDrawer } from "./SessionDrawer";
 
 const session: SessionSummary = {
@@ -40,4 +40,41 @@ describe("the session drawer on a long transcript", () => {
     expect(body.querySelectorAll(".t-assistant h2").length).toBe(100);
     expect(performance.getEntriesByName(MARKDOWN_MARK).length).toBe(100);
   }, 30000);
+});
+
+describe("the session drawer while its transcript is read", () => {
+  // The reply waits until the test lets it go; the body records whether the loading line ever showed.
+  function heldReply() {
+    let release: () => void = () => {};
+    const answered = new Promise<void>((r) => (release = r));
+    installBridge({ agent_transcript: async () => (await answered, { entries: entries.slice(0, 8), total: 8 }) });
+    const seen: string[] = [];
+    const watch = new MutationObserver(() => {
+      if (document.body.textContent?.includes("Reading the ticket…")) seen.push("loading");
+    });
+    watch.observe(document.body, { subtree: true, childList: true, characterData: true });
+    return { release, seen, stop: () => watch.disconnect() };
+  }
+
+  it("shows at once with its first entries when the reply comes within the hold", async () => {
+    const reply = heldReply();
+    render(<SessionDrawer session={session} onClose={() => {}} />);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    reply.release();
+    await screen.findByText("Prompt 0");
+    expect(screen.getByRole("dialog", { name: /^Session / })).toBeTruthy();
+    expect(reply.seen).toEqual([]);
+    reply.stop();
+  });
+
+  it("shows the loading line once the hold is over, then the entries", async () => {
+    const reply = heldReply();
+    render(<SessionDrawer session={session} onClose={() => {}} />);
+    await screen.findByText("Reading the ticket…", undefined, { timeout: TRANSCRIPT_HOLD_MS * 10 });
+    expect(screen.getByRole("button", { name: "Resume in Claude" })).toBeTruthy();
+    reply.release();
+    await screen.findByText("Prompt 0");
+    expect(screen.queryByText("Reading the ticket…")).toBeNull();
+    reply.stop();
+  });
 });

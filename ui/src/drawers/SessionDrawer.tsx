@@ -13,7 +13,7 @@ import { providerName, sessionProvider } from "../widgets/items";
 import { AgentMark, LoadingLine } from "../widgets/Layout";
 import { launchActions, resumeCommandText, resumeSession } from "../widgets/launch";
 import { Drawer } from "../widgets/Modal";
-import { firstScreen, gatherTools, SLICE, TRANSCRIPT_LIMIT } from "./drawerRules";
+import { firstScreen, gatherTools, SLICE, TRANSCRIPT_HOLD_MS, TRANSCRIPT_LIMIT } from "./drawerRules";
 
 // One mark per rendered answer, counted afresh for each opening (the drawer benchmark reads it).
 export const MARKDOWN_MARK = "vesk:transcript-markdown";
@@ -77,6 +77,11 @@ export function SessionDrawer({ session, projectTitle, onClose }: {
 }) {
   const [transcript, setTranscript] = useState<Transcript | null>(null);
   const [error, setError] = useState<string | null>(null);
+  const [held, setHeld] = useState(true);
+  useEffect(() => {
+    const timer = setTimeout(() => setHeld(false), TRANSCRIPT_HOLD_MS);
+    return () => clearTimeout(timer);
+  }, []);
   useState(() => {
     performance.clearMarks?.(MARKDOWN_MARK);
     for (const step of OPEN_STEPS) performance.clearMarks?.(`vesk:drawer-${step}`);
@@ -112,6 +117,7 @@ export function SessionDrawer({ session, projectTitle, onClose }: {
   if (transcript && performance.getEntriesByName?.("vesk:drawer-slice").length === 0) openMark("slice");
   useLayoutEffect(() => void (transcript && openMark("entries")), [transcript]);
   const start = session.startedAt ? `${shortDate(session.startedAt)} ${clockTime(session.startedAt)}` : "—";
+  if (held && !transcript && !error) return null;
 
   return (
     <Drawer label={`Session ${number}`} onClose={onClose} className="session-drawer">

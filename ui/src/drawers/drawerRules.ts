@@ -8,6 +8,9 @@ export const TRANSCRIPT_LIMIT = 600;
 // no more, since each answer's Markdown costs milliseconds in the web engine.
 export const FIRST_SLICE = 12;
 export const SLICE = 24;
+// A drawer whose transcript answers within this long shows with its first entries, in one frame:
+// without a GPU a frame costs tens of milliseconds, and an empty drawer's frame held the reply's back.
+export const TRANSCRIPT_HOLD_MS = 120;
 
 export function fileIsReadOnly(file: Pick<AgentFile, "path" | "readOnly" | "scope">, asked?: boolean): boolean {
   return asked === true || !/\.md$/i.test(file.path) || file.readOnly || file.scope === "plugin" || file.scope === "system";
