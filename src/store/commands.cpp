@@ -5,10 +5,8 @@
 #include "core/args.hpp"
 #include "core/command.hpp"
 #include "core/reply.hpp"
-#include "core/runtime.hpp"
 #include "store/items.hpp"
 #include "store/links.hpp"
-#include "util/free_memory.hpp"
 
 namespace vesk::store {
 
@@ -47,10 +45,7 @@ void register_item_commands(core::CommandTable& t) {
   });
   t.bind("items_list", [](const Call& c) {
     if (auto warm = Items::take_first_list(c.app)) return core::reply_json(std::move(*warm));
-    auto reply = core::reply_with(Items::list(c.app, false), items_json);
-    // The list's rows and items are freed by now; their pages go back once the reply is on its way.
-    c.app.runtime().spawn_blocking(util::give_back_free_memory);
-    return reply;
+    return core::reply_with(Items::list(c.app, false), items_json);
   });
   t.bind("bin_list", [](const Call& c) { return core::reply_with(Items::list(c.app, true), items_json); });
   t.bind("bin_restore", [](const Call& c) {

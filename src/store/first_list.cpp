@@ -48,6 +48,8 @@ void Items::warm_first_list(core::App& app, std::chrono::milliseconds keep) {
     auto items = list(app, false, &stamp);
     if (items && stamp.others >= 0) text = serialize_items(*items);
   }
+  // The read left the page cache full of rows that the start reads no more.
+  with_db(*app.state(), [](Db& db) { db.release_cache(); });
   first.finish(std::move(text), stamp);
   first.drop_after(keep);
   // Taken or dropped: the list's rows, items and text are all freed by now.

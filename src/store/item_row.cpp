@@ -93,9 +93,6 @@ Result<std::vector<ItemRow>> load_item_rows(Db& db) {
     if (!row) return fail(row.error());
     rows.push_back(std::move(*row));
   }
-  // The read went through the page cache and left it full of rows that nothing reads again soon.
-  stmt->reset();
-  db.release_cache();
   std::stable_sort(rows.begin(), rows.end(), [](const ItemRow& a, const ItemRow& b) { return a.updated_at > b.updated_at; });
   return rows;
 }

@@ -1,7 +1,6 @@
 #include "store/item_row.hpp"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "core/db.hpp"
 #include "store/schema.hpp"
@@ -78,28 +77,6 @@ TEST_F(ItemRows, DuplicateIdFailsAndWrongColumnTypesFailTheRead) {
   EXPECT_TRUE(again.error().text().starts_with("Database error: "));
   ASSERT_TRUE(db.exec("UPDATE items SET pinned = 'yes' WHERE id = 'd1'"));
   EXPECT_FALSE(get_item_row(db, "d1").has_value());
-}
-
-TEST_F(ItemRows, ReadingEveryRowLeavesNoneOfThemInTheCache) {
-  const std::string body(2000, 'x');
-  ASSERT_TRUE(db.exec("BEGIN"));
-  for (int i = 0; i < 2000; ++i) {
-    ItemRow row{.id = "r" + std::to_string(i), .kind = "note", .title = "T", .body = body, .created_at = 1, .updated_at = i};
-    ASSERT_TRUE(insert_item_row(db, row));
-  }
-  ASSERT_TRUE(db.exec("COMMIT"));
-  const auto cache_used = [&] {
-    int used = 0, high = 0;
-    sqlite3_db_status(db.raw(), SQLITE_DBSTATUS_CACHE_USED, &used, &high, 0);
-    return used;
-  };
-  auto rows = load_item_rows(db);
-  ASSERT_TRUE(rows);
-  ASSERT_EQ(rows->size(), 2001u);  // with the welcome note
-  EXPECT_EQ(rows->front().id, "r1999") << "newest update first";
-  EXPECT_EQ((*rows)[1000].body, body);
-  // 4 MB of bodies went through a cache that holds 8 MB; the schema's pages may stay.
-  EXPECT_LT(cache_used(), 256 * 1024);
 }
 
 TEST_F(ItemRows, OrphanIndexRowsArePurged) {
