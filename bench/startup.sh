@@ -2,7 +2,8 @@
 # The real program under Xvfb beside its floor, a bare WebKitGTK window that maps once its
 # one-line page has loaded (vesk-floor-window): exec to window mapped, the median of five rounds
 # taken in rotation, for the floor, an empty data folder and 10,000 notes of 80-300 words (made
-# through the commands); then the resident memory of every process of each, 10 s after start.
+# through the commands); then the resident memory of every process of each, 10 s after start, the
+# median of MEM_RUNS rotated rounds (5 by default).
 # Exits 1 when a target is missed, after printing every figure.
 #   bench/startup.sh            (BUILD=build-bench by default)
 set -uo pipefail
@@ -142,12 +143,30 @@ for subject in "${subjects[@]}"; do
   echo "$subject: exec to window mapped, ms: ${times[$subject]}"
 done
 
-echo "resident memory 10 s after start, per process:"
+# The web process's resident size moves by 10-20 MB from one start to the next (when its collector
+# and allocator run), so memory is the median of its own rotated rounds too.
+mem_runs=${MEM_RUNS:-5}
+declare -A mems
+echo "resident memory 10 s after start, per process ($mem_runs rounds, rotated):"
+for round in $(seq "$mem_runs"); do
+  for k in 0 1 2; do
+    subject=${subjects[$(((round + k) % 3))]}
+    start_once "$subject"
+    sleep 10
+    measure_memory "$subject"
+    for group in all program web network other; do
+      value="mem_${subject}_${group}"
+      mems[$subject.$group]+="${!value} "
+    done
+    stop_once
+  done
+done
 for subject in "${subjects[@]}"; do
-  start_once "$subject"
-  sleep 10
-  measure_memory "$subject"
-  stop_once
+  echo "$subject: RSS of all processes, MB: ${mems[$subject.all]}"
+  for group in all program web network other; do
+    # shellcheck disable=SC2086
+    printf -v "mem_${subject}_${group}" %s "$(median ${mems[$subject.$group]})"
+  done
 done
 
 row() {
@@ -162,7 +181,7 @@ echo "|                                      | exec → window | RSS, all proces
 row "Vesk, empty" empty
 row "Vesk, 10,000 notes" notes
 row "bare WebKitGTK window, after load" floor
-echo "(medians of $runs rounds, rotated; load: $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "(medians of $runs rounds for the start and $mem_runs for memory, rotated; load: $(cut -d' ' -f1-3 /proc/loadavg))"
 
 missed=0
 # target NAME VALUE UNIT LIMIT LIMIT-TEXT: met when VALUE <= LIMIT.

@@ -264,6 +264,10 @@ void Db::release_index_copies() {
   }
 }
 
+void Db::release_cache() {
+  if (db_ != nullptr) sqlite3_db_release_memory(db_);
+}
+
 std::int64_t Db::last_insert_rowid() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
 std::int64_t Db::changes() const { return db_ ? sqlite3_changes64(db_) : 0; }

@@ -95,6 +95,9 @@ class Db {
   // statements, a copy the size of a note's body, until the next row: this drops those copies.
   // Safe between statements: those inserts bind every value anew before each use.
   void release_index_copies();
+  // Frees the page cache's pages that no statement holds. A read of a whole table fills the cache
+  // with that table, which nothing reads again soon.
+  void release_cache();
   sqlite3* raw() const { return db_; }
   // Unique to this opened connection (kept across moves): lets a memo of what the file holds tell
   // a restored database from the one it was made for.

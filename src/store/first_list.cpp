@@ -6,6 +6,7 @@
 #include "store/item.hpp"
 #include "store/item_view.hpp"
 #include "store/items.hpp"
+#include "util/free_memory.hpp"
 #include "util/secure_bytes.hpp"
 
 namespace vesk::store {
@@ -41,10 +42,18 @@ void Items::warm_first_list(core::App& app, std::chrono::milliseconds keep) {
   FirstList& first = app.state()->first_list(core::Pass<Items>{});
   if (!first.begin()) return;
   ListStamp stamp;
-  auto items = list(app, false, &stamp);
-  const bool usable = items && stamp.others >= 0;
-  first.finish(usable ? std::optional<std::string>(serialize_items(*items)) : std::nullopt, stamp);
+  std::optional<std::string> text;
+  {
+    // The items go before the wait: only their text waits for the page.
+    auto items = list(app, false, &stamp);
+    if (items && stamp.others >= 0) text = serialize_items(*items);
+  }
+  // The read left the page cache full of rows that the start reads no more.
+  with_db(*app.state(), [](Db& db) { db.release_cache(); });
+  first.finish(std::move(text), stamp);
   first.drop_after(keep);
+  // Taken or dropped: the list's rows, items and text are all freed by now.
+  util::give_back_free_memory();
 }
 
 std::optional<std::string> Items::take_first_list(core::App& app) {

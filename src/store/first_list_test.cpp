@@ -1,6 +1,7 @@
 #include "store/first_list.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <functional>
@@ -51,6 +52,25 @@ TEST_F(FirstListTest, TheWarmListAnswersTheFirstItemsListOnce) {
   EXPECT_EQ(*first, expected);
   EXPECT_FALSE(Items::take_first_list(*t.app).has_value()) << "only once";
   EXPECT_EQ(t.call("items_list").body, expected) << "later lists are read afresh";
+}
+
+TEST(FirstListMemory, TheWarmListLeavesThePageCacheEmpty) {
+  testing::TestApp t;
+  const std::string body(2000, 'x');
+  for (int i = 0; i < 2000; ++i)
+    ASSERT_TRUE(t.call("item_create", {{"input", {{"kind", "note"}, {"title", "T"}, {"body", body}}}}).ok);
+  const auto cache_used = [&] {
+    int used = 0;
+    int high = 0;
+    Items::with_db(t.state(), [&](Db& db) { sqlite3_db_status(db.raw(), SQLITE_DBSTATUS_CACHE_USED, &used, &high, 0); });
+    return used;
+  };
+  ASSERT_GT(cache_used(), 1024 * 1024) << "the writes went through the cache";
+  std::thread warming = warm(t, 10ms);
+  warming.join();
+  // 4 MB of bodies went through a cache that holds 8 MB; the schema's pages may stay.
+  EXPECT_LT(cache_used(), 256 * 1024);
+  EXPECT_EQ(t.call("items_list").body, fresh(t)) << "the next list reads the same rows";
 }
 
 TEST(FirstListChanges, AnyChangeSinceItWasReadSendsItsListAway) {

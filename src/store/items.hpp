@@ -148,7 +148,8 @@ class Items {
   [[nodiscard]] static Result<std::vector<Link>> links(core::App& app);
 
   // Computes the live items' list for the first items_list and keeps it up to `keep`. Blocks for
-  // that long: run it on a thread of its own.
+  // that long: run it on a thread of its own. Afterwards the page cache the read filled is emptied
+  // and the list's freed memory goes back to the system.
   static void warm_first_list(core::App& app, std::chrono::milliseconds keep);
   // The warmed list's JSON, when there is one and it still answers items_list now; once.
   [[nodiscard]] static std::optional<std::string> take_first_list(core::App& app);

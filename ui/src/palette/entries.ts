@@ -163,23 +163,41 @@ function fixedEntries(input: EntryInputs, deps: PaletteDeps): PaletteEntry[] {
   return out;
 }
 
-function itemEntry(it: Item, deps: PaletteDeps): PaletteEntry | null {
-  if (it.locked || it.archived) return null;
-  return {
-    id: `i:${it.id}`,
-    group: kindLabel(it.kind),
-    label: displayTitle(it),
-    meta: itemSubLine(it),
-    icon: kindIcon(it.kind),
-    lookItem: hasLook(it) ? it : undefined,
-    item: it,
-    updatedAt: it.updatedAt,
-    run: () => deps.go(routeForItem(it)),
-  };
+// One per live item, so at 10,000 notes the page holds 10,000 of them for good: the sub-line is
+// worked out when a row shows it, and running goes through the shared deps, not a closure per item.
+class ItemEntry implements PaletteEntry {
+  readonly id: string;
+  readonly group: string;
+  readonly label: string;
+  readonly icon: Icon;
+  readonly lookItem: Item | undefined;
+  readonly updatedAt: number;
+
+  constructor(readonly item: Item, private readonly deps: PaletteDeps) {
+    this.id = `i:${item.id}`;
+    this.group = kindLabel(item.kind);
+    this.label = displayTitle(item);
+    this.icon = kindIcon(item.kind);
+    this.lookItem = hasLook(item) ? item : undefined;
+    this.updatedAt = item.updatedAt;
+  }
+
+  get meta(): string {
+    return itemSubLine(this.item);
+  }
+
+  run(): void {
+    this.deps.go(routeForItem(this.item));
+  }
 }
 
-function fireEntries(it: Item, manager: string, deps: PaletteDeps): PaletteEntry[] {
-  if ((it.kind !== "project" && it.kind !== "folder") || it.archived) return [];
+function itemEntry(it: Item, deps: PaletteDeps): PaletteEntry | null {
+  if (it.locked || it.archived) return null;
+  return new ItemEntry(it, deps);
+}
+
+function fireEntries(it: Item, manager: string, deps: PaletteDeps): readonly PaletteEntry[] {
+  if (!hasFire(it)) return NO_FIRE;
   const path = itemPath(it);
   if (!path) return [];
   const t = displayTitle(it);
@@ -196,9 +214,14 @@ function fireEntries(it: Item, manager: string, deps: PaletteDeps): PaletteEntry
 }
 
 interface ItemEntries {
-  manager: string;
   entry: PaletteEntry | null;
-  fire: PaletteEntry[];
+  fire: readonly PaletteEntry[];
+}
+
+const NO_FIRE: readonly PaletteEntry[] = [];
+
+function hasFire(it: Item): boolean {
+  return (it.kind === "project" || it.kind === "folder") && !it.archived;
 }
 
 function assemble(input: EntryInputs, deps: PaletteDeps, made: (it: Item) => ItemEntries): PaletteEntry[] {
@@ -212,7 +235,7 @@ function assemble(input: EntryInputs, deps: PaletteDeps, made: (it: Item) => Ite
 /** Every entry: the actions and views, then one per item, then the launch entries per folder. */
 export function buildEntries(input: EntryInputs, deps: PaletteDeps): PaletteEntry[] {
   const manager = fileManagerName(input.platform);
-  return assemble(input, deps, (it) => ({ manager, entry: itemEntry(it, deps), fire: fireEntries(it, manager, deps) }));
+  return assemble(input, deps, (it) => ({ entry: itemEntry(it, deps), fire: fireEntries(it, manager, deps) }));
 }
 
 /**
@@ -220,13 +243,24 @@ export function buildEntries(input: EntryInputs, deps: PaletteDeps): PaletteEntr
  * change only the items that are new objects are made again (the store replaces an item it changes).
  */
 export function createEntryCache(deps: PaletteDeps) {
-  const perItem = new WeakMap<Item, ItemEntries>();
+  // A note keeps only its entry; a folder or project also its launch entries, with the file
+  // manager they were named for.
+  const perItem = new WeakMap<Item, PaletteEntry | null>();
+  const perFolder = new WeakMap<Item, ItemEntries & { manager: string }>();
   let last: { input: EntryInputs; entries: PaletteEntry[] } | null = null;
   const made = (it: Item, manager: string): ItemEntries => {
-    const known = perItem.get(it);
+    if (!hasFire(it)) {
+      let entry = perItem.get(it);
+      if (entry === undefined) {
+        entry = itemEntry(it, deps);
+        perItem.set(it, entry);
+      }
+      return { entry, fire: NO_FIRE };
+    }
+    const known = perFolder.get(it);
     if (known && known.manager === manager) return known;
     const fresh = { manager, entry: itemEntry(it, deps), fire: fireEntries(it, manager, deps) };
-    perItem.set(it, fresh);
+    perFolder.set(it, fresh);
     return fresh;
   };
   return {
@@ -240,4 +274,3 @@ export function createEntryCache(deps: PaletteDeps) {
     },
   };
 }
-

@@ -112,6 +112,27 @@ describe("the kept entries", () => {
   });
 });
 
+describe("an item's entry", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("goes to its item's view when run, and tells its age as of when its row shows", () => {
+    vi.useFakeTimers();
+    vi.setSystemTime(10 * 3_600_000);
+    const go = vi.fn();
+    const note = makeItem({ title: "Plan", updatedAt: 10 * 3_600_000 });
+    const sub = makeItem({ kind: "subscription", title: "Music", data: { amount: 9, currency: "EUR" } });
+    const entries = createEntryCache({ ...deps, go }).entries(inputs({ items: [note, sub] }));
+    const entry = (id: string) => entries.find((e) => e.id === `i:${id}`)!;
+    expect(entry(note.id).meta).toBe("Edited just now");
+    vi.setSystemTime(12 * 3_600_000);
+    expect(entry(note.id).meta).toBe("Edited 2h ago");
+    expect(entry(sub.id).meta).toBe("€9 monthly");
+    entry(sub.id).run();
+    expect(go).toHaveBeenCalledWith({ view: "subs", id: sub.id });
+    expect([entry(note.id).label, entry(note.id).group, entry(note.id).updatedAt]).toEqual(["Plan", "Note", 10 * 3_600_000]);
+  });
+});
+
 describe("choosing entries", () => {
   it("shows Recent, actions and views for an empty query, newest first, without launch entries", () => {
     const items = Array.from({ length: 8 }, (_, n) =>
