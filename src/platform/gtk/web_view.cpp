@@ -4,7 +4,6 @@
 #include <gio/gunixfdlist.h>
 #include <libsoup/soup.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "platform/gtk/painting.hpp"
 #include "platform/gtk/reply_file.hpp"
 #include "platform/gtk/web_process/reply_channel.hpp"
+#include "util/free_memory.hpp"
 #include "util/json.hpp"
 
 namespace vesk::platform::gtk {
@@ -87,7 +87,7 @@ void serve_reply(WebKitURISchemeRequest* request, GtkShell& shell, std::string_v
   GBytes* bytes = g_bytes_new_with_free_func(raw->text.data(), raw->text.size(),
                                              +[](gpointer data) {
                                                delete static_cast<HeldText*>(data);
-                                               malloc_trim(0);
+                                               util::give_back_free_memory();
                                              },
                                              raw);
   finish(request, 200, "application/json", bytes,
@@ -243,7 +243,7 @@ void send_reply(PendingReply* pending, std::string text) {
   g_timeout_add_seconds_full(
       G_PRIORITY_DEFAULT, kHeldSeconds,
       +[](gpointer data) -> gboolean {
-        if (held_replies().drop(*static_cast<std::string*>(data))) malloc_trim(0);
+        if (held_replies().drop(*static_cast<std::string*>(data))) util::give_back_free_memory();
         return G_SOURCE_REMOVE;
       },
       new std::string(token), +[](gpointer data) { delete static_cast<std::string*>(data); });
