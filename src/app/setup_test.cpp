@@ -38,8 +38,9 @@ TEST(StartupBinPurge, DeletesOnlyItemsBinnedMoreThanThirtyDaysAgo) {
   EXPECT_TRUE(store::get_item_row(*db, "exactly30")->has_value());
   EXPECT_FALSE(store::get_item_row(*db, "older")->has_value());
   EXPECT_TRUE(store::get_item_row(*db, "live")->has_value());
-  EXPECT_EQ(count(*db, "SELECT count(*) FROM items_fts WHERE id = 'orphan'"), 0);
-  EXPECT_EQ(count(*db, "SELECT count(*) FROM items_fts WHERE id = 'live'"), 1);
+  EXPECT_EQ(count(*db, "SELECT count(*) FROM items_fts WHERE items_fts MATCH 'planted'"), 0);
+  EXPECT_EQ(count(*db, "SELECT count(*) FROM items_fts WHERE items_fts MATCH 'wordlive'"), 1);
+  EXPECT_EQ(count(*db, "SELECT count(*) FROM items_fts_docsize"), 2) << "the welcome note and the live one";
 }
 
 TEST(StartupBinPurge, RunsDuringSetupAndAFailureDoesNotStopStartup) {

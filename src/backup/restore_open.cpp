@@ -74,8 +74,9 @@ const std::set<SchemaObject>& own_schema_objects() {
     if (fresh) {
       if (auto found = schema_objects(*fresh)) objects = std::move(*found);
     }
-    // Tables SQLite itself adds (statistics, AUTOINCREMENT counters).
-    for (const char* table : {"sqlite_stat1", "sqlite_stat4", "sqlite_sequence"})
+    // Tables SQLite itself adds (statistics, AUTOINCREMENT counters), and the item index's copy of
+    // every text in copies made by older versions (opening the restored file drops it).
+    for (const char* table : {"sqlite_stat1", "sqlite_stat4", "sqlite_sequence", "items_fts_content"})
       objects.emplace("table", table, false, false);
     return objects;
   }();

@@ -259,6 +259,27 @@ TEST_F(Restore, CopiesWithObjectsOfTheirOwnAreRefused) {
   auto r = restore(wrap("old.veskbk", old_layout));
   ASSERT_TRUE(r.ok) << r.body;
   EXPECT_EQ(backup::test::titles(*t), std::vector<std::string>{"from long ago"});
+
+  // A copy from the version whose item index kept its own copy of every text: taken, and found by search.
+  const std::string with_index_copy = database_file(
+      "CREATE TABLE items (id TEXT PRIMARY KEY, kind TEXT NOT NULL, title TEXT NOT NULL DEFAULT '', body TEXT NOT NULL "
+      "DEFAULT '', data TEXT NOT NULL DEFAULT '{}', sealed BLOB, tags TEXT NOT NULL DEFAULT '[]', pinned INTEGER NOT "
+      "NULL DEFAULT 0, archived INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL, "
+      "deleted_at INTEGER NOT NULL DEFAULT 0, fts_rowid INTEGER);"
+      "CREATE UNIQUE INDEX items_fts_rowid ON items(fts_rowid);"
+      "CREATE TABLE links (a TEXT NOT NULL, b TEXT NOT NULL, created_at INTEGER NOT NULL, PRIMARY KEY (a, b));"
+      "CREATE TABLE meta (key TEXT PRIMARY KEY, value BLOB NOT NULL);"
+      "CREATE VIRTUAL TABLE items_fts USING fts5(id UNINDEXED, kind UNINDEXED, title, body, tags, tokenize = "
+      "'unicode61 remove_diacritics 2');"
+      "INSERT INTO items (id, kind, title, body, created_at, updated_at, fts_rowid) VALUES ('y', 'note', 'Kept', "
+      "'quokka', 1, 1, 1);"
+      "INSERT INTO items_fts (rowid, id, kind, title, body, tags) VALUES (1, 'y', 'note', 'Kept', 'quokka', '');"
+      "INSERT INTO meta VALUES ('seeded', X'31'), ('fts_built_v1', X'31');");
+  r = restore(wrap("index-copy.veskbk", with_index_copy));
+  ASSERT_TRUE(r.ok) << r.body;
+  auto found = t->call("search_all", {{"query", "quokka"}, {"limit", 10u}});
+  ASSERT_TRUE(found.ok) << found.body;
+  EXPECT_NE(found.body.find("\"id\":\"y\""), std::string::npos) << found.body;
 }
 
 // Two restores at once share vesk.db.restore and .bak: the second waits for the first.

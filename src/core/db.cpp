@@ -254,16 +254,6 @@ Result<Stmt> Db::prepare_cached(const std::string& sql) {
   return Stmt(it->second, db_, true);
 }
 
-void Db::release_index_copies() {
-  if (db_ == nullptr) return;
-  for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s != nullptr; s = sqlite3_next_stmt(db_, s)) {
-    const std::string_view sql = sqlite3_sql(s) ? sqlite3_sql(s) : "";
-    const bool content_write = (sql.starts_with("INSERT INTO ") || sql.starts_with("REPLACE INTO ")) &&
-                               sql.find("_content' VALUES(") != std::string_view::npos;
-    if (content_write && !sqlite3_stmt_busy(s)) sqlite3_clear_bindings(s);
-  }
-}
-
 void Db::release_cache() {
   if (db_ != nullptr) sqlite3_db_release_memory(db_);
 }

@@ -91,10 +91,6 @@ class Db {
   // total_changes() less the changes made inside an UncountedChanges scope: what the automatic
   // backup treats as a change of the user's data.
   std::int64_t counted_changes() const { return total_changes() - uncounted_; }
-  // The full-text tables keep the texts of the last row they stored bound to their own insert
-  // statements, a copy the size of a note's body, until the next row: this drops those copies.
-  // Safe between statements: those inserts bind every value anew before each use.
-  void release_index_copies();
   // Frees the page cache's pages that no statement holds. A read of a whole table fills the cache
   // with that table, which nothing reads again soon.
   void release_cache();

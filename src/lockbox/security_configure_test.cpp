@@ -93,8 +93,7 @@ TEST_F(Configure, EncryptionSealsEveryRowAndLeavesNoPlaintextBehind) {
     EXPECT_EQ(r.title, "");
     EXPECT_EQ(r.body, "");
   }
-  EXPECT_EQ(scalar("SELECT count(*) FROM items_fts WHERE kind <> 'secret'"), 0)
-      << "sealed rows leave the index";
+  EXPECT_EQ(scalar("SELECT count(*) FROM items_fts_docsize"), 0) << "sealed rows leave the index";
   EXPECT_EQ(row(note).updated_at, note_before.updated_at);
 
   // Neither the file nor its log keeps a title, a body or an index term in the clear. Index terms

@@ -3,11 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <map>
-#include <vector>
 
 #include "core/db.hpp"
-#include "store/row_reader.hpp"
 
 namespace vesk::store {
 namespace {
@@ -28,24 +25,22 @@ Result<std::optional<std::int64_t>> single_integer(Db& db, const std::string& sq
   return first_integer(*stmt);
 }
 
-// The id of the entry at `rowid`, or nothing when there is none.
-Result<std::optional<std::string>> entry_id_at(Db& db, std::int64_t rowid) {
-  auto stmt = db.prepare_cached("SELECT id FROM items_fts WHERE rowid = ?1");
+Result<bool> exists(Db& db, const std::string& sql, std::int64_t key) {
+  auto stmt = db.prepare_cached(sql);
   if (!stmt) return fail(stmt.error());
-  stmt->bind(1, rowid);
-  auto has = stmt->step();
-  if (!has) return fail(has.error());
-  if (!*has) return std::optional<std::string>{};
-  auto id = stmt->text(0);
-  if (!id) return fail(id.error());
-  return std::optional<std::string>(std::move(*id));
+  stmt->bind(1, key);
+  auto found = first_integer(*stmt);
+  if (!found) return fail(found.error());
+  return found->has_value();
 }
 
-Status delete_entry_at(Db& db, std::int64_t rowid) {
-  auto stmt = db.prepare_cached("DELETE FROM items_fts WHERE rowid = ?1");
-  if (!stmt) return fail(stmt.error());
-  stmt->bind(1, rowid);
-  return stmt->run();
+// The index keeps one size row per entry, so this asks the index itself, never the view.
+Result<bool> has_entry(Db& db, std::int64_t key) {
+  return exists(db, "SELECT 1 FROM items_fts_docsize WHERE id = ?1", key);
+}
+
+Result<bool> indexable(Db& db, std::int64_t key) {
+  return exists(db, "SELECT 1 FROM items_fts_source WHERE fts_rowid = ?1", key);
 }
 
 Status set_key(Db& db, const std::string& id, std::int64_t rowid) {
@@ -53,49 +48,6 @@ Status set_key(Db& db, const std::string& id, std::int64_t rowid) {
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, id).bind(2, rowid);
   return stmt->run();
-}
-
-Status align_inside(Db& db) {
-  // One pass over the index: the first entry of each id, and the rowids of its duplicates.
-  std::map<std::string, std::int64_t> first;
-  std::vector<std::int64_t> duplicates;
-  std::int64_t highest = 0;
-  {
-    auto stmt = db.prepare("SELECT rowid, id FROM items_fts ORDER BY rowid");
-    if (!stmt) return fail(stmt.error());
-    for (;;) {
-      auto has = stmt->step();
-      if (!has) return fail(has.error());
-      if (!*has) break;
-      RowReader read(*stmt);
-      const std::int64_t rowid = read.integer();
-      std::string id = read.text();
-      if (auto ok = read.status(); !ok) return ok;
-      highest = std::max(highest, rowid);
-      if (!first.emplace(std::move(id), rowid).second) duplicates.push_back(rowid);
-    }
-  }
-  for (const auto rowid : duplicates)
-    if (auto ok = delete_entry_at(db, rowid); !ok) return ok;
-  if (auto ok = db.exec("UPDATE items SET fts_rowid = NULL"); !ok) return ok;
-  for (const auto& [id, rowid] : first)
-    if (auto ok = set_key(db, id, rowid); !ok) return ok;
-  std::vector<std::string> keyless;
-  {
-    auto stmt = db.prepare("SELECT id FROM items WHERE fts_rowid IS NULL ORDER BY rowid");
-    if (!stmt) return fail(stmt.error());
-    for (;;) {
-      auto has = stmt->step();
-      if (!has) return fail(has.error());
-      if (!*has) break;
-      auto id = stmt->text(0);
-      if (!id) return fail(id.error());
-      keyless.push_back(std::move(*id));
-    }
-  }
-  for (const auto& id : keyless)
-    if (auto ok = set_key(db, id, ++highest); !ok) return ok;
-  return {};
 }
 
 }  // namespace
@@ -111,7 +63,7 @@ Result<std::int64_t> next_fts_rowid(Db& db) {
   // Both reads walk an index from its end; an entry whose row is gone still holds its rowid.
   auto keys = single_integer(db, "SELECT max(fts_rowid) FROM items");
   if (!keys) return fail(keys.error());
-  auto entries = single_integer(db, "SELECT rowid FROM items_fts ORDER BY rowid DESC LIMIT 1");
+  auto entries = single_integer(db, "SELECT max(id) FROM items_fts_docsize");
   if (!entries) return fail(entries.error());
   return std::max(keys->value_or(0), entries->value_or(0)) + 1;
 }
@@ -123,43 +75,103 @@ Result<std::int64_t> assign_fts_rowid(Db& db, const std::string& id) {
   return *key;
 }
 
-Status remove_index_entry(Db& db, const std::string& id) {
-  auto key = item_fts_rowid(db, id);
-  if (!key) return fail(key.error());
-  if (*key) {
-    auto at = entry_id_at(db, **key);
-    if (!at) return fail(at.error());
-    if (!*at) return {};  // the item has no entry
-    if (**at == id) return delete_entry_at(db, **key);
-    // Another item's entry sits at this key: the mapping is out of step, so rebuild it from the index.
-    if (auto ok = align_fts_rowids(db); !ok) return ok;
-    key = item_fts_rowid(db, id);
-    if (!key) return fail(key.error());
-    if (!*key) return {};
-    at = entry_id_at(db, **key);
-    if (!at) return fail(at.error());
-    if (*at && **at == id) return delete_entry_at(db, **key);
-    return {};
-  }
-  auto stmt = db.prepare_cached("DELETE FROM items_fts WHERE id = ?1");
+Status give_rows_keys(Db& db) {
+  auto next = next_fts_rowid(db);
+  if (!next) return fail(next.error());
+  // Distinct rowids give distinct keys, all above every key and entry already there.
+  auto stmt = db.prepare("UPDATE items SET fts_rowid = ?1 + rowid WHERE fts_rowid IS NULL");
   if (!stmt) return fail(stmt.error());
-  stmt->bind(1, id);
+  stmt->bind(1, *next);
   return stmt->run();
 }
 
-Status align_fts_rowids(Db& db) {
-  if (auto ok = db.exec("SAVEPOINT align_fts_rowids"); !ok) return ok;
-  auto ok = align_inside(db);
-  if (!ok) (void)db.exec("ROLLBACK TO align_fts_rowids");
-  (void)db.exec("RELEASE align_fts_rowids");
-  return ok;
+Status remove_index_entry(Db& db, const std::string& id) {
+  auto key = item_fts_rowid(db, id);
+  if (!key) return fail(key.error());
+  if (!*key) {
+    // No key to find the entry by: if the row is gone, its entry may be left behind.
+    auto row = db.prepare_cached("SELECT 1 FROM items WHERE id = ?1");
+    if (!row) return fail(row.error());
+    row->bind(1, id);
+    auto found = row->step();
+    if (!found) return fail(found.error());
+    return *found ? Status{} : drop_orphan_index_entries(db);
+  }
+  auto entry = has_entry(db, **key);
+  if (!entry) return fail(entry.error());
+  if (!*entry) return {};
+  auto readable = indexable(db, **key);
+  if (!readable) return fail(readable.error());
+  if (!*readable) return rebuild_item_index(db);
+  // The index reads the row's columns from the view to know which words to take out.
+  auto stmt = db.prepare_cached("DELETE FROM items_fts WHERE rowid = ?1");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, **key);
+  return stmt->run();
 }
 
-Status align_fts_rowids_if_needed(Db& db) {
-  auto keyless = single_integer(db, "SELECT 1 FROM items WHERE fts_rowid IS NULL LIMIT 1");
-  if (!keyless) return fail(keyless.error());
-  if (!*keyless) return {};
-  return align_fts_rowids(db);
+Status add_index_entry(Db& db, const std::string& id, const std::string& title, const std::string& body) {
+  auto key = item_fts_rowid(db, id);
+  if (!key) return fail(key.error());
+  if (!*key) {
+    auto fresh = assign_fts_rowid(db, id);
+    if (!fresh) return fail(fresh.error());
+    key = std::optional<std::int64_t>(*fresh);
+  }
+  auto entry = has_entry(db, **key);
+  if (!entry) return fail(entry.error());
+  // An entry still there was not removed before its row changed: its old words are unknown.
+  if (*entry) return rebuild_item_index(db);
+  // The view says whether the row is indexable and gives its tags as the removal will read them.
+  std::string tags;
+  {
+    auto stmt = db.prepare_cached("SELECT tags FROM items_fts_source WHERE fts_rowid = ?1");
+    if (!stmt) return fail(stmt.error());
+    stmt->bind(1, **key);
+    auto has = stmt->step();
+    if (!has) return fail(has.error());
+    if (!*has) return {};
+    auto text = stmt->text(0);
+    if (!text) return fail(text.error());
+    tags = std::move(*text);
+  }
+  // Title and body are the caller's, as just written: bound in place, a body of many MB is
+  // neither read back nor copied.
+  auto stmt = db.prepare_cached("INSERT INTO items_fts (rowid, title, body, tags) VALUES (?1, ?2, ?3, ?4)");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, **key).bind_ref(2, title).bind_ref(3, body).bind(4, std::string_view(tags));
+  return stmt->run();
+}
+
+Status add_index_entry(Db& db, const std::string& id) {
+  auto stmt = db.prepare_cached("SELECT title, body FROM items WHERE id = ?1");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, id);
+  auto has = stmt->step();
+  if (!has) return fail(has.error());
+  if (!*has) return {};
+  auto title = stmt->text(0);
+  if (!title) return fail(title.error());
+  auto body = stmt->text(1);
+  if (!body) return fail(body.error());
+  stmt->reset();  // lets go of the row's copy of the body
+  return add_index_entry(db, id, *title, *body);
+}
+
+Status rebuild_item_index(Db& db) {
+  if (auto ok = db.exec("INSERT INTO items_fts (items_fts) VALUES ('delete-all')"); !ok) return ok;
+  if (auto ok = give_rows_keys(db); !ok) return ok;
+  return db.exec(
+      "INSERT INTO items_fts (rowid, id, kind, title, body, tags)\n"
+      "  SELECT fts_rowid, id, kind, title, body, tags FROM items_fts_source");
+}
+
+Status drop_orphan_index_entries(Db& db) {
+  auto orphan = single_integer(db,
+                               "SELECT 1 FROM items_fts_docsize AS d\n"
+                               "  WHERE NOT EXISTS (SELECT 1 FROM items_fts_source WHERE fts_rowid = d.id) LIMIT 1");
+  if (!orphan) return fail(orphan.error());
+  return *orphan ? rebuild_item_index(db) : Status{};
 }
 
 }  // namespace vesk::store

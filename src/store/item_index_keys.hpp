@@ -1,7 +1,9 @@
 #pragma once
-// Where an item's entry sits in `items_fts`. Every item row keeps the rowid of its index entry in
-// its own `fts_rowid` column: a plain column, so VACUUM (which may renumber the items table's own
-// rowids) keeps it, and the upkeep deletes by rowid instead of scanning the unindexed id column.
+// The entries of the item text index. `items_fts` keeps no copy of the text: it reads its columns
+// from the view `items_fts_source`, the indexable item rows, by the key each row keeps in its own
+// `fts_rowid` column (a plain column, so VACUUM, which may renumber the table's own rowids, keeps
+// it). An entry is made from the view's row and removed by reading that row again, so the words
+// removed are the words added: an entry must be removed before its row changes, and added after.
 // Every function runs under the db mutex held by its caller.
 
 #include <cstdint>
@@ -20,15 +22,18 @@ class Db;
 [[nodiscard]] Result<std::int64_t> next_fts_rowid(Db& db);
 // A fresh key, kept by the item's row when there is one.
 [[nodiscard]] Result<std::int64_t> assign_fts_rowid(Db& db, const std::string& id);
-// Removes the item's index entry. The entry at the item's key must carry the item's id; when another
-// id sits there the keys are realigned from the index first, and an item without a row or a key falls
-// back to a scan of the index.
+// Gives every row without a key a fresh one (rows of a file written by an older version).
+[[nodiscard]] Status give_rows_keys(Db& db);
+// Removes the item's entry while its row is still as it was indexed. An entry whose words can no
+// longer be read back (its row is gone, or no longer indexable) is dropped by building the index again.
 [[nodiscard]] Status remove_index_entry(Db& db, const std::string& id);
-// Gives every item row the rowid of its index entry (duplicate entries of one id are dropped) and a
-// fresh key to every row without an entry. Brings older files, whose rows have no keys, to the mapping
-// without touching a single index entry.
-[[nodiscard]] Status align_fts_rowids(Db& db);
-// Aligns when some row lacks a key: a file written by an older version.
-[[nodiscard]] Status align_fts_rowids_if_needed(Db& db);
+// Adds the item's entry when its row is indexable (not binned, not a secret, not sealed), from the
+// title and body the caller has just written to the row, or read from the row.
+[[nodiscard]] Status add_index_entry(Db& db, const std::string& id, const std::string& title, const std::string& body);
+[[nodiscard]] Status add_index_entry(Db& db, const std::string& id);
+// Drops every entry and makes one for every indexable row.
+[[nodiscard]] Status rebuild_item_index(Db& db);
+// Builds the index again when it holds an entry without an indexable row.
+[[nodiscard]] Status drop_orphan_index_entries(Db& db);
 
 }  // namespace vesk::store

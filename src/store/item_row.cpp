@@ -16,9 +16,6 @@
 namespace vesk::store {
 namespace {
 
-// From this size on, the index's own copy of a body is let go once it is written.
-constexpr std::size_t kLargeBody = 64 * 1024;
-
 constexpr const char* kColumns =
     "id, kind, title, body, data, sealed, tags, pinned, archived, created_at, updated_at, deleted_at";
 
@@ -48,19 +45,6 @@ Result<ItemRow> read_row(const Stmt& s) {
 void bind_sealed(Stmt& s, int index, const std::optional<std::vector<std::uint8_t>>& sealed) {
   if (sealed) s.bind_blob_ref(index, *sealed);
   else s.bind_null(index);
-}
-
-std::string joined_tags(const std::string& tags_text) {
-  auto parsed = util::parse_json(tags_text);
-  std::string out;
-  if (!parsed || !parsed->is_array()) return out;
-  for (const auto& tag : *parsed)
-    if (!tag.is_string()) return {};
-  for (const auto& tag : *parsed) {
-    if (!out.empty()) out += ' ';
-    out += tag.get<std::string>();
-  }
-  return out;
 }
 
 }  // namespace
@@ -131,6 +115,7 @@ Status insert_row(Db& db, const ItemRow& row) {
 }
 
 Status update_row(Db& db, const ItemRow& row) {
+  if (auto ok = unindex_item(db, row.id); !ok) return ok;
   auto stmt = db.prepare_cached(
       "UPDATE items SET kind = ?2, title = ?3, body = ?4, data = ?5, sealed = ?6, tags = ?7,\n"
       "                          pinned = ?8, archived = ?9, updated_at = ?10, deleted_at = ?11\n"
@@ -159,32 +144,10 @@ Status update_item_row(Db& db, const ItemRow& row) {
 
 Status unindex_item(Db& db, const std::string& id) { return remove_index_entry(db, id); }
 
-Status index_item(Db& db, const ItemRow& row) {
-  if (auto ok = unindex_item(db, row.id); !ok) return ok;
-  if (row.deleted_at != 0 || row.kind == "secret" || row.sealed.has_value()) return {};
-  auto key = item_fts_rowid(db, row.id);
-  if (!key) return fail(key.error());
-  if (!*key) {
-    auto fresh = assign_fts_rowid(db, row.id);
-    if (!fresh) return fail(fresh.error());
-    key = std::optional<std::int64_t>(*fresh);
-  }
-  auto stmt = db.prepare_cached(
-      "INSERT INTO items_fts (rowid, id, kind, title, body, tags) VALUES (?6, ?1, ?2, ?3, ?4, ?5)");
-  if (!stmt) return fail(stmt.error());
-  stmt->bind(1, row.id).bind(2, row.kind).bind(3, row.title).bind_ref(4, row.body).bind(5, joined_tags(row.tags));
-  stmt->bind(6, **key);
-  auto ran = stmt->run();
-  if (row.body.size() >= kLargeBody) db.release_index_copies();
-  return ran;
-}
+Status index_item(Db& db, const ItemRow& row) { return add_index_entry(db, row.id, row.title, row.body); }
 
-Status purge_orphan_fts_rows(Db& db) {
-  // The ids read from the index's content table: a scan of items_fts itself would load every
-  // entry's body, at every start.
-  return db.exec(
-      "DELETE FROM items_fts WHERE rowid IN\n"
-      "         (SELECT id FROM items_fts_content WHERE c0 NOT IN (SELECT id FROM items))");
-}
+Status index_item(Db& db, const std::string& id) { return add_index_entry(db, id); }
+
+Status purge_orphan_fts_rows(Db& db) { return drop_orphan_index_entries(db); }
 
 }  // namespace vesk::store

@@ -33,14 +33,17 @@ struct ItemRow {
 [[nodiscard]] Result<std::optional<ItemRow>> get_item_row(Db& db, const std::string& id);
 // Every row, binned ones included, newest update first.
 [[nodiscard]] Result<std::vector<ItemRow>> load_item_rows(Db& db);
-// Inserts, then indexes. A failing index step leaves the row without an index entry.
+// Inserts, then indexes, in one transaction.
 [[nodiscard]] Status insert_item_row(Db& db, const ItemRow& row);
-// Rewrites every column but id and created_at, then indexes.
+// Rewrites every column but id and created_at, with its index entry taken out before and made after.
 [[nodiscard]] Status update_item_row(Db& db, const ItemRow& row);
-// Replaces the row's index entry; binned, secret and sealed rows get none.
+// Adds the entry of the item's row as it now stands, `row` being what was just written; binned,
+// secret and sealed rows get none.
 [[nodiscard]] Status index_item(Db& db, const ItemRow& row);
+[[nodiscard]] Status index_item(Db& db, const std::string& id);
+// Removes the item's entry; called before its row changes or goes (the index reads the row back).
 [[nodiscard]] Status unindex_item(Db& db, const std::string& id);
-// Removes index entries whose item row is gone.
+// Removes index entries whose item row is gone or no longer indexable.
 [[nodiscard]] Status purge_orphan_fts_rows(Db& db);
 
 }  // namespace vesk::store

@@ -44,8 +44,9 @@ class ItemRows : public ::testing::Test {
  protected:
   testing::TempDir dir;
   Db db = std::move(*open_db((dir / "vesk.db").string(), 1));
+  // Entries in the index itself (a plain read of items_fts reads the rows it points at).
   std::int64_t fts_rows(const std::string& id) {
-    auto s = db.prepare("SELECT count(*) FROM items_fts WHERE id = ?1");
+    auto s = db.prepare("SELECT count(*) FROM items_fts_docsize d JOIN items i ON i.fts_rowid = d.id WHERE i.id = ?1");
     s->bind(1, id);
     EXPECT_TRUE(*s->step());
     return *s->integer(0);
@@ -82,7 +83,9 @@ TEST_F(ItemRows, DuplicateIdFailsAndWrongColumnTypesFailTheRead) {
 TEST_F(ItemRows, OrphanIndexRowsArePurged) {
   ASSERT_TRUE(db.exec("INSERT INTO items_fts (id, title) VALUES ('ghost', 'boo')"));
   ASSERT_TRUE(purge_orphan_fts_rows(db));
-  EXPECT_EQ(fts_rows("ghost"), 0);
+  auto s = db.prepare("SELECT count(*) FROM items_fts WHERE items_fts MATCH 'boo'");
+  ASSERT_TRUE(*s->step());
+  EXPECT_EQ(*s->integer(0), 0);
 }
 
 }  // namespace

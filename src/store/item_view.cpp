@@ -13,15 +13,17 @@
 namespace vesk::store {
 
 Result<bool> set_item_deleted_at(Db& db, const std::string& id, std::int64_t value) {
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  // A binned row leaves the index's view, so its entry goes first, read from the row as it was.
+  if (auto ok = unindex_item(db, id); !ok) return fail(ok.error());
   auto stmt = db.prepare_cached("UPDATE items SET deleted_at = ?2 WHERE id = ?1");
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, id).bind(2, value);
   if (auto ok = stmt->run(); !ok) return fail(ok.error());
   if (db.changes() != 1) return false;
-  auto row = get_item_row(db, id);
-  if (!row) return fail(row.error());
-  auto indexed = *row ? index_item(db, **row) : unindex_item(db, id);
-  if (!indexed) return fail(indexed.error());
+  if (auto ok = index_item(db, id); !ok) return fail(ok.error());
+  if (auto ok = tx->commit(); !ok) return fail(ok.error());
   return true;
 }
 

@@ -40,10 +40,24 @@ constexpr const char* kSchema =
     "  value  BLOB NOT NULL\n"
     ");\n";
 
-constexpr const char* kFullText =
+// The rows the item text index holds, with their tags as one line of words. The index keeps no
+// copy of its own: it reads title, body and tags from here, by the key each row keeps.
+constexpr const char* kIndexSource =
+    "CREATE VIEW IF NOT EXISTS items_fts_source AS\n"
+    "  SELECT fts_rowid, id, kind, title, body,\n"
+    "         CASE WHEN json_valid(tags) AND json_type(tags) = 'array'\n"
+    "                   AND NOT EXISTS (SELECT 1 FROM json_each(items.tags) WHERE type <> 'text')\n"
+    "              THEN coalesce((SELECT group_concat(value, ' ') FROM json_each(items.tags)), '')\n"
+    "              ELSE '' END AS tags\n"
+    "    FROM items WHERE deleted_at = 0 AND kind <> 'secret' AND sealed IS NULL";
+
+constexpr const char* kItemIndex =
     "CREATE VIRTUAL TABLE IF NOT EXISTS items_fts USING fts5(\n"
-    "            id UNINDEXED, kind UNINDEXED, title, body, tags, tokenize = 'unicode61 remove_diacritics 2');\n"
-    "         CREATE VIRTUAL TABLE IF NOT EXISTS sessions_fts USING fts5(\n"
+    "            id UNINDEXED, kind UNINDEXED, title, body, tags, content = 'items_fts_source',\n"
+    "            content_rowid = 'fts_rowid', tokenize = 'unicode61 remove_diacritics 2')";
+
+constexpr const char* kSessionIndex =
+    "CREATE VIRTUAL TABLE IF NOT EXISTS sessions_fts USING fts5(\n"
     "            file UNINDEXED, title, body, tokenize = 'unicode61 remove_diacritics 2');\n"
     "         CREATE TABLE IF NOT EXISTS session_index (\n"
     "            file   TEXT PRIMARY KEY,\n"
@@ -67,22 +81,63 @@ Status add_column_if_missing(Db& db, const std::string& column, const std::strin
   return db.exec("ALTER TABLE items ADD COLUMN " + column + " " + declaration);
 }
 
-// Older files have neither the index key column nor its index; their rows get their keys from the
-// entries already in the index once it exists.
+// Older files have neither the index key column nor its index.
 Status add_index_keys(Db& db) {
   if (auto ok = add_column_if_missing(db, "fts_rowid", "INTEGER"); !ok) return ok;
   return db.exec("CREATE UNIQUE INDEX IF NOT EXISTS items_fts_rowid ON items(fts_rowid)");
+}
+
+// SQLite keeps a view's or table's text as written, less "IF NOT EXISTS".
+std::string stored_form(std::string_view create) {
+  std::string out(create);
+  if (const auto at = out.find("IF NOT EXISTS "); at != std::string::npos) out.erase(at, 14);
+  return out;
+}
+
+Result<std::optional<std::string>> stored_sql(Db& db, const std::string& name) {
+  auto stmt = db.prepare("SELECT sql FROM sqlite_master WHERE name = ?1");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, name);
+  auto has = stmt->step();
+  if (!has) return fail(has.error());
+  if (!*has) return std::optional<std::string>{};
+  auto sql = stmt->text(0);
+  if (!sql) return fail(sql.error());
+  return std::optional<std::string>(std::move(*sql));
+}
+
+// Makes the item index as this version keeps it. Files of older versions hold an index with its own
+// copy of every title, body and tags; a view or index that is not ours (a restored copy) is made
+// again. Either way the index is then built from the rows, once, in one transaction.
+Status bring_item_index_up_to_date(Db& db) {
+  auto view = stored_sql(db, "items_fts_source");
+  if (!view) return fail(view.error());
+  auto index = stored_sql(db, "items_fts");
+  if (!index) return fail(index.error());
+  auto legacy = stored_sql(db, "items_fts_content");
+  if (!legacy) return fail(legacy.error());
+  const bool fresh = !*view && !*index;
+  if (*view == stored_form(kIndexSource) && *index == stored_form(kItemIndex) && !*legacy) return {};
+  auto tx = Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  if (auto ok = db.exec("DROP TABLE IF EXISTS items_fts; DROP TABLE IF EXISTS items_fts_content;"
+                        " DROP VIEW IF EXISTS items_fts_source");
+      !ok)
+    return ok;
+  if (auto ok = db.exec(kIndexSource); !ok) return ok;
+  if (auto ok = db.exec(kItemIndex); !ok) return ok;
+  // A new file is indexed by the one-time build below, which also sets its flag.
+  if (!fresh) {
+    if (auto ok = rebuild_item_index(db); !ok) return ok;
+  }
+  return tx->commit();
 }
 
 Status build_index_once(Db& db) {
   auto flag = meta_get(db, "fts_built_v1");
   if (!flag) return fail(flag.error());
   if (flag->has_value()) return {};
-  if (auto ok = db.exec("DELETE FROM items_fts"); !ok) return ok;
-  auto rows = load_item_rows(db);
-  if (!rows) return fail(rows.error());
-  for (const auto& row : *rows)
-    if (auto ok = index_item(db, row); !ok) return ok;
+  if (auto ok = rebuild_item_index(db); !ok) return ok;
   return meta_set(db, "fts_built_v1", kOne);
 }
 
@@ -117,8 +172,8 @@ Result<Db> open_db(const std::string& path, std::int64_t now_ms) {
     if (auto ok = db->exec(kSchema); !ok) return ok;
     if (auto ok = add_column_if_missing(*db, "deleted_at", "INTEGER NOT NULL DEFAULT 0"); !ok) return ok;
     if (auto ok = add_index_keys(*db); !ok) return ok;
-    if (auto ok = db->exec(kFullText); !ok) return ok;
-    if (auto ok = align_fts_rowids_if_needed(*db); !ok) return ok;
+    if (auto ok = bring_item_index_up_to_date(*db); !ok) return ok;
+    if (auto ok = db->exec(kSessionIndex); !ok) return ok;
     if (auto ok = build_index_once(*db); !ok) return ok;
     return seed_once(*db, now_ms);
   };

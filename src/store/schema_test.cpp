@@ -34,7 +34,7 @@ class OpenDb : public ::testing::Test {
 
 TEST_F(OpenDb, NewFileHasTheSixTablesTheFlagsAndTheWelcomeNote) {
   Db db = open();
-  for (const char* table : {"items", "links", "meta", "items_fts", "sessions_fts", "session_index"})
+  for (const char* table : {"items", "links", "meta", "items_fts", "sessions_fts", "session_index", "items_fts_source"})
     EXPECT_EQ(count(db, std::string("SELECT count(*) FROM sqlite_master WHERE name = '") + table + "'"), 1) << table;
   for (const char* key : {"fts_built_v1", "seeded"}) {
     auto value = meta_get(db, key);
@@ -65,7 +65,7 @@ TEST_F(OpenDb, SecondOpeningChangesNothing) {
   auto rows = load_item_rows(db);
   ASSERT_EQ(rows->size(), 1u);
   EXPECT_EQ(rows->front().id, first_id);
-  EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts"), 1);
+  EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts_docsize"), 1);
 }
 
 TEST_F(OpenDb, OlderLayoutWithoutDeletedAtIsMigratedWithNothingLost) {
@@ -86,7 +86,7 @@ TEST_F(OpenDb, OlderLayoutWithoutDeletedAtIsMigratedWithNothingLost) {
   EXPECT_EQ((*row)->body, "kept body");
   EXPECT_EQ((*row)->updated_at, 6);
   // The one-time index build picked the old row up.
-  EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts WHERE id = 'old1'"), 1);
+  EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts WHERE items_fts MATCH 'kept'"), 1);
 }
 
 TEST_F(OpenDb, MissingIndexFlagRebuildsTheIndexFromEveryIndexableRow) {
@@ -100,9 +100,12 @@ TEST_F(OpenDb, MissingIndexFlagRebuildsTheIndexFromEveryIndexableRow) {
     ASSERT_TRUE(db.exec("DELETE FROM meta WHERE key = 'fts_built_v1'; INSERT INTO items_fts (id, title) VALUES ('ghost', 'x');"));
   }
   Db db = open();
-  EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts WHERE id = 'ghost'"), 0);
-  EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts WHERE id IN ('s1','b1','z1')"), 0);
-  EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts WHERE id = 'p1'"), 1);
+  // Read from the index itself: a plain read of items_fts reads the rows it points at.
+  const std::string entry = "SELECT count(*) FROM items_fts_docsize d JOIN items i ON i.fts_rowid = d.id WHERE ";
+  EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts WHERE items_fts MATCH 'x'"), 0) << "the planted entry";
+  EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts_docsize"), 2) << "the welcome note and p1";
+  EXPECT_EQ(count(db, entry + "i.id IN ('s1','b1','z1')"), 0);
+  EXPECT_EQ(count(db, entry + "i.id = 'p1'"), 1);
 }
 
 TEST_F(OpenDb, MissingSeededFlagAddsASecondWelcomeNote) {
