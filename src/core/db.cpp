@@ -254,6 +254,21 @@ Result<Stmt> Db::prepare_cached(const std::string& sql) {
   return Stmt(it->second, db_, true);
 }
 
+Result<std::string> Db::read_value(const char* table, const char* column, std::int64_t rowid) {
+  if (db_ == nullptr) return fail(error());
+  sqlite3_blob* blob = nullptr;
+  int rc = sqlite3_blob_open(db_, "main", table, column, rowid, 0, &blob);
+  if (rc != SQLITE_OK) {
+    sqlite3_blob_close(blob);
+    return fail(db_error(db_, rc));
+  }
+  std::string out(static_cast<std::size_t>(sqlite3_blob_bytes(blob)), '\0');
+  rc = out.empty() ? SQLITE_OK : sqlite3_blob_read(blob, out.data(), static_cast<int>(out.size()), 0);
+  sqlite3_blob_close(blob);
+  if (rc != SQLITE_OK) return fail(db_error(db_, rc));
+  return out;
+}
+
 void Db::release_cache() {
   if (db_ != nullptr) sqlite3_db_release_memory(db_);
 }

@@ -91,6 +91,9 @@ class Db {
   // total_changes() less the changes made inside an UncountedChanges scope: what the automatic
   // backup treats as a change of the user's data.
   std::int64_t counted_changes() const { return total_changes() - uncounted_; }
+  // The text or bytes of one value, read straight into a string of its size: a column read would
+  // first make SQLite's own copy of a value of many MB.
+  [[nodiscard]] Result<std::string> read_value(const char* table, const char* column, std::int64_t rowid);
   // Frees the page cache's pages that no statement holds. A read of a whole table fills the cache
   // with that table, which nothing reads again soon.
   void release_cache();

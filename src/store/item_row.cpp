@@ -50,7 +50,14 @@ void bind_sealed(Stmt& s, int index, const std::optional<std::vector<std::uint8_
 }  // namespace
 
 Result<std::optional<ItemRow>> get_item_row(Db& db, const std::string& id) {
-  auto stmt = db.prepare_cached(with_columns("SELECT ", " FROM items WHERE id = ?1"));
+  // Every column but the body, which is read on its own straight into the row's string: read as a
+  // column, a body of many MB would be in memory twice at once.
+  static const std::string sql = [] {
+    std::string columns = kColumns;
+    columns.replace(columns.find("body"), 4, "''");
+    return "SELECT " + columns + ", rowid FROM items WHERE id = ?1";
+  }();
+  auto stmt = db.prepare_cached(sql);
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, id);
   auto has = stmt->step();
@@ -58,6 +65,12 @@ Result<std::optional<ItemRow>> get_item_row(Db& db, const std::string& id) {
   if (!*has) return std::optional<ItemRow>{};
   auto row = read_row(*stmt);
   if (!row) return fail(row.error());
+  auto rowid = stmt->integer(12);
+  if (!rowid) return fail(rowid.error());
+  stmt->reset();
+  auto body = db.read_value("items", "body", *rowid);
+  if (!body) return fail(body.error());
+  row->body = std::move(*body);
   return std::optional<ItemRow>(std::move(*row));
 }
 

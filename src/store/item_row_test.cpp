@@ -70,6 +70,19 @@ TEST_F(ItemRows, IndexFollowsTheBinAndBadTagsIndexEmpty) {
   EXPECT_FALSE(get_item_row(db, "missing")->has_value());
 }
 
+TEST_F(ItemRows, BodiesReadBackByteForByte) {
+  const std::string bodies[] = {"", std::string("zero\0byte", 9), "déjà vu ✓", std::string(3 << 20, 'x') + "end"};
+  for (const auto& body : bodies) {
+    SCOPED_TRACE(body.size());
+    ItemRow row{.id = util::new_id(), .kind = "note", .title = "t", .body = body, .created_at = 1, .updated_at = 1};
+    ASSERT_TRUE(insert_item_row(db, row));
+    auto back = get_item_row(db, row.id);
+    ASSERT_TRUE(back && back->has_value());
+    EXPECT_TRUE((*back)->body == body);
+    EXPECT_EQ((*back)->title, "t");
+  }
+}
+
 TEST_F(ItemRows, DuplicateIdFailsAndWrongColumnTypesFailTheRead) {
   ItemRow row{.id = "d1", .kind = "note", .created_at = 1, .updated_at = 1};
   ASSERT_TRUE(insert_item_row(db, row));
