@@ -167,9 +167,11 @@ Status rebuild_item_index(Db& db) {
 }
 
 Status drop_orphan_index_entries(Db& db) {
+  // Asked of the key index alone: the view's conditions sit in columns after the body, which a
+  // note of many MB keeps in a long chain of pages.
   auto orphan = single_integer(db,
                                "SELECT 1 FROM items_fts_docsize AS d\n"
-                               "  WHERE NOT EXISTS (SELECT 1 FROM items_fts_source WHERE fts_rowid = d.id) LIMIT 1");
+                               "  WHERE NOT EXISTS (SELECT 1 FROM items WHERE fts_rowid = d.id) LIMIT 1");
   if (!orphan) return fail(orphan.error());
   return *orphan ? rebuild_item_index(db) : Status{};
 }

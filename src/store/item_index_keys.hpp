@@ -33,7 +33,7 @@ class Db;
 [[nodiscard]] Status add_index_entry(Db& db, const std::string& id);
 // Drops every entry and makes one for every indexable row.
 [[nodiscard]] Status rebuild_item_index(Db& db);
-// Builds the index again when it holds an entry without an indexable row.
+// Builds the index again when it holds an entry whose row is gone.
 [[nodiscard]] Status drop_orphan_index_entries(Db& db);
 
 }  // namespace vesk::store

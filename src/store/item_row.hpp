@@ -43,7 +43,7 @@ struct ItemRow {
 [[nodiscard]] Status index_item(Db& db, const std::string& id);
 // Removes the item's entry; called before its row changes or goes (the index reads the row back).
 [[nodiscard]] Status unindex_item(Db& db, const std::string& id);
-// Removes index entries whose item row is gone or no longer indexable.
+// Removes index entries whose item row is gone.
 [[nodiscard]] Status purge_orphan_fts_rows(Db& db);
 
 }  // namespace vesk::store
