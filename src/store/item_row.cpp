@@ -1,17 +1,12 @@
 #include "store/item_row.hpp"
 
-#include <sodium.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "core/db.hpp"
 #include "store/item_index_keys.hpp"
 #include "store/row_reader.hpp"
-#include "util/json.hpp"
-#include "util/secure_bytes.hpp"
 
 namespace vesk::store {
 namespace {
