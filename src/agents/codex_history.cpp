@@ -53,11 +53,12 @@ std::vector<std::string> canonical_roots(const std::string& home) {
   return out;
 }
 
-// The checks of a session file on its canonical path; its metadata when they pass.
-Result<FileMeta> check_canonical(const std::vector<std::string>& roots, const std::string& canonical) {
+// The checks of a session file on its canonical path, whose metadata is `meta`; the metadata when
+// they pass.
+Result<FileMeta> check_canonical(const std::vector<std::string>& roots, const std::string& canonical,
+                                 const std::optional<FileMeta>& meta) {
   const std::string_view name = util::file_name_of(canonical);
   const auto stem = util::file_stem_of(canonical);
-  const auto meta = stat_path(canonical);
   if (!stem || name.substr(stem->size() + 1) != "jsonl" || !meta || !meta->is_file)
     return fail_message("That isn't a Codex session file.");
   for (const auto& root : roots) {
@@ -69,7 +70,7 @@ Result<FileMeta> check_canonical(const std::vector<std::string>& roots, const st
 Result<std::string> check_with_roots(const std::vector<std::string>& roots, const std::string& path) {
   auto canonical = util::canonical_path(path);
   if (!canonical) return fail(canonical.error());
-  if (auto ok = check_canonical(roots, *canonical); !ok) return fail(ok.error());
+  if (auto ok = check_canonical(roots, *canonical, stat_path(*canonical)); !ok) return fail(ok.error());
   return *canonical;
 }
 
@@ -114,6 +115,7 @@ std::unordered_map<std::string, std::string> read_titles(const std::string& home
 struct Found {
   std::string path;
   bool archived;
+  std::optional<FileMeta> meta;  // looked up in its folder as it was listed
 };
 
 // Depth first through one root with an explicit stack; links are never followed.
@@ -125,12 +127,12 @@ void walk_root(const std::string& root, bool archived, std::size_t& budget, std:
     auto [folder, depth] = std::move(stack.back());
     stack.pop_back();
     if (before_listing) before_listing(folder);
-    auto entries = list_dir(folder);
-    if (!entries) {
+    auto listed = ListedFolder::open(folder);
+    if (!listed) {
       warnings.push_back("Codex history could not be read: " + folder);
       continue;
     }
-    for (auto& e : *entries) {
+    for (auto& e : listed->entries) {
       if (budget == 0) break;
       --budget;
       unsigned char type = e.type;
@@ -145,7 +147,8 @@ void walk_root(const std::string& root, bool archived, std::size_t& budget, std:
         continue;
       }
       const auto stem = util::file_stem_of(e.name);
-      if (stem && std::string_view(e.name).substr(stem->size() + 1) == "jsonl") found.push_back({std::move(e.path), archived});
+      if (stem && std::string_view(e.name).substr(stem->size() + 1) == "jsonl")
+        found.push_back({std::move(e.path), archived, listed->stat(e.name)});
     }
   }
 }
@@ -186,34 +189,27 @@ void find_codex_sources(const std::string& home, SessionSources& into, const Fol
   for (int r = 0; r < 2; ++r) {
     if (auto c = util::canonical_path(walked[r])) resolved[r] = std::move(*c);
   }
-  const auto canonical_of = [&](const Found& f) -> std::optional<std::string> {
-    const int r = f.archived ? 1 : 0;
-    if (resolved[r] && f.path.size() > walked[r].size() && f.path.compare(0, walked[r].size(), walked[r]) == 0 &&
-        f.path[walked[r].size()] == '/')
-      return *resolved[r] + f.path.substr(walked[r].size());
-    auto c = util::canonical_path(f.path);
-    return c ? std::optional<std::string>(std::move(*c)) : std::nullopt;
-  };
-  // The checks stat every file: many are checked on several threads, each into its own slot.
-  struct Checked {
-    std::optional<std::string> canonical;
-    std::optional<FileMeta> meta;
-  };
-  std::vector<Checked> checked(found.size());
-  constexpr std::size_t kFilesPerThread = 128;
-  const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                                    (found.size() + kFilesPerThread - 1) / kFilesPerThread);
-  run_parallel(found.size(), std::max<std::size_t>(threads, 1), [&](std::size_t i) {
-    auto canonical = canonical_of(found[i]);
-    if (!canonical) return;
-    if (auto meta = check_canonical(roots, *canonical)) checked[i] = Checked{std::move(canonical), *meta};
-  });
+  // Such a file is the one the walk looked up in its folder; any other is resolved and looked up on
+  // its own.
   std::unordered_set<std::string> seen;
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    auto& c = checked[i];
-    if (!c.meta || insert_seen_path(seen, *c.canonical)) continue;
-    SourceFile file = source_file(std::move(*c.canonical), *c.meta);
-    file.archived = found[i].archived;
+  for (auto& f : found) {
+    const int r = f.archived ? 1 : 0;
+    std::string canonical;
+    std::optional<FileMeta> meta;
+    if (resolved[r] && f.path.size() > walked[r].size() && f.path.compare(0, walked[r].size(), walked[r]) == 0 &&
+        f.path[walked[r].size()] == '/') {
+      canonical = *resolved[r] + f.path.substr(walked[r].size());
+      meta = f.meta;
+    } else if (auto c = util::canonical_path(f.path)) {
+      canonical = std::move(*c);
+      meta = stat_path(canonical);
+    } else {
+      continue;
+    }
+    const auto checked = check_canonical(roots, canonical, meta);
+    if (!checked || insert_seen_path(seen, canonical)) continue;
+    SourceFile file = source_file(std::move(canonical), *checked);
+    file.archived = f.archived;
     into.codex.push_back(std::move(file));
   }
 }
