@@ -190,27 +190,22 @@ ClaudeScan::ClaudeScan(SessionCache& cache, const std::vector<FoundFile>& files)
       miss_bytes_ += files[i].meta.size;
     }
   }
-  kept_.resize(misses_.size());
+  // Room for every entry the readers add, so that none of them rehashes the cache.
+  cache.reserve(cache.size() + misses_.size());
 }
 
-// Each file is read by one worker into its own slots; the cache is filled afterwards, in order. The
-// worker also makes the cache's copy, so the copying is spread over the workers too.
+// Each file is read by one worker into its own slot, which then stores the cache's copy.
 void ClaudeScan::read(std::size_t k) {
   const FoundFile& f = (*files_)[misses_[k]];
-  out_[misses_[k]] = read_claude_summary(f.path, f.meta);
-  SessionCache one;
-  one.emplace(f.path, CachedSession{f.meta.mtime_ms, f.meta.size, out_[misses_[k]]});
-  kept_[k] = one.extract(one.begin());
+  auto& result = out_[misses_[k]];
+  result = read_claude_summary(f.path, f.meta);
+  CachedSession entry{f.meta.mtime_ms, f.meta.size, result};
+  std::string key = f.path;
+  std::lock_guard<std::mutex> hold(cache_mutex_);
+  cache_->insert_or_assign(std::move(key), std::move(entry));
 }
 
-std::vector<std::optional<SessionSummary>> ClaudeScan::finish() {
-  cache_->reserve(cache_->size() + misses_.size());
-  for (auto& node : kept_) {
-    auto placed = cache_->insert(std::move(node));
-    if (!placed.inserted) placed.position->second = std::move(placed.node.mapped());
-  }
-  return std::move(out_);
-}
+std::vector<std::optional<SessionSummary>> ClaudeScan::finish() { return std::move(out_); }
 
 std::vector<std::optional<SessionSummary>> scan_claude_sessions(SessionCache& cache,
                                                                const std::vector<FoundFile>& files) {

@@ -1,6 +1,7 @@
 #pragma once
 // Turning one Claude Code transcript into a session summary, cheaply and cached by fingerprint.
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,8 +27,8 @@ struct FoundFile {
 };
 
 // `scan_claude_sessions` in steps, so that its reading can share a pool with other reading: made
-// over the files, it takes the cached results; `read(k)` reads the k-th file that missed (any
-// thread, each k once); `finish` stores what was read in the cache and gives the results in order.
+// over the files, it takes the cached results; `read(k)` reads the k-th file that missed and stores
+// what it gave in the cache (any thread, each k once); `finish` gives the results in order.
 class ClaudeScan {
  public:
   ClaudeScan(SessionCache& cache, const std::vector<FoundFile>& files);
@@ -41,11 +42,12 @@ class ClaudeScan {
 
  private:
   SessionCache* cache_;
+  // Held by a reader while it stores its entry: the copying and hashing are spread over the readers
+  // instead of left to the caller once they are done.
+  std::mutex cache_mutex_;
   const std::vector<FoundFile>* files_;
   std::vector<std::optional<SessionSummary>> out_;
   std::vector<std::size_t> misses_;
-  // The cache's entry of each miss, made by its reader (copy and allocation spread over the workers).
-  std::vector<SessionCache::node_type> kept_;
   std::uint64_t miss_bytes_ = 0;
 };
 

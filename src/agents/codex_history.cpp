@@ -163,7 +163,6 @@ struct Visit {
   FileMeta meta;
   const CachedSession* hit = nullptr;
   std::optional<Result<std::optional<SessionSummary>>> parsed;
-  CachedSession kept;  // the cache's copy of a parse
 };
 
 // The walk of a Codex home: its titles file and every session file that passes the checks, by
@@ -216,8 +215,8 @@ void find_codex_sources(const std::string& home, SessionSources& into, const Fol
 
 // The sessions of the files `from` found, in steps so that the reading can share a pool with the
 // Claude one: made, it replaces the warnings, reads the titles and takes the cached results;
-// `read(k)` parses the k-th changed file (any thread, each k once); `finish` stores what was
-// parsed, prunes the cache to the files found and gives the sessions.
+// `read(k)` parses the k-th changed file and stores what it gave in the cache (any thread, each k
+// once); `finish` prunes the cache to the files found and gives the sessions.
 class CodexScan {
  public:
   CodexScan(const std::string& home, const SessionSources& from, CodexHistory& codex) : codex_(codex) {
@@ -239,16 +238,23 @@ class CodexScan {
         miss_bytes_ += visits_[i].meta.size;
       }
     }
+    // Room for every entry the readers add, so that none of them rehashes the cache.
+    codex.sessions.reserve(codex.sessions.size() + misses_.size());
   }
 
   std::size_t misses() const { return misses_.size(); }
   std::uint64_t miss_size(std::size_t k) const { return visits_[misses_[k]].meta.size; }
   std::uint64_t miss_bytes() const { return miss_bytes_; }
-  // The parse and the cache's copy of its result, on the caller's thread.
+  // The parse and the cache's copy of its result, on the caller's thread. A hit's entry is never
+  // under the path of a miss, so what the readers store leaves the hits' entries as they were.
   void read(std::size_t k) {
     Visit& v = visits_[misses_[k]];
     v.parsed = read_codex_summary(v.file->path, v.file->archived);
-    if (*v.parsed) v.kept = CachedSession{v.meta.mtime_ms, v.meta.size, **v.parsed};
+    if (!*v.parsed) return;
+    CachedSession entry{v.meta.mtime_ms, v.meta.size, **v.parsed};
+    std::string key = v.file->path;
+    std::lock_guard<std::mutex> hold(cache_mutex_);
+    codex_.sessions.insert_or_assign(std::move(key), std::move(entry));
   }
 
   std::vector<SessionSummary> finish() {
@@ -264,7 +270,6 @@ class CodexScan {
         continue;
       } else {
         summary = std::move(**v.parsed);
-        codex_.sessions[v.file->path] = std::move(v.kept);
       }
       if (!summary) continue;
       if (auto t = titles_.find(summary->id); t != titles_.end()) summary->title = t->second;
@@ -277,6 +282,7 @@ class CodexScan {
 
  private:
   CodexHistory& codex_;
+  std::mutex cache_mutex_;  // held by a reader while it stores its entry
   std::unordered_map<std::string, std::string> titles_;
   std::unordered_set<std::string_view> seen_;
   std::vector<Visit> visits_;
