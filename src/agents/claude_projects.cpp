@@ -148,21 +148,19 @@ NewestClaude::NewestClaude(SessionCache& cache, std::vector<FoundFile> files, st
   first_ = std::make_unique<ClaudeScan>(cache, batch_);
 }
 
-std::vector<SessionSummary> NewestClaude::finish(std::size_t room) {
-  std::vector<SessionSummary> out;
-  auto first = first_->finish();
-  out.reserve(first.size() + room);
-  for (auto& r : first) {
-    if (r) out.push_back(std::move(*r));
-  }
+std::vector<std::optional<SessionSummary>> NewestClaude::finish() {
+  auto out = first_->finish();
+  std::size_t found = 0;
+  for (const auto& r : out) found += r ? 1 : 0;
   std::size_t next = batch_.size();
-  while (out.size() < limit_ && next < all_.size()) {
-    const std::size_t want = std::min(limit_ - out.size(), all_.size() - next);
+  while (found < limit_ && next < all_.size()) {
+    const std::size_t want = std::min(limit_ - found, all_.size() - next);
     std::vector<FoundFile> batch(std::make_move_iterator(all_.begin() + static_cast<std::ptrdiff_t>(next)),
                                  std::make_move_iterator(all_.begin() + static_cast<std::ptrdiff_t>(next + want)));
     next += want;
     for (auto& r : scan_claude_sessions(*cache_, batch)) {
-      if (r) out.push_back(std::move(*r));
+      found += r ? 1 : 0;
+      out.push_back(std::move(r));
     }
   }
   return out;
@@ -172,7 +170,11 @@ std::vector<SessionSummary> newest_claude_sessions(SessionCache& cache, std::vec
   NewestClaude newest(cache, std::move(all), limit);
   ClaudeScan& scan = newest.first();
   run_parallel(scan.misses(), reader_threads(scan.miss_bytes(), scan.misses()), [&](std::size_t k) { scan.read(k); });
-  return newest.finish();
+  std::vector<SessionSummary> out;
+  for (auto& r : newest.finish()) {
+    if (r) out.push_back(std::move(*r));
+  }
+  return out;
 }
 
 std::vector<SessionSummary> list_recent_claude_sessions(SessionCache& cache, std::size_t limit) {

@@ -42,16 +42,15 @@ std::vector<FoundFile> claude_session_files(const std::string& projects, const F
 
 // `newest_claude_sessions` in steps, so that its first reading can share a pool with other reading:
 // made over the files, it sorts them newest first and takes the cached results of the first batch;
-// the caller reads that batch's misses through `first()`; `finish` stores them and reads any later
-// batches itself.
+// the caller reads that batch's misses through `first()`; `finish` reads any later batches itself
+// and gives every result in order, nothing for a skipped file.
 class NewestClaude {
  public:
   NewestClaude(SessionCache& cache, std::vector<FoundFile> files, std::size_t limit);
   NewestClaude(const NewestClaude&) = delete;
   NewestClaude& operator=(const NewestClaude&) = delete;
   ClaudeScan& first() { return *first_; }
-  // `room`: how many more summaries the caller will add to the list.
-  std::vector<SessionSummary> finish(std::size_t room = 0);
+  std::vector<std::optional<SessionSummary>> finish();
 
  private:
   SessionCache* cache_;

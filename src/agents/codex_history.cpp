@@ -260,6 +260,7 @@ class CodexScan {
   std::vector<SessionSummary> finish() {
     auto& warnings = codex_.warnings;
     std::vector<SessionSummary> out;
+    out.reserve(visits_.size());
     for (auto& v : visits_) {
       if (v.meta.size > kMaxRead) warnings.push_back("Codex history read is limited to 128 MiB: " + v.file->path);
       std::optional<SessionSummary> summary;
@@ -290,39 +291,30 @@ class CodexScan {
   std::uint64_t miss_bytes_ = 0;
 };
 
-// Both lists as one, newest first (ties by file ascending), at most `limit`.
-std::vector<SessionSummary> merge_newest_first(std::vector<SessionSummary> out, std::vector<SessionSummary> mine,
-                                               std::size_t limit) {
-  out.reserve(out.size() + mine.size());
-  for (auto& s : mine) out.push_back(std::move(s));
-  // Sorted through compact keys and put in place by swaps: comparing and moving whole summaries
-  // about, or into a second list, costs more than the listing itself.
+// Both lists as one, newest first (ties by file ascending, then Claude's first), at most `limit`:
+// the Claude results in their order (nothing for a skipped file), then the Codex sessions.
+std::vector<SessionSummary> merge_newest_first(std::vector<std::optional<SessionSummary>>& claude,
+                                               std::vector<SessionSummary>& codex, std::size_t limit) {
+  // Sorted through compact keys, then each summary moved once into its place: comparing and moving
+  // whole summaries about costs more than the listing itself.
   struct Key {
     std::int64_t updated_at;
     const std::string* file;
-    std::size_t index;
+    SessionSummary* summary;
   };
   std::vector<Key> keys;
-  keys.reserve(out.size());
-  for (std::size_t i = 0; i < out.size(); ++i) keys.push_back(Key{out[i].updated_at, &out[i].file, i});
+  keys.reserve(claude.size() + codex.size());
+  for (auto& s : claude) {
+    if (s) keys.push_back(Key{s->updated_at, &s->file, &*s});
+  }
+  for (auto& s : codex) keys.push_back(Key{s.updated_at, &s.file, &s});
   std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
     return *a.file < *b.file;
   });
-  // Position i takes the summary at keys[i].index: each cycle of that permutation is walked once.
-  std::vector<std::size_t> from(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) from[i] = keys[i].index;
-  for (std::size_t i = 0; i < from.size(); ++i) {
-    std::size_t at = i;
-    while (from[at] != i) {
-      std::swap(out[at], out[from[at]]);
-      const std::size_t next = from[at];
-      from[at] = at;
-      at = next;
-    }
-    from[at] = at;
-  }
-  if (out.size() > limit) out.erase(out.begin() + static_cast<std::ptrdiff_t>(limit), out.end());
+  std::vector<SessionSummary> out;
+  out.reserve(std::min(limit, keys.size()));
+  for (std::size_t i = 0; i < keys.size() && i < limit; ++i) out.push_back(std::move(*keys[i].summary));
   return out;
 }
 
@@ -330,11 +322,14 @@ std::vector<SessionSummary> merge_newest_first(std::vector<SessionSummary> out, 
 // first so that no long file starts last. The Claude files are there from the start; the Codex ones
 // arrive through `publish`, possibly while the Claude ones are read (the Codex walk is the slowest
 // part of the walk). Codex files go first once there: they arrive late. A thread that finds the
-// Claude files taken before the Codex ones arrive waits for them.
+// Claude files taken before the Codex ones arrive waits for them. The thread that reads the last
+// Codex file (or `publish`, when there is none to read) then finishes the Codex scan, while the
+// others go on with the Claude files.
 class BothReaders {
  public:
   explicit BothReaders(ClaudeScan* claude) : claude_(claude) {
     if (claude_ != nullptr) claude_jobs_ = largest_first(claude_->misses(), [&](std::size_t k) { return claude_->miss_size(k); });
+    pending_.store(claude_jobs_.size() + 1);
   }
 
   std::uint64_t claude_bytes() const { return claude_ != nullptr ? claude_->miss_bytes() : 0; }
@@ -344,8 +339,10 @@ class BothReaders {
   void publish(CodexScan* scan) {
     if (scan != nullptr) codex_jobs_ = largest_first(scan->misses(), [&](std::size_t k) { return scan->miss_size(k); });
     codex_ = scan;
+    const bool none = codex_jobs_.empty();
     ready_.store(true, std::memory_order_release);
     ready_.notify_all();
+    if (none) finish_codex();
   }
 
   // Reads until every file is taken; on any number of threads.
@@ -355,16 +352,26 @@ class BothReaders {
       if (ready) {
         if (const std::size_t j = codex_next_.fetch_add(1); j < codex_jobs_.size()) {
           codex_->read(codex_jobs_[j]);
+          if (codex_done_.fetch_add(1, std::memory_order_acq_rel) + 1 == codex_jobs_.size()) finish_codex();
           continue;
         }
       }
       if (const std::size_t j = claude_next_.fetch_add(1); j < claude_jobs_.size()) {
         claude_->read(claude_jobs_[j]);
+        done(1);
         continue;
       }
       if (ready) return;
       ready_.wait(false, std::memory_order_acquire);
     }
+  }
+
+  // Waits until every file is read and the Codex scan finished; the Codex sessions, newest first.
+  std::vector<SessionSummary> wait_for_all() {
+    for (std::size_t left = pending_.load(std::memory_order_acquire); left != 0;
+         left = pending_.load(std::memory_order_acquire))
+      pending_.wait(left, std::memory_order_acquire);
+    return std::move(codex_sessions_);
   }
 
  private:
@@ -376,11 +383,23 @@ class BothReaders {
     return order;
   }
 
+  void finish_codex() {
+    if (codex_ != nullptr) codex_sessions_ = codex_->finish();
+    done(1);
+  }
+
+  void done(std::size_t n) {
+    if (pending_.fetch_sub(n, std::memory_order_acq_rel) == n) pending_.notify_all();
+  }
+
   ClaudeScan* claude_;
   CodexScan* codex_ = nullptr;
   std::vector<std::size_t> claude_jobs_, codex_jobs_;
-  std::atomic<std::size_t> claude_next_{0}, codex_next_{0};
+  std::atomic<std::size_t> claude_next_{0}, codex_next_{0}, codex_done_{0};
   std::atomic<bool> ready_{false};
+  // Claude files still to read, and one for the Codex scan until it is finished.
+  std::atomic<std::size_t> pending_{0};
+  std::vector<SessionSummary> codex_sessions_;
 };
 
 // Starts `count` more threads that run `readers.work()`, into `pool`; a thread that cannot start
@@ -395,17 +414,14 @@ void add_readers(std::vector<std::jthread>& pool, std::size_t count, BothReaders
   }
 }
 
-// Then the Claude batches after the first, when it had skipped files, and the merge.
-std::vector<SessionSummary> finish_both(std::optional<NewestClaude>& claude, std::optional<CodexScan>& scan,
-                                        std::size_t limit) {
-  std::vector<SessionSummary> mine;
-  if (scan) {
-    mine = scan->finish();
-    if (mine.size() > limit) mine.resize(limit);
-  }
-  std::vector<SessionSummary> out;
-  if (claude) out = claude->finish(mine.size());
-  return merge_newest_first(std::move(out), std::move(mine), limit);
+// Once every file is read: the Claude batches after the first, when it had skipped files, and the
+// merge.
+std::vector<SessionSummary> finish_both(std::optional<NewestClaude>& claude, BothReaders& readers, std::size_t limit) {
+  std::vector<SessionSummary> mine = readers.wait_for_all();
+  if (mine.size() > limit) mine.resize(limit);
+  std::vector<std::optional<SessionSummary>> theirs;
+  if (claude) theirs = claude->finish();
+  return merge_newest_first(theirs, mine, limit);
 }
 
 // Both agents' changed files read in one pool of threads, then merged.
@@ -420,12 +436,11 @@ std::vector<SessionSummary> read_both(SessionCache& claude_cache, std::optional<
   readers.publish(scan ? &*scan : nullptr);
   const std::size_t threads = reader_threads(readers.claude_bytes() + (scan ? scan->miss_bytes() : 0),
                                              readers.claude_files() + (scan ? scan->misses() : 0));
-  {
-    std::vector<std::jthread> pool;
-    add_readers(pool, threads - 1, readers);
-    readers.work();
-  }
-  return finish_both(claude, scan, limit);
+  // The threads are joined after the merge, so their ends overlap it.
+  std::vector<std::jthread> pool;
+  add_readers(pool, threads - 1, readers);
+  readers.work();
+  return finish_both(claude, readers, limit);
 }
 
 // As `read_both`, with the Codex home walked on a thread of its own while the Claude folders are
@@ -452,6 +467,7 @@ std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::str
     add_readers(pool, want > running ? want - running : 0, *readers);
     readers->work();
   };
+  std::vector<SessionSummary> out;
   {
     std::jthread codex_thread;
     try {
@@ -479,8 +495,10 @@ std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::str
     add_readers(pool, threads - 1, *readers);
     if (!codex_thread.joinable()) codex_side();
     readers->work();
+    // The threads are joined after the merge, so their ends overlap it.
+    out = finish_both(claude, *readers, limit);
   }
-  return finish_both(claude, scan, limit);
+  return out;
 }
 
 }  // namespace
