@@ -40,10 +40,16 @@ using FolderFn = std::function<void(const std::string&)>;
 std::vector<FoundFile> claude_session_files(const std::string& projects, const FolderFn& before_listing = {},
                                             const std::function<void()>& beside = {});
 
+// The same files found by name alone, their metadata left to their reading (see `FoundFile`): for a
+// list of every session, which reads or looks up every file anyway and so needs no look-up first.
+std::vector<FoundFile> claude_session_names(const std::string& projects, const FolderFn& before_listing = {},
+                                            const std::function<void()>& beside = {});
+
 // `newest_claude_sessions` in steps, so that its first reading can share a pool with other reading:
 // made over the files, it sorts them newest first and takes the cached results of the first batch;
 // the caller reads that batch's misses through `first()`; `finish` reads any later batches itself
-// and gives every result in order, nothing for a skipped file.
+// and gives every result in order, nothing for a skipped file. Files found by name alone, whose
+// times are not known before they are read, are all in the first batch.
 class NewestClaude {
  public:
   NewestClaude(SessionCache& cache, std::vector<FoundFile> files, std::size_t limit);
@@ -51,6 +57,8 @@ class NewestClaude {
   NewestClaude& operator=(const NewestClaude&) = delete;
   ClaudeScan& first() { return *first_; }
   std::vector<std::optional<SessionSummary>> finish();
+  // After `finish`: the files of the first batch, each with the metadata its reading found.
+  std::vector<FoundFile> take_first_batch() { return std::move(batch_); }
 
  private:
   SessionCache* cache_;

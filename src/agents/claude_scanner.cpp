@@ -99,9 +99,13 @@ void take_line(const ClaudeLine& line, ScanState& st) {
   }
 }
 
-}  // namespace
+// A session file's stem and project folder name, when both are valid.
+struct SessionNames {
+  std::string_view stem;
+  std::string_view project_dir;
+};
 
-std::optional<SessionSummary> read_claude_summary(const std::string& path, const FileMeta& meta) {
+std::optional<SessionNames> session_names(const std::string& path) {
   const auto stem = util::file_stem_of(path);
   if (!stem || !util::is_valid_utf8(*stem)) return std::nullopt;
   const auto slash = path.rfind('/');
@@ -109,14 +113,18 @@ std::optional<SessionSummary> read_claude_summary(const std::string& path, const
   const std::string_view parent(path.data(), slash);
   const std::string_view project_dir = util::file_name_of(parent);
   if (project_dir.empty() || !util::is_valid_utf8(project_dir)) return std::nullopt;
-  // One buffer and one parser per thread are kept from file to file.
-  thread_local util::ReadBuffer buffer;
-  auto reader = open_lines(path, kReadBuffer, &buffer);
-  if (!reader) return std::nullopt;
+  return SessionNames{*stem, project_dir};
+}
+
+// One buffer and one parser per thread are kept from file to file.
+thread_local util::ReadBuffer t_buffer;
+
+std::optional<SessionSummary> summarize(util::LineReader& reader, const std::string& path, const SessionNames& names,
+                                        const FileMeta& meta) {
   thread_local ClaudeLineParser parser;
   ScanState st;
   thread_local TypeMarkers markers;
-  while (auto raw = util::next_line_by(**reader, markers)) {
+  while (auto raw = util::next_line_by(reader, markers)) {
     const std::string_view line = trim_ascii_ws(*raw);
     if (line.empty()) continue;
     const Marks m = mark_line(*raw, line, markers.starts);
@@ -146,9 +154,9 @@ std::optional<SessionSummary> read_claude_summary(const std::string& path, const
 
   SessionSummary s;
   s.provider = "claude";
-  s.id = std::string(*stem);
+  s.id = std::string(names.stem);
   s.file = util::to_valid_utf8(path);
-  s.project_dir = std::string(project_dir);
+  s.project_dir = std::string(names.project_dir);
   s.cwd = st.cwd;
   if (st.custom_title) s.title = *st.custom_title;
   else if (st.summary) s.title = *st.summary;
@@ -163,6 +171,31 @@ std::optional<SessionSummary> read_claude_summary(const std::string& path, const
   s.git_branch = std::move(st.git_branch);
   s.size = meta.size;
   return s;
+}
+
+// `read_claude_summary` of a file found by name alone: `meta` receives its metadata as read on the
+// open descriptor or, when the file is not opened, through its path; nothing when neither can be
+// read.
+std::optional<SessionSummary> read_unlisted_claude_summary(const std::string& path, std::optional<FileMeta>& meta) {
+  if (const auto names = session_names(path)) {
+    if (auto file = open_counted_with_meta(path)) {
+      meta = file->meta;
+      util::LineReader reader(file->fd, kReadBuffer, &t_buffer, file->meta.size);
+      return summarize(reader, path, *names, file->meta);
+    }
+  }
+  meta = stat_path(path);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SessionSummary> read_claude_summary(const std::string& path, const FileMeta& meta) {
+  const auto names = session_names(path);
+  if (!names) return std::nullopt;
+  auto reader = open_lines(path, kReadBuffer, &t_buffer);
+  if (!reader) return std::nullopt;
+  return summarize(**reader, path, *names, meta);
 }
 
 static const CachedSession* cache_hit(const SessionCache& cache, const std::string& path, const FileMeta& meta) {
@@ -180,13 +213,21 @@ std::optional<SessionSummary> scan_claude_session(SessionCache& cache, const std
   return result;
 }
 
-ClaudeScan::ClaudeScan(SessionCache& cache, const std::vector<FoundFile>& files)
+ClaudeScan::ClaudeScan(SessionCache& cache, std::vector<FoundFile>& files)
     : cache_(&cache), files_(&files), out_(files.size()) {
   for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!files[i].has_meta) {
+      const auto it = cache.find(files[i].path);
+      misses_.push_back(i);
+      cached_.push_back(it != cache.end() ? &it->second : nullptr);
+      ++unsized_;
+      continue;
+    }
     if (const auto* hit = cache_hit(cache, files[i].path, files[i].meta)) {
       out_[i] = hit->summary;
     } else {
       misses_.push_back(i);
+      cached_.push_back(nullptr);
       miss_bytes_ += files[i].meta.size;
     }
   }
@@ -194,11 +235,32 @@ ClaudeScan::ClaudeScan(SessionCache& cache, const std::vector<FoundFile>& files)
   cache.reserve(cache.size() + misses_.size());
 }
 
-// Each file is read by one worker into its own slot, which then stores the cache's copy.
+// Each file is read by one worker into its own slot, which then stores the cache's copy. The
+// readers store entries under other paths only, so a cached entry a reader compares with stays as
+// it was.
 void ClaudeScan::read(std::size_t k) {
-  const FoundFile& f = (*files_)[misses_[k]];
+  FoundFile& f = (*files_)[misses_[k]];
   auto& result = out_[misses_[k]];
-  result = read_claude_summary(f.path, f.meta);
+  if (f.has_meta) {
+    result = read_claude_summary(f.path, f.meta);
+  } else {
+    std::optional<FileMeta> meta;
+    if (const CachedSession* was = cached_[k]) {
+      meta = stat_path(f.path);
+      if (meta && Fingerprint{was->mtime_ms, was->size} == file_fingerprint(*meta)) {
+        f.meta = *meta;
+        f.has_meta = true;
+        result = was->summary;
+        return;
+      }
+      if (meta) result = read_claude_summary(f.path, *meta);
+    } else {
+      result = read_unlisted_claude_summary(f.path, meta);
+    }
+    if (!meta) return;
+    f.meta = *meta;
+    f.has_meta = true;
+  }
   CachedSession entry{f.meta.mtime_ms, f.meta.size, result};
   std::string key = f.path;
   std::lock_guard<std::mutex> hold(cache_mutex_);
@@ -207,10 +269,10 @@ void ClaudeScan::read(std::size_t k) {
 
 std::vector<std::optional<SessionSummary>> ClaudeScan::finish() { return std::move(out_); }
 
-std::vector<std::optional<SessionSummary>> scan_claude_sessions(SessionCache& cache,
-                                                               const std::vector<FoundFile>& files) {
+std::vector<std::optional<SessionSummary>> scan_claude_sessions(SessionCache& cache, std::vector<FoundFile> files) {
   ClaudeScan scan(cache, files);
-  run_parallel(scan.misses(), reader_threads(scan.miss_bytes(), scan.misses()), [&](std::size_t k) { scan.read(k); });
+  run_parallel(scan.misses(), reader_threads(scan.miss_bytes(), scan.misses(), scan.unsized()),
+               [&](std::size_t k) { scan.read(k); });
   return scan.finish();
 }
 

@@ -38,6 +38,8 @@ constexpr std::uint64_t kMaxRead = 128ull * 1024 * 1024;
 constexpr std::size_t kMaxTitles = 30000;
 constexpr std::size_t kWalkBudget = 30000;
 constexpr int kMaxDepth = 5;
+// The limit of a list of every session.
+constexpr std::size_t kEvery = std::numeric_limits<std::size_t>::max();
 
 bool inside(const std::string& file, const std::string& folder) {
   if (folder == "/") return file.size() > 1 && file[0] == '/';
@@ -334,6 +336,7 @@ class BothReaders {
 
   std::uint64_t claude_bytes() const { return claude_ != nullptr ? claude_->miss_bytes() : 0; }
   std::size_t claude_files() const { return claude_jobs_.size(); }
+  std::size_t claude_unsized() const { return claude_ != nullptr ? claude_->unsized() : 0; }
 
   // Hands over the Codex files (nothing when there is no Codex home); once, from any thread.
   void publish(CodexScan* scan) {
@@ -424,10 +427,12 @@ std::vector<SessionSummary> finish_both(std::optional<NewestClaude>& claude, Bot
   return merge_newest_first(theirs, mine, limit);
 }
 
-// Both agents' changed files read in one pool of threads, then merged.
+// Both agents' changed files read in one pool of threads, then merged. With `claude_read`, the
+// Claude files are handed back there, each with the metadata its reading found.
 std::vector<SessionSummary> read_both(SessionCache& claude_cache, std::optional<std::vector<FoundFile>> claude_files,
                                       const std::optional<std::string>& home, const SessionSources& codex_from,
-                                      CodexHistory& codex, std::size_t limit) {
+                                      CodexHistory& codex, std::size_t limit,
+                                      std::vector<FoundFile>* claude_read = nullptr) {
   std::optional<NewestClaude> claude;
   if (claude_files) claude.emplace(claude_cache, std::move(*claude_files), limit);
   std::optional<CodexScan> scan;
@@ -435,12 +440,18 @@ std::vector<SessionSummary> read_both(SessionCache& claude_cache, std::optional<
   BothReaders readers(claude ? &claude->first() : nullptr);
   readers.publish(scan ? &*scan : nullptr);
   const std::size_t threads = reader_threads(readers.claude_bytes() + (scan ? scan->miss_bytes() : 0),
-                                             readers.claude_files() + (scan ? scan->misses() : 0));
-  // The threads are joined after the merge, so their ends overlap it.
-  std::vector<std::jthread> pool;
-  add_readers(pool, threads - 1, readers);
-  readers.work();
-  return finish_both(claude, readers, limit);
+                                             readers.claude_files() + (scan ? scan->misses() : 0),
+                                             readers.claude_unsized());
+  std::vector<SessionSummary> out;
+  {
+    // The threads are joined after the merge, so their ends overlap it.
+    std::vector<std::jthread> pool;
+    add_readers(pool, threads - 1, readers);
+    readers.work();
+    out = finish_both(claude, readers, limit);
+  }
+  if (claude_read != nullptr && claude) *claude_read = claude->take_first_batch();
+  return out;
 }
 
 // As `read_both`, with the Codex home walked on a thread of its own while the Claude folders are
@@ -462,7 +473,7 @@ std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::str
     readers->publish(&*scan);
     const std::size_t running = claude_threads.load() + 1;
     const std::size_t want = reader_threads(readers->claude_bytes() + scan->miss_bytes(),
-                                            readers->claude_files() + scan->misses());
+                                            readers->claude_files() + scan->misses(), readers->claude_unsized());
     std::vector<std::jthread> pool;
     add_readers(pool, want > running ? want - running : 0, *readers);
     readers->work();
@@ -475,7 +486,10 @@ std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::str
     } catch (const std::system_error&) {
     }
     try {
-      claude.emplace(claude_cache, claude_session_files(projects), limit);
+      // A list of every session reads or looks up every Claude file anyway: each is looked up as
+      // it is read instead of once more beforehand.
+      claude.emplace(claude_cache, limit == kEvery ? claude_session_names(projects) : claude_session_files(projects),
+                     limit);
       readers.emplace(&claude->first());
     } catch (...) {
       // The Codex side waits for the readers: let it go before this scope joins it.
@@ -486,8 +500,8 @@ std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::str
     }
     // One core is the Codex side's.
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads =
-        std::max<std::size_t>(1, std::min(reader_threads(readers->claude_bytes(), readers->claude_files()), cores - 1));
+    const std::size_t threads = std::max<std::size_t>(
+        1, std::min(reader_threads(readers->claude_bytes(), readers->claude_files(), readers->claude_unsized()), cores - 1));
     claude_threads.store(threads);
     claude_started.store(true, std::memory_order_release);
     claude_started.notify_all();
@@ -532,7 +546,7 @@ std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistor
   if (projects && home) return list_both(claude.sessions, *projects, *home, codex, limit);
   SessionSources found;
   std::optional<std::vector<FoundFile>> claude_files;
-  if (projects) claude_files = claude_session_files(*projects);
+  if (projects) claude_files = limit == kEvery ? claude_session_names(*projects) : claude_session_files(*projects);
   else if (home) find_codex_sources(*home, found);
   return read_both(claude.sessions, std::move(claude_files), home, found, codex, limit);
 }
@@ -559,12 +573,19 @@ std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeStat
     std::lock_guard<std::mutex> hold(watch_mutex);
     if (watch && !watch_folder(*watch, folder)) watch.reset();
   };
-  // As in a listing, the Codex walk runs on one of the threads that list the Claude folders.
+  // As in a listing, the Codex walk runs on one of the threads that list the Claude folders. With no
+  // list to compare with, the Claude files are found by name alone and looked up as they are read.
   const auto walk_codex = [&] { find_codex_sources(*home, now, watch_folder_of); };
+  const bool first = !merged.list;
+  std::vector<FoundFile> unlisted;
   if (now.claude_projects) {
-    for (auto& f : claude_session_files(*now.claude_projects, watch_folder_of,
-                                        home ? std::function<void()>(walk_codex) : nullptr))
-      now.claude.push_back(source_file(std::move(f.path), f.meta));
+    const std::function<void()> beside = home ? std::function<void()>(walk_codex) : nullptr;
+    if (first) {
+      unlisted = claude_session_names(*now.claude_projects, watch_folder_of, beside);
+    } else {
+      for (auto& f : claude_session_files(*now.claude_projects, watch_folder_of, beside))
+        now.claude.push_back(source_file(std::move(f.path), f.meta));
+    }
   } else if (home) {
     walk_codex();
   }
@@ -577,14 +598,20 @@ std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeStat
   }
 
   std::optional<std::vector<FoundFile>> files;
-  if (now.claude_projects) {
+  if (now.claude_projects && first) {
+    files = std::move(unlisted);
+  } else if (now.claude_projects) {
     files.emplace();
     files->reserve(now.claude.size());
     for (const auto& f : now.claude) files->push_back(FoundFile{f.path, file_meta(f)});
   }
-  constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+  std::vector<FoundFile> read;
   merged.list = std::make_shared<const std::vector<SessionSummary>>(
-      read_both(claude.sessions, std::move(files), home, now, codex, kAll));
+      read_both(claude.sessions, std::move(files), home, now, codex, kEvery, first ? &read : nullptr));
+  // A first list's Claude sources: the files whose metadata their reading found, in listing order.
+  for (auto& f : read) {
+    if (f.has_meta) now.claude.push_back(source_file(std::move(f.path), f.meta));
+  }
   if (home) merged.codex_warnings = codex.warnings;
   merged.sources = std::move(now);
   return merged.list;
