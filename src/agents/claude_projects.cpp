@@ -163,12 +163,37 @@ std::vector<FoundFile> claude_session_names(const std::string& projects, const F
   return session_files_under(projects, before_listing, beside, session_names);
 }
 
+ClaudeListing::ClaudeListing(const std::string& projects, bool by_name)
+    : by_name_(by_name), folders_(list_subfolders(projects)), found_(folders_.size()) {}
+
+void ClaudeListing::work() {
+  for (std::size_t k = next_.fetch_add(1); k < folders_.size(); k = next_.fetch_add(1)) {
+    if (auto files = by_name_ ? session_names(folders_[k].path) : session_files(folders_[k].path))
+      found_[k] = std::move(*files);
+    if (listed_.fetch_add(1, std::memory_order_acq_rel) + 1 == folders_.size()) listed_.notify_all();
+  }
+}
+
+std::vector<FoundFile> ClaudeListing::take() {
+  for (std::size_t n = listed_.load(std::memory_order_acquire); n < folders_.size(); n = listed_.load(std::memory_order_acquire))
+    listed_.wait(n, std::memory_order_acquire);
+  std::size_t total = 0;
+  for (const auto& files : found_) total += files.size();
+  std::vector<FoundFile> all;
+  all.reserve(total);
+  for (auto& files : found_) {
+    for (auto& f : files) all.push_back(std::move(f));
+  }
+  return all;
+}
+
 NewestClaude::NewestClaude(SessionCache& cache, std::vector<FoundFile> files, std::size_t limit)
     : cache_(&cache), all_(std::move(files)), limit_(limit) {
-  newest_first(all_);
   // Read in batches of as many files as summaries are still missing: the batch never reaches past
   // the files a one-by-one walk would open, and a batch of many files is read on several threads.
+  // Files found by name alone have no times to sort by yet.
   const bool unlisted = std::any_of(all_.begin(), all_.end(), [](const FoundFile& f) { return !f.has_meta; });
+  if (!unlisted) newest_first(all_);
   const std::size_t want = unlisted ? all_.size() : std::min(limit_, all_.size());
   batch_.assign(std::make_move_iterator(all_.begin()), std::make_move_iterator(all_.begin() + static_cast<std::ptrdiff_t>(want)));
   first_ = std::make_unique<ClaudeScan>(cache, batch_);

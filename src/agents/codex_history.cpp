@@ -408,13 +408,7 @@ class BothReaders {
 // Starts `count` more threads that run `readers.work()`, into `pool`; a thread that cannot start
 // only leaves more for the others.
 void add_readers(std::vector<std::jthread>& pool, std::size_t count, BothReaders& readers) {
-  for (std::size_t t = 0; t < count; ++t) {
-    try {
-      pool.emplace_back([&readers] { readers.work(); });
-    } catch (const std::system_error&) {
-      return;
-    }
-  }
+  start_threads(pool, count, [&readers] { readers.work(); });
 }
 
 // Once every file is read: the Claude batches after the first, when it had skipped files, and the
@@ -455,12 +449,13 @@ std::vector<SessionSummary> read_both(SessionCache& claude_cache, std::optional<
 }
 
 // As `read_both`, with the Codex home walked on a thread of its own while the Claude folders are
-// listed and their files read; that thread then reads too, and starts more readers when the
-// Codex files call for more threads than the Claude ones had.
+// listed and their files read by the threads that listed them; the Codex thread then reads too, and
+// starts more readers when the Codex files call for more threads than the Claude ones had.
 std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::string& projects, const std::string& home,
                                       CodexHistory& codex, std::size_t limit) {
   SessionSources found;
   std::optional<CodexScan> scan;
+  std::optional<ClaudeListing> listing;
   std::optional<NewestClaude> claude;
   std::optional<BothReaders> readers;
   std::atomic<std::size_t> claude_threads{0};
@@ -478,6 +473,14 @@ std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::str
     add_readers(pool, want > running ? want - running : 0, *readers);
     readers->work();
   };
+  const auto claude_side = [&] {
+    listing->work();
+    claude_started.wait(false, std::memory_order_acquire);
+    if (readers) readers->work();
+  };
+  // One core is the Codex side's.
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t claude_cores = std::max<std::size_t>(1, cores - 1);
   std::vector<SessionSummary> out;
   {
     std::jthread codex_thread;
@@ -485,28 +488,34 @@ std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::str
       codex_thread = std::jthread(codex_side);
     } catch (const std::system_error&) {
     }
+    std::vector<std::jthread> pool;
+    std::size_t listers = 1;
     try {
       // A list of every session reads or looks up every Claude file anyway: each is looked up as
       // it is read instead of once more beforehand.
-      claude.emplace(claude_cache, limit == kEvery ? claude_session_names(projects) : claude_session_files(projects),
-                     limit);
+      listing.emplace(projects, limit == kEvery);
+      // Listing a folder costs little: threads pay off only for many of them.
+      constexpr std::size_t kFoldersPerThread = 4;
+      listers = std::min(claude_cores, std::max<std::size_t>(1, (listing->folders() + kFoldersPerThread - 1) /
+                                                                  kFoldersPerThread));
+      start_threads(pool, listers - 1, claude_side);
+      listing->work();
+      claude.emplace(claude_cache, listing->take(), limit);
       readers.emplace(&claude->first());
     } catch (...) {
-      // The Codex side waits for the readers: let it go before this scope joins it.
+      // The other threads wait for the readers: let them go before this scope joins them.
       readers.reset();
       claude_started.store(true, std::memory_order_release);
       claude_started.notify_all();
       throw;
     }
-    // One core is the Codex side's.
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t threads = std::max<std::size_t>(
-        1, std::min(reader_threads(readers->claude_bytes(), readers->claude_files(), readers->claude_unsized()), cores - 1));
-    claude_threads.store(threads);
+        1, std::min(reader_threads(readers->claude_bytes(), readers->claude_files(), readers->claude_unsized()),
+                    claude_cores));
+    claude_threads.store(std::max(threads, listers));
     claude_started.store(true, std::memory_order_release);
     claude_started.notify_all();
-    std::vector<std::jthread> pool;
-    add_readers(pool, threads - 1, *readers);
+    add_readers(pool, threads > listers ? threads - listers : 0, *readers);
     if (!codex_thread.joinable()) codex_side();
     readers->work();
     // The threads are joined after the merge, so their ends overlap it.
