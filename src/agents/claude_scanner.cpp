@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::size_t kReadBuffer = 256 * 1024;
 constexpr int kMetadataBudget = 40;
+// What a thread's text buffers keep from one file to the next at most.
+constexpr std::size_t kKeptText = 1024 * 1024;
 
 // `line` lies in a reader's buffer, with its padding readable after it.
 bool contains(std::string_view line, std::string_view needle, std::size_t probe_a, std::size_t probe_b) {
@@ -67,35 +69,39 @@ Marks mark_line(std::string_view raw, std::string_view line, const std::vector<s
   return m;
 }
 
+// The last prompt's text is kept whole and cut once, at the end: most prompts are followed by
+// another.
 struct ScanState {
   std::optional<std::string> cwd;
   std::optional<std::int64_t> started_at;
   std::optional<std::string> custom_title;
   std::optional<std::string> summary;
   std::optional<std::string> first_prompt;
-  std::optional<std::string> last_prompt;
+  std::string last_text;
   std::optional<std::string> git_branch;
   std::uint32_t prompt_count = 0;
   int counted = 0;
 };
 
-void take_line(const ClaudeLine& line, ScanState& st) {
+void take_line(const ClaudeLineView& line, ScanState& st, UserTextBuffers& buffers) {
   if (!st.started_at && line.timestamp) {
-    if (auto ms = parse_timestamp_ms(std::string_view(*line.timestamp))) st.started_at = ms;
+    if (auto ms = parse_timestamp_ms(*line.timestamp)) st.started_at = ms;
   }
-  if (!st.cwd && line.cwd) st.cwd = line.cwd;
+  if (!st.cwd && line.cwd) st.cwd = std::string(*line.cwd);
   if (line.type == "user") {
-    auto text = claude_user_text(line);
+    const auto text = claude_user_text(line, buffers);
     if (!text) return;
-    std::string cut = truncate_chars_ellipsis(*text, 400);
-    if (!st.first_prompt) st.first_prompt = cut;
-    st.last_prompt = std::move(cut);
-    if (line.git_branch && !line.git_branch->empty()) st.git_branch = line.git_branch;
+    if (!st.first_prompt) st.first_prompt = truncate_chars_ellipsis(*text, 400);
+    st.last_text.assign(*text);
+    if (line.git_branch && !line.git_branch->empty()) {
+      if (!st.git_branch) st.git_branch.emplace();
+      st.git_branch->assign(*line.git_branch);
+    }
     ++st.prompt_count;
   } else if (line.type == "summary") {
-    if (line.summary) st.summary = line.summary;
+    if (line.summary) st.summary = std::string(*line.summary);
   } else if (line.type == "custom-title") {
-    if (line.custom_title) st.custom_title = line.custom_title;
+    if (line.custom_title) st.custom_title = std::string(*line.custom_title);
   }
 }
 
@@ -122,6 +128,7 @@ thread_local util::ReadBuffer t_buffer;
 std::optional<SessionSummary> summarize(util::LineReader& reader, const std::string& path, const SessionNames& names,
                                         const FileMeta& meta) {
   thread_local ClaudeLineParser parser;
+  thread_local UserTextBuffers buffers;
   ScanState st;
   thread_local TypeMarkers markers;
   while (auto raw = util::next_line_by(reader, markers)) {
@@ -146,9 +153,13 @@ std::optional<SessionSummary> summarize(util::LineReader& reader, const std::str
       // The reader keeps padding readable after every line, so the parser works in place.
       const std::size_t readable = static_cast<std::size_t>(raw->data() + raw->size() - line.data()) +
                                    util::LineReader::kTailPadding;
-      if (auto parsed = parser.parse(line, readable)) take_line(*parsed, st);
+      if (const ClaudeLineView* parsed = parser.parse_view(line, readable)) take_line(*parsed, st, buffers);
     }
     if (counts) ++st.counted;
+  }
+  parser.trim();
+  for (std::string* kept : {&buffers.joined, &buffers.command}) {
+    if (kept->capacity() > kKeptText) std::string().swap(*kept);
   }
   if (st.prompt_count == 0) return std::nullopt;
 
@@ -157,13 +168,13 @@ std::optional<SessionSummary> summarize(util::LineReader& reader, const std::str
   s.id = std::string(names.stem);
   s.file = util::to_valid_utf8(path);
   s.project_dir = std::string(names.project_dir);
-  s.cwd = st.cwd;
+  s.cwd = std::move(st.cwd);
   if (st.custom_title) s.title = *st.custom_title;
   else if (st.summary) s.title = *st.summary;
   else if (st.first_prompt) s.title = truncate_chars_ellipsis(*st.first_prompt, 140);
   else s.title = "Untitled session";
   s.first_prompt = std::move(st.first_prompt);
-  s.last_prompt = std::move(st.last_prompt);
+  s.last_prompt = truncate_chars_ellipsis(st.last_text, 400);
   s.summary = std::move(st.summary);
   s.started_at = st.started_at;
   s.updated_at = meta.mtime_ms;
