@@ -225,7 +225,7 @@ std::optional<SessionSummary> scan_claude_session(SessionCache& cache, const std
 }
 
 ClaudeScan::ClaudeScan(SessionCache& cache, std::vector<FoundFile>& files)
-    : cache_(&cache), files_(&files), out_(files.size()) {
+    : cache_(&cache), inserts_(cache), files_(&files), out_(files.size()) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!files[i].has_meta) {
       const auto it = cache.find(files[i].path);
@@ -272,13 +272,13 @@ void ClaudeScan::read(std::size_t k) {
     f.meta = *meta;
     f.has_meta = true;
   }
-  CachedSession entry{f.meta.mtime_ms, f.meta.size, result};
-  std::string key = f.path;
-  std::lock_guard<std::mutex> hold(cache_mutex_);
-  cache_->insert_or_assign(std::move(key), std::move(entry));
+  inserts_.put(f.path, CachedSession{f.meta.mtime_ms, f.meta.size, result});
 }
 
-std::vector<std::optional<SessionSummary>> ClaudeScan::finish() { return std::move(out_); }
+std::vector<std::optional<SessionSummary>> ClaudeScan::finish() {
+  inserts_.finish();
+  return std::move(out_);
+}
 
 std::vector<std::optional<SessionSummary>> scan_claude_sessions(SessionCache& cache, std::vector<FoundFile> files) {
   ClaudeScan scan(cache, files);

@@ -1,11 +1,11 @@
 #pragma once
 // Turning one Claude Code transcript into a session summary, cheaply and cached by fingerprint.
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "agents/cache_inserts.hpp"
 #include "agents/session_fs.hpp"
 #include "core/session_records.hpp"
 #include "core/session_state.hpp"
@@ -51,9 +51,9 @@ class ClaudeScan {
 
  private:
   SessionCache* cache_;
-  // Held by a reader while it stores its entry: the copying and hashing are spread over the readers
-  // instead of left to the caller once they are done.
-  std::mutex cache_mutex_;
+  // The readers store their entries: the copying and hashing are spread over them instead of left
+  // to the caller once they are done.
+  CacheInserts inserts_;
   std::vector<FoundFile>* files_;
   std::vector<std::optional<SessionSummary>> out_;
   std::vector<std::size_t> misses_;

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "agents/cache_inserts.hpp"
 #include "agents/capped_lines.hpp"
 #include "agents/claude_home.hpp"
 #include "agents/claude_projects.hpp"
@@ -221,7 +222,8 @@ void find_codex_sources(const std::string& home, SessionSources& into, const Fol
 // once); `finish` prunes the cache to the files found and gives the sessions.
 class CodexScan {
  public:
-  CodexScan(const std::string& home, const SessionSources& from, CodexHistory& codex) : codex_(codex) {
+  CodexScan(const std::string& home, const SessionSources& from, CodexHistory& codex)
+      : codex_(codex), inserts_(codex.sessions) {
     codex.warnings.clear();
     titles_ = read_titles(home, codex.warnings);
     codex.warnings.insert(codex.warnings.end(), from.codex_walk_warnings.begin(), from.codex_walk_warnings.end());
@@ -252,14 +254,11 @@ class CodexScan {
   void read(std::size_t k) {
     Visit& v = visits_[misses_[k]];
     v.parsed = read_codex_summary(v.file->path, v.file->archived);
-    if (!*v.parsed) return;
-    CachedSession entry{v.meta.mtime_ms, v.meta.size, **v.parsed};
-    std::string key = v.file->path;
-    std::lock_guard<std::mutex> hold(cache_mutex_);
-    codex_.sessions.insert_or_assign(std::move(key), std::move(entry));
+    if (*v.parsed) inserts_.put(v.file->path, CachedSession{v.meta.mtime_ms, v.meta.size, **v.parsed});
   }
 
   std::vector<SessionSummary> finish() {
+    inserts_.finish();
     auto& warnings = codex_.warnings;
     std::vector<SessionSummary> out;
     out.reserve(visits_.size());
@@ -285,7 +284,7 @@ class CodexScan {
 
  private:
   CodexHistory& codex_;
-  std::mutex cache_mutex_;  // held by a reader while it stores its entry
+  CacheInserts inserts_;  // the readers store their entries
   std::unordered_map<std::string, std::string> titles_;
   std::unordered_set<std::string_view> seen_;
   std::vector<Visit> visits_;
