@@ -222,8 +222,10 @@ std::vector<SessionSummary> newest_claude_sessions(SessionCache& cache, std::vec
   ClaudeScan& scan = newest.first();
   run_parallel(scan.misses(), reader_threads(scan.miss_bytes(), scan.misses(), scan.unsized()),
                [&](std::size_t k) { scan.read(k); });
+  auto found = newest.finish();
   std::vector<SessionSummary> out;
-  for (auto& r : newest.finish()) {
+  out.reserve(found.size());
+  for (auto& r : found) {
     if (r) out.push_back(std::move(*r));
   }
   return out;

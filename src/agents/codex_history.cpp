@@ -118,11 +118,11 @@ std::unordered_map<std::string, std::string> read_titles(const std::string& home
 struct Found {
   std::string path;
   bool archived;
-  std::optional<FileMeta> meta;  // looked up in its folder as it was listed
+  std::optional<FileMeta> meta;  // with `look_up`: looked up in its folder as it was listed
 };
 
 // Depth first through one root with an explicit stack; links are never followed.
-void walk_root(const std::string& root, bool archived, std::size_t& budget, std::vector<Found>& found,
+void walk_root(const std::string& root, bool archived, bool look_up, std::size_t& budget, std::vector<Found>& found,
                std::vector<std::string>& warnings, const FolderFn& before_listing) {
   if (!stat_path(root)) return;
   std::vector<std::pair<std::string, int>> stack{{root, 0}};
@@ -151,7 +151,7 @@ void walk_root(const std::string& root, bool archived, std::size_t& budget, std:
       }
       const auto stem = util::file_stem_of(e.name);
       if (stem && std::string_view(e.name).substr(stem->size() + 1) == "jsonl")
-        found.push_back({std::move(e.path), archived, listed->stat(e.name)});
+        found.push_back({std::move(e.path), archived, look_up ? listed->stat(e.name) : std::nullopt});
     }
   }
 }
@@ -169,8 +169,11 @@ struct Visit {
 };
 
 // The walk of a Codex home: its titles file and every session file that passes the checks, by
-// canonical path, with the walk's own warnings. Reads no file.
-void find_codex_sources(const std::string& home, SessionSources& into, const FolderFn& before_listing = {}) {
+// canonical path, with the walk's own warnings. Reads no file. `beside`: other listing shares the
+// cores with the walk, which then looks each file up inside the folder it lists; alone, the walk
+// only lists, and the files are looked up on several threads once it is done.
+void find_codex_sources(const std::string& home, SessionSources& into, bool beside,
+                        const FolderFn& before_listing = {}) {
   into.codex_home = home;
   if (before_listing) before_listing(home);
   const std::string titles = util::join_path(home, "session_index.jsonl");
@@ -179,8 +182,8 @@ void find_codex_sources(const std::string& home, SessionSources& into, const Fol
 
   std::size_t budget = kWalkBudget;
   std::vector<Found> found;
-  walk_root(util::join_path(home, "sessions"), false, budget, found, warnings, before_listing);
-  walk_root(util::join_path(home, "archived_sessions"), true, budget, found, warnings, before_listing);
+  walk_root(util::join_path(home, "sessions"), false, beside, budget, found, warnings, before_listing);
+  walk_root(util::join_path(home, "archived_sessions"), true, beside, budget, found, warnings, before_listing);
   if (budget == 0) warnings.emplace_back("Codex history scan reached its file limit.");
 
   const auto roots = canonical_roots(home);
@@ -191,27 +194,43 @@ void find_codex_sources(const std::string& home, SessionSources& into, const Fol
   for (int r = 0; r < 2; ++r) {
     if (auto c = util::canonical_path(walked[r])) resolved[r] = std::move(*c);
   }
-  // Such a file is the one the walk looked up in its folder; any other is resolved and looked up on
-  // its own.
-  std::unordered_set<std::string> seen;
-  for (auto& f : found) {
-    const int r = f.archived ? 1 : 0;
+  // Such a file is the one the walk looked up in its folder (when it did); any other is resolved
+  // and looked up on its own. Each file is checked into its own slot.
+  struct Checked {
     std::string canonical;
     std::optional<FileMeta> meta;
+    bool resolved = false;
+  };
+  std::vector<Checked> checked(found.size());
+  const auto check = [&](std::size_t i) {
+    const Found& f = found[i];
+    const int r = f.archived ? 1 : 0;
+    Checked& c = checked[i];
     if (resolved[r] && f.path.size() > walked[r].size() && f.path.compare(0, walked[r].size(), walked[r]) == 0 &&
         f.path[walked[r].size()] == '/') {
-      canonical = *resolved[r] + f.path.substr(walked[r].size());
-      meta = f.meta;
-    } else if (auto c = util::canonical_path(f.path)) {
-      canonical = std::move(*c);
-      meta = stat_path(canonical);
+      c.canonical = *resolved[r] + f.path.substr(walked[r].size());
+      c.meta = beside ? f.meta : stat_path(c.canonical);
+    } else if (auto canonical = util::canonical_path(f.path)) {
+      c.canonical = std::move(*canonical);
+      c.meta = stat_path(c.canonical);
     } else {
-      continue;
+      return;
     }
-    const auto checked = check_canonical(roots, canonical, meta);
-    if (!checked || insert_seen_path(seen, canonical)) continue;
-    SourceFile file = source_file(std::move(canonical), *checked);
-    file.archived = f.archived;
+    c.resolved = true;
+  };
+  constexpr std::size_t kFilesPerThread = 128;
+  const std::size_t threads = beside ? 1
+                                     : std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                                             (found.size() + kFilesPerThread - 1) / kFilesPerThread);
+  run_parallel(found.size(), std::max<std::size_t>(threads, 1), check);
+  std::unordered_set<std::string> seen;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    Checked& c = checked[i];
+    if (!c.resolved) continue;
+    const auto meta = check_canonical(roots, c.canonical, c.meta);
+    if (!meta || insert_seen_path(seen, c.canonical)) continue;
+    SourceFile file = source_file(std::move(c.canonical), *meta);
+    file.archived = found[i].archived;
     into.codex.push_back(std::move(file));
   }
 }
@@ -407,7 +426,13 @@ class BothReaders {
 // Starts `count` more threads that run `readers.work()`, into `pool`; a thread that cannot start
 // only leaves more for the others.
 void add_readers(std::vector<std::jthread>& pool, std::size_t count, BothReaders& readers) {
-  start_threads(pool, count, [&readers] { readers.work(); });
+  for (std::size_t t = 0; t < count; ++t) {
+    try {
+      pool.emplace_back([&readers] { readers.work(); });
+    } catch (const std::system_error&) {
+      return;
+    }
+  }
 }
 
 // Once every file is read: the Claude batches after the first, when it had skipped files, and the
@@ -460,7 +485,7 @@ std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::str
   std::atomic<std::size_t> claude_threads{0};
   std::atomic<bool> claude_started{false};
   const auto codex_side = [&] {
-    find_codex_sources(home, found);
+    find_codex_sources(home, found, true);
     scan.emplace(home, found, codex);
     claude_started.wait(false, std::memory_order_acquire);
     if (!readers) return;  // the Claude side failed and is unwinding
@@ -497,7 +522,13 @@ std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::str
       constexpr std::size_t kFoldersPerThread = 4;
       listers = std::min(claude_cores, std::max<std::size_t>(1, (listing->folders() + kFoldersPerThread - 1) /
                                                                   kFoldersPerThread));
-      start_threads(pool, listers - 1, claude_side);
+      for (std::size_t t = 1; t < listers; ++t) {
+        try {
+          pool.emplace_back(claude_side);
+        } catch (const std::system_error&) {
+          break;
+        }
+      }
       listing->work();
       claude.emplace(claude_cache, listing->take(), limit);
       readers.emplace(&claude->first());
@@ -555,7 +586,7 @@ std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistor
   SessionSources found;
   std::optional<std::vector<FoundFile>> claude_files;
   if (projects) claude_files = limit == kEvery ? claude_session_names(*projects) : claude_session_files(*projects);
-  else if (home) find_codex_sources(*home, found);
+  else if (home) find_codex_sources(*home, found, false);
   return read_both(claude.sessions, std::move(claude_files), home, found, codex, limit);
 }
 
@@ -583,11 +614,11 @@ std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeStat
   };
   // As in a listing, the Codex walk runs on one of the threads that list the Claude folders. With no
   // list to compare with, the Claude files are found by name alone and looked up as they are read.
-  const auto walk_codex = [&] { find_codex_sources(*home, now, watch_folder_of); };
+  const auto walk_codex = [&](bool beside) { find_codex_sources(*home, now, beside, watch_folder_of); };
   const bool first = !merged.list;
   std::vector<FoundFile> unlisted;
   if (now.claude_projects) {
-    const std::function<void()> beside = home ? std::function<void()>(walk_codex) : nullptr;
+    const std::function<void()> beside = home ? std::function<void()>([&] { walk_codex(true); }) : nullptr;
     if (first) {
       unlisted = claude_session_names(*now.claude_projects, watch_folder_of, beside);
     } else {
@@ -595,7 +626,7 @@ std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeStat
         now.claude.push_back(source_file(std::move(f.path), f.meta));
     }
   } else if (home) {
-    walk_codex();
+    walk_codex(false);
   }
   merged.watch = std::move(watch);
   merged.found_at = started;

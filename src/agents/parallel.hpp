@@ -12,27 +12,6 @@
 
 namespace vesk::agents {
 
-// Starts `count` threads that each run a copy of `work`, into `pool`. Each thread first starts half
-// of those still to start and leaves them to the ones it starts, so that many threads are running
-// after a few starts' time instead of one start after another (a start is costly). A thread joins
-// the threads it started before it ends; one that cannot be started leaves more work to the others.
-template <class Work>
-void start_threads(std::vector<std::jthread>& pool, std::size_t count, const Work& work) {
-  while (count > 0) {
-    const std::size_t share = (count + 1) / 2;  // the new thread and the ones it starts
-    try {
-      pool.emplace_back([share, work] {
-        std::vector<std::jthread> mine;
-        start_threads(mine, share - 1, work);
-        work();
-      });
-    } catch (const std::system_error&) {
-      return;
-    }
-    count -= share;
-  }
-}
-
 // Calls job(i) once for every i below `count`, on up to `threads` threads in all.
 template <class Job>
 void run_parallel(std::size_t count, std::size_t threads, const Job& job) {
@@ -41,7 +20,14 @@ void run_parallel(std::size_t count, std::size_t threads, const Job& job) {
     for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) job(i);
   };
   std::vector<std::jthread> pool;
-  start_threads(pool, std::min(threads, count) > 0 ? std::min(threads, count) - 1 : 0, work);
+  const std::size_t extra = std::min(threads, count) > 0 ? std::min(threads, count) - 1 : 0;
+  for (std::size_t t = 0; t < extra; ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
   work();
 }
 
