@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <array>
+#include <type_traits>
 
 #include "agents/session_text.hpp"
 #include "util/unicode.hpp"
@@ -22,6 +23,7 @@ constexpr std::size_t kKeepCapacity = 1024 * 1024;
 struct ClaudeLineParser::Impl {
   dom::parser parser;
   std::string scratch;
+  ClaudeLineView view;
 };
 
 ClaudeLineParser::ClaudeLineParser() : impl_(std::make_unique<Impl>()) {}
@@ -30,13 +32,15 @@ ClaudeLineParser::ClaudeLineParser(ClaudeLineParser&&) noexcept = default;
 
 namespace {
 
-// Members are visited in order, so a duplicate key replaces what an earlier one gave.
-void string_or_none(dom::element value, std::optional<std::string>& out) {
+// Members are visited in order, so a duplicate key replaces what an earlier one gave. The readers
+// below fill a `ClaudeLine` or a `ClaudeLineView` (`Text` a string or a view) by the same rules.
+template <class Text>
+void string_or_none(dom::element value, std::optional<Text>& out) {
   std::string_view s;
   if (value.get_string().get(s)) {
     out.reset();
   } else {
-    out = std::string(s);
+    out = Text(s);
   }
 }
 
@@ -82,26 +86,30 @@ void read_input(dom::element value, ToolInput& in) {
   }
 }
 
-void read_part(dom::element value, ContentPart& part) {
+template <class Part>
+void read_part(dom::element value, Part& part) {
   dom::object obj;
   if (value.get_object().get(obj)) return;
   part.is_object = true;
   for (dom::key_value_pair field : obj) {
-    if (field.key == "type")
+    if (field.key == "type") {
       string_or_none(field.value, part.type);
-    else if (field.key == "text")
+    } else if (field.key == "text") {
       string_or_none(field.value, part.text);
-    else if (field.key == "name")
-      string_or_none(field.value, part.name);
-    else if (field.key == "input")
-      read_input(field.value, part.input);
+    } else if constexpr (std::is_same_v<Part, ContentPart>) {
+      if (field.key == "name")
+        string_or_none(field.value, part.name);
+      else if (field.key == "input")
+        read_input(field.value, part.input);
+    }
   }
 }
 
-void read_message(dom::element value, ClaudeLine& line) {
+template <class Line>
+void read_message(dom::element value, Line& line) {
   line.message_is_object = false;
   line.content = ClaudeLine::Content::Other;
-  line.content_string.clear();
+  line.content_string = {};
   line.parts.clear();
   dom::object obj;
   if (value.get_object().get(obj)) return;
@@ -109,25 +117,25 @@ void read_message(dom::element value, ClaudeLine& line) {
   for (dom::key_value_pair field : obj) {
     if (field.key != "content") continue;
     line.content = ClaudeLine::Content::Other;
-    line.content_string.clear();
+    line.content_string = {};
     line.parts.clear();
     std::string_view s;
     dom::array parts;
     if (!field.value.get_string().get(s)) {
       line.content = ClaudeLine::Content::String;
-      line.content_string = std::string(s);
+      line.content_string = decltype(line.content_string)(s);
     } else if (!field.value.get_array().get(parts)) {
       line.content = ClaudeLine::Content::Array;
       for (dom::element element : parts) {
-        ContentPart part;
-        read_part(element, part);
-        line.parts.push_back(std::move(part));
+        line.parts.emplace_back();
+        read_part(element, line.parts.back());
       }
     }
   }
 }
 
-void read_line(dom::element doc, ClaudeLine& line) {
+template <class Line>
+void read_line(dom::element doc, Line& line) {
   dom::object obj;
   // Other values carry nothing any reader uses.
   if (doc.get_object().get(obj)) return;
@@ -135,9 +143,9 @@ void read_line(dom::element doc, ClaudeLine& line) {
   for (dom::key_value_pair field : obj) {
     const std::string_view key = field.key;
     if (key == "type") {
-      std::optional<std::string> s;
+      std::optional<decltype(line.type)> s;
       string_or_none(field.value, s);
-      line.type = s ? std::move(*s) : std::string();
+      line.type = s ? std::move(*s) : decltype(line.type)();
     } else if (key == "timestamp")
       string_or_none(field.value, line.timestamp);
     else if (key == "cwd")
@@ -161,25 +169,54 @@ void read_line(dom::element doc, ClaudeLine& line) {
 
 }  // namespace
 
-std::optional<ClaudeLine> ClaudeLineParser::parse(std::string_view line, std::size_t readable) {
+namespace {
+
+// The line parsed in place when its padding is readable, else through `scratch`.
+bool parse_document(dom::parser& parser, std::string& scratch, std::string_view line, std::size_t readable,
+                    dom::element& doc) {
   const char* data = line.data();
   if (readable < line.size() + simdjson::SIMDJSON_PADDING) {
-    impl_->scratch.assign(line);
-    impl_->scratch.resize(line.size() + simdjson::SIMDJSON_PADDING);
-    data = impl_->scratch.data();
+    scratch.assign(line);
+    scratch.resize(line.size() + simdjson::SIMDJSON_PADDING);
+    data = scratch.data();
   }
+  return !parser.parse(data, line.size(), false).get(doc);
+}
+
+}  // namespace
+
+std::optional<ClaudeLine> ClaudeLineParser::parse(std::string_view line, std::size_t readable) {
   std::optional<ClaudeLine> out;
   dom::element doc;
-  if (!impl_->parser.parse(data, line.size(), false).get(doc)) {
+  if (parse_document(impl_->parser, impl_->scratch, line, readable, doc)) {
     ClaudeLine fields;
     read_line(doc, fields);
     out = std::move(fields);
   }
+  trim();
+  return out;
+}
+
+const ClaudeLineView* ClaudeLineParser::parse_view(std::string_view line, std::size_t readable) {
+  ClaudeLineView& view = impl_->view;
+  auto parts = std::move(view.parts);
+  parts.clear();
+  view = ClaudeLineView{};
+  view.parts = std::move(parts);
+  dom::element doc;
+  if (!parse_document(impl_->parser, impl_->scratch, line, readable, doc)) return nullptr;
+  read_line(doc, view);
+  return &view;
+}
+
+void ClaudeLineParser::trim() {
   // A pasted image can make one line many megabytes; a parser kept per thread must not hold on to
   // buffers of that size.
-  if (impl_->parser.capacity() > kKeepCapacity) impl_->parser = dom::parser{};
+  if (impl_->parser.capacity() > kKeepCapacity) {
+    impl_->view = ClaudeLineView{};
+    impl_->parser = dom::parser{};
+  }
   if (impl_->scratch.capacity() > kKeepCapacity) std::string().swap(impl_->scratch);
-  return out;
 }
 
 std::optional<std::string> text_between(std::string_view text, std::string_view open, std::string_view close) {
@@ -196,41 +233,66 @@ static constexpr std::array<std::string_view, 9> kRefusedPrefixes = {
     "<system-reminder>",      "<bash-input>",           "<bash-stdout>",
     "<bash-stderr>",          "Caveat:",                "[Request interrupted"};
 
-std::optional<std::string> claude_user_text(const ClaudeLine& line) {
+namespace {
+
+// Both forms of a line by the same rules: a view into the line, or into `buffers`.
+template <class Line>
+std::optional<std::string_view> user_text_of(const Line& line, UserTextBuffers& buffers) {
   if (!line.is_object) return std::nullopt;
   if (line.is_meta || line.is_sidechain || line.is_compact_summary) return std::nullopt;
   if (!line.message_is_object) return std::nullopt;
-  std::string raw;
+  std::string_view raw;
   if (line.content == ClaudeLine::Content::String) {
     raw = line.content_string;
   } else if (line.content == ClaudeLine::Content::Array) {
-    bool any = false;
+    // The text parts joined by line feeds; one alone is taken as it is.
+    std::size_t texts = 0;
     for (const auto& part : line.parts) {
       if (!part.is_object) continue;
-      if (part.type && *part.type == "tool_result") return std::nullopt;
-      if (part.type && *part.type == "text" && part.text) {
-        if (any) raw.push_back('\n');
-        raw += *part.text;
-        any = true;
+      if (part.type && std::string_view(*part.type) == "tool_result") return std::nullopt;
+      if (part.type && std::string_view(*part.type) == "text" && part.text) {
+        const std::string_view text = *part.text;
+        if (texts == 0) {
+          raw = text;
+        } else {
+          if (texts == 1) buffers.joined.assign(raw);
+          buffers.joined.push_back('\n');
+          buffers.joined.append(text);
+        }
+        ++texts;
       }
     }
-    if (!any) return std::nullopt;
+    if (texts == 0) return std::nullopt;
+    if (texts > 1) raw = buffers.joined;
   } else {
     return std::nullopt;
   }
-  std::string text = trim_white(raw);
+  const std::string_view text = trim_white_view(raw);
   if (text.empty()) return std::nullopt;
-  if (text.find("<command-name>") != std::string::npos) {
+  if (text.find("<command-name>") != std::string_view::npos) {
     const std::string name = text_between(text, "<command-name>", "</command-name>").value_or("");
     const std::string args = text_between(text, "<command-args>", "</command-args>").value_or("");
-    std::string joined = trim_white(name + " " + args);
-    if (joined.empty()) return std::nullopt;
-    return joined;
+    buffers.command = trim_white(name + " " + args);
+    if (buffers.command.empty()) return std::nullopt;
+    return std::string_view(buffers.command);
   }
   for (const auto prefix : kRefusedPrefixes) {
     if (text.starts_with(prefix)) return std::nullopt;
   }
   return text;
+}
+
+}  // namespace
+
+std::optional<std::string> claude_user_text(const ClaudeLine& line) {
+  UserTextBuffers buffers;
+  const auto text = user_text_of(line, buffers);
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
+std::optional<std::string_view> claude_user_text(const ClaudeLineView& line, UserTextBuffers& buffers) {
+  return user_text_of(line, buffers);
 }
 
 }  // namespace vesk::agents

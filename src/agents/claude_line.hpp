@@ -43,6 +43,31 @@ struct ClaudeLine {
   std::vector<ContentPart> parts;
 };
 
+// The fields of a line that a session summary reads (those of `ClaudeLine` but a tool call's name
+// and input), as views into the parser's document: valid until the parser's next parse. For the
+// scanner, which parses many lines and keeps little of each.
+struct ClaudeLineView {
+  struct Part {
+    std::optional<std::string_view> type;
+    std::optional<std::string_view> text;
+    bool is_object = false;
+  };
+  bool is_object = false;
+  std::string_view type;
+  std::optional<std::string_view> timestamp;
+  std::optional<std::string_view> cwd;
+  std::optional<std::string_view> git_branch;
+  std::optional<std::string_view> summary;
+  std::optional<std::string_view> custom_title;
+  bool is_meta = false;
+  bool is_sidechain = false;
+  bool is_compact_summary = false;
+  bool message_is_object = false;
+  ClaudeLine::Content content = ClaudeLine::Content::Other;
+  std::string_view content_string;
+  std::vector<Part> parts;
+};
+
 // Reuses one parser across lines; not shared between threads.
 class ClaudeLineParser {
  public:
@@ -54,6 +79,11 @@ class ClaudeLineParser {
   // line.size() + 64 lets the parser work in place; less makes it copy). Nothing when the line is
   // not valid JSON.
   [[nodiscard]] std::optional<ClaudeLine> parse(std::string_view line, std::size_t readable = 0);
+  // The same as views, kept by the parser until its next parse (nullptr when the line is not
+  // valid JSON). Call `trim` once done with a file: a parser kept per thread must not hold on to
+  // the buffers a huge line made it grow.
+  [[nodiscard]] const ClaudeLineView* parse_view(std::string_view line, std::size_t readable = 0);
+  void trim();
 
  private:
   struct Impl;
@@ -63,6 +93,13 @@ class ClaudeLineParser {
 // The text the user typed on a line, or nothing (meta, side-chain and compact-summary lines, tool
 // results, command output and injected notices).
 std::optional<std::string> claude_user_text(const ClaudeLine& line);
+
+// The same as a view into the line, or into `buffers` when the text had to be put together.
+struct UserTextBuffers {
+  std::string joined;
+  std::string command;
+};
+std::optional<std::string_view> claude_user_text(const ClaudeLineView& line, UserTextBuffers& buffers);
 
 // The part between the first `open` and the next `close`, trimmed; nothing when either is missing.
 std::optional<std::string> text_between(std::string_view text, std::string_view open, std::string_view close);

@@ -5,11 +5,22 @@
 namespace vesk::agents {
 namespace {
 
+// The owning line's user text, checked against the view's (which the scanner reads) by one parser
+// that parsed another line in between, so that nothing of an earlier line is left in the view.
 std::optional<std::string> user_text_of(const std::string& raw) {
   ClaudeLineParser parser;
   auto line = parser.parse(raw);
-  if (!line) return std::nullopt;
-  return claude_user_text(*line);
+  std::optional<std::string> owned;
+  if (line) owned = claude_user_text(*line);
+  (void)parser.parse_view(R"({"type":"user","message":{"content":[{"type":"text","text":"other"},{"type":"text","text":"x"}]}})");
+  UserTextBuffers buffers;
+  const ClaudeLineView* view = parser.parse_view(raw);
+  EXPECT_EQ(view != nullptr, line.has_value());
+  if (view != nullptr) {
+    const auto text = claude_user_text(*view, buffers);
+    EXPECT_EQ(text ? std::optional<std::string>(*text) : std::nullopt, owned);
+  }
+  return owned;
 }
 
 TEST(ClaudeUserText, KeepsTypedPromptsOnly) {
@@ -64,6 +75,14 @@ TEST(ClaudeUserText, KeepsTypedPromptsOnly) {
       {"bad value in a skipped part", R"({"message":{"role":"user","x":[1,],"content":"hi"}})", std::nullopt},
       {"valid values elsewhere", R"({"n":-0.5e3,"b":false,"z":null,"s":"\u00e9","message":{"content":"hi"}})",
        "hi"},
+      {"three text parts",
+       R"({"message":{"content":[{"type":"text","text":" a"},{"type":"text","text":"b"},{"type":"text","text":"c "}]}})",
+       "a\nb\nc"},
+      {"parts then a plain content", R"({"message":{"content":[{"type":"text","text":"a"}],"content":"b"}})", "b"},
+      {"a part's type repeated", R"({"message":{"content":[{"type":"tool_result","type":"text","text":"a"}]}})", "a"},
+      {"command in joined parts",
+       R"({"message":{"content":[{"type":"text","text":"<command-name>/x</command-name>"},{"type":"text","text":"y"}]}})",
+       "/x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,6 +94,50 @@ TEST(TextBetween, FindsTheFirstPairInOrder) {
   EXPECT_EQ(text_between("x<a> v </a><a>w</a>", "<a>", "</a>"), "v");
   EXPECT_EQ(text_between("</a><a>", "<a>", "</a>"), std::nullopt);
   EXPECT_EQ(text_between("none", "<a>", "</a>"), std::nullopt);
+}
+
+// The view gives every field the owning line gives, by the same rules (repeated keys, values that
+// are not strings), and none of the line before.
+TEST(ClaudeLineParser, TheViewReadsWhatTheLineReads) {
+  const char* const lines[] = {
+      R"({"type":"user","message":{"content":[{"type":"text","text":"a"},{"type":"image"},"b"]}})",
+      R"({"type":"summary","summary":"S","customTitle":"T","timestamp":"2024-03-01T00:00:00Z","cwd":"/w"})",
+      R"({"type":5,"summary":null,"customTitle":"a","customTitle":"b","gitBranch":"x","gitBranch":7})",
+      R"({"type":"user","isMeta":true,"isSidechain":"true","isCompactSummary":1,"message":"m"})",
+      R"({"type":"custom-title","customTitle":"","cwd":"","message":{"content":"c"}})",
+      R"(["not an object"])",
+      R"({"type":"user",)",
+  };
+  ClaudeLineParser parser;
+  for (const char* text : lines) {
+    SCOPED_TRACE(text);
+    const auto line = parser.parse(text);
+    const ClaudeLineView* view = parser.parse_view(text);
+    ASSERT_EQ(view != nullptr, line.has_value());
+    if (!line) continue;
+    const auto same = [](const std::optional<std::string_view>& v, const std::optional<std::string>& s) {
+      EXPECT_EQ(v ? std::optional<std::string>(*v) : std::nullopt, s);
+    };
+    EXPECT_EQ(view->is_object, line->is_object);
+    EXPECT_EQ(view->type, line->type);
+    same(view->timestamp, line->timestamp);
+    same(view->cwd, line->cwd);
+    same(view->git_branch, line->git_branch);
+    same(view->summary, line->summary);
+    same(view->custom_title, line->custom_title);
+    EXPECT_EQ(view->is_meta, line->is_meta);
+    EXPECT_EQ(view->is_sidechain, line->is_sidechain);
+    EXPECT_EQ(view->is_compact_summary, line->is_compact_summary);
+    EXPECT_EQ(view->message_is_object, line->message_is_object);
+    EXPECT_EQ(view->content, line->content);
+    EXPECT_EQ(view->content_string, line->content_string);
+    ASSERT_EQ(view->parts.size(), line->parts.size());
+    for (std::size_t i = 0; i < view->parts.size(); ++i) {
+      EXPECT_EQ(view->parts[i].is_object, line->parts[i].is_object);
+      same(view->parts[i].type, line->parts[i].type);
+      same(view->parts[i].text, line->parts[i].text);
+    }
+  }
 }
 
 TEST(ClaudeLineParser, ReadsLineFieldsAndToolInputs) {

@@ -38,6 +38,47 @@ std::optional<std::vector<FoundFile>> session_files(const std::string& folder) {
   return out;
 }
 
+// The same by name alone: every entry with a session file's name, whatever it is.
+std::optional<std::vector<FoundFile>> session_names(const std::string& folder) {
+  auto entries = list_dir(folder);
+  if (!entries) return std::nullopt;
+  std::vector<FoundFile> out;
+  out.reserve(entries->size());
+  for (auto& e : *entries) {
+    if (is_claude_session_file(e.path)) out.push_back(FoundFile{std::move(e.path), FileMeta{}, false});
+  }
+  return out;
+}
+
+// Every file `of_folder` finds in the project folders, in listing order; see
+// `claude_session_files`.
+std::vector<FoundFile> session_files_under(const std::string& projects, const FolderFn& before_listing,
+                                           const std::function<void()>& beside,
+                                           std::optional<std::vector<FoundFile>> (*of_folder)(const std::string&)) {
+  if (before_listing) before_listing(projects);
+  const auto folders = list_subfolders(projects);
+  // Job 0 is `beside`; job k lists folder k - 1 into its own slot, so the order is the listing's.
+  std::vector<std::vector<FoundFile>> found(folders.size());
+  const std::size_t first = beside ? 0 : 1;
+  const std::size_t jobs = folders.size() + 1 - first;
+  // Listing and stat'ing a folder costs little: threads pay off only for many of them.
+  constexpr std::size_t kFoldersPerThread = 4;
+  const std::size_t threads =
+      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), (jobs + kFoldersPerThread - 1) / kFoldersPerThread);
+  run_parallel(jobs, std::max<std::size_t>(threads, beside && jobs > 1 ? 2 : 1), [&](std::size_t j) {
+    const std::size_t k = j + first;
+    if (k == 0) return beside();
+    const auto& d = folders[k - 1];
+    if (before_listing) before_listing(d.path);
+    if (auto files = of_folder(d.path)) found[k - 1] = std::move(*files);
+  });
+  std::vector<FoundFile> all;
+  for (auto& files : found) {
+    for (auto& f : files) all.push_back(std::move(f));
+  }
+  return all;
+}
+
 void newest_first(std::vector<FoundFile>& files) {
   std::stable_sort(files.begin(), files.end(),
                    [](const FoundFile& a, const FoundFile& b) { return a.meta.mtime_ms > b.meta.mtime_ms; });
@@ -114,25 +155,33 @@ DirStats claude_dir_stats(const std::string& folder) {
 
 std::vector<FoundFile> claude_session_files(const std::string& projects, const FolderFn& before_listing,
                                             const std::function<void()>& beside) {
-  if (before_listing) before_listing(projects);
-  const auto folders = list_subfolders(projects);
-  // Job 0 is `beside`; job k lists folder k - 1 into its own slot, so the order is the listing's.
-  std::vector<std::vector<FoundFile>> found(folders.size());
-  const std::size_t first = beside ? 0 : 1;
-  const std::size_t jobs = folders.size() + 1 - first;
-  // Listing and stat'ing a folder costs little: threads pay off only for many of them.
-  constexpr std::size_t kFoldersPerThread = 4;
-  const std::size_t threads =
-      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), (jobs + kFoldersPerThread - 1) / kFoldersPerThread);
-  run_parallel(jobs, std::max<std::size_t>(threads, beside && jobs > 1 ? 2 : 1), [&](std::size_t j) {
-    const std::size_t k = j + first;
-    if (k == 0) return beside();
-    const auto& d = folders[k - 1];
-    if (before_listing) before_listing(d.path);
-    if (auto files = session_files(d.path)) found[k - 1] = std::move(*files);
-  });
+  return session_files_under(projects, before_listing, beside, session_files);
+}
+
+std::vector<FoundFile> claude_session_names(const std::string& projects, const FolderFn& before_listing,
+                                            const std::function<void()>& beside) {
+  return session_files_under(projects, before_listing, beside, session_names);
+}
+
+ClaudeListing::ClaudeListing(const std::string& projects, bool by_name)
+    : by_name_(by_name), folders_(list_subfolders(projects)), found_(folders_.size()) {}
+
+void ClaudeListing::work() {
+  for (std::size_t k = next_.fetch_add(1); k < folders_.size(); k = next_.fetch_add(1)) {
+    if (auto files = by_name_ ? session_names(folders_[k].path) : session_files(folders_[k].path))
+      found_[k] = std::move(*files);
+    if (listed_.fetch_add(1, std::memory_order_acq_rel) + 1 == folders_.size()) listed_.notify_all();
+  }
+}
+
+std::vector<FoundFile> ClaudeListing::take() {
+  for (std::size_t n = listed_.load(std::memory_order_acquire); n < folders_.size(); n = listed_.load(std::memory_order_acquire))
+    listed_.wait(n, std::memory_order_acquire);
+  std::size_t total = 0;
+  for (const auto& files : found_) total += files.size();
   std::vector<FoundFile> all;
-  for (auto& files : found) {
+  all.reserve(total);
+  for (auto& files : found_) {
     for (auto& f : files) all.push_back(std::move(f));
   }
   return all;
@@ -140,29 +189,29 @@ std::vector<FoundFile> claude_session_files(const std::string& projects, const F
 
 NewestClaude::NewestClaude(SessionCache& cache, std::vector<FoundFile> files, std::size_t limit)
     : cache_(&cache), all_(std::move(files)), limit_(limit) {
-  newest_first(all_);
   // Read in batches of as many files as summaries are still missing: the batch never reaches past
   // the files a one-by-one walk would open, and a batch of many files is read on several threads.
-  const std::size_t want = std::min(limit_, all_.size());
+  // Files found by name alone have no times to sort by yet.
+  const bool unlisted = std::any_of(all_.begin(), all_.end(), [](const FoundFile& f) { return !f.has_meta; });
+  if (!unlisted) newest_first(all_);
+  const std::size_t want = unlisted ? all_.size() : std::min(limit_, all_.size());
   batch_.assign(std::make_move_iterator(all_.begin()), std::make_move_iterator(all_.begin() + static_cast<std::ptrdiff_t>(want)));
   first_ = std::make_unique<ClaudeScan>(cache, batch_);
 }
 
-std::vector<SessionSummary> NewestClaude::finish(std::size_t room) {
-  std::vector<SessionSummary> out;
-  auto first = first_->finish();
-  out.reserve(first.size() + room);
-  for (auto& r : first) {
-    if (r) out.push_back(std::move(*r));
-  }
+std::vector<std::optional<SessionSummary>> NewestClaude::finish() {
+  auto out = first_->finish();
+  std::size_t found = 0;
+  for (const auto& r : out) found += r ? 1 : 0;
   std::size_t next = batch_.size();
-  while (out.size() < limit_ && next < all_.size()) {
-    const std::size_t want = std::min(limit_ - out.size(), all_.size() - next);
+  while (found < limit_ && next < all_.size()) {
+    const std::size_t want = std::min(limit_ - found, all_.size() - next);
     std::vector<FoundFile> batch(std::make_move_iterator(all_.begin() + static_cast<std::ptrdiff_t>(next)),
                                  std::make_move_iterator(all_.begin() + static_cast<std::ptrdiff_t>(next + want)));
     next += want;
     for (auto& r : scan_claude_sessions(*cache_, batch)) {
-      if (r) out.push_back(std::move(*r));
+      found += r ? 1 : 0;
+      out.push_back(std::move(r));
     }
   }
   return out;
@@ -171,8 +220,15 @@ std::vector<SessionSummary> NewestClaude::finish(std::size_t room) {
 std::vector<SessionSummary> newest_claude_sessions(SessionCache& cache, std::vector<FoundFile> all, std::size_t limit) {
   NewestClaude newest(cache, std::move(all), limit);
   ClaudeScan& scan = newest.first();
-  run_parallel(scan.misses(), reader_threads(scan.miss_bytes(), scan.misses()), [&](std::size_t k) { scan.read(k); });
-  return newest.finish();
+  run_parallel(scan.misses(), reader_threads(scan.miss_bytes(), scan.misses(), scan.unsized()),
+               [&](std::size_t k) { scan.read(k); });
+  auto found = newest.finish();
+  std::vector<SessionSummary> out;
+  out.reserve(found.size());
+  for (auto& r : found) {
+    if (r) out.push_back(std::move(*r));
+  }
+  return out;
 }
 
 std::vector<SessionSummary> list_recent_claude_sessions(SessionCache& cache, std::size_t limit) {

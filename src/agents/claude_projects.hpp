@@ -2,6 +2,7 @@
 // Claude project folders: which of them hold a working folder's sessions, their counts, and the
 // listings behind the Claude session commands. Callers hold the Claude mutex.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,18 +41,45 @@ using FolderFn = std::function<void(const std::string&)>;
 std::vector<FoundFile> claude_session_files(const std::string& projects, const FolderFn& before_listing = {},
                                             const std::function<void()>& beside = {});
 
+// The same files found by name alone, their metadata left to their reading (see `FoundFile`): for a
+// list of every session, which reads or looks up every file anyway and so needs no look-up first.
+std::vector<FoundFile> claude_session_names(const std::string& projects, const FolderFn& before_listing = {},
+                                            const std::function<void()>& beside = {});
+
+// `claude_session_files` (or, `by_name`, `claude_session_names`) in steps, so that the threads that
+// list the project folders can go on to other work: made, it lists `projects`; `work()` lists
+// project folders until none is left (on any number of threads); `take()` waits until every folder
+// is listed and gives the files found, in listing order.
+class ClaudeListing {
+ public:
+  ClaudeListing(const std::string& projects, bool by_name);
+  ClaudeListing(const ClaudeListing&) = delete;
+  ClaudeListing& operator=(const ClaudeListing&) = delete;
+  std::size_t folders() const { return folders_.size(); }
+  void work();
+  std::vector<FoundFile> take();
+
+ private:
+  bool by_name_;
+  std::vector<DirEntry> folders_;
+  std::vector<std::vector<FoundFile>> found_;  // one slot a folder
+  std::atomic<std::size_t> next_{0}, listed_{0};
+};
+
 // `newest_claude_sessions` in steps, so that its first reading can share a pool with other reading:
 // made over the files, it sorts them newest first and takes the cached results of the first batch;
-// the caller reads that batch's misses through `first()`; `finish` stores them and reads any later
-// batches itself.
+// the caller reads that batch's misses through `first()`; `finish` reads any later batches itself
+// and gives every result in order, nothing for a skipped file. Files found by name alone, whose
+// times are not known before they are read, are all in the first batch.
 class NewestClaude {
  public:
   NewestClaude(SessionCache& cache, std::vector<FoundFile> files, std::size_t limit);
   NewestClaude(const NewestClaude&) = delete;
   NewestClaude& operator=(const NewestClaude&) = delete;
   ClaudeScan& first() { return *first_; }
-  // `room`: how many more summaries the caller will add to the list.
-  std::vector<SessionSummary> finish(std::size_t room = 0);
+  std::vector<std::optional<SessionSummary>> finish();
+  // After `finish`: the files of the first batch, each with the metadata its reading found.
+  std::vector<FoundFile> take_first_batch() { return std::move(batch_); }
 
  private:
   SessionCache* cache_;

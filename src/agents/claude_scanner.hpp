@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "agents/cache_inserts.hpp"
 #include "agents/session_fs.hpp"
 #include "core/session_records.hpp"
 #include "core/session_state.hpp"
@@ -19,39 +20,52 @@ std::optional<SessionSummary> read_claude_summary(const std::string& path, const
 // metadata cannot be read gives nothing and is not cached. Caller holds the Claude mutex.
 std::optional<SessionSummary> scan_claude_session(SessionCache& cache, const std::string& path);
 
-// A file found by a listing, with its metadata.
+// A file found by a listing, with its metadata. A file found by name alone has none (`has_meta`
+// false) until it is read: its reading looks the metadata up, on the open descriptor when it opens
+// it, and stores it here; `has_meta` stays false when it cannot be read, as a listing leaves out a
+// file whose metadata it cannot read.
 struct FoundFile {
   std::string path;
   FileMeta meta;
+  bool has_meta = true;
 };
 
 // `scan_claude_sessions` in steps, so that its reading can share a pool with other reading: made
-// over the files, it takes the cached results; `read(k)` reads the k-th file that missed (any
-// thread, each k once); `finish` stores what was read in the cache and gives the results in order.
+// over the files, it takes the cached results; `read(k)` reads the k-th file that missed and stores
+// what it gave in the cache (any thread, each k once); `finish` gives the results in order. A file
+// found by name alone always misses: its reading compares the metadata it finds with a cached
+// entry's before it reads the file.
 class ClaudeScan {
  public:
-  ClaudeScan(SessionCache& cache, const std::vector<FoundFile>& files);
+  ClaudeScan(SessionCache& cache, std::vector<FoundFile>& files);
   ClaudeScan(const ClaudeScan&) = delete;
   ClaudeScan& operator=(const ClaudeScan&) = delete;
   std::size_t misses() const { return misses_.size(); }
+  // The size a listing found (0 for a file found by name alone).
   std::uint64_t miss_size(std::size_t k) const { return (*files_)[misses_[k]].meta.size; }
   std::uint64_t miss_bytes() const { return miss_bytes_; }
+  // How many of the misses are files found by name alone, of unknown size.
+  std::size_t unsized() const { return unsized_; }
   void read(std::size_t k);
   std::vector<std::optional<SessionSummary>> finish();
 
  private:
   SessionCache* cache_;
-  const std::vector<FoundFile>* files_;
+  // The readers store their entries: the copying and hashing are spread over them instead of left
+  // to the caller once they are done.
+  CacheInserts inserts_;
+  std::vector<FoundFile>* files_;
   std::vector<std::optional<SessionSummary>> out_;
   std::vector<std::size_t> misses_;
-  // The cache's entry of each miss, made by its reader (copy and allocation spread over the workers).
-  std::vector<SessionCache::node_type> kept_;
+  // For each miss found by name alone, its cached entry (none when there is none, or for a listed
+  // file).
+  std::vector<const CachedSession*> cached_;
   std::uint64_t miss_bytes_ = 0;
+  std::size_t unsized_ = 0;
 };
 
 // Brings the cache up to date for `files` (reading the changed ones on several threads when there
 // are many) and returns their results in the same order. Caller holds the Claude mutex.
-std::vector<std::optional<SessionSummary>> scan_claude_sessions(SessionCache& cache,
-                                                               const std::vector<FoundFile>& files);
+std::vector<std::optional<SessionSummary>> scan_claude_sessions(SessionCache& cache, std::vector<FoundFile> files);
 
 }  // namespace vesk::agents

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "agents/cache_inserts.hpp"
 #include "agents/capped_lines.hpp"
 #include "agents/claude_home.hpp"
 #include "agents/claude_projects.hpp"
@@ -38,6 +39,8 @@ constexpr std::uint64_t kMaxRead = 128ull * 1024 * 1024;
 constexpr std::size_t kMaxTitles = 30000;
 constexpr std::size_t kWalkBudget = 30000;
 constexpr int kMaxDepth = 5;
+// The limit of a list of every session.
+constexpr std::size_t kEvery = std::numeric_limits<std::size_t>::max();
 
 bool inside(const std::string& file, const std::string& folder) {
   if (folder == "/") return file.size() > 1 && file[0] == '/';
@@ -53,11 +56,12 @@ std::vector<std::string> canonical_roots(const std::string& home) {
   return out;
 }
 
-// The checks of a session file on its canonical path; its metadata when they pass.
-Result<FileMeta> check_canonical(const std::vector<std::string>& roots, const std::string& canonical) {
+// The checks of a session file on its canonical path, whose metadata is `meta`; the metadata when
+// they pass.
+Result<FileMeta> check_canonical(const std::vector<std::string>& roots, const std::string& canonical,
+                                 const std::optional<FileMeta>& meta) {
   const std::string_view name = util::file_name_of(canonical);
   const auto stem = util::file_stem_of(canonical);
-  const auto meta = stat_path(canonical);
   if (!stem || name.substr(stem->size() + 1) != "jsonl" || !meta || !meta->is_file)
     return fail_message("That isn't a Codex session file.");
   for (const auto& root : roots) {
@@ -69,7 +73,7 @@ Result<FileMeta> check_canonical(const std::vector<std::string>& roots, const st
 Result<std::string> check_with_roots(const std::vector<std::string>& roots, const std::string& path) {
   auto canonical = util::canonical_path(path);
   if (!canonical) return fail(canonical.error());
-  if (auto ok = check_canonical(roots, *canonical); !ok) return fail(ok.error());
+  if (auto ok = check_canonical(roots, *canonical, stat_path(*canonical)); !ok) return fail(ok.error());
   return *canonical;
 }
 
@@ -114,10 +118,11 @@ std::unordered_map<std::string, std::string> read_titles(const std::string& home
 struct Found {
   std::string path;
   bool archived;
+  std::optional<FileMeta> meta;  // with `look_up`: looked up in its folder as it was listed
 };
 
 // Depth first through one root with an explicit stack; links are never followed.
-void walk_root(const std::string& root, bool archived, std::size_t& budget, std::vector<Found>& found,
+void walk_root(const std::string& root, bool archived, bool look_up, std::size_t& budget, std::vector<Found>& found,
                std::vector<std::string>& warnings, const FolderFn& before_listing) {
   if (!stat_path(root)) return;
   std::vector<std::pair<std::string, int>> stack{{root, 0}};
@@ -125,12 +130,12 @@ void walk_root(const std::string& root, bool archived, std::size_t& budget, std:
     auto [folder, depth] = std::move(stack.back());
     stack.pop_back();
     if (before_listing) before_listing(folder);
-    auto entries = list_dir(folder);
-    if (!entries) {
+    auto listed = ListedFolder::open(folder);
+    if (!listed) {
       warnings.push_back("Codex history could not be read: " + folder);
       continue;
     }
-    for (auto& e : *entries) {
+    for (auto& e : listed->entries) {
       if (budget == 0) break;
       --budget;
       unsigned char type = e.type;
@@ -145,7 +150,8 @@ void walk_root(const std::string& root, bool archived, std::size_t& budget, std:
         continue;
       }
       const auto stem = util::file_stem_of(e.name);
-      if (stem && std::string_view(e.name).substr(stem->size() + 1) == "jsonl") found.push_back({std::move(e.path), archived});
+      if (stem && std::string_view(e.name).substr(stem->size() + 1) == "jsonl")
+        found.push_back({std::move(e.path), archived, look_up ? listed->stat(e.name) : std::nullopt});
     }
   }
 }
@@ -160,12 +166,14 @@ struct Visit {
   FileMeta meta;
   const CachedSession* hit = nullptr;
   std::optional<Result<std::optional<SessionSummary>>> parsed;
-  CachedSession kept;  // the cache's copy of a parse
 };
 
 // The walk of a Codex home: its titles file and every session file that passes the checks, by
-// canonical path, with the walk's own warnings. Reads no file.
-void find_codex_sources(const std::string& home, SessionSources& into, const FolderFn& before_listing = {}) {
+// canonical path, with the walk's own warnings. Reads no file. `beside`: other listing shares the
+// cores with the walk, which then looks each file up inside the folder it lists; alone, the walk
+// only lists, and the files are looked up on several threads once it is done.
+void find_codex_sources(const std::string& home, SessionSources& into, bool beside,
+                        const FolderFn& before_listing = {}) {
   into.codex_home = home;
   if (before_listing) before_listing(home);
   const std::string titles = util::join_path(home, "session_index.jsonl");
@@ -174,8 +182,8 @@ void find_codex_sources(const std::string& home, SessionSources& into, const Fol
 
   std::size_t budget = kWalkBudget;
   std::vector<Found> found;
-  walk_root(util::join_path(home, "sessions"), false, budget, found, warnings, before_listing);
-  walk_root(util::join_path(home, "archived_sessions"), true, budget, found, warnings, before_listing);
+  walk_root(util::join_path(home, "sessions"), false, beside, budget, found, warnings, before_listing);
+  walk_root(util::join_path(home, "archived_sessions"), true, beside, budget, found, warnings, before_listing);
   if (budget == 0) warnings.emplace_back("Codex history scan reached its file limit.");
 
   const auto roots = canonical_roots(home);
@@ -186,33 +194,42 @@ void find_codex_sources(const std::string& home, SessionSources& into, const Fol
   for (int r = 0; r < 2; ++r) {
     if (auto c = util::canonical_path(walked[r])) resolved[r] = std::move(*c);
   }
-  const auto canonical_of = [&](const Found& f) -> std::optional<std::string> {
-    const int r = f.archived ? 1 : 0;
-    if (resolved[r] && f.path.size() > walked[r].size() && f.path.compare(0, walked[r].size(), walked[r]) == 0 &&
-        f.path[walked[r].size()] == '/')
-      return *resolved[r] + f.path.substr(walked[r].size());
-    auto c = util::canonical_path(f.path);
-    return c ? std::optional<std::string>(std::move(*c)) : std::nullopt;
-  };
-  // The checks stat every file: many are checked on several threads, each into its own slot.
+  // Such a file is the one the walk looked up in its folder (when it did); any other is resolved
+  // and looked up on its own. Each file is checked into its own slot.
   struct Checked {
-    std::optional<std::string> canonical;
+    std::string canonical;
     std::optional<FileMeta> meta;
+    bool resolved = false;
   };
   std::vector<Checked> checked(found.size());
+  const auto check = [&](std::size_t i) {
+    const Found& f = found[i];
+    const int r = f.archived ? 1 : 0;
+    Checked& c = checked[i];
+    if (resolved[r] && f.path.size() > walked[r].size() && f.path.compare(0, walked[r].size(), walked[r]) == 0 &&
+        f.path[walked[r].size()] == '/') {
+      c.canonical = *resolved[r] + f.path.substr(walked[r].size());
+      c.meta = beside ? f.meta : stat_path(c.canonical);
+    } else if (auto canonical = util::canonical_path(f.path)) {
+      c.canonical = std::move(*canonical);
+      c.meta = stat_path(c.canonical);
+    } else {
+      return;
+    }
+    c.resolved = true;
+  };
   constexpr std::size_t kFilesPerThread = 128;
-  const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                                    (found.size() + kFilesPerThread - 1) / kFilesPerThread);
-  run_parallel(found.size(), std::max<std::size_t>(threads, 1), [&](std::size_t i) {
-    auto canonical = canonical_of(found[i]);
-    if (!canonical) return;
-    if (auto meta = check_canonical(roots, *canonical)) checked[i] = Checked{std::move(canonical), *meta};
-  });
+  const std::size_t threads = beside ? 1
+                                     : std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                                             (found.size() + kFilesPerThread - 1) / kFilesPerThread);
+  run_parallel(found.size(), std::max<std::size_t>(threads, 1), check);
   std::unordered_set<std::string> seen;
   for (std::size_t i = 0; i < found.size(); ++i) {
-    auto& c = checked[i];
-    if (!c.meta || insert_seen_path(seen, *c.canonical)) continue;
-    SourceFile file = source_file(std::move(*c.canonical), *c.meta);
+    Checked& c = checked[i];
+    if (!c.resolved) continue;
+    const auto meta = check_canonical(roots, c.canonical, c.meta);
+    if (!meta || insert_seen_path(seen, c.canonical)) continue;
+    SourceFile file = source_file(std::move(c.canonical), *meta);
     file.archived = found[i].archived;
     into.codex.push_back(std::move(file));
   }
@@ -220,11 +237,12 @@ void find_codex_sources(const std::string& home, SessionSources& into, const Fol
 
 // The sessions of the files `from` found, in steps so that the reading can share a pool with the
 // Claude one: made, it replaces the warnings, reads the titles and takes the cached results;
-// `read(k)` parses the k-th changed file (any thread, each k once); `finish` stores what was
-// parsed, prunes the cache to the files found and gives the sessions.
+// `read(k)` parses the k-th changed file and stores what it gave in the cache (any thread, each k
+// once); `finish` prunes the cache to the files found and gives the sessions.
 class CodexScan {
  public:
-  CodexScan(const std::string& home, const SessionSources& from, CodexHistory& codex) : codex_(codex) {
+  CodexScan(const std::string& home, const SessionSources& from, CodexHistory& codex)
+      : codex_(codex), inserts_(codex.sessions) {
     codex.warnings.clear();
     titles_ = read_titles(home, codex.warnings);
     codex.warnings.insert(codex.warnings.end(), from.codex_walk_warnings.begin(), from.codex_walk_warnings.end());
@@ -243,21 +261,26 @@ class CodexScan {
         miss_bytes_ += visits_[i].meta.size;
       }
     }
+    // Room for every entry the readers add, so that none of them rehashes the cache.
+    codex.sessions.reserve(codex.sessions.size() + misses_.size());
   }
 
   std::size_t misses() const { return misses_.size(); }
   std::uint64_t miss_size(std::size_t k) const { return visits_[misses_[k]].meta.size; }
   std::uint64_t miss_bytes() const { return miss_bytes_; }
-  // The parse and the cache's copy of its result, on the caller's thread.
+  // The parse and the cache's copy of its result, on the caller's thread. A hit's entry is never
+  // under the path of a miss, so what the readers store leaves the hits' entries as they were.
   void read(std::size_t k) {
     Visit& v = visits_[misses_[k]];
     v.parsed = read_codex_summary(v.file->path, v.file->archived);
-    if (*v.parsed) v.kept = CachedSession{v.meta.mtime_ms, v.meta.size, **v.parsed};
+    if (*v.parsed) inserts_.put(v.file->path, CachedSession{v.meta.mtime_ms, v.meta.size, **v.parsed});
   }
 
   std::vector<SessionSummary> finish() {
+    inserts_.finish();
     auto& warnings = codex_.warnings;
     std::vector<SessionSummary> out;
+    out.reserve(visits_.size());
     for (auto& v : visits_) {
       if (v.meta.size > kMaxRead) warnings.push_back("Codex history read is limited to 128 MiB: " + v.file->path);
       std::optional<SessionSummary> summary;
@@ -268,7 +291,6 @@ class CodexScan {
         continue;
       } else {
         summary = std::move(**v.parsed);
-        codex_.sessions[v.file->path] = std::move(v.kept);
       }
       if (!summary) continue;
       if (auto t = titles_.find(summary->id); t != titles_.end()) summary->title = t->second;
@@ -281,6 +303,7 @@ class CodexScan {
 
  private:
   CodexHistory& codex_;
+  CacheInserts inserts_;  // the readers store their entries
   std::unordered_map<std::string, std::string> titles_;
   std::unordered_set<std::string_view> seen_;
   std::vector<Visit> visits_;
@@ -288,39 +311,30 @@ class CodexScan {
   std::uint64_t miss_bytes_ = 0;
 };
 
-// Both lists as one, newest first (ties by file ascending), at most `limit`.
-std::vector<SessionSummary> merge_newest_first(std::vector<SessionSummary> out, std::vector<SessionSummary> mine,
-                                               std::size_t limit) {
-  out.reserve(out.size() + mine.size());
-  for (auto& s : mine) out.push_back(std::move(s));
-  // Sorted through compact keys and put in place by swaps: comparing and moving whole summaries
-  // about, or into a second list, costs more than the listing itself.
+// Both lists as one, newest first (ties by file ascending, then Claude's first), at most `limit`:
+// the Claude results in their order (nothing for a skipped file), then the Codex sessions.
+std::vector<SessionSummary> merge_newest_first(std::vector<std::optional<SessionSummary>>& claude,
+                                               std::vector<SessionSummary>& codex, std::size_t limit) {
+  // Sorted through compact keys, then each summary moved once into its place: comparing and moving
+  // whole summaries about costs more than the listing itself.
   struct Key {
     std::int64_t updated_at;
     const std::string* file;
-    std::size_t index;
+    SessionSummary* summary;
   };
   std::vector<Key> keys;
-  keys.reserve(out.size());
-  for (std::size_t i = 0; i < out.size(); ++i) keys.push_back(Key{out[i].updated_at, &out[i].file, i});
+  keys.reserve(claude.size() + codex.size());
+  for (auto& s : claude) {
+    if (s) keys.push_back(Key{s->updated_at, &s->file, &*s});
+  }
+  for (auto& s : codex) keys.push_back(Key{s.updated_at, &s.file, &s});
   std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
     return *a.file < *b.file;
   });
-  // Position i takes the summary at keys[i].index: each cycle of that permutation is walked once.
-  std::vector<std::size_t> from(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) from[i] = keys[i].index;
-  for (std::size_t i = 0; i < from.size(); ++i) {
-    std::size_t at = i;
-    while (from[at] != i) {
-      std::swap(out[at], out[from[at]]);
-      const std::size_t next = from[at];
-      from[at] = at;
-      at = next;
-    }
-    from[at] = at;
-  }
-  if (out.size() > limit) out.erase(out.begin() + static_cast<std::ptrdiff_t>(limit), out.end());
+  std::vector<SessionSummary> out;
+  out.reserve(std::min(limit, keys.size()));
+  for (std::size_t i = 0; i < keys.size() && i < limit; ++i) out.push_back(std::move(*keys[i].summary));
   return out;
 }
 
@@ -328,22 +342,28 @@ std::vector<SessionSummary> merge_newest_first(std::vector<SessionSummary> out, 
 // first so that no long file starts last. The Claude files are there from the start; the Codex ones
 // arrive through `publish`, possibly while the Claude ones are read (the Codex walk is the slowest
 // part of the walk). Codex files go first once there: they arrive late. A thread that finds the
-// Claude files taken before the Codex ones arrive waits for them.
+// Claude files taken before the Codex ones arrive waits for them. The thread that reads the last
+// Codex file (or `publish`, when there is none to read) then finishes the Codex scan, while the
+// others go on with the Claude files.
 class BothReaders {
  public:
   explicit BothReaders(ClaudeScan* claude) : claude_(claude) {
     if (claude_ != nullptr) claude_jobs_ = largest_first(claude_->misses(), [&](std::size_t k) { return claude_->miss_size(k); });
+    pending_.store(claude_jobs_.size() + 1);
   }
 
   std::uint64_t claude_bytes() const { return claude_ != nullptr ? claude_->miss_bytes() : 0; }
   std::size_t claude_files() const { return claude_jobs_.size(); }
+  std::size_t claude_unsized() const { return claude_ != nullptr ? claude_->unsized() : 0; }
 
   // Hands over the Codex files (nothing when there is no Codex home); once, from any thread.
   void publish(CodexScan* scan) {
     if (scan != nullptr) codex_jobs_ = largest_first(scan->misses(), [&](std::size_t k) { return scan->miss_size(k); });
     codex_ = scan;
+    const bool none = codex_jobs_.empty();
     ready_.store(true, std::memory_order_release);
     ready_.notify_all();
+    if (none) finish_codex();
   }
 
   // Reads until every file is taken; on any number of threads.
@@ -353,16 +373,26 @@ class BothReaders {
       if (ready) {
         if (const std::size_t j = codex_next_.fetch_add(1); j < codex_jobs_.size()) {
           codex_->read(codex_jobs_[j]);
+          if (codex_done_.fetch_add(1, std::memory_order_acq_rel) + 1 == codex_jobs_.size()) finish_codex();
           continue;
         }
       }
       if (const std::size_t j = claude_next_.fetch_add(1); j < claude_jobs_.size()) {
         claude_->read(claude_jobs_[j]);
+        done(1);
         continue;
       }
       if (ready) return;
       ready_.wait(false, std::memory_order_acquire);
     }
+  }
+
+  // Waits until every file is read and the Codex scan finished; the Codex sessions, newest first.
+  std::vector<SessionSummary> wait_for_all() {
+    for (std::size_t left = pending_.load(std::memory_order_acquire); left != 0;
+         left = pending_.load(std::memory_order_acquire))
+      pending_.wait(left, std::memory_order_acquire);
+    return std::move(codex_sessions_);
   }
 
  private:
@@ -374,11 +404,23 @@ class BothReaders {
     return order;
   }
 
+  void finish_codex() {
+    if (codex_ != nullptr) codex_sessions_ = codex_->finish();
+    done(1);
+  }
+
+  void done(std::size_t n) {
+    if (pending_.fetch_sub(n, std::memory_order_acq_rel) == n) pending_.notify_all();
+  }
+
   ClaudeScan* claude_;
   CodexScan* codex_ = nullptr;
   std::vector<std::size_t> claude_jobs_, codex_jobs_;
-  std::atomic<std::size_t> claude_next_{0}, codex_next_{0};
+  std::atomic<std::size_t> claude_next_{0}, codex_next_{0}, codex_done_{0};
   std::atomic<bool> ready_{false};
+  // Claude files still to read, and one for the Codex scan until it is finished.
+  std::atomic<std::size_t> pending_{0};
+  std::vector<SessionSummary> codex_sessions_;
 };
 
 // Starts `count` more threads that run `readers.work()`, into `pool`; a thread that cannot start
@@ -393,23 +435,22 @@ void add_readers(std::vector<std::jthread>& pool, std::size_t count, BothReaders
   }
 }
 
-// Then the Claude batches after the first, when it had skipped files, and the merge.
-std::vector<SessionSummary> finish_both(std::optional<NewestClaude>& claude, std::optional<CodexScan>& scan,
-                                        std::size_t limit) {
-  std::vector<SessionSummary> mine;
-  if (scan) {
-    mine = scan->finish();
-    if (mine.size() > limit) mine.resize(limit);
-  }
-  std::vector<SessionSummary> out;
-  if (claude) out = claude->finish(mine.size());
-  return merge_newest_first(std::move(out), std::move(mine), limit);
+// Once every file is read: the Claude batches after the first, when it had skipped files, and the
+// merge.
+std::vector<SessionSummary> finish_both(std::optional<NewestClaude>& claude, BothReaders& readers, std::size_t limit) {
+  std::vector<SessionSummary> mine = readers.wait_for_all();
+  if (mine.size() > limit) mine.resize(limit);
+  std::vector<std::optional<SessionSummary>> theirs;
+  if (claude) theirs = claude->finish();
+  return merge_newest_first(theirs, mine, limit);
 }
 
-// Both agents' changed files read in one pool of threads, then merged.
+// Both agents' changed files read in one pool of threads, then merged. With `claude_read`, the
+// Claude files are handed back there, each with the metadata its reading found.
 std::vector<SessionSummary> read_both(SessionCache& claude_cache, std::optional<std::vector<FoundFile>> claude_files,
                                       const std::optional<std::string>& home, const SessionSources& codex_from,
-                                      CodexHistory& codex, std::size_t limit) {
+                                      CodexHistory& codex, std::size_t limit,
+                                      std::vector<FoundFile>* claude_read = nullptr) {
   std::optional<NewestClaude> claude;
   if (claude_files) claude.emplace(claude_cache, std::move(*claude_files), limit);
   std::optional<CodexScan> scan;
@@ -417,68 +458,100 @@ std::vector<SessionSummary> read_both(SessionCache& claude_cache, std::optional<
   BothReaders readers(claude ? &claude->first() : nullptr);
   readers.publish(scan ? &*scan : nullptr);
   const std::size_t threads = reader_threads(readers.claude_bytes() + (scan ? scan->miss_bytes() : 0),
-                                             readers.claude_files() + (scan ? scan->misses() : 0));
+                                             readers.claude_files() + (scan ? scan->misses() : 0),
+                                             readers.claude_unsized());
+  std::vector<SessionSummary> out;
   {
+    // The threads are joined after the merge, so their ends overlap it.
     std::vector<std::jthread> pool;
     add_readers(pool, threads - 1, readers);
     readers.work();
+    out = finish_both(claude, readers, limit);
   }
-  return finish_both(claude, scan, limit);
+  if (claude_read != nullptr && claude) *claude_read = claude->take_first_batch();
+  return out;
 }
 
 // As `read_both`, with the Codex home walked on a thread of its own while the Claude folders are
-// listed and their files read; that thread then reads too, and starts more readers when the
-// Codex files call for more threads than the Claude ones had.
+// listed and their files read by the threads that listed them; the Codex thread then reads too, and
+// starts more readers when the Codex files call for more threads than the Claude ones had.
 std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::string& projects, const std::string& home,
                                       CodexHistory& codex, std::size_t limit) {
   SessionSources found;
   std::optional<CodexScan> scan;
+  std::optional<ClaudeListing> listing;
   std::optional<NewestClaude> claude;
   std::optional<BothReaders> readers;
   std::atomic<std::size_t> claude_threads{0};
   std::atomic<bool> claude_started{false};
   const auto codex_side = [&] {
-    find_codex_sources(home, found);
+    find_codex_sources(home, found, true);
     scan.emplace(home, found, codex);
     claude_started.wait(false, std::memory_order_acquire);
     if (!readers) return;  // the Claude side failed and is unwinding
     readers->publish(&*scan);
     const std::size_t running = claude_threads.load() + 1;
     const std::size_t want = reader_threads(readers->claude_bytes() + scan->miss_bytes(),
-                                            readers->claude_files() + scan->misses());
+                                            readers->claude_files() + scan->misses(), readers->claude_unsized());
     std::vector<std::jthread> pool;
     add_readers(pool, want > running ? want - running : 0, *readers);
     readers->work();
   };
+  const auto claude_side = [&] {
+    listing->work();
+    claude_started.wait(false, std::memory_order_acquire);
+    if (readers) readers->work();
+  };
+  // One core is the Codex side's.
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t claude_cores = std::max<std::size_t>(1, cores - 1);
+  std::vector<SessionSummary> out;
   {
     std::jthread codex_thread;
     try {
       codex_thread = std::jthread(codex_side);
     } catch (const std::system_error&) {
     }
+    std::vector<std::jthread> pool;
+    std::size_t listers = 1;
     try {
-      claude.emplace(claude_cache, claude_session_files(projects), limit);
+      // A list of every session reads or looks up every Claude file anyway: each is looked up as
+      // it is read instead of once more beforehand.
+      listing.emplace(projects, limit == kEvery);
+      // Listing a folder costs little: threads pay off only for many of them.
+      constexpr std::size_t kFoldersPerThread = 4;
+      listers = std::min(claude_cores, std::max<std::size_t>(1, (listing->folders() + kFoldersPerThread - 1) /
+                                                                  kFoldersPerThread));
+      for (std::size_t t = 1; t < listers; ++t) {
+        try {
+          pool.emplace_back(claude_side);
+        } catch (const std::system_error&) {
+          break;
+        }
+      }
+      listing->work();
+      claude.emplace(claude_cache, listing->take(), limit);
       readers.emplace(&claude->first());
     } catch (...) {
-      // The Codex side waits for the readers: let it go before this scope joins it.
+      // The other threads wait for the readers: let them go before this scope joins them.
       readers.reset();
       claude_started.store(true, std::memory_order_release);
       claude_started.notify_all();
       throw;
     }
-    // One core is the Codex side's.
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads =
-        std::max<std::size_t>(1, std::min(reader_threads(readers->claude_bytes(), readers->claude_files()), cores - 1));
-    claude_threads.store(threads);
+    const std::size_t threads = std::max<std::size_t>(
+        1, std::min(reader_threads(readers->claude_bytes(), readers->claude_files(), readers->claude_unsized()),
+                    claude_cores));
+    claude_threads.store(std::max(threads, listers));
     claude_started.store(true, std::memory_order_release);
     claude_started.notify_all();
-    std::vector<std::jthread> pool;
-    add_readers(pool, threads - 1, *readers);
+    add_readers(pool, threads > listers ? threads - listers : 0, *readers);
     if (!codex_thread.joinable()) codex_side();
     readers->work();
+    // The threads are joined after the merge, so their ends overlap it.
+    out = finish_both(claude, *readers, limit);
   }
-  return finish_both(claude, scan, limit);
+  return out;
 }
 
 }  // namespace
@@ -512,8 +585,8 @@ std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistor
   if (projects && home) return list_both(claude.sessions, *projects, *home, codex, limit);
   SessionSources found;
   std::optional<std::vector<FoundFile>> claude_files;
-  if (projects) claude_files = claude_session_files(*projects);
-  else if (home) find_codex_sources(*home, found);
+  if (projects) claude_files = limit == kEvery ? claude_session_names(*projects) : claude_session_files(*projects);
+  else if (home) find_codex_sources(*home, found, false);
   return read_both(claude.sessions, std::move(claude_files), home, found, codex, limit);
 }
 
@@ -539,14 +612,21 @@ std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeStat
     std::lock_guard<std::mutex> hold(watch_mutex);
     if (watch && !watch_folder(*watch, folder)) watch.reset();
   };
-  // As in a listing, the Codex walk runs on one of the threads that list the Claude folders.
-  const auto walk_codex = [&] { find_codex_sources(*home, now, watch_folder_of); };
+  // As in a listing, the Codex walk runs on one of the threads that list the Claude folders. With no
+  // list to compare with, the Claude files are found by name alone and looked up as they are read.
+  const auto walk_codex = [&](bool beside) { find_codex_sources(*home, now, beside, watch_folder_of); };
+  const bool first = !merged.list;
+  std::vector<FoundFile> unlisted;
   if (now.claude_projects) {
-    for (auto& f : claude_session_files(*now.claude_projects, watch_folder_of,
-                                        home ? std::function<void()>(walk_codex) : nullptr))
-      now.claude.push_back(source_file(std::move(f.path), f.meta));
+    const std::function<void()> beside = home ? std::function<void()>([&] { walk_codex(true); }) : nullptr;
+    if (first) {
+      unlisted = claude_session_names(*now.claude_projects, watch_folder_of, beside);
+    } else {
+      for (auto& f : claude_session_files(*now.claude_projects, watch_folder_of, beside))
+        now.claude.push_back(source_file(std::move(f.path), f.meta));
+    }
   } else if (home) {
-    walk_codex();
+    walk_codex(false);
   }
   merged.watch = std::move(watch);
   merged.found_at = started;
@@ -557,14 +637,20 @@ std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeStat
   }
 
   std::optional<std::vector<FoundFile>> files;
-  if (now.claude_projects) {
+  if (now.claude_projects && first) {
+    files = std::move(unlisted);
+  } else if (now.claude_projects) {
     files.emplace();
     files->reserve(now.claude.size());
     for (const auto& f : now.claude) files->push_back(FoundFile{f.path, file_meta(f)});
   }
-  constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+  std::vector<FoundFile> read;
   merged.list = std::make_shared<const std::vector<SessionSummary>>(
-      read_both(claude.sessions, std::move(files), home, now, codex, kAll));
+      read_both(claude.sessions, std::move(files), home, now, codex, kEvery, first ? &read : nullptr));
+  // A first list's Claude sources: the files whose metadata their reading found, in listing order.
+  for (auto& f : read) {
+    if (f.has_meta) now.claude.push_back(source_file(std::move(f.path), f.meta));
+  }
   if (home) merged.codex_warnings = codex.warnings;
   merged.sources = std::move(now);
   return merged.list;

@@ -88,6 +88,62 @@ TEST_F(CodexHistoryTest, LargeHistoriesReadOnSeveralThreadsGiveTheSameList) {
   }
 }
 
+// A list of every session finds the Claude files by name alone and looks each up as it reads it,
+// where any smaller limit lists them with their metadata first: whatever a folder holds under a
+// session file's name, both give the same sessions and leave the same cache, and a later list of
+// every session reads only what changed.
+TEST_F(CodexHistoryTest, EverySessionFoundByNameIsWhatAListingFinds) {
+  const auto plain = homes.session("-w", "plain", {user_line("plain")}, 1000);
+  homes.session("-w", "skipped", {assistant_line("no prompt")}, 2000);
+  const auto outside = homes.tmp() / "outside.jsonl";
+  testing::write_file(outside, join_lines({user_line("linked")}));
+  ClaudeHome::set_mtime(outside, 3000);
+  const auto folder = homes.projects() / "-w";
+  fs::create_symlink(outside, folder / "linked.jsonl");
+  fs::create_symlink(folder / "nowhere", folder / "dangling.jsonl");
+  fs::create_directories(folder / "folder.jsonl");
+  ASSERT_EQ(::mkfifo((folder / "pipe.jsonl").c_str(), 0600), 0);
+  homes.session("-w-\xff", "odd-folder", {user_line("odd")}, 4000);
+  session("sessions/x.jsonl", "x", "codex", 5000);
+
+  const auto same_caches = [](const SessionCache& a, const SessionCache& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [path, entry] : a) {
+      SCOPED_TRACE(path);
+      ASSERT_TRUE(b.contains(path));
+      const auto& other = b.at(path);
+      EXPECT_EQ(entry.mtime_ms, other.mtime_ms);
+      EXPECT_EQ(entry.size, other.size);
+      EXPECT_EQ(entry.summary, other.summary);
+    }
+  };
+  for (const bool with_codex : {true, false}) {
+    SCOPED_TRACE(with_codex ? "with a Codex home" : "without one");
+    if (!with_codex) fs::remove_all(homes.codex());
+    ClaudeState listed;
+    CodexHistory listed_codex;
+    const auto most = list_agent_sessions(listed, listed_codex, SIZE_MAX - 1);
+    claude = ClaudeState{};
+    const auto every = list();
+    EXPECT_EQ(every, most);
+    same_caches(claude.sessions, listed.sessions);
+    EXPECT_EQ(every.size(), with_codex ? 3u : 2u);
+    EXPECT_EQ(claude.sessions.size(), 6u);  // all but the dangling link, which is left out
+    // The dangling link, which a listing leaves out unopened, is tried by name: not in what follows.
+    fs::remove(folder / "dangling.jsonl");
+    const auto opens = fs_counters().opens.load();
+    EXPECT_EQ(list(), every);
+    EXPECT_EQ(fs_counters().opens.load(), opens);
+    testing::write_file(plain, join_lines({user_line("plain"), user_line("again")}));
+    ClaudeHome::set_mtime(plain, 1000);
+    EXPECT_EQ(list()[every.size() - 1].prompt_count, 2u);
+    EXPECT_EQ(fs_counters().opens.load(), opens + 1);
+    testing::write_file(plain, join_lines({user_line("plain")}));
+    ClaudeHome::set_mtime(plain, 1000);
+    fs::create_symlink(folder / "nowhere", folder / "dangling.jsonl");
+  }
+}
+
 TEST_F(CodexHistoryTest, TitlesFromTheIndex) {
   session("sessions/a.jsonl", "a", "prompt a", 1000);
   session("sessions/b.jsonl", "b", "prompt b", 2000);

@@ -79,23 +79,23 @@ std::optional<dom::element> member(dom::element j, std::string_view key) {
   return found;
 }
 
-std::optional<dom::element> at_path(dom::element j, std::initializer_list<const char*> keys) {
+std::optional<dom::element> at_path(dom::element j, std::initializer_list<std::string_view> keys) {
   std::optional<dom::element> cur = j;
-  for (const char* k : keys) {
+  for (const std::string_view k : keys) {
     cur = member(*cur, k);
     if (!cur) return std::nullopt;
   }
   return cur;
 }
 
-std::optional<std::string_view> view_at(dom::element j, std::initializer_list<const char*> keys) {
+std::optional<std::string_view> view_at(dom::element j, std::initializer_list<std::string_view> keys) {
   const auto v = at_path(j, keys);
   std::string_view text;
   if (!v || v->get_string().get(text) != simdjson::SUCCESS) return std::nullopt;
   return text;
 }
 
-std::optional<std::string> string_at(dom::element j, std::initializer_list<const char*> keys) {
+std::optional<std::string> string_at(dom::element j, std::initializer_list<std::string_view> keys) {
   if (auto v = view_at(j, keys)) return std::string(*v);
   return std::nullopt;
 }
@@ -160,7 +160,9 @@ struct State {
   std::string id;
   std::optional<std::string> cwd, git_branch, parent_id;
   std::optional<std::int64_t> started_at;
-  std::optional<std::string> first_prompt, last_prompt;
+  // The last prompt's text is kept whole and cut once, at the end: most prompts are followed by
+  // another.
+  std::optional<std::string> first_prompt, last_text;
   std::uint32_t prompt_count = 0;
   bool skip = false;
   std::deque<WindowItem> window;
@@ -178,9 +180,9 @@ void take_header(dom::element line, State& st) {
   st.cwd = string_at(p, {"cwd"});
   st.git_branch = string_at(p, {"git", "branch"});
   st.parent_id.reset();
-  for (auto path : {std::initializer_list<const char*>{"parent_thread_id"}, std::initializer_list<const char*>{"forked_from_id"},
-                    std::initializer_list<const char*>{"parent_id"},
-                    std::initializer_list<const char*>{"source", "subagent", "thread_spawn", "parent_thread_id"}}) {
+  using Path = std::initializer_list<std::string_view>;
+  for (auto path : {Path{"parent_thread_id"}, Path{"forked_from_id"}, Path{"parent_id"},
+                    Path{"source", "subagent", "thread_spawn", "parent_thread_id"}}) {
     if (auto v = string_at(p, path)) {
       st.parent_id = std::move(v);
       break;
@@ -200,9 +202,8 @@ void take_header(dom::element line, State& st) {
 void emit(const Candidate& c, std::optional<std::int64_t> at, State& st) {
   if (c.role == "user") {
     if (st.prompt_count != UINT32_MAX) ++st.prompt_count;
-    std::string cut = take_chars(c.text, 400);
-    if (!st.first_prompt) st.first_prompt = cut;
-    st.last_prompt = std::move(cut);
+    if (!st.first_prompt) st.first_prompt = take_chars(c.text, 400);
+    st.last_text = c.text;
   }
   if (st.want_search && c.role != "tool" && st.search.size() + 1 <= kSearchBytes) {
     st.search.push_back('\n');
@@ -307,7 +308,7 @@ void take_line(dom::element line, State& st) {
 }  // namespace
 
 std::optional<std::string> codex_message_text(std::string_view text) {
-  std::string t = trim_white(text);
+  const std::string_view t = trim_white_view(text);
   if (t.empty()) return std::nullopt;
   for (const auto prefix : kContextPrefixes) {
     if (t.starts_with(prefix)) return std::nullopt;
@@ -357,7 +358,7 @@ Result<CodexParse> parse_codex(const std::string& path, bool archived, std::size
   s.cwd = st.cwd;
   s.title = st.first_prompt ? take_chars(*st.first_prompt, 140) : "Incomplete Codex session";
   s.first_prompt = st.first_prompt;
-  s.last_prompt = st.last_prompt;
+  if (st.last_text) s.last_prompt = take_chars(*st.last_text, 400);
   s.started_at = st.started_at;
   s.updated_at = meta->mtime_ms;
   s.size = meta->size;

@@ -39,17 +39,37 @@ std::optional<FileMeta> stat_path(const std::string& path) {
 }
 
 std::optional<std::vector<DirEntry>> list_dir(const std::string& path) {
+  auto folder = ListedFolder::open(path);
+  if (!folder) return std::nullopt;
+  return std::move(folder->entries);
+}
+
+std::optional<ListedFolder> ListedFolder::open(const std::string& path) {
   fs_counters().lists.fetch_add(1, std::memory_order_relaxed);
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) return std::nullopt;
-  std::vector<DirEntry> out;
+  ListedFolder out(dir);
   const std::string prefix = (!path.empty() && path.back() == '/') ? path : path + "/";
   while (const dirent* e = ::readdir(dir)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    out.push_back(DirEntry{e->d_name, prefix + e->d_name, e->d_type});
+    out.entries.push_back(DirEntry{e->d_name, prefix + e->d_name, e->d_type});
   }
-  ::closedir(dir);
   return out;
+}
+
+ListedFolder::ListedFolder(ListedFolder&& other) noexcept : entries(std::move(other.entries)), dir_(other.dir_) {
+  other.dir_ = nullptr;
+}
+
+ListedFolder::~ListedFolder() {
+  if (dir_ != nullptr) ::closedir(static_cast<DIR*>(dir_));
+}
+
+std::optional<FileMeta> ListedFolder::stat(const std::string& name) const {
+  fs_counters().stats.fetch_add(1, std::memory_order_relaxed);
+  struct stat st{};
+  if (::fstatat(::dirfd(static_cast<DIR*>(dir_)), name.c_str(), &st, 0) != 0) return std::nullopt;
+  return meta_of(st);
 }
 
 std::optional<std::vector<std::pair<std::string, FileMeta>>> list_files_with_meta(const std::string& path,

@@ -59,6 +59,26 @@ std::optional<FileMeta> stat_path(const std::string& path);
 // folder cannot be listed.
 std::optional<std::vector<DirEntry>> list_dir(const std::string& path);
 
+// A folder listed as `list_dir` lists it and held open, so that an entry's metadata is looked up
+// inside it instead of through its whole path.
+class ListedFolder {
+ public:
+  // Nothing when the folder cannot be listed.
+  static std::optional<ListedFolder> open(const std::string& path);
+  ListedFolder(ListedFolder&& other) noexcept;
+  ListedFolder& operator=(ListedFolder&&) = delete;
+  ~ListedFolder();
+
+  // The metadata of the entry `name`, links followed, as `stat_path` of its path gives it.
+  std::optional<FileMeta> stat(const std::string& name) const;
+
+  std::vector<DirEntry> entries;
+
+ private:
+  explicit ListedFolder(void* dir) : dir_(dir) {}
+  void* dir_;  // the DIR
+};
+
 // The entries of a folder whose path `wanted` accepts, each with its metadata (links followed) as
 // `stat_path` gives it, in the file system's order. Each is looked up in the open folder, not
 // through its whole path; an entry that cannot be read is left out. Nothing when the folder cannot

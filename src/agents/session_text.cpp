@@ -12,7 +12,9 @@ bool ascii_white(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r');
 
 }  // namespace
 
-std::string trim_white(std::string_view text) {
+std::string trim_white(std::string_view text) { return std::string(trim_white_view(text)); }
+
+std::string_view trim_white_view(std::string_view text) {
   std::size_t b = 0;
   while (b < text.size()) {
     const auto c = static_cast<unsigned char>(text[b]);
@@ -41,7 +43,7 @@ std::string trim_white(std::string_view text) {
     if (pos != e || !util::is_unicode_whitespace(cp)) break;
     e = start;
   }
-  return std::string(text.substr(b, e - b));
+  return text.substr(b, e - b);
 }
 
 std::string normalize_project_path(std::string_view text) {
@@ -58,12 +60,12 @@ bool same_project_path(std::string_view a, std::string_view b) {
 }
 
 std::string truncate_chars_ellipsis(std::string_view text, std::size_t n) {
-  std::string s = trim_white(text);
-  if (util::char_count(s) <= n) return s;
+  const std::string_view s = trim_white_view(text);
+  if (util::char_count(s) <= n) return std::string(s);
   return util::cut_chars(s, n) + "\u2026";
 }
 
-std::string take_chars(std::string_view text, std::size_t n) { return util::cut_chars(trim_white(text), n); }
+std::string take_chars(std::string_view text, std::size_t n) { return util::cut_chars(trim_white_view(text), n); }
 
 // A signed decimal of exactly the field's width; a leading sign is allowed, as integer parsing
 // allows it.

@@ -12,6 +12,8 @@ namespace vesk::agents {
 // Removes Unicode white space from both ends, looking only at the ends (the shared trim decodes
 // the whole text, which long prompts make costly).
 std::string trim_white(std::string_view text);
+// The same as a view into `text`.
+std::string_view trim_white_view(std::string_view text);
 
 // The folder key: trimmed (Unicode white space), "\" turned into "/", trailing "/" removed,
 // full Unicode lower-case mapping.

@@ -49,6 +49,19 @@ TEST_F(SharedListTest, AnUnchangedHistoryHandsOutTheSameListAndTouchesNoFile) {
   EXPECT_EQ(fs_counters().stats.load(), stats);
 }
 
+// The first list finds the Claude files by name alone and keeps, as what it was made from, the
+// metadata their reading found: a later listing of the same files finds the same sources.
+TEST_F(SharedListTest, AChangeThatLeavesTheSessionsAsTheyWereKeepsTheFirstList) {
+  const auto first = all_agent_sessions(claude, codex);
+  const auto notes = homes.projects() / "-w-a" / "notes.txt";
+  testing::write_file(notes, "x");
+  fs::remove(notes);
+  const auto opens = fs_counters().opens.load(), lists = fs_counters().lists.load();
+  EXPECT_EQ(all_agent_sessions(claude, codex).get(), first.get());
+  EXPECT_GT(fs_counters().lists.load(), lists);  // the watch fired: the folders were listed again
+  EXPECT_EQ(fs_counters().opens.load(), opens);
+}
+
 TEST_F(SharedListTest, EveryKindOfChangeMakesANewList) {
   struct Case {
     const char* name;
