@@ -247,21 +247,32 @@ std::vector<std::string> files_under(const fs::path& root) {
 }
 
 // Every file read through one reused buffer per thread, on every core.
-void read_floor(const std::vector<std::string>& files) {
-  std::atomic<std::size_t> next{0};
+// Every file read through on all cores, as the list reads it; with `lines`, every line end is also
+// found (memchr), the least any reader of JSON lines must do on top of the read.
+std::size_t read_floor(const std::vector<std::string>& files, bool lines = false) {
+  std::atomic<std::size_t> next{0}, ends{0};
   auto work = [&] {
     std::vector<char> buf(1 << 20);
+    std::size_t found = 0;
     for (std::size_t i = next++; i < files.size(); i = next++) {
       const int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) continue;
-      while (::read(fd, buf.data(), buf.size()) > 0) {
+      for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;) {
+        if (!lines) continue;
+        const char* end = buf.data() + n;
+        for (const char* p = buf.data(); (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
+          ++found;
       }
       ::close(fd);
     }
+    ends += found;
   };
-  std::vector<std::jthread> pool;
-  for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) pool.emplace_back(work);
-  work();
+  {
+    std::vector<std::jthread> pool;
+    for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) pool.emplace_back(work);
+    work();
+  }
+  return ends;
 }
 
 // The folders listed and every file stat'ed, on one thread: what a warm list cannot avoid.
@@ -306,6 +317,7 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
   // Rounds of the list and of its floor alternate, so both meet the same machine. Processor time
   // (every thread's, user and system) is steadier than wall time when other work shares the cores.
   double cold = std::numeric_limits<double>::infinity(), floor = cold, cold_cpu = cold, floor_cpu = cold;
+  double lines_floor = cold, lines_cpu = cold;
   for (int round = 0; round < rounds; ++round) {
     // The caches start empty and outlive the list, as the program's do: dropping them is not timed.
     auto claude_state = std::make_unique<ClaudeState>();
@@ -320,6 +332,9 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
     cpu = process_cpu_ms();
     floor = std::min(floor, ms_of([&] { read_floor(files); }));
     floor_cpu = std::min(floor_cpu, process_cpu_ms() - cpu);
+    cpu = process_cpu_ms();
+    lines_floor = std::min(lines_floor, ms_of([&] { (void)read_floor(files, true); }));
+    lines_cpu = std::min(lines_cpu, process_cpu_ms() - cpu);
   }
   const double claude_half = best_of(3, [] {
     ClaudeState c;
@@ -345,6 +360,8 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
       fmt("<= 2x floor (%.1f ms)", 2 * floor), cold <= 2 * floor);
   std::printf("  %-52s %-18s %s\n", "  processor time, all threads", fmt("%.0f ms", cold_cpu).c_str(),
               fmt("read floor %.0f ms (%.2fx)", floor_cpu, cold_cpu / floor_cpu).c_str());
+  std::printf("  %-52s %-18s %s\n", "  the read floor finding every line end", fmt("%.1f ms", lines_floor).c_str(),
+              fmt("processor time %.0f ms (%.2fx the read floor's)", lines_cpu, lines_cpu / floor_cpu).c_str());
   std::printf("  %-52s %-18s\n", "  the Claude half alone", fmt("%.1f ms", claude_half).c_str());
   std::printf("  %-52s %-18s\n", "  the Codex half alone", fmt("%.1f ms", codex_half).c_str());
   row("warm merged list", fmt("%.2f ms", warm), fmt("stat walk %.2f ms (%.0f files)", walk, static_cast<double>(walked)),
