@@ -67,6 +67,17 @@ describe("the session drawer while its transcript is read", () => {
     reply.stop();
   });
 
+  it("closes on Escape while it waits for the reply, before it is on screen", async () => {
+    const reply = heldReply();
+    const onClose = vi.fn();
+    render(<SessionDrawer session={session} onClose={onClose} />);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true, cancelable: true }));
+    expect(onClose).toHaveBeenCalledTimes(1);
+    reply.release();
+    reply.stop();
+  });
+
   it("shows the loading line once the hold is over, then the entries", async () => {
     const reply = heldReply();
     render(<SessionDrawer session={session} onClose={() => {}} />);

@@ -12,7 +12,7 @@ import { useStore } from "../store/store";
 import { providerName, sessionProvider } from "../widgets/items";
 import { AgentMark, LoadingLine } from "../widgets/Layout";
 import { launchActions, resumeCommandText, resumeSession } from "../widgets/launch";
-import { Drawer } from "../widgets/Modal";
+import { Drawer, useEscape } from "../widgets/Modal";
 import { firstScreen, gatherTools, SLICE, TRANSCRIPT_HOLD_MS, TRANSCRIPT_LIMIT } from "./drawerRules";
 
 // One mark per rendered answer, counted afresh for each opening (the drawer benchmark reads it).
@@ -117,7 +117,10 @@ export function SessionDrawer({ session, projectTitle, onClose }: {
   if (transcript && performance.getEntriesByName?.("vesk:drawer-slice").length === 0) openMark("slice");
   useLayoutEffect(() => void (transcript && openMark("entries")), [transcript]);
   const start = session.startedAt ? `${shortDate(session.startedAt)} ${clockTime(session.startedAt)}` : "—";
-  if (held && !transcript && !error) return null;
+  const waiting = held && !transcript && !error;
+  // Nothing is on screen yet, but the drawer was asked for: Escape takes it back.
+  useEscape(onClose, waiting);
+  if (waiting) return null;
 
   return (
     <Drawer label={`Session ${number}`} onClose={onClose} className="session-drawer">
