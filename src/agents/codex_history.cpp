@@ -426,13 +426,7 @@ class BothReaders {
 // Starts `count` more threads that run `readers.work()`, into `pool`; a thread that cannot start
 // only leaves more for the others.
 void add_readers(std::vector<std::jthread>& pool, std::size_t count, BothReaders& readers) {
-  for (std::size_t t = 0; t < count; ++t) {
-    try {
-      pool.emplace_back([&readers] { readers.work(); });
-    } catch (const std::system_error&) {
-      return;
-    }
-  }
+  start_threads(pool, count, [&readers] { readers.work(); });
 }
 
 // Once every file is read: the Claude batches after the first, when it had skipped files, and the
@@ -522,13 +516,7 @@ std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::str
       constexpr std::size_t kFoldersPerThread = 4;
       listers = std::min(claude_cores, std::max<std::size_t>(1, (listing->folders() + kFoldersPerThread - 1) /
                                                                   kFoldersPerThread));
-      for (std::size_t t = 1; t < listers; ++t) {
-        try {
-          pool.emplace_back(claude_side);
-        } catch (const std::system_error&) {
-          break;
-        }
-      }
+      start_threads(pool, listers - 1, claude_side);
       listing->work();
       claude.emplace(claude_cache, listing->take(), limit);
       readers.emplace(&claude->first());

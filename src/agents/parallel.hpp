@@ -12,6 +12,19 @@
 
 namespace vesk::agents {
 
+// Starts `count` threads that each run `work`, into `pool`, one after another; a thread that
+// cannot be started only leaves more work to the others.
+template <class Work>
+void start_threads(std::vector<std::jthread>& pool, std::size_t count, const Work& work) {
+  for (std::size_t t = 0; t < count; ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      return;
+    }
+  }
+}
+
 // Calls job(i) once for every i below `count`, on up to `threads` threads in all.
 template <class Job>
 void run_parallel(std::size_t count, std::size_t threads, const Job& job) {
@@ -20,14 +33,7 @@ void run_parallel(std::size_t count, std::size_t threads, const Job& job) {
     for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) job(i);
   };
   std::vector<std::jthread> pool;
-  const std::size_t extra = std::min(threads, count) > 0 ? std::min(threads, count) - 1 : 0;
-  for (std::size_t t = 0; t < extra; ++t) {
-    try {
-      pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
+  start_threads(pool, std::min(threads, count) > 0 ? std::min(threads, count) - 1 : 0, work);
   work();
 }
 
