@@ -110,18 +110,32 @@ Status remove_index_entry(Db& db, const std::string& id) {
   return stmt->run();
 }
 
-Status add_index_entry(Db& db, const std::string& id, const std::string& title, const std::string& body) {
+namespace {
+
+// The key the item's new entry goes at, given to the row when it has none; nothing once the index
+// has been built again instead: an entry still there was not removed before its row changed, and
+// its old words are unknown.
+Result<std::optional<std::int64_t>> key_for_new_entry(Db& db, const std::string& id) {
   auto key = item_fts_rowid(db, id);
   if (!key) return fail(key.error());
   if (!*key) {
     auto fresh = assign_fts_rowid(db, id);
     if (!fresh) return fail(fresh.error());
-    key = std::optional<std::int64_t>(*fresh);
+    return std::optional<std::int64_t>(*fresh);
   }
   auto entry = has_entry(db, **key);
   if (!entry) return fail(entry.error());
-  // An entry still there was not removed before its row changed: its old words are unknown.
-  if (*entry) return rebuild_item_index(db);
+  if (!*entry) return key;
+  if (auto ok = rebuild_item_index(db); !ok) return fail(ok.error());
+  return std::optional<std::int64_t>{};
+}
+
+}  // namespace
+
+Status add_index_entry(Db& db, const std::string& id, const std::string& title, const std::string& body) {
+  auto key = key_for_new_entry(db, id);
+  if (!key) return fail(key.error());
+  if (!*key) return {};
   // The view says whether the row is indexable and gives its tags as the removal will read them.
   std::string tags;
   {
@@ -144,18 +158,16 @@ Status add_index_entry(Db& db, const std::string& id, const std::string& title, 
 }
 
 Status add_index_entry(Db& db, const std::string& id) {
-  auto stmt = db.prepare_cached("SELECT title, body FROM items WHERE id = ?1");
+  auto key = key_for_new_entry(db, id);
+  if (!key) return fail(key.error());
+  if (!*key) return {};
+  // Straight from the view inside SQLite: the body never comes out into a string of ours.
+  auto stmt = db.prepare_cached(
+      "INSERT INTO items_fts (rowid, title, body, tags)\n"
+      "  SELECT fts_rowid, title, body, tags FROM items_fts_source WHERE fts_rowid = ?1");
   if (!stmt) return fail(stmt.error());
-  stmt->bind(1, id);
-  auto has = stmt->step();
-  if (!has) return fail(has.error());
-  if (!*has) return {};
-  auto title = stmt->text(0);
-  if (!title) return fail(title.error());
-  auto body = stmt->text(1);
-  if (!body) return fail(body.error());
-  stmt->reset();  // lets go of the row's copy of the body
-  return add_index_entry(db, id, *title, *body);
+  stmt->bind(1, **key);
+  return stmt->run();
 }
 
 Status rebuild_item_index(Db& db) {
