@@ -246,11 +246,10 @@ std::vector<std::string> files_under(const fs::path& root) {
   return out;
 }
 
-// Every file read through one reused buffer per thread, on every core.
 // Every file read through on all cores, as the list reads it; with `lines`, every line end is also
 // found (memchr), the least any reader of JSON lines must do on top of the read.
-std::size_t read_floor(const std::vector<std::string>& files, bool lines = false) {
-  std::atomic<std::size_t> next{0}, ends{0};
+void read_floor(const std::vector<std::string>& files, bool lines = false) {
+  std::atomic<std::size_t> next{0}, ends{0};  // the count keeps the search from being dropped
   auto work = [&] {
     std::vector<char> buf(1 << 20);
     std::size_t found = 0;
@@ -267,12 +266,9 @@ std::size_t read_floor(const std::vector<std::string>& files, bool lines = false
     }
     ends += found;
   };
-  {
-    std::vector<std::jthread> pool;
-    for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) pool.emplace_back(work);
-    work();
-  }
-  return ends;
+  std::vector<std::jthread> pool;
+  for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) pool.emplace_back(work);
+  work();
 }
 
 // The folders listed and every file stat'ed, on one thread: what a warm list cannot avoid.
@@ -333,7 +329,7 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
     floor = std::min(floor, ms_of([&] { read_floor(files); }));
     floor_cpu = std::min(floor_cpu, process_cpu_ms() - cpu);
     cpu = process_cpu_ms();
-    lines_floor = std::min(lines_floor, ms_of([&] { (void)read_floor(files, true); }));
+    lines_floor = std::min(lines_floor, ms_of([&] { read_floor(files, true); }));
     lines_cpu = std::min(lines_cpu, process_cpu_ms() - cpu);
   }
   const double claude_half = best_of(3, [] {
