@@ -2,6 +2,10 @@
 // bytes at once instead of going through a JSON value.
 #include <simdjson.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -26,42 +30,80 @@ constexpr std::array<char, 128> kEscape = [] {
   return t;
 }();
 
-// Whether any of the 8 bytes needs an escape: below 0x20, '"' or '\\' (bytes >= 0x80 never do).
-bool word_needs_escape(std::uint64_t w) {
+// The bytes of 8 that need an escape (below 0x20, '"' or '\\'), as their high bits.
+std::uint64_t word_escapes(std::uint64_t w) {
   constexpr std::uint64_t ones = 0x0101010101010101ULL;
   constexpr std::uint64_t highs = 0x8080808080808080ULL;
   const auto zero_byte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  // A borrow runs only upward out of a byte that is itself a hit, so the lowest flagged byte is
+  // always a real one.
   const std::uint64_t below_space = (w - ones * 0x20) & ~w & highs;
-  return (below_space | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'))) != 0;
+  return below_space | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'));
+}
+
+// The first byte in [p, end) that needs an escape, or `end`. `beyond_ascii` is set when a byte
+// passed over (or found) is >= 0x80: only such text needs the UTF-8 check.
+const char* next_escape_words(const char* p, const char* end, bool& beyond_ascii) {
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if ((w & highs) != 0) beyond_ascii = true;
+    if (const std::uint64_t hit = word_escapes(w); hit != 0) return p + __builtin_ctzll(hit) / 8;
+  }
+  for (; p < end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x80) beyond_ascii = true;
+    else if (kEscape[c] != 0) return p;
+  }
+  return end;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) const char* next_escape_avx2(const char* p, const char* end, bool& beyond_ascii) {
+  const __m256i below = _mm256_set1_epi8(0x1f);
+  const __m256i quote = _mm256_set1_epi8('"');
+  const __m256i backslash = _mm256_set1_epi8('\\');
+  __m256i seen = _mm256_setzero_si256();
+  for (; end - p >= 32; p += 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    seen = _mm256_or_si256(seen, x);
+    const __m256i control = _mm256_cmpeq_epi8(_mm256_subs_epu8(x, below), _mm256_setzero_si256());
+    const __m256i hit = _mm256_or_si256(control, _mm256_or_si256(_mm256_cmpeq_epi8(x, quote), _mm256_cmpeq_epi8(x, backslash)));
+    if (const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(hit)); mask != 0) {
+      if (_mm256_movemask_epi8(seen) != 0) beyond_ascii = true;
+      return p + __builtin_ctz(mask);
+    }
+  }
+  if (_mm256_movemask_epi8(seen) != 0) beyond_ascii = true;
+  return next_escape_words(p, end, beyond_ascii);
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+const char* next_escape(const char* p, const char* end, bool& beyond_ascii) {
+#if defined(__x86_64__)
+  if (kHasAvx2) return next_escape_avx2(p, end, beyond_ascii);
+#endif
+  return next_escape_words(p, end, beyond_ascii);
 }
 
 }  // namespace
 
 void append_json_quoted(std::string& out, std::string_view text) {
-  // Text that isn't UTF-8 takes the slow path, which replaces the bad bytes.
-  if (!simdjson::validate_utf8(text.data(), text.size())) {
-    out += dump_json(Json(std::string(text)));
-    return;
-  }
   static constexpr char kHex[] = "0123456789abcdef";
+  const std::size_t start = out.size();
   // Callers that write much size the buffer first (json_quoted_size): a reserve past the capacity
   // doubles it.
   if (out.capacity() < out.size() + text.size() + 2) out.reserve(out.size() + text.size() + 2);
   out += '"';
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    // Skip whole words of plain bytes.
-    while (i + 8 <= text.size()) {
-      std::uint64_t w;
-      std::memcpy(&w, text.data() + i, 8);
-      if (word_needs_escape(w)) break;
-      i += 8;
-    }
-    if (i >= text.size()) break;
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80 || kEscape[c] == 0) continue;
-    out.append(text.data() + run, i - run);
-    run = i + 1;
+  bool beyond_ascii = false;
+  const char* end = text.data() + text.size();
+  const char* run = text.data();
+  for (const char* p = run; (p = next_escape(p, end, beyond_ascii)) != end;) {
+    out.append(run, static_cast<std::size_t>(p - run));
+    const auto c = static_cast<unsigned char>(*p);
     const char e = kEscape[c];
     if (e == 'u') {
       const char code[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
@@ -70,26 +112,24 @@ void append_json_quoted(std::string& out, std::string_view text) {
       out += '\\';
       out += e;
     }
+    run = ++p;
   }
-  out.append(text.data() + run, text.size() - run);
+  out.append(run, static_cast<std::size_t>(end - run));
   out += '"';
+  // Text that isn't UTF-8 is written again the slow way, which replaces the bad bytes.
+  if (beyond_ascii && !simdjson::validate_utf8(text.data(), text.size())) {
+    out.resize(start);
+    out += dump_json(Json(std::string(text)));
+  }
 }
 
 std::size_t json_quoted_size(std::string_view text) {
-  if (!simdjson::validate_utf8(text.data(), text.size())) return dump_json(Json(std::string(text))).size();
   std::size_t size = text.size() + 2;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    while (i + 8 <= text.size()) {
-      std::uint64_t w;
-      std::memcpy(&w, text.data() + i, 8);
-      if (word_needs_escape(w)) break;
-      i += 8;
-    }
-    if (i >= text.size()) break;
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80 || kEscape[c] == 0) continue;
-    size += kEscape[c] == 'u' ? 5 : 1;
-  }
+  bool beyond_ascii = false;
+  const char* end = text.data() + text.size();
+  for (const char* p = text.data(); (p = next_escape(p, end, beyond_ascii)) != end; ++p)
+    size += kEscape[static_cast<unsigned char>(*p)] == 'u' ? 5 : 1;
+  if (beyond_ascii && !simdjson::validate_utf8(text.data(), text.size())) return dump_json(Json(std::string(text))).size();
   return size;
 }
 

@@ -39,10 +39,30 @@ TEST(JsonQuote, WritesWhatTheLibraryWrites) {
 TEST(JsonQuote, RandomBytesMatchTheLibrary) {
   std::mt19937 random(7);
   for (int round = 0; round < 2000; ++round) {
-    std::string text(random() % 24, '\0');
+    std::string text(random() % (round % 4 < 2 ? 24 : 300), '\0');
     for (auto& c : text) c = static_cast<char>(round % 2 ? random() % 256 : "a\"\\\n\x01\xc3\xa9\xe2\x82\xac"[random() % 12]);
     ASSERT_EQ(json_quote(text), reference(text)) << round;
     ASSERT_EQ(json_quoted_size(text), reference(text).size()) << round;
+  }
+}
+
+TEST(JsonQuote, FindsEachEscapeAtEveryPlaceInALongRun) {
+  // Plain runs are passed over in blocks of 32 and words of 8: an escape, a character beyond ASCII
+  // or a broken byte at any offset from those boundaries, or in the tail, still counts.
+  const std::string plain(100, 'a');
+  const std::string marks[] = {"\"", "\\", "\n", std::string(1, '\x1f'), std::string(1, '\0'), "é", "\xff"};
+  for (const auto& mark : marks) {
+    for (std::size_t at = 0; at <= plain.size(); ++at) {
+      const std::string text = plain.substr(0, at) + mark + plain.substr(at);
+      ASSERT_EQ(json_quote(text), reference(text)) << at;
+      ASSERT_EQ(json_quoted_size(text), reference(text).size()) << at;
+    }
+  }
+  // A character beyond ASCII ahead of an escape in the same block, and a broken one after it.
+  const std::string mixed[] = {plain + "é\"" + plain, plain + "\"\xff" + plain, std::string(64, ' ') + "\xe2\x82\n"};
+  for (const auto& text : mixed) {
+    EXPECT_EQ(json_quote(text), reference(text));
+    EXPECT_EQ(json_quoted_size(text), reference(text).size());
   }
 }
 
