@@ -1,5 +1,7 @@
 #include "store/item.hpp"
 
+#include <algorithm>
+
 #include "util/huge_pages.hpp"
 #include "util/json.hpp"
 
@@ -86,6 +88,31 @@ std::size_t size_hint(const Item& item) {
   return size;
 }
 
+// A bound read off the lengths alone: the text and an eighth more for its escapes, which notes
+// seldom come near.
+std::size_t rough_size(const Item& item) {
+  std::size_t text = item.title.size() + item.body.size();
+  for (const auto& tag : item.tags) text += tag.size() + 3;
+  return 256 + text + text / 8 + (item.data.is_object() && item.data.empty() ? 0 : 256);
+}
+
+// The most the item's literal can take: every byte of its text a six-byte \u escape.
+std::size_t worst_size(const Item& item) {
+  std::size_t text = item.title.size() + item.body.size();
+  for (const auto& tag : item.tags) text += tag.size() + 3;
+  return 256 + 6 * text + (item.data.is_object() && item.data.empty() ? 0 : 256);
+}
+
+// The next item's text is asked for while this one is written: the texts lie apart on the heap,
+// and each would otherwise start with a wait for memory.
+void prefetch_text(const Item& item) {
+  constexpr std::size_t kAhead = 4096;
+  for (const std::string* text : {&item.title, &item.body}) {
+    const std::size_t n = std::min(text->size(), kAhead);
+    for (std::size_t at = 0; at < n; at += 64) __builtin_prefetch(text->data() + at);
+  }
+}
+
 }  // namespace
 
 std::string serialize_item(const Item& item) {
@@ -95,14 +122,24 @@ std::string serialize_item(const Item& item) {
   return out;
 }
 
+// Sized from the lengths, so each text is read once, as it is written. Only when an item might not
+// fit in what is left are the rest sized exactly, so the reply still never outgrows its buffer.
 std::string serialize_items(const std::vector<Item>& items) {
   std::size_t total = 2;
-  for (const auto& item : items) total += size_hint(item) + 1;
+  for (const auto& item : items) total += rough_size(item) + 1;
   std::string out;
   out.reserve(total);
   util::prefer_huge_pages(out.data(), out.capacity());
   out += '[';
+  bool sized = false;
   for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!sized && out.capacity() - out.size() < worst_size(items[i]) + 2) {
+      std::size_t rest = 1;
+      for (std::size_t j = i; j < items.size(); ++j) rest += size_hint(items[j]) + 1;
+      if (out.capacity() - out.size() < rest) out.reserve(out.size() + rest);
+      sized = true;
+    }
+    if (i + 1 < items.size()) prefetch_text(items[i + 1]);
     if (i) out += ',';
     append_item(out, items[i]);
   }
