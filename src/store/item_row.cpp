@@ -85,8 +85,14 @@ Result<std::vector<ItemRow>> load_item_rows(Db& db) {
     if (!row) return fail(row.error());
     rows.push_back(std::move(*row));
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const ItemRow& a, const ItemRow& b) { return a.updated_at > b.updated_at; });
-  return rows;
+  // The keys are sorted, and each row then moved once into its place.
+  std::vector<std::pair<std::int64_t, std::size_t>> order(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) order[i] = {rows[i].updated_at, i};
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+  std::vector<ItemRow> sorted;
+  sorted.reserve(rows.size());
+  for (const auto& [key, i] : order) sorted.push_back(std::move(rows[i]));
+  return sorted;
 }
 
 namespace {
