@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "util/json.hpp"
@@ -11,24 +13,57 @@
 
 namespace vesk::platform::gtk {
 
+namespace {
+
+// All of `size` bytes at the file's end.
+bool put(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The body in ASCII at the file's end, a slice at a time through a small buffer; a body already in
+// ASCII goes as it stands. Slices end before a character's first byte: the body is our own UTF-8.
+bool put_ascii(int fd, std::string_view body) {
+  if (util::json_ascii_size(body) == body.size()) return put(fd, body.data(), body.size());
+  constexpr std::size_t kSlice = 64 * 1024;
+  // A character becomes at most three times its bytes (\uXXXX for two, a pair for four).
+  std::string buffer(3 * kSlice, '\0');
+  bool ok = true;
+  for (std::size_t at = 0; ok && at < body.size();) {
+    std::size_t end = std::min(body.size(), at + kSlice);
+    for (int back = 0; back < 3 && end < body.size() && (static_cast<unsigned char>(body[end]) & 0xc0) == 0x80; ++back) --end;
+    const char* written = util::write_json_ascii(buffer.data(), body.substr(at, end - at));
+    ok = put(fd, buffer.data(), static_cast<std::size_t>(written - buffer.data()));
+    at = end;
+  }
+  util::wipe(buffer.data(), buffer.size());
+  return ok;
+}
+
+}  // namespace
+
 std::unique_ptr<ReplyFile> ReplyFile::write(std::string_view head, std::string& body) {
-  const std::size_t size = head.size() + util::json_ascii_size(body) + 2;
   const int fd = memfd_create("vesk-reply", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0) return nullptr;
-  // Populated in one call: page by page, the faults cost more than the copy.
-  void* map = ftruncate(fd, static_cast<off_t>(size)) == 0
-                  ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0)
-                  : MAP_FAILED;
+  // Written rather than copied into a populated mapping: the kernel then fills the pages it
+  // allocates instead of zeroing each one first.
+  static constexpr char kTail[] = {'}', '\0'};
+  const bool written = put(fd, head.data(), head.size()) && put_ascii(fd, body) && put(fd, kTail, sizeof kTail);
+  const off_t end = written ? lseek(fd, 0, SEEK_CUR) : -1;
+  // The reader's copy of the descriptor shares its offset: it starts at the beginning.
+  const std::size_t size = end > 0 && lseek(fd, 0, SEEK_SET) == 0 ? static_cast<std::size_t>(end) : 0;
+  // Our writable mapping stays (to wipe the file); the reader can neither write nor resize it.
+  void* map = size > 0 ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
   if (map == MAP_FAILED) {
-    close(fd);
+    close(fd);  // what was written goes with the file's last reference
     return nullptr;
   }
-  char* out = static_cast<char*>(map);
-  std::memcpy(out, head.data(), head.size());
-  out = util::write_json_ascii(out + head.size(), body);
-  *out++ = '}';
-  *out = '\0';
-  // Our writable mapping stays (to wipe the file); the reader can neither write nor resize it.
   if (fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_FUTURE_WRITE | F_SEAL_SEAL) != 0) {
     util::wipe(map, size);
     munmap(map, size);

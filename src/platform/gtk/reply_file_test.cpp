@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+
+#include "util/json.hpp"
 
 namespace vesk::platform::gtk {
 namespace {
@@ -29,6 +32,24 @@ TEST(ReplyFile, HoldsTheWholeReplyInAsciiWithItsNulAndWipesTheBody) {
   std::string read(expected.size() + 1, 'x');
   ASSERT_EQ(pread(file->fd(), read.data(), read.size(), 0), static_cast<ssize_t>(read.size()));
   EXPECT_EQ(read, std::string(file->bytes()));
+}
+
+TEST(ReplyFile, ALongBodyComesWholeWithItsCharactersCutNowhere) {
+  // Characters of two, three and four bytes fall across every place the body is written in pieces;
+  // a body all in ASCII goes as it stands.
+  std::string mixed = "[\"";
+  for (int i = 0; mixed.size() < 300 * 1024; ++i) mixed += i % 3 == 0 ? "é" : i % 3 == 1 ? "東x" : "🙂yz";
+  mixed += "\"]";
+  const std::string plain = "[\"" + std::string(200 * 1024, 'a') + "\"]";
+  for (const std::string* text : std::initializer_list<const std::string*>{&mixed, &plain}) {
+    std::string body = *text;
+    const std::string expected = R"({"ok":true,"value":)" + util::json_ascii(*text) + "}";
+    auto file = ReplyFile::write(R"({"ok":true,"value":)", body);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->bytes().size(), expected.size() + 1);
+    EXPECT_TRUE(file->bytes().substr(0, expected.size()) == expected);
+    EXPECT_EQ(lseek(file->fd(), 0, SEEK_CUR), 0);
+  }
 }
 
 TEST(ReplyFile, IsSealedAgainstResizingAndWritingByWhoeverHoldsIt) {
