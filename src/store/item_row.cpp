@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/db.hpp"
 #include "store/item_index_keys.hpp"
@@ -69,6 +70,10 @@ Result<std::optional<ItemRow>> get_item_row(Db& db, const std::string& id) {
   return std::optional<ItemRow>(std::move(*row));
 }
 
+// How many rows the last list held: the next is sized for as many at once, as every regrowth of a
+// list of thousands of rows moves them all into fresh memory.
+std::atomic<std::size_t> g_rows_seen{256};
+
 Result<std::vector<ItemRow>> load_item_rows(Db& db) {
   // Read in the table's order and sorted here: ORDER BY would copy every row, bodies and all, into
   // SQLite's sorter (and past its memory into a temporary file) before the first came back. Equal
@@ -76,7 +81,8 @@ Result<std::vector<ItemRow>> load_item_rows(Db& db) {
   auto stmt = db.prepare_cached(with_columns("SELECT ", " FROM items"));
   if (!stmt) return fail(stmt.error());
   std::vector<ItemRow> rows;
-  rows.reserve(256);
+  const std::size_t seen = g_rows_seen.load(std::memory_order_relaxed);
+  rows.reserve(seen + seen / 16 + 16);
   for (;;) {
     auto has = stmt->step();
     if (!has) return fail(has.error());
@@ -85,14 +91,31 @@ Result<std::vector<ItemRow>> load_item_rows(Db& db) {
     if (!row) return fail(row.error());
     rows.push_back(std::move(*row));
   }
-  // The keys are sorted, and each row then moved once into its place.
+  g_rows_seen.store(rows.size(), std::memory_order_relaxed);
+  // The keys are sorted, then each row is moved once along its cycle of the order, in place.
   std::vector<std::pair<std::int64_t, std::size_t>> order(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) order[i] = {rows[i].updated_at, i};
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
-  std::vector<ItemRow> sorted;
-  sorted.reserve(rows.size());
-  for (const auto& [key, i] : order) sorted.push_back(std::move(rows[i]));
-  return sorted;
+  constexpr std::size_t kPlaced = ~std::size_t{0};
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    if (order[start].second == kPlaced) continue;
+    if (order[start].second == start) {
+      order[start].second = kPlaced;
+      continue;
+    }
+    ItemRow held = std::move(rows[start]);
+    for (std::size_t at = start;;) {
+      const std::size_t from = order[at].second;
+      order[at].second = kPlaced;
+      if (from == start) {
+        rows[at] = std::move(held);
+        break;
+      }
+      rows[at] = std::move(rows[from]);
+      at = from;
+    }
+  }
+  return rows;
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/db.hpp"
 #include "store/schema.hpp"
 #include "store/tags.hpp"
@@ -81,6 +83,31 @@ TEST_F(ItemRows, BodiesReadBackByteForByte) {
     EXPECT_TRUE((*back)->body == body);
     EXPECT_EQ((*back)->title, "t");
   }
+}
+
+TEST_F(ItemRows, ListComesNewestFirstWithEqualTimesInTheTablesOrder) {
+  // Times in a scrambled order with ties, so the order is a permutation of several cycles.
+  const std::int64_t times[] = {5, 9, 1, 9, 7, 3, 9, 1, 8, 2, 5, 6, 4, 0, 7};
+  const auto before = load_item_rows(db);
+  ASSERT_TRUE(before.has_value());
+  for (std::size_t i = 0; i < std::size(times); ++i) {
+    ItemRow row{.id = "r" + std::to_string(i), .kind = "note", .title = "T" + std::to_string(i),
+                .body = std::string(40, static_cast<char>('a' + i)), .created_at = 1, .updated_at = 100 + times[i]};
+    ASSERT_TRUE(insert_item_row(db, row));
+  }
+  auto rows = load_item_rows(db);
+  ASSERT_TRUE(rows.has_value());
+  std::vector<std::pair<std::int64_t, std::string>> got;
+  for (const auto& r : *rows)
+    if (r.id.starts_with("r")) got.emplace_back(r.updated_at, r.id);
+  std::vector<std::pair<std::int64_t, std::string>> want;
+  for (std::size_t i = 0; i < std::size(times); ++i) want.emplace_back(100 + times[i], "r" + std::to_string(i));
+  std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  EXPECT_EQ(got, want);
+  // Each row's texts moved with it.
+  for (const auto& r : *rows)
+    if (r.id.starts_with("r")) EXPECT_EQ(r.body, std::string(40, static_cast<char>('a' + std::stoi(r.id.substr(1))))) << r.id;
+  EXPECT_EQ(rows->size(), before->size() + std::size(times));
 }
 
 TEST_F(ItemRows, DuplicateIdFailsAndWrongColumnTypesFailTheRead) {
