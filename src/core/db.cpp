@@ -140,6 +140,13 @@ Result<std::string> Stmt::text(int col) const {
   return std::string(p == nullptr ? "" : p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)));
 }
 
+Result<std::string_view> Stmt::text_view(int col) const {
+  const int type = sqlite3_column_type(stmt_, col);
+  if (type != SQLITE_TEXT) return fail(type_error(col, type, "Text"));
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+  return std::string_view(p == nullptr ? "" : p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)));
+}
+
 Result<std::int64_t> Stmt::integer(int col) const {
   const int type = sqlite3_column_type(stmt_, col);
   if (type != SQLITE_INTEGER) return fail(type_error(col, type, "Integer"));

@@ -48,6 +48,8 @@ class Stmt {
 
   // Column readers fail when the storage class is not the asked one.
   [[nodiscard]] Result<std::string> text(int col) const;
+  // SQLite's own bytes, valid until the next step or reset of this statement.
+  [[nodiscard]] Result<std::string_view> text_view(int col) const;
   [[nodiscard]] Result<std::int64_t> integer(int col) const;
   // A REAL, or an INTEGER taken as a float.
   [[nodiscard]] Result<double> real(int col) const;
