@@ -45,8 +45,8 @@ void Items::warm_first_list(core::App& app, std::chrono::milliseconds keep) {
   std::optional<std::string> text;
   {
     // The items go before the wait: only their text waits for the page.
-    auto items = list(app, false, &stamp);
-    if (items && stamp.others >= 0) text = serialize_items(*items);
+    auto list = list_json(app, false, &stamp);
+    if (list && stamp.others >= 0) text = std::move(*list);
   }
   // The read left the page cache full of rows that the start reads no more.
   with_db(*app.state(), [](Db& db) { db.release_cache(); });

@@ -32,8 +32,8 @@ std::thread warm(testing::TestApp& t, std::chrono::milliseconds keep = 60s) {
 }
 
 std::string fresh(testing::TestApp& t) {
-  auto items = Items::list(*t.app, false);
-  return items ? serialize_items(*items) : "";
+  auto list = Items::list_json(*t.app, false);
+  return list ? *list : "";
 }
 
 class FirstListTest : public ::testing::Test {

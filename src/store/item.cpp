@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "util/huge_pages.hpp"
 #include "util/json.hpp"
 
 namespace vesk::store {
@@ -50,10 +49,15 @@ std::expected<ItemInput, std::string> read_item_input(Json value) {
   return input;
 }
 
-namespace {
+ItemFields fields_of(const Item& item) {
+  return ItemFields{.id = item.id, .kind = item.kind, .title = item.title, .body = item.body, .data = &item.data,
+                    .tags = &item.tags, .pinned = item.pinned, .archived = item.archived,
+                    .created_at = item.created_at, .updated_at = item.updated_at, .deleted_at = item.deleted_at,
+                    .locked = item.locked};
+}
 
 // Written by hand: lists of thousands of items pass through here.
-void append_item(std::string& out, const Item& item) {
+void append_item_json(std::string& out, const ItemFields& item) {
   out += "{\"id\":";
   util::append_json_quoted(out, item.id);
   out += ",\"kind\":";
@@ -63,12 +67,12 @@ void append_item(std::string& out, const Item& item) {
   out += ",\"body\":";
   util::append_json_quoted(out, item.body);
   out += ",\"data\":";
-  if (item.data.is_object() && item.data.empty()) out += "{}";
-  else out += util::dump_json(item.data);
+  if (item.data->is_object() && item.data->empty()) out += "{}";
+  else out += util::dump_json(*item.data);
   out += ",\"tags\":[";
-  for (std::size_t i = 0; i < item.tags.size(); ++i) {
+  for (std::size_t i = 0; i < item.tags->size(); ++i) {
     if (i) out += ',';
-    util::append_json_quoted(out, item.tags[i]);
+    util::append_json_quoted(out, (*item.tags)[i]);
   }
   out += item.pinned ? "],\"pinned\":true" : "],\"pinned\":false";
   out += item.archived ? ",\"archived\":true" : ",\"archived\":false";
@@ -78,72 +82,27 @@ void append_item(std::string& out, const Item& item) {
   out += item.locked ? ",\"locked\":true}" : ",\"locked\":false}";
 }
 
-// At least the item's length, so the reply is written into one allocation: one more reserve past
-// the capacity would double it (and touch a fresh buffer of twice a large list's size). The keys,
-// id, flags and times take about 230 bytes.
-std::size_t size_hint(const Item& item) {
-  std::size_t size = 256 + util::json_quoted_size(item.title) + util::json_quoted_size(item.body);
-  for (const auto& tag : item.tags) size += util::json_quoted_size(tag) + 1;
-  if (!(item.data.is_object() && item.data.empty())) size += 256;  // written by the library, sized roughly
+// The keys, id, flags and times take about 230 bytes.
+std::size_t item_json_size(const ItemFields& item) {
+  std::size_t size = 256 + util::json_quoted_size(item.id) + util::json_quoted_size(item.kind) +
+                     util::json_quoted_size(item.title) + util::json_quoted_size(item.body);
+  for (const auto& tag : *item.tags) size += util::json_quoted_size(tag) + 1;
+  if (!(item.data->is_object() && item.data->empty())) size += util::dump_json(*item.data).size();
   return size;
 }
 
-// A bound read off the lengths alone: the text and an eighth more for its escapes, which notes
-// seldom come near.
-std::size_t rough_size(const Item& item) {
-  std::size_t text = item.title.size() + item.body.size();
-  for (const auto& tag : item.tags) text += tag.size() + 3;
-  return 256 + text + text / 8 + (item.data.is_object() && item.data.empty() ? 0 : 256);
+std::size_t item_json_bound(const ItemFields& item) {
+  std::size_t text = item.id.size() + item.kind.size() + item.title.size() + item.body.size();
+  for (const auto& tag : *item.tags) text += tag.size() + 3;
+  return 256 + 6 * text + (item.data->is_object() && item.data->empty() ? 0 : util::dump_json(*item.data).size());
 }
-
-// The most the item's literal can take: every byte of its text a six-byte \u escape.
-std::size_t worst_size(const Item& item) {
-  std::size_t text = item.title.size() + item.body.size();
-  for (const auto& tag : item.tags) text += tag.size() + 3;
-  return 256 + 6 * text + (item.data.is_object() && item.data.empty() ? 0 : 256);
-}
-
-// The next item's text is asked for while this one is written: the texts lie apart on the heap,
-// and each would otherwise start with a wait for memory.
-void prefetch_text(const Item& item) {
-  constexpr std::size_t kAhead = 4096;
-  for (const std::string* text : {&item.title, &item.body}) {
-    const std::size_t n = std::min(text->size(), kAhead);
-    for (std::size_t at = 0; at < n; at += 64) __builtin_prefetch(text->data() + at);
-  }
-}
-
-}  // namespace
 
 std::string serialize_item(const Item& item) {
+  // Sized at once: one more reserve past the capacity would double it, for a note of many MB.
+  const ItemFields fields = fields_of(item);
   std::string out;
-  out.reserve(size_hint(item));
-  append_item(out, item);
-  return out;
-}
-
-// Sized from the lengths, so each text is read once, as it is written. Only when an item might not
-// fit in what is left are the rest sized exactly, so the reply still never outgrows its buffer.
-std::string serialize_items(const std::vector<Item>& items) {
-  std::size_t total = 2;
-  for (const auto& item : items) total += rough_size(item) + 1;
-  std::string out;
-  out.reserve(total);
-  util::prefer_huge_pages(out.data(), out.capacity());
-  out += '[';
-  bool sized = false;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!sized && out.capacity() - out.size() < worst_size(items[i]) + 2) {
-      std::size_t rest = 1;
-      for (std::size_t j = i; j < items.size(); ++j) rest += size_hint(items[j]) + 1;
-      if (out.capacity() - out.size() < rest) out.reserve(out.size() + rest);
-      sized = true;
-    }
-    if (i + 1 < items.size()) prefetch_text(items[i + 1]);
-    if (i) out += ',';
-    append_item(out, items[i]);
-  }
-  out += ']';
+  out.reserve(item_json_size(fields));
+  append_item_json(out, fields);
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -41,9 +42,28 @@ struct ItemInput {
 // reader's description.
 std::expected<ItemInput, std::string> read_item_input(nlohmann::json value);
 
+// An item's fields as its JSON is written, the texts borrowed: the list writes rows this way
+// straight from the database.
+struct ItemFields {
+  std::string_view id, kind, title, body;
+  const nlohmann::json* data;
+  const std::vector<std::string>* tags;
+  bool pinned = false;
+  bool archived = false;
+  std::int64_t created_at = 0;
+  std::int64_t updated_at = 0;
+  std::int64_t deleted_at = 0;
+  bool locked = false;
+};
+ItemFields fields_of(const Item& item);
+
 // The item's JSON object, keys in declaration order, compact.
 std::string serialize_item(const Item& item);
-std::string serialize_items(const std::vector<Item>& items);
+void append_item_json(std::string& out, const ItemFields& item);
+// The object's length at most, its texts measured exactly; and a bound read off their lengths
+// alone: every byte of its texts a six-byte \u escape.
+std::size_t item_json_size(const ItemFields& item);
+std::size_t item_json_bound(const ItemFields& item);
 
 // The data text parsed, an empty object when it does not parse; tags parsed, empty unless an
 // array of strings.

@@ -3,6 +3,7 @@
 #include "core/app.hpp"
 #include "core/db.hpp"
 #include "store/first_list.hpp"
+#include "store/item_list_json.hpp"
 #include "store/item_payload.hpp"
 #include "store/item_row.hpp"
 #include "store/item_view.hpp"
@@ -11,25 +12,17 @@
 
 namespace vesk::store {
 
-Result<std::vector<Item>> Items::list(core::App& app, bool in_bin, ListStamp* read_from) {
-  auto rows = with_db(*app.state(), [&](Db& db) {
-    if (read_from != nullptr) stamp_database(db, *read_from);
-    return load_item_rows(db);
-  });
-  if (!rows) return fail(rows.error());
+Result<std::string> Items::list_json(core::App& app, bool in_bin, ListStamp* read_from) {
   auto keys = view_keys(app);
   if (!keys) return fail(keys.error());
   if (read_from != nullptr) {
     read_from->data_key = keys->data.has_value();
     read_from->lockbox_key = keys->lockbox.has_value();
   }
-  std::vector<Item> items;
-  items.reserve(rows->size());
-  for (auto& row : *rows) {
-    if ((row.deleted_at > 0) != in_bin) continue;
-    items.push_back(row_to_item(std::move(row), key_span(keys->data), key_span(keys->lockbox)));
-  }
-  return items;
+  return with_db(*app.state(), [&](Db& db) {
+    if (read_from != nullptr) stamp_database(db, *read_from);
+    return list_items_json(db, in_bin, key_span(keys->data), key_span(keys->lockbox));
+  });
 }
 
 Result<Item> Items::restore_from_bin(core::App& app, const std::string& window, const std::string& id) {

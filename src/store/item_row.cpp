@@ -12,14 +12,15 @@
 namespace vesk::store {
 namespace {
 
-constexpr const char* kColumns =
-    "id, kind, title, body, data, sealed, tags, pinned, archived, created_at, updated_at, deleted_at";
+constexpr const char* kColumns = kItemColumns;
 
 std::string with_columns(const char* before, const char* after) {
   return std::string(before) + kColumns + after;
 }
 
-Result<ItemRow> read_row(const Stmt& s) {
+}  // namespace
+
+Result<ItemRow> read_item_row(const Stmt& s) {
   ItemRow row;
   RowReader r(s);
   row.id = r.text();
@@ -37,6 +38,8 @@ Result<ItemRow> read_row(const Stmt& s) {
   if (auto ok = r.status(); !ok) return fail(ok.error());
   return row;
 }
+
+namespace {
 
 void bind_sealed(Stmt& s, int index, const std::optional<std::vector<std::uint8_t>>& sealed) {
   if (sealed) s.bind_blob_ref(index, *sealed);
@@ -59,7 +62,7 @@ Result<std::optional<ItemRow>> get_item_row(Db& db, const std::string& id) {
   auto has = stmt->step();
   if (!has) return fail(has.error());
   if (!*has) return std::optional<ItemRow>{};
-  auto row = read_row(*stmt);
+  auto row = read_item_row(*stmt);
   if (!row) return fail(row.error());
   auto rowid = stmt->integer(12);
   if (!rowid) return fail(rowid.error());
@@ -87,7 +90,7 @@ Result<std::vector<ItemRow>> load_item_rows(Db& db) {
     auto has = stmt->step();
     if (!has) return fail(has.error());
     if (!*has) break;
-    auto row = read_row(*stmt);
+    auto row = read_item_row(*stmt);
     if (!row) return fail(row.error());
     rows.push_back(std::move(*row));
   }

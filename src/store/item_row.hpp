@@ -12,6 +12,7 @@
 namespace vesk::store {
 
 class Db;
+class Stmt;
 
 inline constexpr const char* kItemKinds[] = {"note", "project", "secret", "subscription", "folder", "sticky"};
 
@@ -29,6 +30,11 @@ struct ItemRow {
   std::int64_t updated_at = 0;
   std::int64_t deleted_at = 0;
 };
+
+// The columns of a whole row, in the order `read_item_row` takes them from a statement's row.
+inline constexpr const char* kItemColumns =
+    "id, kind, title, body, data, sealed, tags, pinned, archived, created_at, updated_at, deleted_at";
+[[nodiscard]] Result<ItemRow> read_item_row(const Stmt& s);
 
 [[nodiscard]] Result<std::optional<ItemRow>> get_item_row(Db& db, const std::string& id);
 // Every row, binned ones included, newest update first.

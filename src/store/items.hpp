@@ -126,12 +126,12 @@ class Items {
   // Every row as stored, binned ones included, newest update first.
   [[nodiscard]] static Result<std::vector<ItemRow>> rows(core::AppState& state);
 
-  // Live items (in_bin false) or binned ones, newest edit first. One row that cannot be read shows
-  // as "Locked item" or "Unreadable item", never failing the list. Fails with "Vesk is locked."
-  // while at-rest encryption is on and the app is locked, or a database error. `read_from`, when
-  // given, gets what the list was read from.
-  [[nodiscard]] static Result<std::vector<Item>> list(core::App& app, bool in_bin,
-                                                      ListStamp* read_from = nullptr);
+  // The JSON array of the live items (in_bin false) or binned ones, newest edit first. One row that
+  // cannot be read shows as "Locked item" or "Unreadable item", never failing the list. Fails with
+  // "Vesk is locked." while at-rest encryption is on and the app is locked, or a database error.
+  // `read_from`, when given, gets what the list was read from.
+  [[nodiscard]] static Result<std::string> list_json(core::App& app, bool in_bin,
+                                                     ListStamp* read_from = nullptr);
   // Takes the item out of the bin (a live one stays live), sends "vesk://item-changed" and returns
   // it as `get` shows it. Fails with "That item no longer exists." before any change.
   [[nodiscard]] static Result<Item> restore_from_bin(core::App& app, const std::string& window,

@@ -1,0 +1,114 @@
+#include "store/item_list_json.hpp"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <string>
+#include <vector>
+
+#include "store/item.hpp"
+#include "store/item_payload.hpp"
+#include "store/item_row.hpp"
+#include "store/schema.hpp"
+#include "testing/test_app.hpp"
+#include "util/json.hpp"
+#include "util/secure_bytes.hpp"
+
+namespace vesk::store {
+namespace {
+
+// The list as the items would be written one by one: every row made an item, in its order.
+std::string reference(Db& db, bool in_bin, Key data_key, Key lockbox_key) {
+  auto rows = load_item_rows(db);
+  EXPECT_TRUE(rows.has_value());
+  std::string out = "[";
+  for (auto& row : *rows) {
+    if ((row.deleted_at > 0) != in_bin) continue;
+    if (out.size() > 1) out += ',';
+    out += serialize_item(row_to_item(std::move(row), data_key, lockbox_key));
+  }
+  return out + "]";
+}
+
+class ItemListJson : public ::testing::Test {
+ protected:
+  testing::TempDir dir;
+  Db db = std::move(*open_db((dir / "vesk.db").string(), 1));
+  int made = 0;
+  ItemRow& add(std::string title, std::string body, std::int64_t updated_at) {
+    rows.push_back(ItemRow{.id = "row" + std::to_string(made++), .kind = "note", .title = std::move(title),
+                           .body = std::move(body), .created_at = 1, .updated_at = updated_at});
+    return rows.back();
+  }
+  void store() {
+    for (const auto& row : rows) ASSERT_TRUE(insert_item_row(db, row));
+  }
+  std::vector<ItemRow> rows;
+};
+
+TEST_F(ItemListJson, WritesEveryKindOfRowAsTheItemsWouldBeWritten) {
+  std::string controls;
+  for (int i = 0; i < 3000; ++i) controls += static_cast<char>(1 + i % 31);
+  add("Plain", "words\nand a \"quote\" and \\ too", 50);
+  add("Grüße", "東京 🙂", 70);
+  add("bad \xff title", "cut \xe2\x82", 50);  // a tie with the first: the table's order holds
+  add("Controls", controls, 10);
+  add("Project", "", 90).data = R"({"path":"/home/dev/work","status":"active"})";
+  add("Broken data", "", 90).data = "not json";
+  add("Tagged", "x", 30).tags = R"(["one","two \\ three"])";
+  add("Bad tags", "x", 30).tags = R"(["one",2])";
+  auto& pinned = add("Pinned", "p", 20);
+  pinned.pinned = pinned.archived = true;
+  add("Binned", "gone", 80).deleted_at = 99;
+  auto& secret = add("", "", 60);
+  secret.kind = "secret";
+  secret.sealed = std::vector<std::uint8_t>(48, 7);
+  add("Long", std::string((1 << 20) + 100, 'L'), 40);  // read whole and written last
+  store();
+  for (const bool in_bin : {false, true}) {
+    SCOPED_TRACE(in_bin);
+    auto list = list_items_json(db, in_bin, std::nullopt, std::nullopt);
+    ASSERT_TRUE(list.has_value());
+    EXPECT_TRUE(*list == reference(db, in_bin, std::nullopt, std::nullopt));
+    const auto parsed = util::Json::parse(*list);
+    EXPECT_EQ(parsed.size(), in_bin ? 1u : rows.size());
+  }
+}
+
+TEST_F(ItemListJson, OpensSealedPayloadsWithTheDataKey) {
+  util::SecureBytes key(32);
+  randombytes_buf(key.data(), key.size());
+  add("Sealed", "its body", 20);
+  add("Second", "another", 30).tags = R"(["t"])";
+  for (auto& row : rows) ASSERT_TRUE(seal_item_payload(row, key.span()));
+  add("Clear in a sealed store", "shows as unreadable", 10);
+  store();
+  auto list = list_items_json(db, false, key.span(), std::nullopt);
+  ASSERT_TRUE(list.has_value());
+  EXPECT_TRUE(*list == reference(db, false, key.span(), std::nullopt));
+  EXPECT_NE(list->find("its body"), std::string::npos);
+  EXPECT_EQ(util::Json::parse(*list).size(), 4u);  // with the welcome note
+}
+
+TEST_F(ItemListJson, TextFarLongerOnceEscapedStillFitsTheListsOneBuffer) {
+  // Control characters grow sixfold once escaped.
+  std::string controls;
+  for (int i = 0; i < 200000; ++i) controls += static_cast<char>(1 + i % 31);
+  for (int i = 0; i < 50; ++i) add("Note", "ordinary text of a note", i);
+  add("Controls", controls, 100);
+  store();
+  auto list = list_items_json(db, false, std::nullopt, std::nullopt);
+  ASSERT_TRUE(list.has_value());
+  EXPECT_LT(list->capacity(), list->size() + 64);
+  EXPECT_EQ(util::Json::parse(*list)[0]["body"], controls);
+}
+
+TEST_F(ItemListJson, AColumnOfTheWrongTypeFailsTheList) {
+  add("Fine", "body", 1);
+  store();
+  ASSERT_TRUE(db.exec("UPDATE items SET title = x'00' WHERE id = 'row0'"));
+  EXPECT_FALSE(list_items_json(db, false, std::nullopt, std::nullopt).has_value());
+}
+
+}  // namespace
+}  // namespace vesk::store
