@@ -149,6 +149,49 @@ __attribute__((target("avx512f,avx512bw,bmi"))) const char* feed_and_needles_avx
   return nullptr;
 }
 
+// The same pass with 32-byte blocks where the processor has AVX2 but not AVX-512BW.
+__attribute__((target("avx2"), always_inline)) inline unsigned feed_or_candidate_avx2(const char* q, __m256i feed,
+                                                                                    __m256i va, __m256i vb,
+                                                                                    std::size_t a, std::size_t b) {
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+  const __m256i candidate =
+      _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + a)), va),
+                       _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + b)), vb));
+  return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(x, feed), candidate)));
+}
+
+__attribute__((target("avx2"))) const char* feed_and_needles_avx2(const char* p, const char* end,
+                                                                 std::string_view needle, std::size_t a,
+                                                                 std::size_t b, const char* origin,
+                                                                 std::vector<std::size_t>& starts) {
+  const __m256i feed = _mm256_set1_epi8('\n');
+  const __m256i va = _mm256_set1_epi8(needle[a]);
+  const __m256i vb = _mm256_set1_epi8(needle[b]);
+  const auto len = static_cast<std::ptrdiff_t>(needle.size());
+  for (; p < end; p += 32) {
+    while (end - p >= 64 + len &&
+           (feed_or_candidate_avx2(p, feed, va, vb, a, b) | feed_or_candidate_avx2(p + 32, feed, va, vb, a, b)) == 0)
+      p += 64;
+    while (end - p >= 32 + len && feed_or_candidate_avx2(p, feed, va, vb, a, b) == 0) p += 32;
+    auto feeds = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), feed)));
+    if (const auto left = end - p; left < 32) feeds &= (1u << left) - 1;
+    const char* stop = feeds != 0 ? p + __builtin_ctz(feeds) : end;
+    if (const std::ptrdiff_t top = stop - p - len; top >= 0) {
+      auto cand = static_cast<unsigned>(_mm256_movemask_epi8(
+          _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + a)), va),
+                           _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + b)), vb))));
+      if (top < 31) cand &= (2u << top) - 1;
+      for (; cand != 0; cand &= cand - 1) {
+        const char* hit = p + __builtin_ctz(cand);
+        if (std::memcmp(hit, needle.data(), needle.size()) == 0) starts.push_back(static_cast<std::size_t>(hit - origin));
+      }
+    }
+    if (feeds != 0) return stop;
+  }
+  return nullptr;
+}
+
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 const bool kHasAvx512 = __builtin_cpu_supports("avx512bw");
 
@@ -184,7 +227,13 @@ const char* find_feed_and_needles(std::string_view hay, std::string_view needle,
                                   std::size_t probe_b, std::vector<std::size_t>& starts) {
   if (kHasAvx512)
     return feed_and_needles_avx512(hay.data(), hay.data() + hay.size(), needle, probe_a, probe_b, hay.data(), starts);
+  if (kHasAvx2) return find_feed_and_needles_avx2(hay, needle, probe_a, probe_b, starts);
   return find_feed_and_needles_apart(hay, needle, probe_a, probe_b, starts);
+}
+
+const char* find_feed_and_needles_avx2(std::string_view hay, std::string_view needle, std::size_t probe_a,
+                                       std::size_t probe_b, std::vector<std::size_t>& starts) {
+  return feed_and_needles_avx2(hay.data(), hay.data() + hay.size(), needle, probe_a, probe_b, hay.data(), starts);
 }
 
 const char* find_bytes_sse2(std::string_view hay, std::string_view needle, std::size_t probe_a, std::size_t probe_b) {

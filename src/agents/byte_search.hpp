@@ -20,7 +20,11 @@ const char* find_bytes_padded(std::string_view hay, std::string_view needle, std
 // from the start of `hay` is appended to `starts`, in order. Probes as above.
 const char* find_feed_and_needles(std::string_view hay, std::string_view needle, std::size_t probe_a,
                                   std::size_t probe_b, std::vector<std::size_t>& starts);
-// The same without the one-pass search (the path of processors without AVX-512BW).
+// The same pass in 32-byte blocks (the path of processors with AVX2 but not AVX-512BW); to be
+// called only where the processor has AVX2.
+const char* find_feed_and_needles_avx2(std::string_view hay, std::string_view needle, std::size_t probe_a,
+                                       std::size_t probe_b, std::vector<std::size_t>& starts);
+// The same without the one-pass search (the path of processors without AVX2).
 const char* find_feed_and_needles_apart(std::string_view hay, std::string_view needle, std::size_t probe_a,
                                         std::size_t probe_b, std::vector<std::size_t>& starts);
 // The same search with 16-byte blocks only (the path of processors without AVX2).
