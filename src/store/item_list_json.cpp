@@ -85,6 +85,15 @@ std::optional<PlainRow> plain_row(const Stmt& s) {
   return PlainRow{*id, *kind, *title, *body, *data, *tags, numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]};
 }
 
+// Writes the item's JSON into a block with room for it, and notes where it lies.
+void place(const ItemFields& fields, Blocks& blocks, std::vector<Placed>& placed) {
+  std::size_t index = 0;
+  std::string& block = blocks.room(item_json_bound(fields), index);
+  const std::size_t begin = block.size();
+  append_item_json(block, fields);
+  placed.push_back({fields.updated_at, index, begin, block.size() - begin});
+}
+
 void append_plain(const PlainRow& row, Blocks& blocks, std::vector<Placed>& placed) {
   static const nlohmann::json kNoData = nlohmann::json::object();
   static const std::vector<std::string> kNoTags;
@@ -97,11 +106,7 @@ void append_plain(const PlainRow& row, Blocks& blocks, std::vector<Placed>& plac
                           .data = data ? &*data : &kNoData, .tags = tags ? &*tags : &kNoTags,
                           .pinned = row.pinned != 0, .archived = row.archived != 0, .created_at = row.created_at,
                           .updated_at = row.updated_at, .deleted_at = row.deleted_at, .locked = false};
-  std::size_t index = 0;
-  std::string& block = blocks.room(item_json_bound(fields), index);
-  const std::size_t begin = block.size();
-  append_item_json(block, fields);
-  placed.push_back({row.updated_at, index, begin, block.size() - begin});
+  place(fields, blocks, placed);
 }
 
 }  // namespace
@@ -130,21 +135,16 @@ Result<std::string> list_items_json(Db& db, bool in_bin, Key data_key, Key lockb
         continue;
       }
     }
+    // A row whose bin time is no number fails here.
     auto row = read_item_row(*stmt);
     if (!row) return fail(row.error());
-    if ((row->deleted_at > 0) != in_bin) continue;
     Item item = row_to_item(std::move(*row), data_key, lockbox_key);
     if (item.title.size() + item.body.size() > kHeldText) {
       held.push_back(std::move(item));
       placed.push_back({held.back().updated_at, kHeld, held.size() - 1, 0});
       continue;
     }
-    const ItemFields fields = fields_of(item);
-    std::size_t index = 0;
-    std::string& block = blocks.room(item_json_bound(fields), index);
-    const std::size_t begin = block.size();
-    append_item_json(block, fields);
-    placed.push_back({item.updated_at, index, begin, block.size() - begin});
+    place(fields_of(item), blocks, placed);
     opened = true;
   }
   g_rows_seen.store(placed.size(), std::memory_order_relaxed);

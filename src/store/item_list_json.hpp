@@ -10,7 +10,7 @@
 namespace vesk::store {
 
 // The JSON array of the live items (in_bin false) or the binned ones, newest update first (equal
-// times in the table's order), each as `row_to_item` makes it and `serialize_items` writes it.
+// times in the table's order), each as `row_to_item` makes it and `serialize_item` writes it.
 // Fails only with a database error, or a column of the wrong type.
 [[nodiscard]] Result<std::string> list_items_json(Db& db, bool in_bin, Key data_key, Key lockbox_key);
 

@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
 
 #include "core/db.hpp"
 #include "store/item_index_keys.hpp"
@@ -12,10 +11,8 @@
 namespace vesk::store {
 namespace {
 
-constexpr const char* kColumns = kItemColumns;
-
 std::string with_columns(const char* before, const char* after) {
-  return std::string(before) + kColumns + after;
+  return std::string(before) + kItemColumns + after;
 }
 
 }  // namespace
@@ -52,7 +49,7 @@ Result<std::optional<ItemRow>> get_item_row(Db& db, const std::string& id) {
   // Every column but the body, which is read on its own straight into the row's string: read as a
   // column, a body of many MB would be in memory twice at once.
   static const std::string sql = [] {
-    std::string columns = kColumns;
+    std::string columns = kItemColumns;
     columns.replace(columns.find("body"), 4, "''");
     return "SELECT " + columns + ", rowid FROM items WHERE id = ?1";
   }();
@@ -73,10 +70,6 @@ Result<std::optional<ItemRow>> get_item_row(Db& db, const std::string& id) {
   return std::optional<ItemRow>(std::move(*row));
 }
 
-// How many rows the last list held: the next is sized for as many at once, as every regrowth of a
-// list of thousands of rows moves them all into fresh memory.
-std::atomic<std::size_t> g_rows_seen{256};
-
 Result<std::vector<ItemRow>> load_item_rows(Db& db) {
   // Read in the table's order and sorted here: ORDER BY would copy every row, bodies and all, into
   // SQLite's sorter (and past its memory into a temporary file) before the first came back. Equal
@@ -84,8 +77,7 @@ Result<std::vector<ItemRow>> load_item_rows(Db& db) {
   auto stmt = db.prepare_cached(with_columns("SELECT ", " FROM items"));
   if (!stmt) return fail(stmt.error());
   std::vector<ItemRow> rows;
-  const std::size_t seen = g_rows_seen.load(std::memory_order_relaxed);
-  rows.reserve(seen + seen / 16 + 16);
+  rows.reserve(256);
   for (;;) {
     auto has = stmt->step();
     if (!has) return fail(has.error());
@@ -94,30 +86,7 @@ Result<std::vector<ItemRow>> load_item_rows(Db& db) {
     if (!row) return fail(row.error());
     rows.push_back(std::move(*row));
   }
-  g_rows_seen.store(rows.size(), std::memory_order_relaxed);
-  // The keys are sorted, then each row is moved once along its cycle of the order, in place.
-  std::vector<std::pair<std::int64_t, std::size_t>> order(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) order[i] = {rows[i].updated_at, i};
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
-  constexpr std::size_t kPlaced = ~std::size_t{0};
-  for (std::size_t start = 0; start < order.size(); ++start) {
-    if (order[start].second == kPlaced) continue;
-    if (order[start].second == start) {
-      order[start].second = kPlaced;
-      continue;
-    }
-    ItemRow held = std::move(rows[start]);
-    for (std::size_t at = start;;) {
-      const std::size_t from = order[at].second;
-      order[at].second = kPlaced;
-      if (from == start) {
-        rows[at] = std::move(held);
-        break;
-      }
-      rows[at] = std::move(rows[from]);
-      at = from;
-    }
-  }
+  std::stable_sort(rows.begin(), rows.end(), [](const ItemRow& a, const ItemRow& b) { return a.updated_at > b.updated_at; });
   return rows;
 }
 
