@@ -107,7 +107,7 @@ int main() {
   instance.serve([&app] { core::on_second_instance(app); });
   shell.set_before_exit([&instance] { instance.release(); });
   shell.set_command_handler([&app](const std::string& label, const std::string& name, const std::string& args,
-                                   std::function<void(bool, std::string)> respond) {
+                                   platform::gtk::CommandRespond respond) {
     core::handle_page_command(app, label, name, args, std::move(respond));
   });
 

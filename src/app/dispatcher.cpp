@@ -32,7 +32,17 @@ bool allowed_while_locked(const std::string& name) {
 
 }  // namespace
 
-bool dispatch(App& app, std::string name, nlohmann::json args, std::string window, Respond respond) {
+bool dispatch(App& app, std::string name, nlohmann::json args, std::string window, Respond respond,
+              bool keep_pieces) {
+  if (!keep_pieces) {
+    respond = [respond = std::move(respond)](Reply reply) {
+      if (reply.pieces) {
+        reply.body = std::move(*reply.pieces).join();
+        reply.pieces.reset();
+      }
+      respond(std::move(reply));
+    };
+  }
   const bool locked = check_auto_lock(app);
   if (locked && !allowed_while_locked(name)) {
     respond(reply_error(AppError::app_locked()));

@@ -21,6 +21,8 @@ extern const char* const kAllowedWhileLocked[7];
 
 // Runs on the main thread. Returns false when the name is none of the 78 (the caller answers
 // "Command {} not found"); otherwise `respond` is called exactly once, maybe later from a worker.
-bool dispatch(App& app, std::string name, nlohmann::json args, std::string window, Respond respond);
+// A reply in pieces reaches it as they are with `keep_pieces`, else joined into its body.
+bool dispatch(App& app, std::string name, nlohmann::json args, std::string window, Respond respond,
+              bool keep_pieces = false);
 
 }  // namespace vesk::core

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 #include <set>
 
 #include "core/command.hpp"
@@ -110,6 +112,33 @@ TEST(Dispatcher, QuickCommandsAnswerWhileSessionReadsWaitForTheAgentsLock) {
     EXPECT_EQ(answered.load(), 0);
   }
   EXPECT_TRUE(t.fake.shell.pump_until([&] { return answered.load() == 8; }));
+}
+
+TEST(Dispatcher, AListInPiecesReachesOnlyTheCallerThatKeepsThemAsPieces) {
+  TestApp t;
+  ASSERT_TRUE(t.call("item_create", {{"input", {{"kind", "note"}, {"title", "Plan"}, {"body", "b"}}}}).ok);
+  std::mutex mu;
+  std::optional<Reply> joined, kept;
+  ASSERT_TRUE(dispatch(*t.app, "items_list", nlohmann::json::object(), "main", [&](Reply r) {
+    std::lock_guard<std::mutex> hold(mu);
+    joined = std::move(r);
+  }));
+  ASSERT_TRUE(dispatch(
+      *t.app, "items_list", nlohmann::json::object(), "main",
+      [&](Reply r) {
+        std::lock_guard<std::mutex> hold(mu);
+        kept = std::move(r);
+      },
+      /*keep_pieces=*/true));
+  ASSERT_TRUE(t.fake.shell.pump_until([&] {
+    std::lock_guard<std::mutex> hold(mu);
+    return joined && kept;
+  }));
+  EXPECT_EQ(joined->pieces, nullptr);
+  EXPECT_EQ(nlohmann::json::parse(joined->body).size(), 2u);  // with the welcome note
+  ASSERT_NE(kept->pieces, nullptr);
+  EXPECT_TRUE(kept->body.empty());
+  EXPECT_EQ(std::move(*kept->pieces).join(), joined->body);
 }
 
 TEST(Dispatcher, CommandsNotBuiltYetSaySoPlainly) {

@@ -13,13 +13,15 @@ void handle_page_command(App& app, const std::string& window, const std::string&
   if (!args_json.empty()) {
     auto parsed = util::parse_json(args_json, /*refuse_duplicate_keys=*/true);
     if (!parsed || !parsed->is_object()) {
-      respond(false, util::json_quote(fmt::format("Bad data: the arguments of {} must be a JSON object", name)));
+      respond(false, util::json_quote(fmt::format("Bad data: the arguments of {} must be a JSON object", name)), nullptr);
       return;
     }
     args = std::move(*parsed);
   }
-  const bool known = dispatch(app, name, std::move(args), window, [respond](Reply r) { respond(r.ok, std::move(r.body)); });
-  if (!known) respond(false, util::json_quote(fmt::format("Command {} not found", name)));
+  const bool known = dispatch(
+      app, name, std::move(args), window,
+      [respond](Reply r) { respond(r.ok, std::move(r.body), std::move(r.pieces)); }, /*keep_pieces=*/true);
+  if (!known) respond(false, util::json_quote(fmt::format("Command {} not found", name)), nullptr);
 }
 
 }  // namespace vesk::core

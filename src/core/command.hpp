@@ -3,19 +3,24 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+
+#include "util/text_pieces.hpp"
 
 namespace vesk::core {
 
 class App;
 
-// ok: `body` is the JSON result; otherwise `body` is the JSON string of the error sentence.
+// ok: `body` is the JSON result; otherwise `body` is the JSON string of the error sentence. A
+// long result may come as `pieces` instead (body empty), which only the page's own entry keeps.
 struct Reply {
   bool ok = true;
   std::string body = "null";
   bool deferred = false;  // the body answers later through Call::respond_later
+  std::shared_ptr<util::TextPieces> pieces = {};
 };
 
 // What a task body returns after handing its work to another thread (the blocking pool).

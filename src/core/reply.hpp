@@ -13,6 +13,7 @@ Reply reply_json(std::string body);
 Reply reply_error(const AppError& error);
 inline Reply reply_null() { return Reply{true, "null"}; }
 Reply reply_string(const std::string& text);
+Reply reply_pieces(util::TextPieces body);
 
 // For bodies that return nothing but can fail.
 inline Reply reply_unit(const Status& result) { return result ? reply_null() : reply_error(result.error()); }

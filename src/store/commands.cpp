@@ -15,7 +15,10 @@ using core::reply_error;
 
 namespace {
 
-std::string raw_json(std::string& text) { return std::move(text); }
+core::Reply list_reply(Result<util::TextPieces>&& list) {
+  if (!list) return reply_error(list.error());
+  return core::reply_pieces(std::move(*list));
+}
 std::string item_json(const Item& item) { return serialize_item(item); }
 
 void register_item_commands(core::CommandTable& t) {
@@ -45,9 +48,9 @@ void register_item_commands(core::CommandTable& t) {
   });
   t.bind("items_list", [](const Call& c) {
     if (auto warm = Items::take_first_list(c.app)) return core::reply_json(std::move(*warm));
-    return core::reply_with(Items::list_json(c.app, false), raw_json);
+    return list_reply(Items::list_json(c.app, false));
   });
-  t.bind("bin_list", [](const Call& c) { return core::reply_with(Items::list_json(c.app, true), raw_json); });
+  t.bind("bin_list", [](const Call& c) { return list_reply(Items::list_json(c.app, true)); });
   t.bind("bin_restore", [](const Call& c) {
     auto id = core::arg_string(c, "id");
     if (!id) return reply_error(id.error());

@@ -46,7 +46,7 @@ void Items::warm_first_list(core::App& app, std::chrono::milliseconds keep) {
   {
     // The items go before the wait: only their text waits for the page.
     auto list = list_json(app, false, &stamp);
-    if (list && stamp.others >= 0) text = std::move(*list);
+    if (list && stamp.others >= 0) text = std::move(*list).join();
   }
   // The read left the page cache full of rows that the start reads no more.
   with_db(*app.state(), [](Db& db) { db.release_cache(); });

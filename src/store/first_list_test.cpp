@@ -33,7 +33,7 @@ std::thread warm(testing::TestApp& t, std::chrono::milliseconds keep = 60s) {
 
 std::string fresh(testing::TestApp& t) {
   auto list = Items::list_json(*t.app, false);
-  return list ? *list : "";
+  return list ? std::move(*list).join() : "";
 }
 
 class FirstListTest : public ::testing::Test {

@@ -10,7 +10,6 @@
 #include "store/item.hpp"
 #include "store/item_row.hpp"
 #include "util/huge_pages.hpp"
-#include "util/secure_bytes.hpp"
 
 namespace vesk::store {
 namespace {
@@ -48,10 +47,7 @@ class Blocks {
     index = blocks_.size() - 1;
     return blocks_.back();
   }
-  const std::string& at(std::size_t index) const { return blocks_[index]; }
-  void wipe() {
-    for (auto& block : blocks_) util::wipe_string(block);
-  }
+  std::vector<std::string> take() { return std::move(blocks_); }
 
  private:
   std::size_t first_;
@@ -85,11 +81,13 @@ std::optional<PlainRow> plain_row(const Stmt& s) {
   return PlainRow{*id, *kind, *title, *body, *data, *tags, numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]};
 }
 
-// Writes the item's JSON into a block with room for it, and notes where it lies.
+// Writes ',' and the item's JSON into a block with room for it, and notes where they lie (the
+// list's first item is written out without its comma).
 void place(const ItemFields& fields, Blocks& blocks, std::vector<Placed>& placed) {
   std::size_t index = 0;
-  std::string& block = blocks.room(item_json_bound(fields), index);
+  std::string& block = blocks.room(1 + item_json_bound(fields), index);
   const std::size_t begin = block.size();
+  block += ',';
   append_item_json(block, fields);
   placed.push_back({fields.updated_at, index, begin, block.size() - begin});
 }
@@ -111,11 +109,11 @@ void append_plain(const PlainRow& row, Blocks& blocks, std::vector<Placed>& plac
 
 }  // namespace
 
-Result<std::string> list_items_json(Db& db, bool in_bin, Key data_key, Key lockbox_key) {
+Result<util::TextPieces> list_items_json(Db& db, bool in_bin, Key data_key, Key lockbox_key) {
   // Read in the table's order and sorted here: ORDER BY would copy every row, bodies and all, into
   // SQLite's sorter (and past its memory into a temporary file) before the first came back. Each
   // row's JSON is written as it is read, from SQLite's own bytes, and the pieces are put in order
-  // at the end.
+  // at the end, where they lie.
   auto stmt = db.prepare_cached(std::string("SELECT ") + kItemColumns + " FROM items");
   if (!stmt) return fail(stmt.error());
   const std::size_t seen = g_bytes_seen.load(std::memory_order_relaxed);
@@ -139,37 +137,43 @@ Result<std::string> list_items_json(Db& db, bool in_bin, Key data_key, Key lockb
     auto row = read_item_row(*stmt);
     if (!row) return fail(row.error());
     Item item = row_to_item(std::move(*row), data_key, lockbox_key);
+    opened = true;
     if (item.title.size() + item.body.size() > kHeldText) {
       held.push_back(std::move(item));
       placed.push_back({held.back().updated_at, kHeld, held.size() - 1, 0});
       continue;
     }
     place(fields_of(item), blocks, placed);
-    opened = true;
   }
   g_rows_seen.store(placed.size(), std::memory_order_relaxed);
   std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.updated_at > b.updated_at; });
 
-  std::size_t total = 2 + placed.size();
-  for (const auto& p : placed) total += p.block == kHeld ? item_json_size(fields_of(held[p.begin])) : p.size;
-  std::string out;
-  out.reserve(total);
-  util::prefer_huge_pages(out.data(), out.capacity());
-  out += '[';
-  for (std::size_t i = 0; i < placed.size(); ++i) {
-    if (i) out += ',';
-    const Placed& p = placed[i];
-    if (p.block != kHeld) {
-      out.append(blocks.at(p.block), p.begin, p.size);
-      continue;
-    }
-    append_item_json(out, fields_of(held[p.begin]));
-    held[p.begin] = Item{};  // a long text goes as soon as it is written
+  std::vector<std::string> buffers = blocks.take();
+  // A long text gets a buffer of its own, and goes as soon as it is written.
+  for (auto& p : placed) {
+    if (p.block != kHeld) continue;
+    const ItemFields fields = fields_of(held[p.begin]);
+    std::string& text = buffers.emplace_back();
+    text.reserve(1 + item_json_size(fields));
+    util::prefer_huge_pages(text.data(), text.capacity());
+    text += ',';
+    append_item_json(text, fields);
+    held[p.begin] = Item{};
+    p = {p.updated_at, buffers.size() - 1, 0, text.size()};
   }
-  out += ']';
-  g_bytes_seen.store(out.size(), std::memory_order_relaxed);
-  if (opened) blocks.wipe();
-  return out;
+  // Views only now: the buffers no longer move.
+  std::vector<std::string_view> pieces;
+  pieces.reserve(placed.size() + 2);
+  pieces.emplace_back("[");
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const Placed& p = placed[i];
+    const std::string_view json(buffers[p.block].data() + p.begin, p.size);
+    pieces.push_back(i == 0 ? json.substr(1) : json);
+  }
+  pieces.emplace_back("]");
+  util::TextPieces list(std::move(buffers), std::move(pieces), opened);
+  g_bytes_seen.store(list.size(), std::memory_order_relaxed);
+  return list;
 }
 
 }  // namespace vesk::store

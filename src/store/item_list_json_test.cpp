@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ std::string reference(Db& db, bool in_bin, Key data_key, Key lockbox_key) {
     out += serialize_item(row_to_item(std::move(row), data_key, lockbox_key));
   }
   return out + "]";
+}
+
+// The list's pieces joined into one text.
+std::optional<std::string> joined(Db& db, bool in_bin, Key data_key, Key lockbox_key) {
+  auto list = list_items_json(db, in_bin, data_key, lockbox_key);
+  if (!list) return std::nullopt;
+  return std::move(*list).join();
 }
 
 class ItemListJson : public ::testing::Test {
@@ -67,7 +75,7 @@ TEST_F(ItemListJson, WritesEveryKindOfRowAsTheItemsWouldBeWritten) {
   store();
   for (const bool in_bin : {false, true}) {
     SCOPED_TRACE(in_bin);
-    auto list = list_items_json(db, in_bin, std::nullopt, std::nullopt);
+    auto list = joined(db, in_bin, std::nullopt, std::nullopt);
     ASSERT_TRUE(list.has_value());
     EXPECT_TRUE(*list == reference(db, in_bin, std::nullopt, std::nullopt));
     const auto parsed = util::Json::parse(*list);
@@ -83,7 +91,7 @@ TEST_F(ItemListJson, OpensSealedPayloadsWithTheDataKey) {
   for (auto& row : rows) ASSERT_TRUE(seal_item_payload(row, key.span()));
   add("Clear in a sealed store", "shows as unreadable", 10);
   store();
-  auto list = list_items_json(db, false, key.span(), std::nullopt);
+  auto list = joined(db, false, key.span(), std::nullopt);
   ASSERT_TRUE(list.has_value());
   EXPECT_TRUE(*list == reference(db, false, key.span(), std::nullopt));
   EXPECT_NE(list->find("its body"), std::string::npos);
@@ -97,7 +105,7 @@ TEST_F(ItemListJson, TextFarLongerOnceEscapedStillFitsTheListsOneBuffer) {
   for (int i = 0; i < 50; ++i) add("Note", "ordinary text of a note", i);
   add("Controls", controls, 100);
   store();
-  auto list = list_items_json(db, false, std::nullopt, std::nullopt);
+  auto list = joined(db, false, std::nullopt, std::nullopt);
   ASSERT_TRUE(list.has_value());
   EXPECT_LT(list->capacity(), list->size() + 64);
   EXPECT_EQ(util::Json::parse(*list)[0]["body"], controls);

@@ -20,6 +20,7 @@
 #include "store/item_row.hpp"
 #include "store/links.hpp"
 #include "util/secure_bytes.hpp"
+#include "util/text_pieces.hpp"
 
 namespace vesk::core {
 class App;
@@ -130,7 +131,7 @@ class Items {
   // cannot be read shows as "Locked item" or "Unreadable item", never failing the list. Fails with
   // "Vesk is locked." while at-rest encryption is on and the app is locked, or a database error.
   // `read_from`, when given, gets what the list was read from.
-  [[nodiscard]] static Result<std::string> list_json(core::App& app, bool in_bin,
+  [[nodiscard]] static Result<util::TextPieces> list_json(core::App& app, bool in_bin,
                                                      ListStamp* read_from = nullptr);
   // Takes the item out of the bin (a live one stays live), sends "vesk://item-changed" and returns
   // it as `get` shows it. Fails with "That item no longer exists." before any change.

@@ -2,6 +2,7 @@
 // A command as the page sends it (the name and the argument text), answered through the fake
 // shell's loop: the reply, or nothing when none came.
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,7 +17,9 @@ inline std::optional<std::pair<bool, std::string>> send_page_command(TestApp& t,
                                                                      const std::string& args) {
   std::mutex mu;
   std::optional<std::pair<bool, std::string>> got;
-  core::handle_page_command(*t.app, "main", name, args, [&](bool ok, std::string body) {
+  core::handle_page_command(*t.app, "main", name, args,
+                            [&](bool ok, std::string body, std::shared_ptr<util::TextPieces> pieces) {
+    if (pieces) body = std::move(*pieces).join();
     std::lock_guard<std::mutex> hold(mu);
     got.emplace(ok, std::move(body));
   });

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
 
 #include "context/page_ops.hpp"
 #include "platform/gtk/file_dialog.hpp"
@@ -21,23 +23,32 @@ using Respond = std::function<void(bool ok, std::string body)>;
 
 std::string_view reply_head(bool ok) { return ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":"; }
 
-bool is_large(std::string_view head, const std::string& body) { return head.size() + body.size() + 1 >= kLargeReply; }
+bool is_large(std::string_view head, std::size_t body) { return head.size() + body + 1 >= kLargeReply; }
 
-// One allocation of the final size; the body is wiped, since a large reply may hold secrets. A
-// large reply is written in ASCII: the page reads it as one string, and a single character beyond
-// Latin-1 would make that string, and every value parsed from it, two bytes a character.
-std::string reply_text(bool ok, std::string& body) {
+// One allocation of the final size. A large reply is written in ASCII: the page reads it as one
+// string, and a single character beyond Latin-1 would make that string, and every value parsed
+// from it, two bytes a character.
+std::string reply_text(bool ok, const std::vector<std::string_view>& body, std::size_t size) {
   const std::string_view head = reply_head(ok);
-  const bool large = is_large(head, body);
-  std::string text;
-  text.reserve(head.size() + (large ? util::json_ascii_size(body) : body.size()) + 1);
-  text.append(head);
+  const bool large = is_large(head, size);
   if (large) {
-    util::append_json_ascii(text, body);
-  } else {
-    text.append(body);
+    size = 0;
+    for (const auto piece : body) size += util::json_ascii_size(piece);
+  }
+  std::string text;
+  text.reserve(head.size() + size + 1);
+  text.append(head);
+  for (const auto piece : body) {
+    if (large) util::append_json_ascii(text, piece);
+    else text.append(piece);
   }
   text.push_back('}');
+  return text;
+}
+
+// The body is wiped, since a large reply may hold secrets.
+std::string reply_text(bool ok, std::string& body) {
+  std::string text = reply_text(ok, {body}, body.size());
   util::wipe(body.data(), body.size());
   return text;
 }
@@ -76,19 +87,24 @@ void GtkShell::page_message(PageWindow& window, const std::string& message, void
   // Answers may come from worker threads; replies are sent on the main thread. A large one for
   // the extension is written into its memory file here, where it was made, so the main loop
   // neither copies nor wipes it.
-  Respond respond = [this, pending](bool ok, std::string body) {
+  CommandRespond answer = [this, pending](bool ok, std::string body, std::shared_ptr<util::TextPieces> pieces) {
     const auto on_main = [this](std::function<void()> send) {
       if (on_main_thread()) send();
       else post(std::move(send));
     };
-    if (maps_large_replies(pending) && is_large(reply_head(ok), body)) {
-      if (std::shared_ptr<ReplyFile> file = ReplyFile::write(reply_head(ok), body)) {
-        on_main([pending, file] { send_mapped_reply(pending, file); });
+    const std::size_t size = pieces ? pieces->size() : body.size();
+    if (maps_large_replies(pending) && is_large(reply_head(ok), size)) {
+      auto file = pieces ? ReplyFile::write(reply_head(ok), *pieces) : ReplyFile::write(reply_head(ok), body);
+      if (std::shared_ptr<ReplyFile> sent = std::move(file)) {
+        on_main([pending, sent] { send_mapped_reply(pending, sent); });
         return;
       }
     }
-    on_main([pending, text = reply_text(ok, body)]() mutable { send_reply(pending, std::move(text)); });
+    std::string text = pieces ? reply_text(ok, pieces->pieces(), pieces->size()) : reply_text(ok, body);
+    pieces.reset();  // wiped now if it must be
+    on_main([pending, text = std::move(text)]() mutable { send_reply(pending, std::move(text)); });
   };
+  Respond respond = [answer](bool ok, std::string body) { answer(ok, std::move(body), nullptr); };
   auto parsed = util::parse_json(message, /*refuse_duplicate_keys=*/true);
   if (!parsed || !parsed->is_object() || !(*parsed)["kind"].is_string() || !(*parsed)["name"].is_string()) {
     fail(respond, "Bad data: a bridge message must name its kind and command");
@@ -102,7 +118,7 @@ void GtkShell::page_message(PageWindow& window, const std::string& message, void
       fail(respond, "Vesk isn't ready yet.");
       return;
     }
-    command_handler_(window.label, name, args, std::move(respond));
+    command_handler_(window.label, name, args, std::move(answer));
   } else if (kind == "op") {
     if (auto refusal = context::op_refusal(window.label, name)) {
       fail(respond, *refusal);

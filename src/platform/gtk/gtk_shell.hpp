@@ -12,6 +12,7 @@
 #include "platform/accelerator.hpp"
 #include "platform/shell.hpp"
 #include "platform/updates.hpp"
+#include "util/text_pieces.hpp"
 
 namespace vesk::platform::gtk {
 
@@ -19,10 +20,11 @@ class Tray;
 class Hotkeys;
 struct PageWindow;
 
-// A page command: window label, name, JSON argument text; `respond(ok, body)` exactly once, from
-// any thread.
+// A page command: window label, name, JSON argument text; `respond(ok, body, pieces)` exactly
+// once, from any thread (a long result may come as `pieces`, `body` then empty).
+using CommandRespond = std::function<void(bool ok, std::string body, std::shared_ptr<util::TextPieces> pieces)>;
 using CommandHandler = std::function<void(const std::string& label, const std::string& name, const std::string& args,
-                                          std::function<void(bool ok, std::string body)> respond)>;
+                                          CommandRespond respond)>;
 
 struct ShellOptions {
   bool automation = false;  // views are created as automation-controlled, for WebKitWebDriver

@@ -5,8 +5,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "util/json.hpp"
 
@@ -50,6 +52,36 @@ TEST(ReplyFile, ALongBodyComesWholeWithItsCharactersCutNowhere) {
     EXPECT_TRUE(file->bytes().substr(0, expected.size()) == expected);
     EXPECT_EQ(lseek(file->fd(), 0, SEEK_CUR), 0);
   }
+}
+
+TEST(ReplyFile, APiecedBodyComesWholeInItsOrderAndInAscii) {
+  // More pieces than one write takes, some with characters to escape, out of their buffers' order.
+  std::vector<std::string> buffers(2);
+  for (int i = 0; i < 3000; ++i) {
+    std::string& buffer = buffers[static_cast<std::size_t>(i % 2)];
+    buffer += i % 7 == 0 ? ",\"Grüße " + std::to_string(i) + " 🙂\"" : "," + std::to_string(i);
+  }
+  std::vector<std::string_view> pieces = {"["};
+  for (const std::string_view buffer : {std::string_view(buffers[1]), std::string_view(buffers[0]).substr(1)}) {
+    for (std::size_t at = 0; at < buffer.size();) {
+      const std::size_t end = std::min(buffer.size(), buffer.find(',', at + 1));
+      pieces.push_back(buffer.substr(at, end - at));
+      at = end;
+    }
+  }
+  pieces.emplace_back("]");
+  std::rotate(pieces.begin() + 1, pieces.begin() + 1 + 1500, pieces.end() - 1);
+  std::string body;
+  for (const auto piece : pieces) body.append(piece);
+  const std::string expected = R"({"ok":true,"value":)" + util::json_ascii(body) + "}";
+  const util::TextPieces text(std::move(buffers), std::move(pieces), false);
+  auto file = ReplyFile::write(R"({"ok":true,"value":)", text);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->bytes().size(), expected.size() + 1);
+  EXPECT_TRUE(file->bytes().substr(0, expected.size()) == expected);
+  EXPECT_EQ(file->bytes().back(), '\0');
+  EXPECT_EQ(lseek(file->fd(), 0, SEEK_CUR), 0);
+  EXPECT_EQ(text.size(), body.size());  // the pieces are their owner's to drop
 }
 
 TEST(ReplyFile, IsSealedAgainstResizingAndWritingByWhoeverHoldsIt) {
