@@ -197,8 +197,15 @@ namespace {
 void answered(GObject* view, GAsyncResult* result, gpointer data) {
   if (WebKitUserMessage* answer = webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, nullptr))
     g_object_unref(answer);
-  // Wiped now that the extension has answered, or its page is gone.
-  delete static_cast<std::shared_ptr<ReplyFile>*>(data);
+  // Wiped now that the extension has answered, or its page is gone; on one of GLib's pool threads,
+  // since wiping and freeing many MB would hold up the main loop for several milliseconds.
+  GTask* task = g_task_new(nullptr, nullptr, nullptr, nullptr);
+  g_task_set_task_data(task, data, nullptr);
+  g_task_run_in_thread(task, +[](GTask* self, gpointer, gpointer file, GCancellable*) {
+    delete static_cast<std::shared_ptr<ReplyFile>*>(file);
+    g_task_return_boolean(self, TRUE);
+  });
+  g_object_unref(task);
 }
 
 void return_text(PendingReply* pending, const std::string& text) {
