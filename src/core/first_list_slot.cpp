@@ -1,7 +1,5 @@
 #include "core/first_list_slot.hpp"
 
-#include "util/secure_bytes.hpp"
-
 namespace vesk::store {
 
 bool FirstList::begin() {
@@ -11,7 +9,7 @@ bool FirstList::begin() {
   return true;
 }
 
-void FirstList::finish(std::optional<std::string> text, ListStamp stamp) {
+void FirstList::finish(std::optional<util::TextPieces> text, ListStamp stamp) {
   {
     std::lock_guard<std::mutex> hold(mu_);
     if (text) {
@@ -25,8 +23,8 @@ void FirstList::finish(std::optional<std::string> text, ListStamp stamp) {
   changed_.notify_all();
 }
 
-std::optional<std::pair<std::string, ListStamp>> FirstList::take() {
-  std::optional<std::pair<std::string, ListStamp>> out;
+std::optional<std::pair<util::TextPieces, ListStamp>> FirstList::take() {
+  std::optional<std::pair<util::TextPieces, ListStamp>> out;
   {
     std::unique_lock<std::mutex> hold(mu_);
     // The computation is the same work the caller would do: waiting for it costs nothing extra.
@@ -43,8 +41,7 @@ void FirstList::drop_after(std::chrono::milliseconds keep) {
   std::unique_lock<std::mutex> hold(mu_);
   changed_.wait_for(hold, keep, [this] { return phase_ == Phase::Done; });
   if (phase_ != Phase::Ready) return;
-  util::wipe_string(text_);
-  text_.shrink_to_fit();  // the list's memory goes back, not only its text
+  text_.clear();  // its buffers go back
   phase_ = Phase::Done;
 }
 

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <utility>
+
+#include "util/text_pieces.hpp"
 
 namespace vesk::store {
 
@@ -30,10 +31,10 @@ class FirstList {
   // False unless Idle: only the first warming counts.
   bool begin();
   // Computing -> Ready with the text, or -> Done when `text` is empty (the list failed).
-  void finish(std::optional<std::string> text, ListStamp stamp);
+  void finish(std::optional<util::TextPieces> text, ListStamp stamp);
   // Waits out a computation in progress, then returns the text and its stamp once; afterwards,
   // and when nothing was warmed, nothing (and no warming begins any more).
-  std::optional<std::pair<std::string, ListStamp>> take();
+  std::optional<std::pair<util::TextPieces, ListStamp>> take();
   // Waits up to `keep` for the text to be taken, then drops it.
   void drop_after(std::chrono::milliseconds keep);
   Phase phase();
@@ -42,7 +43,7 @@ class FirstList {
   std::mutex mu_;
   std::condition_variable changed_;
   Phase phase_ = Phase::Idle;
-  std::string text_;  // wiped when dropped
+  util::TextPieces text_;  // wiped when dropped if it holds an opened row
   ListStamp stamp_;
 };
 

@@ -47,7 +47,7 @@ void register_item_commands(core::CommandTable& t) {
     return core::reply_unit(Items::remove(c.app, c.window, *id));
   });
   t.bind("items_list", [](const Call& c) {
-    if (auto warm = Items::take_first_list(c.app)) return core::reply_json(std::move(*warm));
+    if (auto warm = Items::take_first_list(c.app)) return core::reply_pieces(std::move(*warm));
     return list_reply(Items::list_json(c.app, false));
   });
   t.bind("bin_list", [](const Call& c) { return list_reply(Items::list_json(c.app, true)); });

@@ -7,7 +7,6 @@
 #include "store/item_view.hpp"
 #include "store/items.hpp"
 #include "util/free_memory.hpp"
-#include "util/secure_bytes.hpp"
 
 namespace vesk::store {
 
@@ -42,11 +41,11 @@ void Items::warm_first_list(core::App& app, std::chrono::milliseconds keep) {
   FirstList& first = app.state()->first_list(core::Pass<Items>{});
   if (!first.begin()) return;
   ListStamp stamp;
-  std::optional<std::string> text;
+  std::optional<util::TextPieces> text;
   {
     // The items go before the wait: only their text waits for the page.
     auto list = list_json(app, false, &stamp);
-    if (list && stamp.others >= 0) text = std::move(*list).join();
+    if (list && stamp.others >= 0) text = std::move(*list);
   }
   // The read left the page cache full of rows that the start reads no more.
   with_db(*app.state(), [](Db& db) { db.release_cache(); });
@@ -56,14 +55,11 @@ void Items::warm_first_list(core::App& app, std::chrono::milliseconds keep) {
   util::give_back_free_memory();
 }
 
-std::optional<std::string> Items::take_first_list(core::App& app) {
+std::optional<util::TextPieces> Items::take_first_list(core::App& app) {
   auto warm = app.state()->first_list(core::Pass<Items>{}).take();
   if (!warm) return std::nullopt;
   const auto now = current_list_stamp(app);
-  if (!now || *now != warm->second) {
-    util::wipe_string(warm->first);
-    return std::nullopt;
-  }
+  if (!now || *now != warm->second) return std::nullopt;  // the pieces are dropped as they must be
   return std::move(warm->first);
 }
 

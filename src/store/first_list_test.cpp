@@ -49,7 +49,7 @@ TEST_F(FirstListTest, TheWarmListAnswersTheFirstItemsListOnce) {
   auto first = Items::take_first_list(*t.app);
   warming.join();  // taking it ends the wait at once
   ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(*first, expected);
+  EXPECT_EQ(std::move(*first).join(), expected);
   EXPECT_FALSE(Items::take_first_list(*t.app).has_value()) << "only once";
   EXPECT_EQ(t.call("items_list").body, expected) << "later lists are read afresh";
 }
@@ -120,13 +120,13 @@ TEST(FirstList, TakingWaitsForTheComputationInProgress) {
   FirstList first;
   ASSERT_TRUE(first.begin());
   EXPECT_FALSE(first.begin());
-  std::optional<std::pair<std::string, ListStamp>> taken;
+  std::optional<std::pair<util::TextPieces, ListStamp>> taken;
   std::thread taker([&] { taken = first.take(); });
   std::this_thread::sleep_for(20ms);
-  first.finish(std::string("[]"), ListStamp{7, 3, 1, false, true});
+  first.finish(util::TextPieces({}, {"[", "]"}, false), ListStamp{7, 3, 1, false, true});
   taker.join();
   ASSERT_TRUE(taken.has_value());
-  EXPECT_EQ(taken->first, "[]");
+  EXPECT_EQ(std::move(taken->first).join(), "[]");
   EXPECT_EQ(taken->second, (ListStamp{7, 3, 1, false, true}));
   EXPECT_FALSE(first.take().has_value());
 }

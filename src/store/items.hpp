@@ -153,7 +153,7 @@ class Items {
   // and the list's freed memory goes back to the system.
   static void warm_first_list(core::App& app, std::chrono::milliseconds keep);
   // The warmed list's JSON, when there is one and it still answers items_list now; once.
-  [[nodiscard]] static std::optional<std::string> take_first_list(core::App& app);
+  [[nodiscard]] static std::optional<util::TextPieces> take_first_list(core::App& app);
 
   // Runs `step` on the connection under the db mutex and returns what it returns: for the users
   // of the connection that are no item (the lockbox's records, backup, search's session index,
