@@ -121,7 +121,7 @@ Result<util::TextPieces> list_items_json(Db& db, bool in_bin, Key data_key, Key 
   std::vector<Placed> placed;
   placed.reserve(g_rows_seen.load(std::memory_order_relaxed) + 16);
   std::vector<Item> held;
-  bool opened = false;  // a secret's summary or an opened payload is in the blocks
+  bool opened = false;  // a row went the whole way: an opened payload or a secret's summary may be listed
   for (;;) {
     auto has = stmt->step();
     if (!has) return fail(has.error());

@@ -132,7 +132,7 @@ class Items {
   // "Vesk is locked." while at-rest encryption is on and the app is locked, or a database error.
   // `read_from`, when given, gets what the list was read from.
   [[nodiscard]] static Result<util::TextPieces> list_json(core::App& app, bool in_bin,
-                                                     ListStamp* read_from = nullptr);
+                                                          ListStamp* read_from = nullptr);
   // Takes the item out of the bin (a live one stays live), sends "vesk://item-changed" and returns
   // it as `get` shows it. Fails with "That item no longer exists." before any change.
   [[nodiscard]] static Result<Item> restore_from_bin(core::App& app, const std::string& window,

@@ -3,8 +3,8 @@
 #include <gtk/gtk.h>
 
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "context/page_ops.hpp"
 #include "platform/gtk/file_dialog.hpp"
@@ -28,7 +28,7 @@ bool is_large(std::string_view head, std::size_t body) { return head.size() + bo
 // One allocation of the final size. A large reply is written in ASCII: the page reads it as one
 // string, and a single character beyond Latin-1 would make that string, and every value parsed
 // from it, two bytes a character.
-std::string reply_text(bool ok, const std::vector<std::string_view>& body, std::size_t size) {
+std::string reply_text(bool ok, std::span<const std::string_view> body, std::size_t size) {
   const std::string_view head = reply_head(ok);
   const bool large = is_large(head, size);
   if (large) {
@@ -48,7 +48,8 @@ std::string reply_text(bool ok, const std::vector<std::string_view>& body, std::
 
 // The body is wiped, since a large reply may hold secrets.
 std::string reply_text(bool ok, std::string& body) {
-  std::string text = reply_text(ok, {body}, body.size());
+  const std::string_view whole = body;
+  std::string text = reply_text(ok, {&whole, 1}, body.size());
   util::wipe(body.data(), body.size());
   return text;
 }
