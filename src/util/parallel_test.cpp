@@ -1,4 +1,4 @@
-#include "agents/parallel.hpp"
+#include "util/parallel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <set>
 
-namespace vesk::agents {
+namespace vesk::util {
 namespace {
 
 // Every thread asked for runs the work once, all of them at the same time (each waits for the
@@ -45,4 +45,4 @@ TEST(RunParallel, EveryJobRunsOnce) {
 }
 
 }  // namespace
-}  // namespace vesk::agents
+}  // namespace vesk::util
