@@ -225,6 +225,24 @@ Result<Db> Db::open(const std::string& path) {
   return Db(raw);
 }
 
+Result<Db> Db::open_reader(const Db& db) {
+  const char* file = db.db_ != nullptr ? sqlite3_db_filename(db.db_, "main") : nullptr;
+  if (file == nullptr || *file == '\0') return fail(AppError::database("the database has no file"));
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(file, &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    AppError error = raw ? AppError::database(sqlite3_errmsg(raw)) : AppError::database(sqlite3_errstr(rc));
+    if (raw) sqlite3_close_v2(raw);
+    return fail(error);
+  }
+  sqlite3_extended_result_codes(raw, 0);
+  sqlite3_busy_timeout(raw, 5000);
+  Db reader(raw);
+  // Each reader reads its share once: a large cache would only hold pages it never reads again.
+  if (auto ok = reader.exec("PRAGMA cache_size = -256"); !ok) return fail(ok.error());
+  return reader;
+}
+
 AppError Db::error() const { return AppError::database(db_ ? sqlite3_errmsg(db_) : "database is closed"); }
 
 Status Db::exec(std::string_view sql) {

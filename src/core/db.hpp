@@ -78,6 +78,10 @@ class Db {
 
   // Opens with read-write, create, URI names and no mutex, then a 5000 ms busy timeout.
   [[nodiscard]] static Result<Db> open(const std::string& path);
+  // A second, read-only connection to the file `db` has open, with a small page cache: for reads
+  // shared out over threads while the caller holds `db`, so no write comes between them. Fails for
+  // a database that lives only in memory.
+  [[nodiscard]] static Result<Db> open_reader(const Db& db);
   bool is_open() const { return db_ != nullptr; }
   void close();
 

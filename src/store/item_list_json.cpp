@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "store/item.hpp"
 #include "store/item_row.hpp"
 #include "util/huge_pages.hpp"
+#include "util/parallel.hpp"
 
 namespace vesk::store {
 namespace {
@@ -36,22 +38,33 @@ struct Placed {
 
 class Blocks {
  public:
-  explicit Blocks(std::size_t first) : first_(first) {}
+  // The first block holds at least `first` bytes, every later one at least `step`.
+  Blocks(std::size_t first, std::size_t step) : first_(first), step_(step) {}
   // The block to write at most `need` more bytes into; `index` is its place.
   std::string& room(std::size_t need, std::size_t& index) {
     if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < need) {
       blocks_.emplace_back();
-      blocks_.back().reserve(std::max({kBlock, need, blocks_.size() == 1 ? first_ : 0}));
+      blocks_.back().reserve(std::max({step_, need, blocks_.size() == 1 ? first_ : 0}));
       util::prefer_huge_pages(blocks_.back().data(), blocks_.back().capacity());
     }
     index = blocks_.size() - 1;
     return blocks_.back();
   }
-  std::vector<std::string> take() { return std::move(blocks_); }
+  std::vector<std::string>& blocks() { return blocks_; }
 
  private:
   std::size_t first_;
+  std::size_t step_;
   std::vector<std::string> blocks_;
+};
+
+// What one scan of rows made: their JSON in blocks, where each row's lies, and the rows held whole.
+struct Share {
+  Share(std::size_t first, std::size_t step) : blocks(first, step) {}
+  Blocks blocks;
+  std::vector<Placed> placed;
+  std::vector<Item> held;
+  bool opened = false;  // a row went the whole way: an opened payload or a secret's summary may be listed
 };
 
 // A row's columns as SQLite holds them, when it can be written without being taken whole: what
@@ -107,6 +120,83 @@ void append_plain(const PlainRow& row, Blocks& blocks, std::vector<Placed>& plac
   place(fields, blocks, placed);
 }
 
+// Reads every row `stmt` steps through into `share`.
+Status scan_rows(Stmt& stmt, bool in_bin, Key data_key, Key lockbox_key, Share& share) {
+  for (;;) {
+    auto has = stmt.step();
+    if (!has) return fail(has.error());
+    if (!*has) return {};
+    if (auto deleted = stmt.integer(11); deleted && (*deleted > 0) != in_bin) continue;
+    if (!data_key) {
+      if (const auto row = plain_row(stmt)) {
+        append_plain(*row, share.blocks, share.placed);
+        continue;
+      }
+    }
+    // A row whose bin time is no number fails here.
+    auto row = read_item_row(stmt);
+    if (!row) return fail(row.error());
+    Item item = row_to_item(std::move(*row), data_key, lockbox_key);
+    share.opened = true;
+    if (item.title.size() + item.body.size() > kHeldText) {
+      share.held.push_back(std::move(item));
+      share.placed.push_back({share.held.back().updated_at, kHeld, share.held.size() - 1, 0});
+      continue;
+    }
+    place(fields_of(item), share.blocks, share.placed);
+  }
+}
+
+// A file this large is read by several connections at once, each a range of rowids.
+constexpr std::int64_t kSharedBytes = std::int64_t{8} << 20;
+constexpr std::size_t kMostReaders = 4;
+
+std::int64_t file_bytes(Db& db) {
+  auto stmt = db.prepare_cached("SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()");
+  if (!stmt || !stmt->step().value_or(false)) return 0;
+  return stmt->integer(0).value_or(0);
+}
+
+// The rows read in `count` shares of the rowid range, each by a reader of its own; nothing when
+// the readers cannot be opened, and the caller reads the rows itself.
+std::optional<Result<std::vector<Share>>> scan_shared(Db& db, std::size_t count, bool in_bin, Key data_key,
+                                                      Key lockbox_key, std::size_t expected) {
+  auto bounds = db.prepare_cached("SELECT (SELECT min(rowid) FROM items), (SELECT max(rowid) FROM items)");
+  if (!bounds) return fail(bounds.error());
+  auto has = bounds->step();
+  if (!has) return fail(has.error());
+  const auto low = bounds->integer(0), high = bounds->integer(1);
+  if (!*has || !low || !high) return std::nullopt;  // no rows
+  // Share i reads rowids from first(i) to first(i + 1) - 1, in 128 bits so no rowid overflows.
+  const __int128 from = *low, span = static_cast<__int128>(*high) - *low + 1;
+  const auto first = [&](std::size_t i) { return from + span * static_cast<__int128>(i) / static_cast<__int128>(count); };
+  bounds->reset();
+
+  std::vector<Db> readers;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto reader = Db::open_reader(db);
+    if (!reader) return std::nullopt;
+    readers.push_back(std::move(*reader));
+  }
+  const std::size_t part = expected / count + expected / count / 8;
+  std::vector<Share> shares;
+  shares.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) shares.emplace_back(part, std::max<std::size_t>(part / 4, std::size_t{1} << 20));
+  std::vector<Status> results(count);
+  util::run_parallel(count, count, [&](std::size_t i) {
+    auto stmt = readers[i].prepare(std::string("SELECT ") + kItemColumns + " FROM items WHERE rowid BETWEEN ?1 AND ?2");
+    if (!stmt) {
+      results[i] = fail(stmt.error());
+      return;
+    }
+    stmt->bind(1, static_cast<std::int64_t>(first(i))).bind(2, static_cast<std::int64_t>(first(i + 1) - 1));
+    results[i] = scan_rows(*stmt, in_bin, data_key, lockbox_key, shares[i]);
+  });
+  for (auto& result : results)
+    if (!result) return fail(result.error());
+  return shares;
+}
+
 }  // namespace
 
 Result<util::TextPieces> list_items_json(Db& db, bool in_bin, Key data_key, Key lockbox_key) {
@@ -114,41 +204,53 @@ Result<util::TextPieces> list_items_json(Db& db, bool in_bin, Key data_key, Key 
   // SQLite's sorter (and past its memory into a temporary file) before the first came back. Each
   // row's JSON is written as it is read, from SQLite's own bytes, and the pieces are put in order
   // at the end, where they lie.
-  auto stmt = db.prepare_cached(std::string("SELECT ") + kItemColumns + " FROM items");
-  if (!stmt) return fail(stmt.error());
   const std::size_t seen = g_bytes_seen.load(std::memory_order_relaxed);
-  Blocks blocks(seen + seen / 16);
-  std::vector<Placed> placed;
-  placed.reserve(g_rows_seen.load(std::memory_order_relaxed) + 16);
-  std::vector<Item> held;
-  bool opened = false;  // a row went the whole way: an opened payload or a secret's summary may be listed
-  for (;;) {
-    auto has = stmt->step();
-    if (!has) return fail(has.error());
-    if (!*has) break;
-    if (auto deleted = stmt->integer(11); deleted && (*deleted > 0) != in_bin) continue;
-    if (!data_key) {
-      if (const auto row = plain_row(*stmt)) {
-        append_plain(*row, blocks, placed);
-        continue;
-      }
+  std::vector<Share> shares;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  if (const std::size_t count = std::min(cores, kMostReaders); count > 1 && file_bytes(db) >= kSharedBytes) {
+    if (auto shared = scan_shared(db, count, in_bin, data_key, lockbox_key, seen)) {
+      if (!*shared) return fail(shared->error());
+      shares = std::move(**shared);
     }
-    // A row whose bin time is no number fails here.
-    auto row = read_item_row(*stmt);
-    if (!row) return fail(row.error());
-    Item item = row_to_item(std::move(*row), data_key, lockbox_key);
-    opened = true;
-    if (item.title.size() + item.body.size() > kHeldText) {
-      held.push_back(std::move(item));
-      placed.push_back({held.back().updated_at, kHeld, held.size() - 1, 0});
-      continue;
-    }
-    place(fields_of(item), blocks, placed);
   }
+  if (shares.empty()) {
+    auto stmt = db.prepare_cached(std::string("SELECT ") + kItemColumns + " FROM items");
+    if (!stmt) return fail(stmt.error());
+    shares.emplace_back(seen + seen / 16, kBlock);
+    shares.back().placed.reserve(g_rows_seen.load(std::memory_order_relaxed) + 16);
+    if (auto ok = scan_rows(*stmt, in_bin, data_key, lockbox_key, shares.back()); !ok) return fail(ok.error());
+  }
+
+  // The shares in rowid order, so equal times keep the table's order through the stable sort.
+  std::vector<std::string> buffers;
+  std::vector<Item> held;
+  std::vector<Placed> placed;
+  bool opened = false;
+  if (shares.size() == 1) {
+    buffers = std::move(shares[0].blocks.blocks());
+    held = std::move(shares[0].held);
+    placed = std::move(shares[0].placed);
+    opened = shares[0].opened;
+  } else {
+    std::size_t rows = 0;
+    for (const Share& share : shares) rows += share.placed.size();
+    placed.reserve(rows);
+    for (Share& share : shares) {
+      const std::size_t block_base = buffers.size(), held_base = held.size();
+      for (Placed p : share.placed) {
+        if (p.block == kHeld) p.begin += held_base;
+        else p.block += block_base;
+        placed.push_back(p);
+      }
+      for (auto& block : share.blocks.blocks()) buffers.push_back(std::move(block));
+      for (auto& item : share.held) held.push_back(std::move(item));
+      opened = opened || share.opened;
+    }
+  }
+  shares.clear();
   g_rows_seen.store(placed.size(), std::memory_order_relaxed);
   std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.updated_at > b.updated_at; });
 
-  std::vector<std::string> buffers = blocks.take();
   // A long text gets a buffer of its own, and goes as soon as it is written.
   for (auto& p : placed) {
     if (p.block != kHeld) continue;

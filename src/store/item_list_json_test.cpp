@@ -49,7 +49,9 @@ class ItemListJson : public ::testing::Test {
     return rows.back();
   }
   void store() {
+    ASSERT_TRUE(db.exec("BEGIN"));
     for (const auto& row : rows) ASSERT_TRUE(insert_item_row(db, row));
+    ASSERT_TRUE(db.exec("COMMIT"));
   }
   std::vector<ItemRow> rows;
 };
@@ -109,6 +111,44 @@ TEST_F(ItemListJson, TextFarLongerOnceEscapedStillFitsTheListsOneBuffer) {
   ASSERT_TRUE(list.has_value());
   EXPECT_LT(list->capacity(), list->size() + 64);
   EXPECT_EQ(util::Json::parse(*list)[0]["body"], controls);
+}
+
+// A store of many MB is read by several connections at once, each a range of rows: the list is
+// still the one the items make in order, ties kept in the table's order across the ranges, with
+// long texts, binned rows and opened payloads from any range; a bad row in any range fails it.
+TEST_F(ItemListJson, AStoreOfManyMegabytesListsAsOneReadWould) {
+  util::SecureBytes key(32);
+  randombytes_buf(key.data(), key.size());
+  for (int i = 0; i < 3000; ++i) {
+    auto& row = add("Note " + std::to_string(i), std::string(200 + i % 700, static_cast<char>('a' + i % 26)), i % 7);
+    if (i % 11 == 0) row.deleted_at = 5;
+    if (i % 500 == 250) row.body = std::string((2 << 20) + i, 'L');  // past 8 MiB in all
+  }
+  store();
+  for (const bool in_bin : {false, true}) {
+    SCOPED_TRACE(in_bin);
+    auto list = joined(db, in_bin, std::nullopt, std::nullopt);
+    ASSERT_TRUE(list.has_value());
+    EXPECT_TRUE(*list == reference(db, in_bin, std::nullopt, std::nullopt));
+  }
+  // Every row through the whole way, some of them sealed.
+  ASSERT_TRUE(db.exec("BEGIN"));
+  for (std::size_t i = 0; i < rows.size(); i += 97) {
+    ItemRow sealed = rows[i];
+    ASSERT_TRUE(seal_item_payload(sealed, key.span()));
+    auto stmt = db.prepare("UPDATE items SET title = '', body = '', data = '{}', tags = '[]', sealed = ?1 WHERE id = ?2");
+    ASSERT_TRUE(stmt);
+    stmt->bind_blob(1, *sealed.sealed).bind(2, sealed.id);
+    ASSERT_TRUE(stmt->run());
+  }
+  ASSERT_TRUE(db.exec("COMMIT"));
+  auto opened = joined(db, false, key.span(), std::nullopt);
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_TRUE(*opened == reference(db, false, key.span(), std::nullopt));
+  EXPECT_NE(opened->find(rows[97].body), std::string::npos);
+
+  ASSERT_TRUE(db.exec("UPDATE items SET title = x'00' WHERE id = 'row2900'"));
+  EXPECT_FALSE(list_items_json(db, false, std::nullopt, std::nullopt).has_value());
 }
 
 TEST_F(ItemListJson, AColumnOfTheWrongTypeFailsTheList) {

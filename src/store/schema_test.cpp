@@ -132,5 +132,21 @@ TEST_F(OpenDb, MetaValuesMustBeBlobs) {
   EXPECT_FALSE(meta_get(db, "absent")->has_value());
 }
 
+// A reader sees what the writer has committed, in the write-ahead log too, and cannot write;
+// a database that lives only in memory has none.
+TEST_F(OpenDb, AReaderSeesWhatIsCommittedAndWritesNothing) {
+  Db db = open();
+  ASSERT_TRUE(db.exec("INSERT INTO meta (key, value) VALUES ('r', x'01')"));
+  auto reader = Db::open_reader(db);
+  ASSERT_TRUE(reader.has_value()) << reader.error().text();
+  EXPECT_EQ(count(*reader, "SELECT count(*) FROM meta WHERE key = 'r'"), 1);
+  EXPECT_FALSE(reader->exec("INSERT INTO meta (key, value) VALUES ('w', x'01')"));
+  EXPECT_EQ(count(db, "SELECT count(*) FROM meta WHERE key = 'w'"), 0);
+
+  auto memory = Db::open(":memory:");
+  ASSERT_TRUE(memory.has_value());
+  EXPECT_FALSE(Db::open_reader(*memory).has_value());
+}
+
 }  // namespace
 }  // namespace vesk::store
