@@ -12,6 +12,7 @@
 #include "store/item_row.hpp"
 #include "util/huge_pages.hpp"
 #include "util/parallel.hpp"
+#include "util/secure_bytes.hpp"
 
 namespace vesk::store {
 namespace {
@@ -61,6 +62,13 @@ class Blocks {
 // What one scan of rows made: their JSON in blocks, where each row's lies, and the rows held whole.
 struct Share {
   Share(std::size_t first, std::size_t step) : blocks(first, step) {}
+  Share(Share&&) = default;
+  Share& operator=(Share&&) = default;
+  // Only a list that fails leaves its blocks here; the pieces wipe those of a list made.
+  ~Share() {
+    if (opened)
+      for (auto& block : blocks.blocks()) util::wipe_string(block);
+  }
   Blocks blocks;
   std::vector<Placed> placed;
   std::vector<Item> held;
