@@ -211,10 +211,9 @@ void Db::close() {
   uncounted_ = 0;
 }
 
-Result<Db> Db::open(const std::string& path) {
+Result<Db> Db::open_with(const char* path, int flags) {
   sqlite3* raw = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  const int rc = sqlite3_open_v2(path, &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     AppError error = raw ? AppError::database(sqlite3_errmsg(raw)) : AppError::database(sqlite3_errstr(rc));
     if (raw) sqlite3_close_v2(raw);
@@ -225,21 +224,17 @@ Result<Db> Db::open(const std::string& path) {
   return Db(raw);
 }
 
+Result<Db> Db::open(const std::string& path) {
+  return open_with(path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
+}
+
 Result<Db> Db::open_reader(const Db& db) {
   const char* file = db.db_ != nullptr ? sqlite3_db_filename(db.db_, "main") : nullptr;
   if (file == nullptr || *file == '\0') return fail(AppError::database("the database has no file"));
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file, &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    AppError error = raw ? AppError::database(sqlite3_errmsg(raw)) : AppError::database(sqlite3_errstr(rc));
-    if (raw) sqlite3_close_v2(raw);
-    return fail(error);
-  }
-  sqlite3_extended_result_codes(raw, 0);
-  sqlite3_busy_timeout(raw, 5000);
-  Db reader(raw);
+  auto reader = open_with(file, SQLITE_OPEN_READONLY);
+  if (!reader) return reader;
   // Each reader reads its share once: a large cache would only hold pages it never reads again.
-  if (auto ok = reader.exec("PRAGMA cache_size = -256"); !ok) return fail(ok.error());
+  if (auto ok = reader->exec("PRAGMA cache_size = -256"); !ok) return fail(ok.error());
   return reader;
 }
 

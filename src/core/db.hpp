@@ -111,6 +111,8 @@ class Db {
 
  private:
   explicit Db(sqlite3* db);
+  // No mutex and a 5000 ms busy timeout on top of `flags`.
+  [[nodiscard]] static Result<Db> open_with(const char* path, int flags);
   friend class UncountedChanges;
   sqlite3* db_ = nullptr;
   std::map<std::string, sqlite3_stmt*> cache_;

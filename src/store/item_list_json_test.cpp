@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,21 @@ std::optional<std::string> joined(Db& db, bool in_bin, Key data_key, Key lockbox
   auto list = list_items_json(db, in_bin, data_key, lockbox_key);
   if (!list) return std::nullopt;
   return std::move(*list).join();
+}
+
+// The list of the live items and of the bin, each against the items written one by one; how many
+// each held.
+std::pair<std::size_t, std::size_t> expect_both_lists_as_written(Db& db) {
+  std::size_t counts[2] = {0, 0};
+  for (const bool in_bin : {false, true}) {
+    SCOPED_TRACE(in_bin);
+    auto list = joined(db, in_bin, std::nullopt, std::nullopt);
+    EXPECT_TRUE(list.has_value());
+    if (!list) continue;
+    EXPECT_TRUE(*list == reference(db, in_bin, std::nullopt, std::nullopt));
+    counts[in_bin] = util::Json::parse(*list).size();
+  }
+  return {counts[0], counts[1]};
 }
 
 class ItemListJson : public ::testing::Test {
@@ -75,14 +91,7 @@ TEST_F(ItemListJson, WritesEveryKindOfRowAsTheItemsWouldBeWritten) {
   secret.sealed = std::vector<std::uint8_t>(48, 7);
   add("Long", std::string((1 << 20) + 100, 'L'), 40);  // read whole and written last
   store();
-  for (const bool in_bin : {false, true}) {
-    SCOPED_TRACE(in_bin);
-    auto list = joined(db, in_bin, std::nullopt, std::nullopt);
-    ASSERT_TRUE(list.has_value());
-    EXPECT_TRUE(*list == reference(db, in_bin, std::nullopt, std::nullopt));
-    const auto parsed = util::Json::parse(*list);
-    EXPECT_EQ(parsed.size(), in_bin ? 1u : rows.size());
-  }
+  EXPECT_EQ(expect_both_lists_as_written(db), std::make_pair(rows.size(), std::size_t{1}));
 }
 
 TEST_F(ItemListJson, OpensSealedPayloadsWithTheDataKey) {
@@ -125,12 +134,8 @@ TEST_F(ItemListJson, AStoreOfManyMegabytesListsAsOneReadWould) {
     if (i % 500 == 250) row.body = std::string((2 << 20) + i, 'L');  // past 8 MiB in all
   }
   store();
-  for (const bool in_bin : {false, true}) {
-    SCOPED_TRACE(in_bin);
-    auto list = joined(db, in_bin, std::nullopt, std::nullopt);
-    ASSERT_TRUE(list.has_value());
-    EXPECT_TRUE(*list == reference(db, in_bin, std::nullopt, std::nullopt));
-  }
+  const auto [live, binned] = expect_both_lists_as_written(db);
+  EXPECT_EQ(live + binned, rows.size() + 1);  // with the welcome note
   // Every row through the whole way, some of them sealed.
   ASSERT_TRUE(db.exec("BEGIN"));
   for (std::size_t i = 0; i < rows.size(); i += 97) {
