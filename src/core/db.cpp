@@ -9,6 +9,9 @@
 namespace vesk::store {
 namespace {
 
+// How long a connection waits for another's lock before it reports the database busy.
+constexpr int kBusyMs = 5000;
+
 AppError db_error(sqlite3* db, int rc) {
   if (db != nullptr && sqlite3_errcode(db) == rc) return AppError::database(sqlite3_errmsg(db));
   return AppError::database(sqlite3_errstr(rc));
@@ -220,7 +223,7 @@ Result<Db> Db::open_with(const char* path, int flags) {
     return fail(error);
   }
   sqlite3_extended_result_codes(raw, 0);
-  sqlite3_busy_timeout(raw, 5000);
+  sqlite3_busy_timeout(raw, kBusyMs);
   return Db(raw);
 }
 
@@ -301,6 +304,14 @@ std::int64_t Db::total_changes() const { return db_ ? sqlite3_total_changes64(db
 Result<Transaction> Transaction::begin(Db& db) {
   if (auto ok = db.exec("BEGIN IMMEDIATE"); !ok) return fail(ok.error());
   return Transaction(db);
+}
+
+Result<Transaction> Transaction::begin_at_once(Db& db) {
+  if (db.raw() == nullptr) return fail(db.error());
+  sqlite3_busy_timeout(db.raw(), 0);
+  auto begun = begin(db);
+  sqlite3_busy_timeout(db.raw(), kBusyMs);
+  return begun;
 }
 
 Transaction::~Transaction() {

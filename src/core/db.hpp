@@ -140,6 +140,8 @@ class UncountedChanges {
 class Transaction {
  public:
   [[nodiscard]] static Result<Transaction> begin(Db& db);
+  // As begin, but fails at once, without waiting, while another connection holds the write lock.
+  [[nodiscard]] static Result<Transaction> begin_at_once(Db& db);
   Transaction(Transaction&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
   Transaction(const Transaction&) = delete;
   ~Transaction();

@@ -169,6 +169,13 @@ std::int64_t file_bytes(Db& db) {
 // the readers cannot be opened, and the caller reads the rows itself.
 std::optional<Result<std::vector<Share>>> scan_shared(Db& db, std::size_t count, bool in_bin, Key data_key,
                                                       Key lockbox_key, std::size_t expected) {
+  // Another connection would not see what an open transaction here has not committed yet.
+  if (sqlite3_get_autocommit(db.raw()) == 0) return std::nullopt;
+  // The write lock, held until the ranges are read, keeps another process's commit from falling
+  // between them: every reader sees the same state, as one read would. Nothing is written. While
+  // another holds it, the list does not wait: one connection reads it.
+  auto hold = Transaction::begin_at_once(db);
+  if (!hold) return std::nullopt;
   auto bounds = db.prepare_cached("SELECT (SELECT min(rowid) FROM items), (SELECT max(rowid) FROM items)");
   if (!bounds) return fail(bounds.error());
   auto has = bounds->step();

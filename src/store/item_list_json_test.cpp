@@ -152,6 +152,24 @@ TEST_F(ItemListJson, AStoreOfManyMegabytesListsAsOneReadWould) {
   EXPECT_TRUE(*opened == reference(db, false, key.span(), std::nullopt));
   EXPECT_NE(opened->find(rows[97].body), std::string::npos);
 
+  // While another connection holds the write lock, its rows not yet committed stay out.
+  Db other = std::move(*Db::open((dir / "vesk.db").string()));
+  ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
+  ASSERT_TRUE(insert_item_row(other, ItemRow{.id = "elsewhere", .kind = "note", .title = "Elsewhere", .created_at = 1, .updated_at = 3}));
+  auto beside = joined(db, false, key.span(), std::nullopt);
+  ASSERT_TRUE(other.exec("ROLLBACK"));
+  ASSERT_TRUE(beside.has_value());
+  EXPECT_TRUE(*beside == *opened);
+
+  // Inside a transaction the rows not yet committed are listed too.
+  ASSERT_TRUE(db.exec("BEGIN"));
+  ASSERT_TRUE(insert_item_row(db, ItemRow{.id = "uncommitted", .kind = "note", .title = "Not yet", .created_at = 1, .updated_at = 3}));
+  auto pending = joined(db, false, key.span(), std::nullopt);
+  ASSERT_TRUE(pending.has_value());
+  EXPECT_TRUE(*pending == reference(db, false, key.span(), std::nullopt));
+  EXPECT_NE(pending->find("Not yet"), std::string::npos);
+  ASSERT_TRUE(db.exec("ROLLBACK"));
+
   ASSERT_TRUE(db.exec("UPDATE items SET title = x'00' WHERE id = 'row2900'"));
   EXPECT_FALSE(list_items_json(db, false, std::nullopt, std::nullopt).has_value());
 }

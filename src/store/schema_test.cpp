@@ -143,6 +143,16 @@ TEST_F(OpenDb, AReaderSeesWhatIsCommittedAndWritesNothing) {
   EXPECT_FALSE(reader->exec("INSERT INTO meta (key, value) VALUES ('w', x'01')"));
   EXPECT_EQ(count(db, "SELECT count(*) FROM meta WHERE key = 'w'"), 0);
 
+  // While another connection holds the write lock, a transaction begun at once fails, and waits
+  // for nothing.
+  Db writer = std::move(*Db::open(path));
+  ASSERT_TRUE(writer.exec("BEGIN IMMEDIATE"));
+  EXPECT_FALSE(Transaction::begin_at_once(db).has_value());
+  ASSERT_TRUE(writer.exec("ROLLBACK"));
+  auto begun = Transaction::begin_at_once(db);
+  ASSERT_TRUE(begun.has_value());
+  ASSERT_TRUE(begun->commit());
+
   auto memory = Db::open(":memory:");
   ASSERT_TRUE(memory.has_value());
   EXPECT_FALSE(Db::open_reader(*memory).has_value());
