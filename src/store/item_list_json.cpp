@@ -165,8 +165,9 @@ std::int64_t file_bytes(Db& db) {
   return stmt->integer(0).value_or(0);
 }
 
-// The rows read in `count` shares of the rowid range, each by a reader of its own; nothing when
-// the readers cannot be opened, and the caller reads the rows itself.
+// The rows read in `count` shares of the rowid range, each by a reader of its own. Nothing, and the
+// caller reads the rows on its one connection, inside a transaction, while another connection holds
+// the write lock, with no rows, or when a reader cannot be opened.
 std::optional<Result<std::vector<Share>>> scan_shared(Db& db, std::size_t count, bool in_bin, Key data_key,
                                                       Key lockbox_key, std::size_t expected) {
   // Another connection would not see what an open transaction here has not committed yet.
