@@ -242,26 +242,19 @@ Result<util::TextPieces> list_items_json(Db& db, bool in_bin, Key data_key, Key 
   std::vector<Item> held;
   std::vector<Placed> placed;
   bool opened = false;
-  if (shares.size() == 1) {
-    buffers = std::move(shares[0].blocks.blocks());
-    held = std::move(shares[0].held);
-    placed = std::move(shares[0].placed);
-    opened = shares[0].opened;
-  } else {
-    std::size_t rows = 0;
-    for (const Share& share : shares) rows += share.placed.size();
-    placed.reserve(rows);
-    for (Share& share : shares) {
-      const std::size_t block_base = buffers.size(), held_base = held.size();
-      for (Placed p : share.placed) {
-        if (p.block == kHeld) p.begin += held_base;
-        else p.block += block_base;
-        placed.push_back(p);
-      }
-      for (auto& block : share.blocks.blocks()) buffers.push_back(std::move(block));
-      for (auto& item : share.held) held.push_back(std::move(item));
-      opened = opened || share.opened;
+  std::size_t rows = 0;
+  for (const Share& share : shares) rows += share.placed.size();
+  placed.reserve(rows);
+  for (Share& share : shares) {
+    const std::size_t block_base = buffers.size(), held_base = held.size();
+    for (Placed p : share.placed) {
+      if (p.block == kHeld) p.begin += held_base;
+      else p.block += block_base;
+      placed.push_back(p);
     }
+    for (auto& block : share.blocks.blocks()) buffers.push_back(std::move(block));
+    for (auto& item : share.held) held.push_back(std::move(item));
+    opened = opened || share.opened;
   }
   shares.clear();
   g_rows_seen.store(placed.size(), std::memory_order_relaxed);
