@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -229,6 +230,18 @@ const char* find_feed_and_needles(std::string_view hay, std::string_view needle,
     return feed_and_needles_avx512(hay.data(), hay.data() + hay.size(), needle, probe_a, probe_b, hay.data(), starts);
   if (kHasAvx2) return find_feed_and_needles_avx2(hay, needle, probe_a, probe_b, starts);
   return find_feed_and_needles_apart(hay, needle, probe_a, probe_b, starts);
+}
+
+const char* FeedAndNeedles::operator()(const char* start, const char* from, const char* to) {
+  if (from == start) starts_.clear();
+  // A match may straddle the end of the last stretch: step back over all but one of its bytes.
+  const auto back = std::min<std::size_t>(static_cast<std::size_t>(from - start), needle_.size() - 1);
+  const char* at = from - back;
+  const std::size_t known = starts_.size();
+  const char* feed =
+      find_feed_and_needles(std::string_view(at, static_cast<std::size_t>(to - at)), needle_, probe_a_, probe_b_, starts_);
+  for (std::size_t i = known; i < starts_.size(); ++i) starts_[i] += static_cast<std::size_t>(at - start);
+  return feed;
 }
 
 const char* find_feed_and_needles_avx2(std::string_view hay, std::string_view needle, std::size_t probe_a,

@@ -20,6 +20,22 @@ const char* find_bytes_padded(std::string_view hay, std::string_view needle, std
 // from the start of `hay` is appended to `starts`, in order. Probes as above.
 const char* find_feed_and_needles(std::string_view hay, std::string_view needle, std::size_t probe_a,
                                   std::size_t probe_b, std::vector<std::size_t>& starts);
+// A line reader's search for a line's feed (see `util::next_line_by`) that also notes where
+// `needle` starts in the line, as offsets from the line's start, in the same pass. The needle and
+// probes as above; the needle's bytes must outlive it.
+class FeedAndNeedles {
+ public:
+  FeedAndNeedles(std::string_view needle, std::size_t probe_a, std::size_t probe_b)
+      : needle_(needle), probe_a_(probe_a), probe_b_(probe_b) {}
+  const char* operator()(const char* start, const char* from, const char* to);
+  // Of the line last searched through to its feed.
+  const std::vector<std::size_t>& starts() const { return starts_; }
+
+ private:
+  std::string_view needle_;
+  std::size_t probe_a_, probe_b_;
+  std::vector<std::size_t> starts_;
+};
 // The same pass in 32-byte blocks (the path of processors with AVX2 but not AVX-512BW); to be
 // called only where the processor has AVX2.
 const char* find_feed_and_needles_avx2(std::string_view hay, std::string_view needle, std::size_t probe_a,

@@ -26,25 +26,6 @@ bool contains(std::string_view line, std::string_view needle, std::size_t probe_
 
 constexpr std::string_view kType = "\"type\":\"";
 
-// A line's end and the starts of "type":" in it, found in one pass over its bytes (each start as
-// an offset from the line's start). All three markers begin with "type":".
-struct TypeMarkers {
-  std::vector<std::size_t> starts;
-
-  const char* operator()(const char* start, const char* from, const char* to) {
-    static_assert(util::LineReader::kTailPadding >= 64);
-    if (from == start) starts.clear();
-    // A marker may straddle the end of the last stretch: step back over all but one of its bytes.
-    const auto back = std::min<std::size_t>(static_cast<std::size_t>(from - start), kType.size() - 1);
-    const char* at = from - back;
-    const std::size_t known = starts.size();
-    // 'y' and ':' are the pattern's rarest bytes in transcript text.
-    const char* feed = find_feed_and_needles(std::string_view(at, static_cast<std::size_t>(to - at)), kType, 2, 6, starts);
-    for (std::size_t i = known; i < starts.size(); ++i) starts[i] += static_cast<std::size_t>(at - start);
-    return feed;
-  }
-};
-
 // The three byte tests of a raw line (`line` is `raw` trimmed), from the markers found in `raw`;
 // "tool_result" is looked for only on lines that name a user.
 struct Marks {
@@ -130,11 +111,14 @@ std::optional<SessionSummary> summarize(util::LineReader& reader, const std::str
   thread_local ClaudeLineParser parser;
   thread_local UserTextBuffers buffers;
   ScanState st;
-  thread_local TypeMarkers markers;
+  // A line's end and the starts of "type":" in it, found in one pass over its bytes. All three
+  // markers begin with "type":"; 'y' and ':' are the pattern's rarest bytes in transcript text.
+  static_assert(util::LineReader::kTailPadding >= 64);  // the search reads past a stretch's end
+  thread_local FeedAndNeedles markers(kType, 2, 6);
   while (auto raw = util::next_line_by(reader, markers)) {
     const std::string_view line = trim_ascii_ws(*raw);
     if (line.empty()) continue;
-    const Marks m = mark_line(*raw, line, markers.starts);
+    const Marks m = mark_line(*raw, line, markers.starts());
     const bool marked = m.user || m.summary || m.custom_title;
     const bool needed = !st.cwd || !st.started_at;
     bool parse = false;
