@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include "agents/byte_search.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::agents {
@@ -42,6 +43,38 @@ TEST(CappedLines, LinesInsideAndAcrossTheBufferComeOutWhole) {
   };
   for (const auto& c : cases) EXPECT_EQ(lines_of(c.text, c.buffer, c.max_line), c.want) << c.text;
   EXPECT_EQ(lines_of("abc\ndef\nghi\n", 4, 100, 6), (V{"abc", "de"}));  // the total cap ends the file
+}
+
+// The needles' starts a one-pass search notes while the lines are read must be the line's own,
+// whichever read boundary a needle straddles, and a skipped line's must not leak into the next.
+TEST(CappedLines, ANeedleSearchInTheSamePassSeesEachLineWhole) {
+  const std::string needle = "\"type\"";
+  const std::string text = "{\"type\":1,\"a\":{\"type\":2}}\n\"type\"\"type\"\nno needle here\n" +
+                           std::string(40, 'x') + "\"type\"\n{\"type\":3}";
+  std::vector<std::pair<std::string, std::vector<std::size_t>>> want;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    std::vector<std::size_t> starts;
+    for (auto k = line.find(needle); k != std::string::npos; k = line.find(needle, k + 1)) starts.push_back(k);
+    if (line.size() + 1 <= 32) want.emplace_back(line, starts);  // the long line is skipped
+    at = end + 1;
+  }
+  for (const std::size_t buffer : {1u, 3u, 5u, 7u, 8u, 13u, 64u}) {
+    testing::TempDir dir;
+    testing::write_file(dir / "f", text);
+    CappedLineReader reader(::open((dir / "f").c_str(), O_RDONLY | O_CLOEXEC), buffer, 32, 1 << 20);
+    FeedAndNeedles search(needle, 2, 5);
+    std::vector<std::pair<std::string, std::vector<std::size_t>>> got;
+    for (;;) {
+      auto line = reader.next_by(search);
+      ASSERT_TRUE(line.has_value());
+      if (!*line) break;
+      got.emplace_back(std::string(**line), search.starts());
+    }
+    EXPECT_EQ(got, want) << "buffer " << buffer;
+  }
 }
 
 TEST(CappedLines, ABorrowedBufferGivesEachFileItsOwnLines) {

@@ -44,24 +44,23 @@ constexpr std::array<std::string_view, 10> kUsefulTypes = {
     "session_meta", "turn_context",  "message",      "user_message",  "agent_message",
     "task_started", "turn_aborted",  "task_complete", "function_call", "custom_tool_call"};
 
-// `line` lies in the reader's buffer, with its padding readable after it.
-bool names_useful_type(std::string_view line) {
-  static_assert(CappedLineReader::kTailPadding >= 64);
-  static constexpr std::string_view kKey = "\"type\"";
-  std::size_t at = 0;
-  while (at < line.size()) {
-    const char* hit = find_bytes_padded(line.substr(at), kKey, 2, 5);
-    if (hit == nullptr) break;
-    std::size_t p = static_cast<std::size_t>(hit - line.data()) + kKey.size();
-    at = p;
+constexpr std::string_view kTypeKey = "\"type\"";
+
+// Whether a "type" key of `line` has a useful type as its string value. `line` is `raw` trimmed;
+// `keys` holds where each "type" starts in `raw`.
+bool names_useful_type(std::string_view raw, std::string_view line, const std::vector<std::size_t>& keys) {
+  const auto skip = static_cast<std::size_t>(line.data() - raw.data());
+  for (const std::size_t key : keys) {
+    std::size_t p = key - skip + kTypeKey.size();
     while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
     if (p >= line.size() || line[p] != ':') continue;
     ++p;
     while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
     if (p >= line.size() || line[p] != '"') continue;
     const std::string_view rest = line.substr(p + 1);
+    // Every line has a type or two, so the cheap tests go first.
     for (const auto t : kUsefulTypes) {
-      if (rest.size() > t.size() && rest.starts_with(t) && rest[t.size()] == '"') return true;
+      if (rest.size() > t.size() && rest[t.size()] == '"' && rest[0] == t[0] && rest.starts_with(t)) return true;
     }
   }
   return false;
@@ -77,6 +76,30 @@ std::optional<dom::element> member(dom::element j, std::string_view key) {
     if (field.key == key) found = field.value;
   }
   return found;
+}
+
+// The values of `keys` in one pass over the object `j`, each by the rule of `member`; all nothing
+// when `j` is not an object.
+template <std::size_t N>
+std::array<std::optional<dom::element>, N> members(dom::element j, const std::array<std::string_view, N>& keys) {
+  std::array<std::optional<dom::element>, N> found;
+  dom::object object;
+  if (j.get_object().get(object) != simdjson::SUCCESS) return found;
+  for (const auto field : object) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (field.key == keys[i]) {
+        found[i] = field.value;
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+std::optional<std::string_view> string_of(const std::optional<dom::element>& value) {
+  std::string_view text;
+  if (!value || value->get_string().get(text) != simdjson::SUCCESS) return std::nullopt;
+  return text;
 }
 
 std::optional<dom::element> at_path(dom::element j, std::initializer_list<std::string_view> keys) {
@@ -122,9 +145,10 @@ std::vector<std::string> message_parts(dom::element parts) {
   dom::array array;
   if (parts.get_array().get(array) != simdjson::SUCCESS) return out;
   for (const auto part : array) {
-    const auto type = view_at(part, {"type"});
+    const auto [type_value, text_value] = members<2>(part, {"type", "text"});
+    const auto type = string_of(type_value);
     if (!type || (*type != "text" && *type != "input_text" && *type != "output_text")) continue;
-    const auto text = view_at(part, {"text"});
+    const auto text = string_of(text_value);
     if (!text) continue;
     if (auto piece = codex_message_text(*text)) out.push_back(std::move(*piece));
   }
@@ -136,9 +160,9 @@ std::optional<std::string> message_text(const std::optional<dom::element>& value
   std::string_view text;
   if (value->get_string().get(text) == simdjson::SUCCESS) return codex_message_text(text);
   if (!value->is_array()) return std::nullopt;
-  const auto parts = message_parts(*value);
+  auto parts = message_parts(*value);
   if (parts.empty()) return std::nullopt;
-  std::string joined = parts[0];
+  std::string joined = std::move(parts[0]);
   for (std::size_t i = 1; i < parts.size(); ++i) joined += "\n" + parts[i];
   return joined;
 }
@@ -250,13 +274,15 @@ std::string tool_text(dom::element record) {
 }
 
 void take_line(dom::element line, State& st) {
-  std::string line_type;
+  // Views into the line's document, which outlives this call.
+  std::string_view line_type;
   std::optional<std::int64_t> at;
+  const auto [type_value, time_value, payload] = members<3>(line, {"type", "timestamp", "payload"});
   if (line.is_object()) {
-    if (auto t = string_at(line, {"type"})) line_type = *t;
+    if (auto t = string_of(type_value)) line_type = *t;
     // A line's time serves only the start time and the kept entries.
     if (!st.started_at || st.limit > 0) {
-      if (auto ts = view_at(line, {"timestamp"})) at = parse_timestamp_ms(*ts);
+      if (auto ts = string_of(time_value)) at = parse_timestamp_ms(*ts);
     }
   }
   if (!st.started_at && at) st.started_at = at;
@@ -269,34 +295,40 @@ void take_line(dom::element line, State& st) {
     st.window.clear();
     return;
   }
-  const bool wrapped = line_type == "event_msg" || line_type == "response_item";
-  const auto payload = wrapped ? member(line, "payload") : std::nullopt;
-  const dom::element record = payload ? *payload : line;
+  const bool wrapped = (line_type == "event_msg" || line_type == "response_item") && payload;
+  const dom::element record = wrapped ? *payload : line;
   const bool response = line_type == "response_item";
-  const auto type = string_at(record, {"type"});
+  const auto [record_type, channel, role_value, content, message] =
+      members<5>(record, {"type", "channel", "role", "content", "message"});
+  const auto type = string_of(record_type);
   if (!record.is_object() || !type) return;
   Candidate c;
   c.response = response;
   std::optional<std::string> text;
   if (*type == "message") {
     if (!response && line_type != "message") return;
-    if (auto channel = view_at(record, {"channel"}); channel && *channel == "analysis") return;
-    const auto role = string_at(record, {"role"});
+    if (const auto ch = string_of(channel); ch && *ch == "analysis") return;
+    const auto role = string_of(role_value);
     if (!role || (*role != "user" && *role != "assistant")) return;
     c.role = *role;
-    text = message_text(member(record, "content"));
+    text = message_text(content);
   } else if (*type == "user_message" || *type == "agent_message") {
     c.role = *type == "user_message" ? "user" : "assistant";
-    const auto message = member(record, "message");
-    text = message_text(message ? message : member(record, "content"));
+    text = message_text(message ? message : content);
   } else if (*type == "task_started" || *type == "turn_aborted" || *type == "task_complete") {
     st.window.clear();
     return;
   } else if (*type == "function_call" || *type == "custom_tool_call") {
     if (!response) return;
     c.role = "tool";
-    if (auto name = string_at(record, {"name"})) c.tool = take_chars(*name, 100);
-    text = tool_text(record);
+    // A call's name and text reach only the kept entries (a call never pairs with another in the
+    // window): without them, only its place between messages counts.
+    if (st.limit > 0) {
+      if (auto name = view_at(record, {"name"})) c.tool = take_chars(*name, 100);
+      text = tool_text(record);
+    } else {
+      text.emplace();
+    }
   } else {
     return;
   }
@@ -328,19 +360,23 @@ Result<CodexParse> parse_codex(const std::string& path, bool archived, std::size
   thread_local util::ReadBuffer buffer;
   CappedLineReader reader(file->fd, kBuffer, kMaxLine, kMaxRead, &buffer, meta->size);
   thread_local dom::parser parser;
+  // Each line's end and its "type" keys are found in one pass; 'y' and '"' are the key's rarest
+  // bytes in tool output.
+  static_assert(CappedLineReader::kTailPadding >= 64);  // the search reads past a stretch's end
+  thread_local FeedAndNeedles type_keys(kTypeKey, 2, 5);
   State st;
   st.limit = limit;
   st.want_search = want_search;
   st.id = util::to_valid_utf8(util::file_stem_of(path).value_or(util::file_name_of(path)));
   for (;;) {
-    auto raw = reader.next();
+    auto raw = reader.next_by(type_keys);
     if (!raw) return fail(raw.error());
     if (!*raw) break;
     const std::string_view line = trim_ascii_ws(**raw);
     if (line.empty()) continue;
     // Tool output and reasoning lines are most of a file's bytes and carry nothing once the start
     // time is known.
-    if (st.started_at && !names_useful_type(line)) continue;
+    if (st.started_at && !names_useful_type(**raw, line, type_keys.starts())) continue;
     const auto parsed = parse_json_text(parser, line, true);
     if (!parsed) continue;
     take_line(*parsed, st);

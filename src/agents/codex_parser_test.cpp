@@ -15,6 +15,7 @@ class CodexParseTest : public ::testing::Test {
  protected:
   CodexParse parse(const std::vector<std::string>& lines, std::size_t limit = 100) {
     const auto path = homes.codex_file("sessions/2024/03/01/rollout-" + std::to_string(++n) + ".jsonl", lines);
+    last_path = path.string();
     auto r = parse_codex_session(path.string(), false, limit);
     EXPECT_TRUE(r.has_value());
     return r ? std::move(*r) : CodexParse{};
@@ -26,6 +27,7 @@ class CodexParseTest : public ::testing::Test {
   }
   AgentHomes homes;
   int n = 0;
+  std::string last_path;
 };
 
 TEST_F(CodexParseTest, DuplicateWindowShowsEachMessageOnce) {
@@ -46,6 +48,11 @@ TEST_F(CodexParseTest, DuplicateWindowShowsEachMessageOnce) {
        {meta, codex_event("user_message", "hi"), codex_marker("task_started"), codex_response("user", "hi")}, {"user:hi", "user:hi"}, 2},
       {"turn context empties the window",
        {meta, codex_event("user_message", "hi"), R"({"type":"turn_context","payload":{}})", codex_response("user", "hi")}, {"user:hi", "user:hi"}, 2},
+      {"a tool call empties the window",
+       {meta, codex_event("user_message", "hi"), codex_call("shell", R"({"cmd":"ls"})"), codex_response("user", "hi")},
+       {"user:hi", "tool:ls", "user:hi"}, 2},
+      {"tool calls alike stay apart",
+       {meta, codex_call("shell", R"({"cmd":"ls"})"), codex_call("shell", R"({"cmd":"ls"})")}, {"tool:ls", "tool:ls"}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -54,6 +61,11 @@ TEST_F(CodexParseTest, DuplicateWindowShowsEachMessageOnce) {
     EXPECT_EQ(p.total, c.entries.size());
     ASSERT_TRUE(p.summary.has_value());
     EXPECT_EQ(p.summary->prompt_count, c.prompts);
+    // The summary alone, read without the entries' texts, counts the same.
+    const auto alone = read_codex_summary(last_path, false);
+    ASSERT_TRUE(alone.has_value() && alone->has_value());
+    EXPECT_EQ((*alone)->prompt_count, c.prompts);
+    EXPECT_EQ((*alone)->last_prompt, p.summary->last_prompt);
   }
 }
 
