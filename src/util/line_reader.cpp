@@ -41,10 +41,11 @@ void ReadBuffer::make_room(std::size_t& begin, std::size_t& end, std::size_t mor
   }
 }
 
-// Room for two chunks: the tail of a line moves to the front only once every second read.
+// Room for three chunks: the unread tail of a line moves to the front once every second read
+// rather than at each (long lines make such tails large).
 LineReader::LineReader(int fd, std::size_t buffer_size, ReadBuffer* reuse, std::uint64_t known_size)
     : fd_(fd), reuse_(reuse), chunk_(buffer_size), known_size_(known_size) {
-  const std::size_t want = 2 * buffer_size + kTailPadding;
+  const std::size_t want = 3 * buffer_size + kTailPadding;
   ReadBuffer none;
   buf_.take(reuse_ != nullptr ? *reuse_ : none, want);
 }
