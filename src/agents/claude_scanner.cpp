@@ -37,6 +37,9 @@ struct Marks {
 Marks mark_line(std::string_view raw, std::string_view line, const std::vector<std::size_t>& types) {
   Marks m;
   bool user_seen = false;
+  // A "type":"tool_result" holds the bytes "tool_result": most such lines are long tool output,
+  // which then is not searched again.
+  bool tool_result = false;
   const char* end = line.data() + line.size();
   for (const std::size_t at : types) {
     const char* v = raw.data() + at + kType.size();
@@ -44,9 +47,10 @@ Marks mark_line(std::string_view raw, std::string_view line, const std::vector<s
     if (rest.starts_with("user\"")) user_seen = true;
     else if (rest.starts_with("summary\"")) m.summary = true;
     else if (rest.starts_with("custom-title\"")) m.custom_title = true;
+    else if (rest.starts_with("tool_result\"")) tool_result = true;
   }
   // '_' and 'r' side by side are rare in text.
-  m.user = user_seen && !contains(line, "\"tool_result\"", 5, 6);
+  m.user = user_seen && !tool_result && !contains(line, "\"tool_result\"", 5, 6);
   return m;
 }
 

@@ -77,6 +77,8 @@ TEST_F(ClaudeScan, FilesWithoutAPromptAreSkipped) {
     std::vector<std::string> lines;
   } cases[] = {
       {"tool results only", {tool_result_line(), assistant_line("a")}},
+      // The byte test looks for "tool_result" anywhere on a user line, not only as a type.
+      {"tool_result elsewhere", {R"({"type":"user","message":{"content":[{"type":"text","text":"hi"}]},"x":"tool_result"})"}},
       {"meta and notices", {user_line("hi", R"("isMeta":true)"), user_line("Caveat: x"), user_line("[Request interrupted by user]")}},
       {"empty file", {}},
       {"malformed lines", {"{not json", R"({"type":"user","message":{"content":"cut)"}},
