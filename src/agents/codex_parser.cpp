@@ -253,9 +253,10 @@ void through_window(Candidate c, std::optional<std::int64_t> at, State& st) {
       return;
     }
   }
-  if (st.window.size() == kWindow) st.window.pop_front();
-  st.window.push_back(WindowItem{c.text, c.role, c.response});
   emit(c, at, st);
+  // The window takes the text last, so it need not be copied.
+  if (st.window.size() == kWindow) st.window.pop_front();
+  st.window.push_back(WindowItem{std::move(c.text), std::move(c.role), c.response});
 }
 
 std::string tool_text(dom::element record) {
