@@ -68,6 +68,8 @@ std::size_t char_count(std::string_view text) {
 }
 
 std::string cut_chars(std::string_view text, std::size_t max_chars) {
+  // Every character takes a byte at least, so a text of no more bytes than that is whole.
+  if (text.size() <= max_chars) return std::string(text);
   std::size_t pos = ascii_prefix(text, std::min(text.size(), max_chars));
   for (std::size_t n = pos; n < max_chars && pos < text.size(); ++n) next_code_point(text, pos);
   return std::string(text.substr(0, pos));
