@@ -66,20 +66,8 @@ bool names_useful_type(std::string_view raw, std::string_view line, const std::v
   return false;
 }
 
-// The value of `key`: the last one when the object repeats it, as a reader keeping one value per
-// key gives.
-std::optional<dom::element> member(dom::element j, std::string_view key) {
-  dom::object object;
-  if (j.get_object().get(object) != simdjson::SUCCESS) return std::nullopt;
-  std::optional<dom::element> found;
-  for (const auto field : object) {
-    if (field.key == key) found = field.value;
-  }
-  return found;
-}
-
-// The values of `keys` in one pass over the object `j`, each by the rule of `member`; all nothing
-// when `j` is not an object.
+// The values of `keys` in one pass over the object `j`, each the last one when the object repeats
+// its key, as a reader keeping one value per key gives; all nothing when `j` is not an object.
 template <std::size_t N>
 std::array<std::optional<dom::element>, N> members(dom::element j, const std::array<std::string_view, N>& keys) {
   std::array<std::optional<dom::element>, N> found;
@@ -95,6 +83,8 @@ std::array<std::optional<dom::element>, N> members(dom::element j, const std::ar
   }
   return found;
 }
+
+std::optional<dom::element> member(dom::element j, std::string_view key) { return members<1>(j, {key})[0]; }
 
 std::optional<std::string_view> string_of(const std::optional<dom::element>& value) {
   std::string_view text;
@@ -279,12 +269,10 @@ void take_line(dom::element line, State& st) {
   std::string_view line_type;
   std::optional<std::int64_t> at;
   const auto [type_value, time_value, payload] = members<3>(line, {"type", "timestamp", "payload"});
-  if (line.is_object()) {
-    if (auto t = string_of(type_value)) line_type = *t;
-    // A line's time serves only the start time and the kept entries.
-    if (!st.started_at || st.limit > 0) {
-      if (auto ts = string_of(time_value)) at = parse_timestamp_ms(*ts);
-    }
+  if (auto t = string_of(type_value)) line_type = *t;
+  // A line's time serves only the start time and the kept entries.
+  if (!st.started_at || st.limit > 0) {
+    if (auto ts = string_of(time_value)) at = parse_timestamp_ms(*ts);
   }
   if (!st.started_at && at) st.started_at = at;
   if (line_type == "session_meta") {
@@ -302,7 +290,7 @@ void take_line(dom::element line, State& st) {
   const auto [record_type, channel, role_value, content, message] =
       members<5>(record, {"type", "channel", "role", "content", "message"});
   const auto type = string_of(record_type);
-  if (!record.is_object() || !type) return;
+  if (!type) return;  // also when the record is no object
   Candidate c;
   c.response = response;
   std::optional<std::string> text;
