@@ -1,10 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { cleanup, render, screen } from "@testing-library/react";
+import { act, cleanup, render, screen } from "@testing-library/react";
 import { installBridge, removeBridge } from "../test/fakeBridge";
-import { resetStore } from "../store/store";
+import { resetStore, useStore } from "../store/store";
 import type { SessionSummary, TranscriptEntry } from "../shell/records";
 import { FIRST_SLICE, TRANSCRIPT_HOLD_MS } from "./drawerRules";
-import { MARKDOWN_MARK, SessionDrawer } from "./SessionDrawer";
+import { DrawerHost } from "./DrawerHost";
+import { MARKDOWN_MARK, SessionDrawer, SessionWarmUp } from "./SessionDrawer";
 
 const session: SessionSummary = {
   provider: "claude", archived: false, parentId: null, id: "5e1f0a42-7c3d-4b9e-8a61-2d0c9b7e4f10", file: "/h/.claude/projects/-w/s.jsonl",
@@ -87,5 +88,44 @@ describe("the session drawer while its transcript is read", () => {
     await screen.findByText("Prompt 0");
     expect(screen.queryByText("Reading the ticket…")).toBeNull();
     reply.stop();
+  });
+});
+
+describe("the hidden drawer that warms the first opening", () => {
+  afterEach(() => vi.useRealTimers());
+
+  it("holds every kind of block, out of reach, for one frame", async () => {
+    const done = vi.fn();
+    render(<SessionWarmUp onDone={done} />);
+    const root = document.querySelector(".d-warm-up")!;
+    expect(root.getAttribute("aria-hidden")).toBe("true");
+    expect(root.hasAttribute("inert")).toBe(true);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    for (const kind of [".d-head", ".d-actions", ".t-user", ".t-assistant .prose pre", ".t-tools .t-tool-name", ".t-summary", ".d-note"]) {
+      expect(root.querySelector(kind), kind).not.toBeNull();
+    }
+    expect(done).not.toHaveBeenCalled();
+    await vi.waitFor(() => expect(done).toHaveBeenCalledTimes(1));
+  });
+
+  it("comes once the Markdown has warmed and goes, and never after a drawer was opened", async () => {
+    vi.useFakeTimers();
+    const warmUps = () => document.querySelectorAll(".d-warm-up").length;
+    render(<DrawerHost />);
+    expect(warmUps()).toBe(0);
+    await act(async () => void vi.advanceTimersByTime(200));
+    expect(warmUps()).toBe(1);
+    await act(async () => void vi.advanceTimersByTime(100));
+    expect(warmUps()).toBe(0);
+    await act(async () => void vi.runAllTimers());
+    expect(warmUps()).toBe(0);
+    cleanup();
+
+    resetStore();
+    render(<DrawerHost />);
+    act(() => useStore.getState().openDrawer({ kind: "session", session }));
+    act(() => useStore.getState().openDrawer(null));
+    await act(async () => void vi.advanceTimersByTime(200));
+    expect(warmUps()).toBe(0);
   });
 });

@@ -1,10 +1,11 @@
 // A coding-agent session in the drawer: its ticket head, resume actions and transcript.
-import { memo, useEffect, useLayoutEffect, useMemo, useState } from "react";
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { Copy, FileMagnifyingGlass, Terminal, X } from "@phosphor-icons/react";
 import { baseName } from "../format/paths";
 import { ticketNumber } from "../format/text";
 import { clockTime, relativeTime, shortDate } from "../format/time";
 import { AgentMarkdownView } from "../markdown/MarkdownView";
+import { WARM_SAMPLE } from "../markdown/render";
 import { api } from "../shell/api";
 import { errorText } from "../shell/errorText";
 import type { SessionSummary, Transcript, TranscriptEntry } from "../shell/records";
@@ -13,7 +14,7 @@ import { providerName, sessionProvider } from "../widgets/items";
 import { AgentMark, LoadingLine } from "../widgets/Layout";
 import { launchActions, resumeCommandText, resumeSession } from "../widgets/launch";
 import { Drawer, useEscape } from "../widgets/Modal";
-import { firstScreen, gatherTools, SLICE, TRANSCRIPT_HOLD_MS, TRANSCRIPT_LIMIT } from "./drawerRules";
+import { firstScreen, gatherTools, SLICE, TRANSCRIPT_HOLD_MS, TRANSCRIPT_LIMIT, type TranscriptBlock } from "./drawerRules";
 
 // One mark per rendered answer, counted afresh for each opening (the drawer benchmark reads it).
 export const MARKDOWN_MARK = "vesk:transcript-markdown";
@@ -107,16 +108,11 @@ export function SessionDrawer({ session, projectTitle, onClose }: {
     };
   }, [session.file, first]);
 
-  const provider = sessionProvider(session);
   const number = ticketNumber(session.id);
-  const folder = session.cwd && session.cwd.trim() !== "" ? session.cwd : null;
-  const project = projectTitle || (folder ? baseName(folder) : "");
-  const command = resumeCommandText(session);
   const blocks = useMemo(() => (transcript ? gatherTools(transcript.entries) : []), [transcript]);
   const shown = useSlices(blocks.length, useMemo(() => firstScreen(blocks, window.innerHeight), [blocks]), blocks);
   if (transcript && performance.getEntriesByName?.("vesk:drawer-slice").length === 0) openMark("slice");
   useLayoutEffect(() => void (transcript && openMark("entries")), [transcript]);
-  const start = session.startedAt ? `${shortDate(session.startedAt)} ${clockTime(session.startedAt)}` : "—";
   const waiting = held && !transcript && !error;
   // Nothing is on screen yet, but the drawer was asked for: Escape takes it back.
   useEscape(onClose, waiting);
@@ -124,6 +120,24 @@ export function SessionDrawer({ session, projectTitle, onClose }: {
 
   return (
     <Drawer label={`Session ${number}`} onClose={onClose} className="session-drawer">
+      <SessionView session={session} projectTitle={projectTitle} transcript={transcript} error={error} blocks={blocks} shown={shown} onClose={onClose} />
+    </Drawer>
+  );
+}
+
+// The drawer's content: its head, its actions and the transcript's first `shown` blocks.
+function SessionView({ session, projectTitle, transcript, error, blocks, shown, onClose }: {
+  session: SessionSummary; projectTitle?: string; transcript: Transcript | null; error: string | null;
+  blocks: TranscriptBlock[]; shown: number; onClose: () => void;
+}) {
+  const provider = sessionProvider(session);
+  const number = ticketNumber(session.id);
+  const folder = session.cwd && session.cwd.trim() !== "" ? session.cwd : null;
+  const project = projectTitle || (folder ? baseName(folder) : "");
+  const command = resumeCommandText(session);
+  const start = session.startedAt ? `${shortDate(session.startedAt)} ${clockTime(session.startedAt)}` : "—";
+  return (
+    <>
       <header className="d-head">
         <div className="d-head-text">
           <div className="w-eyebrow">Ticket {number}{project ? ` · ${project}` : ""}</div>
@@ -176,6 +190,45 @@ export function SessionDrawer({ session, projectTitle, onClose }: {
           ? <ToolBlock key={b.key} tools={b.tools} />
           : <Entry key={b.key} entry={b.entry} provider={provider} />))}
       </div>
-    </Drawer>
+    </>
+  );
+}
+
+const WARM_SESSION = {
+  provider: "claude", archived: false, parentId: null, id: "00000000-0000-4000-8000-000000000000", file: "", projectDir: "",
+  cwd: "/", title: "Port the queue", firstPrompt: "Port the queue", lastPrompt: null, summary: null,
+  startedAt: 1, updatedAt: 1, promptCount: 1, gitBranch: "main", size: 0,
+} as SessionSummary;
+const WARM_TRANSCRIPT: Transcript = {
+  total: 5,
+  entries: [
+    { role: "user", text: "Port the queue", tool: null, at: 1 },
+    { role: "assistant", text: WARM_SAMPLE, tool: null, at: 1 },
+    { role: "tool", text: "grep -rn retry src", tool: "Bash", at: 1 },
+    { role: "summary", text: "Ported the queue.", tool: null, at: 1 },
+  ],
+};
+
+/**
+ * A drawer shown once, hidden, while the page is idle. The first text the web engine lays out in a
+ * face and size pays for that face's setup (font matching and hinting), and the drawer's first frame
+ * for its layers: together several times an opening's own work, which the first real one then skips.
+ */
+export function SessionWarmUp({ onDone }: { onDone: () => void }) {
+  const root = useRef<HTMLDivElement>(null);
+  const blocks = useMemo(() => gatherTools(WARM_TRANSCRIPT.entries), []);
+  useLayoutEffect(() => {
+    root.current?.getBoundingClientRect();
+    // Through one painted frame, so the drawer's layers are made once too.
+    let frame = requestAnimationFrame(() => (frame = requestAnimationFrame(onDone)));
+    return () => cancelAnimationFrame(frame);
+  }, [onDone]);
+  return (
+    <div ref={root} className="w-drawer-root d-warm-up" aria-hidden="true" inert>
+      <div className="w-overlay w-drawer-overlay" />
+      <aside className="w-drawer session-drawer">
+        <SessionView session={WARM_SESSION} transcript={WARM_TRANSCRIPT} error={null} blocks={blocks} shown={blocks.length} onClose={() => {}} />
+      </aside>
+    </div>
   );
 }

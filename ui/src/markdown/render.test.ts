@@ -178,9 +178,11 @@ describe("warming the agent renderer at idle", () => {
     expect(vi.getTimerCount()).toBe(0);
 
     parse.mockClear();
-    warmAgentMarkdown(parse);
+    const afterFirst = vi.fn(() => expect(parse).toHaveBeenCalledTimes(1));
+    warmAgentMarkdown(parse, afterFirst);
     vi.runAllTimers();
     expect(parse).toHaveBeenCalledTimes(WARM_RENDERS);
+    expect(afterFirst).toHaveBeenCalledTimes(1);
     expect(vi.getTimerCount()).toBe(0);
     // The sample goes through the real renderer without a fault.
     expect(parse.mock.calls[0][0]).toContain("```ts");

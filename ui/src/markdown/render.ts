@@ -202,7 +202,7 @@ export function renderAgentMarkdown(source: string, query = ""): string {
 
 // An answer with the blocks a transcript's answers hold, rendered a few times while the page is
 // idle: the first drawer otherwise pays for the renderer's cold code, several times a warm render.
-const WARM_SAMPLE = [
+export const WARM_SAMPLE = [
   "## Step 1: port the queue",
   "The **scheduler** now uses `retry()` with [backoff](https://example.com/notes) and *jitter*.",
   "- one\n- [ ] two\n1. three",
@@ -213,7 +213,8 @@ const WARM_SAMPLE = [
 ].join("\n\n");
 export const WARM_RENDERS = 12;
 
-export function warmAgentMarkdown(render: (source: string) => unknown = renderAgentMarkdown): () => void {
+/** Renders the sample a bounded number of times while idle; `afterFirst` runs once the first is done. */
+export function warmAgentMarkdown(render: (source: string) => unknown = renderAgentMarkdown, afterFirst?: () => void): () => void {
   let left = WARM_RENDERS;
   const idle = (window as { requestIdleCallback?: (f: () => void, o?: { timeout: number }) => number }).requestIdleCallback;
   let cancel = () => {};
@@ -229,6 +230,7 @@ export function warmAgentMarkdown(render: (source: string) => unknown = renderAg
   };
   const step = () => {
     render(WARM_SAMPLE);
+    if (left === WARM_RENDERS - 1) afterFirst?.();
     next();
   };
   next();
