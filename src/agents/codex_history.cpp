@@ -24,6 +24,7 @@
 #include "agents/codex_parser.hpp"
 #include "agents/parallel.hpp"
 #include "agents/session_fs.hpp"
+#include "agents/session_merge.hpp"
 #include "agents/session_text.hpp"
 #include "core/file_system.hpp"
 #include "platform/program_lookup.hpp"
@@ -310,33 +311,6 @@ class CodexScan {
   std::vector<std::size_t> misses_;
   std::uint64_t miss_bytes_ = 0;
 };
-
-// Both lists as one, newest first (ties by file ascending, then Claude's first), at most `limit`:
-// the Claude results in their order (nothing for a skipped file), then the Codex sessions.
-std::vector<SessionSummary> merge_newest_first(std::vector<std::optional<SessionSummary>>& claude,
-                                               std::vector<SessionSummary>& codex, std::size_t limit) {
-  // Sorted through compact keys, then each summary moved once into its place: comparing and moving
-  // whole summaries about costs more than the listing itself.
-  struct Key {
-    std::int64_t updated_at;
-    const std::string* file;
-    SessionSummary* summary;
-  };
-  std::vector<Key> keys;
-  keys.reserve(claude.size() + codex.size());
-  for (auto& s : claude) {
-    if (s) keys.push_back(Key{s->updated_at, &s->file, &*s});
-  }
-  for (auto& s : codex) keys.push_back(Key{s.updated_at, &s.file, &s});
-  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
-    return *a.file < *b.file;
-  });
-  std::vector<SessionSummary> out;
-  out.reserve(std::min(limit, keys.size()));
-  for (std::size_t i = 0; i < keys.size() && i < limit; ++i) out.push_back(std::move(*keys[i].summary));
-  return out;
-}
 
 // The reading of a listing's changed files on one set of threads, each agent's files largest
 // first so that no long file starts last. The Claude files are there from the start; the Codex ones
