@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "agents/byte_search.hpp"
 #include "agents/claude_projects.hpp"
 #include "agents/codex_history.hpp"
 #include "app/setup.hpp"
@@ -246,29 +247,55 @@ std::vector<std::string> files_under(const fs::path& root) {
   return out;
 }
 
-// Every file read through on all cores, as the list reads it; with `lines`, every line end is also
-// found (memchr), the least any reader of JSON lines must do on top of the read.
-void read_floor(const std::vector<std::string>& files, bool lines = false) {
+// What a floor does to each file's bytes after it reads them.
+enum class FloorWork {
+  none,
+  // Every line end found (memchr): the least any reader of JSON lines must do on top of the read.
+  line_ends,
+  // Every line end and every start of the pattern the readers' byte tests begin with, found in the
+  // readers' own one-pass search: the tests each line must pass before any of it is parsed. The
+  // first `claude_files` files are Claude transcripts, the rest Codex ones.
+  byte_tests,
+};
+
+// Every file read through on all cores, as the list reads it, then `work` done to its bytes.
+void read_floor(const std::vector<std::string>& files, FloorWork work = FloorWork::none, std::size_t claude_files = 0) {
   std::atomic<std::size_t> next{0}, ends{0};  // the count keeps the search from being dropped
-  auto work = [&] {
-    std::vector<char> buf(1 << 20);
+  auto reader = [&] {
+    constexpr std::size_t kChunk = 1 << 20;
+    std::vector<char> buf(kChunk + 64);  // the one-pass search reads up to 64 bytes past a stretch
+    std::vector<std::size_t> starts;
     std::size_t found = 0;
     for (std::size_t i = next++; i < files.size(); i = next++) {
       const int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) continue;
-      for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;) {
-        if (!lines) continue;
+      const bool claude = i < claude_files;
+      for (ssize_t n; (n = ::read(fd, buf.data(), kChunk)) > 0;) {
         const char* end = buf.data() + n;
-        for (const char* p = buf.data(); (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
-          ++found;
+        if (work == FloorWork::line_ends) {
+          for (const char* p = buf.data(); (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
+            ++found;
+        } else if (work == FloorWork::byte_tests) {
+          // A line cut by the chunk's end is searched in two stretches: every byte once, as the
+          // readers search it.
+          for (const char* p = buf.data(); p < end;) {
+            starts.clear();
+            const std::string_view rest(p, static_cast<std::size_t>(end - p));
+            const char* feed = claude ? vesk::agents::find_feed_and_needles(rest, "\"type\":\"", 2, 6, starts)
+                                      : vesk::agents::find_feed_and_needles(rest, "\"type\"", 2, 5, starts);
+            found += starts.size() + 1;
+            if (feed == nullptr) break;
+            p = feed + 1;
+          }
+        }
       }
       ::close(fd);
     }
     ends += found;
   };
   std::vector<std::jthread> pool;
-  for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) pool.emplace_back(work);
-  work();
+  for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) pool.emplace_back(reader);
+  reader();
 }
 
 // The folders listed and every file stat'ed, on one thread: what a warm list cannot avoid.
@@ -304,6 +331,7 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
               static_cast<double>(claude_bytes + codex_bytes) / 1e6, static_cast<double>(codex_bytes) / 1e6,
               claude_sessions, codex_sessions, ms_since(start) / 1000);
   auto files = files_under(claude / "projects");
+  const std::size_t claude_files = files.size();
   for (auto& f : files_under(codex / "sessions")) files.push_back(std::move(f));
 
   // A history on disk is written back long before it is listed: the list must not pay for the
@@ -313,7 +341,7 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
   // Rounds of the list and of its floor alternate, so both meet the same machine. Processor time
   // (every thread's, user and system) is steadier than wall time when other work shares the cores.
   double cold = std::numeric_limits<double>::infinity(), floor = cold, cold_cpu = cold, floor_cpu = cold;
-  double lines_floor = cold, lines_cpu = cold;
+  double lines_floor = cold, lines_cpu = cold, tests_floor = cold, tests_cpu = cold;
   for (int round = 0; round < rounds; ++round) {
     // The caches start empty and outlive the list, as the program's do: dropping them is not timed.
     auto claude_state = std::make_unique<ClaudeState>();
@@ -329,8 +357,11 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
     floor = std::min(floor, ms_of([&] { read_floor(files); }));
     floor_cpu = std::min(floor_cpu, process_cpu_ms() - cpu);
     cpu = process_cpu_ms();
-    lines_floor = std::min(lines_floor, ms_of([&] { read_floor(files, true); }));
+    lines_floor = std::min(lines_floor, ms_of([&] { read_floor(files, FloorWork::line_ends); }));
     lines_cpu = std::min(lines_cpu, process_cpu_ms() - cpu);
+    cpu = process_cpu_ms();
+    tests_floor = std::min(tests_floor, ms_of([&] { read_floor(files, FloorWork::byte_tests, claude_files); }));
+    tests_cpu = std::min(tests_cpu, process_cpu_ms() - cpu);
   }
   const double claude_half = best_of(3, [] {
     ClaudeState c;
@@ -358,6 +389,10 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
               fmt("read floor %.0f ms (%.2fx)", floor_cpu, cold_cpu / floor_cpu).c_str());
   std::printf("  %-52s %-18s %s\n", "  the read floor finding every line end", fmt("%.1f ms", lines_floor).c_str(),
               fmt("processor time %.0f ms (%.2fx the read floor's)", lines_cpu, lines_cpu / floor_cpu).c_str());
+  std::printf("  %-52s %-18s %s\n", "  the read floor with every line's byte tests", fmt("%.1f ms", tests_floor).c_str(),
+              (fmt("processor time %.0f ms (%.2fx the read floor's)", tests_cpu, tests_cpu / floor_cpu) +
+               fmt("; the list %.2fx this", cold_cpu / tests_cpu))
+                  .c_str());
   std::printf("  %-52s %-18s\n", "  the Claude half alone", fmt("%.1f ms", claude_half).c_str());
   std::printf("  %-52s %-18s\n", "  the Codex half alone", fmt("%.1f ms", codex_half).c_str());
   row("warm merged list", fmt("%.2f ms", warm), fmt("stat walk %.2f ms (%.0f files)", walk, static_cast<double>(walked)),
