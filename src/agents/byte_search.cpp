@@ -115,8 +115,31 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline std::uint64_t 
          _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(q + a), va), _mm512_loadu_si512(q + b), vb);
 }
 
-// Each 64-byte block is loaded once for the line feed and at the two probes; a candidate start is
-// kept when the whole needle lies before the feed (or the end) and matches.
+// The test of `feed_or_candidate` for the 64 bytes at p from `at_a`, the 64 bytes at p + a, and
+// `next`, the 64 after those: the bytes at p + b are `at_a` moved down by D = b - a bytes, so one
+// load serves each block and no load straddles two blocks more than once.
+template <std::size_t D>
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline std::uint64_t feed_or_candidate_shifted(
+    __m512i at_a, __m512i next, __m512i feed, __m512i va, __m512i vb) {
+  static_assert(D > 0 && D < 16);
+  __m512i at_b;
+  if constexpr (D % 4 == 0) {
+    at_b = _mm512_alignr_epi32(next, at_a, D / 4);
+  } else {
+    // Within each 16-byte lane: the lane's bytes from D on, then the next lane's first ones.
+    at_b = _mm512_alignr_epi8(_mm512_alignr_epi32(next, at_a, 4), at_a, D);
+  }
+  // A line feed at p + a + i: the block's own first a bytes are tested before it is entered.
+  return _mm512_cmpeq_epi8_mask(at_a, feed) |
+         _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(at_a, va), at_b, vb);
+}
+
+bool holds_feed(const char* p, std::size_t n) { return std::memchr(p, '\n', n) != nullptr; }
+
+// Each 64-byte block is tested for a line feed and at the two probes; a candidate start is kept
+// when the whole needle lies before the feed (or the end) and matches. With probes 4 or 3 bytes
+// apart (the callers' needles), long stretches are passed over loading each block once.
+template <std::size_t D>
 __attribute__((target("avx512f,avx512bw,bmi"))) const char* feed_and_needles_avx512(
     const char* p, const char* end, std::string_view needle, std::size_t a, std::size_t b, const char* origin,
     std::vector<std::size_t>& starts) {
@@ -125,8 +148,23 @@ __attribute__((target("avx512f,avx512bw,bmi"))) const char* feed_and_needles_avx
   const __m512i vb = _mm512_set1_epi8(needle[b]);
   const auto len = static_cast<std::ptrdiff_t>(needle.size());
   for (; p < end; p += 64) {
-    // Most of a long line: whole blocks with neither a feed nor a candidate. This loop makes no
-    // call, so the patterns stay in registers.
+    // Most of a long line: whole blocks with neither a feed nor a candidate. The loop makes no
+    // call, so the patterns stay in registers; its loads end before `end` (a < len).
+    if constexpr (D > 0) {
+      if (end - p >= 192 + len && !holds_feed(p, a)) {
+        __m512i at_a = _mm512_loadu_si512(p + a), next = _mm512_loadu_si512(p + a + 64);
+        for (;;) {
+          const __m512i after = _mm512_loadu_si512(p + a + 128);
+          if ((feed_or_candidate_shifted<D>(at_a, next, feed, va, vb) |
+               feed_or_candidate_shifted<D>(next, after, feed, va, vb)) != 0)
+            break;
+          p += 128;
+          if (end - p < 192 + len) break;
+          at_a = after;
+          next = _mm512_loadu_si512(p + a + 64);
+        }
+      }
+    }
     while (end - p >= 128 + len &&
            (feed_or_candidate(p, feed, va, vb, a, b) | feed_or_candidate(p + 64, feed, va, vb, a, b)) == 0)
       p += 128;
@@ -148,6 +186,16 @@ __attribute__((target("avx512f,avx512bw,bmi"))) const char* feed_and_needles_avx
     if (feeds != 0) return stop;
   }
   return nullptr;
+}
+
+// The block-at-a-time pass for the probes' distance; 0 where no shifted form is made for it.
+const char* feed_and_needles_avx512_for(const char* p, const char* end, std::string_view needle, std::size_t a,
+                                        std::size_t b, const char* origin, std::vector<std::size_t>& starts) {
+  switch (b - a) {
+    case 3: return feed_and_needles_avx512<3>(p, end, needle, a, b, origin, starts);
+    case 4: return feed_and_needles_avx512<4>(p, end, needle, a, b, origin, starts);
+    default: return feed_and_needles_avx512<0>(p, end, needle, a, b, origin, starts);
+  }
 }
 
 // The same pass with 32-byte blocks where the processor has AVX2 but not AVX-512BW.
@@ -227,7 +275,7 @@ const char* find_feed_and_needles_apart(std::string_view hay, std::string_view n
 const char* find_feed_and_needles(std::string_view hay, std::string_view needle, std::size_t probe_a,
                                   std::size_t probe_b, std::vector<std::size_t>& starts) {
   if (kHasAvx512)
-    return feed_and_needles_avx512(hay.data(), hay.data() + hay.size(), needle, probe_a, probe_b, hay.data(), starts);
+    return feed_and_needles_avx512_for(hay.data(), hay.data() + hay.size(), needle, probe_a, probe_b, hay.data(), starts);
   if (kHasAvx2) return find_feed_and_needles_avx2(hay, needle, probe_a, probe_b, starts);
   return find_feed_and_needles_apart(hay, needle, probe_a, probe_b, starts);
 }

@@ -44,32 +44,41 @@ TEST(FindBytes, PaddedSearchNeverReportsAMatchInThePadding) {
 }
 
 TEST(FindBytes, OnePassFindsTheLineFeedAndEveryNeedleBeforeIt) {
-  const std::string needle = "\"type\":\"";
-  std::mt19937 rng(13);
-  for (int round = 0; round < 3000; ++round) {
-    // Every other round has long runs without a line feed, and at most one, so whole blocks are
-    // passed over.
-    const std::string alphabet = round % 2 ? "\"type:y, {}\n" : "\"type:y, {}ab";
-    std::string hay(rng() % 300, ' ');
-    for (char& c : hay) c = alphabet[rng() % alphabet.size()];
-    if (round % 4 == 0 && !hay.empty()) hay[rng() % hay.size()] = '\n';
-    for (int k = rng() % 4; k > 0 && hay.size() >= needle.size(); --k)
-      hay.replace(rng() % (hay.size() - needle.size() + 1), needle.size(), needle);
-    // The padding starts with a needle and a line feed, so reading past the end would show.
-    const std::string buffer = hay + needle + "\n" + std::string(64, ' ');
-    const std::string_view view(buffer.data(), hay.size());
-    const auto feed = hay.find('\n');
-    std::vector<std::size_t> want;
-    for (std::size_t at = hay.find(needle); at != std::string::npos && (feed == std::string::npos || at + needle.size() <= feed);
-         at = hay.find(needle, at + 1))
-      want.push_back(at);
-    std::vector<decltype(&find_feed_and_needles)> searches = {find_feed_and_needles, find_feed_and_needles_apart};
-    if (__builtin_cpu_supports("avx2")) searches.push_back(find_feed_and_needles_avx2);
-    for (const auto search : searches) {
-      std::vector<std::size_t> got;
-      const char* end = search(view, needle, 2, 6, got);
-      EXPECT_EQ(end == nullptr ? std::string::npos : static_cast<std::size_t>(end - buffer.data()), feed) << hay;
-      EXPECT_EQ(got, want) << hay;
+  // The two needles the readers search for, whose probes lie 4 and 3 bytes apart.
+  struct Case {
+    std::string needle;
+    std::size_t a, b;
+  };
+  for (const Case& c : {Case{"\"type\":\"", 2, 6}, Case{"\"type\"", 2, 5}}) {
+    const std::string& needle = c.needle;
+    std::mt19937 rng(13);
+    for (int round = 0; round < 3000; ++round) {
+      // Every other round has long runs without a line feed, and at most one, so whole blocks are
+      // passed over; every third is mostly plain letters and up to 700 bytes long, so long stretches
+      // are passed over before a needle, a lone probe byte or a feed stops the pass.
+      const bool sparse = round % 3 == 0;
+      const std::string alphabet = sparse ? std::string(60, 'a') + "\"y:" : round % 2 ? "\"type:y, {}\n" : "\"type:y, {}ab";
+      std::string hay(rng() % (sparse ? 700 : 300), ' ');
+      for (char& ch : hay) ch = alphabet[rng() % alphabet.size()];
+      if (round % 4 == 0 && !hay.empty()) hay[rng() % hay.size()] = '\n';
+      for (int k = rng() % 4; k > 0 && hay.size() >= needle.size(); --k)
+        hay.replace(rng() % (hay.size() - needle.size() + 1), needle.size(), needle);
+      // The padding starts with a needle and a line feed, so reading past the end would show.
+      const std::string buffer = hay + needle + "\n" + std::string(64, ' ');
+      const std::string_view view(buffer.data(), hay.size());
+      const auto feed = hay.find('\n');
+      std::vector<std::size_t> want;
+      for (std::size_t at = hay.find(needle);
+           at != std::string::npos && (feed == std::string::npos || at + needle.size() <= feed); at = hay.find(needle, at + 1))
+        want.push_back(at);
+      std::vector<decltype(&find_feed_and_needles)> searches = {find_feed_and_needles, find_feed_and_needles_apart};
+      if (__builtin_cpu_supports("avx2")) searches.push_back(find_feed_and_needles_avx2);
+      for (const auto search : searches) {
+        std::vector<std::size_t> got;
+        const char* end = search(view, needle, c.a, c.b, got);
+        EXPECT_EQ(end == nullptr ? std::string::npos : static_cast<std::size_t>(end - buffer.data()), feed) << hay;
+        EXPECT_EQ(got, want) << hay;
+      }
     }
   }
 }
