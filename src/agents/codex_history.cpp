@@ -490,7 +490,15 @@ std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::str
       constexpr std::size_t kFoldersPerThread = 4;
       listers = std::min(claude_cores, std::max<std::size_t>(1, (listing->folders() + kFoldersPerThread - 1) /
                                                                   kFoldersPerThread));
-      start_threads(pool, listers - 1, claude_side);
+      // Starting a thread takes a tenth of a millisecond or more: one lister starts the others, so
+      // this thread lists at once and each lister lists as soon as it runs.
+      if (listers > 1) {
+        start_threads(pool, 1, [&] {
+          std::vector<std::jthread> more;
+          start_threads(more, listers - 2, claude_side);
+          claude_side();
+        });
+      }
       listing->work();
       claude.emplace(claude_cache, listing->take(), limit);
       readers.emplace(&claude->first());
