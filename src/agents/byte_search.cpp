@@ -108,6 +108,30 @@ const char* find_sse2(const char* p, const char* end, std::string_view needle, s
   return scalar_find(p, end, needle);
 }
 
+// A needle compared where a candidate starts. Up to 8 bytes it is one masked word: the one-pass
+// searches may read past a stretch's end, and a call to memcmp per candidate costs more than the
+// search between candidates.
+class NeedleAt {
+ public:
+  explicit NeedleAt(std::string_view needle) : needle_(needle) {
+    if (needle.size() <= 8) {
+      std::memcpy(&word_, needle.data(), needle.size());
+      mask_ = needle.size() == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * needle.size())) - 1;
+    }
+  }
+  // `at` is followed by at least 8 readable bytes.
+  bool at(const char* at) const {
+    if (mask_ == 0) return std::memcmp(at, needle_.data(), needle_.size()) == 0;
+    std::uint64_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return (bytes & mask_) == word_;
+  }
+
+ private:
+  std::string_view needle_;
+  std::uint64_t word_ = 0, mask_ = 0;
+};
+
 // Whether the 64 bytes at `q` hold a line feed or a start with both probes.
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline std::uint64_t feed_or_candidate(
     const char* q, __m512i feed, __m512i va, __m512i vb, std::size_t a, std::size_t b) {
@@ -122,12 +146,15 @@ template <std::size_t D>
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline std::uint64_t feed_or_candidate_shifted(
     __m512i at_a, __m512i next, __m512i feed, __m512i va, __m512i vb) {
   static_assert(D > 0 && D < 16);
+  // The zero-masked form with every lane kept is the plain shift; the unmasked one trips GCC's
+  // check for uninitialised values inside its own header.
+  constexpr __mmask16 kAll = 0xFFFF;
   __m512i at_b;
   if constexpr (D % 4 == 0) {
-    at_b = _mm512_alignr_epi32(next, at_a, D / 4);
+    at_b = _mm512_maskz_alignr_epi32(kAll, next, at_a, D / 4);
   } else {
     // Within each 16-byte lane: the lane's bytes from D on, then the next lane's first ones.
-    at_b = _mm512_alignr_epi8(_mm512_alignr_epi32(next, at_a, 4), at_a, D);
+    at_b = _mm512_alignr_epi8(_mm512_maskz_alignr_epi32(kAll, next, at_a, 4), at_a, D);
   }
   // A line feed at p + a + i: the block's own first a bytes are tested before it is entered.
   return _mm512_cmpeq_epi8_mask(at_a, feed) |
@@ -147,6 +174,7 @@ __attribute__((target("avx512f,avx512bw,bmi"))) const char* feed_and_needles_avx
   const __m512i va = _mm512_set1_epi8(needle[a]);
   const __m512i vb = _mm512_set1_epi8(needle[b]);
   const auto len = static_cast<std::ptrdiff_t>(needle.size());
+  const NeedleAt match(needle);
   for (; p < end; p += 64) {
     // Most of a long line: whole blocks with neither a feed nor a candidate. The loop makes no
     // call, so the patterns stay in registers; its loads end before `end` (a < len).
@@ -180,7 +208,7 @@ __attribute__((target("avx512f,avx512bw,bmi"))) const char* feed_and_needles_avx
       if (top < 63) cand &= (std::uint64_t{2} << top) - 1;
       for (; cand != 0; cand &= cand - 1) {
         const char* hit = p + __builtin_ctzll(cand);
-        if (std::memcmp(hit, needle.data(), needle.size()) == 0) starts.push_back(static_cast<std::size_t>(hit - origin));
+        if (match.at(hit)) starts.push_back(static_cast<std::size_t>(hit - origin));
       }
     }
     if (feeds != 0) return stop;
@@ -217,6 +245,7 @@ __attribute__((target("avx2"))) const char* feed_and_needles_avx2(const char* p,
   const __m256i va = _mm256_set1_epi8(needle[a]);
   const __m256i vb = _mm256_set1_epi8(needle[b]);
   const auto len = static_cast<std::ptrdiff_t>(needle.size());
+  const NeedleAt match(needle);
   for (; p < end; p += 32) {
     while (end - p >= 64 + len &&
            (feed_or_candidate_avx2(p, feed, va, vb, a, b) | feed_or_candidate_avx2(p + 32, feed, va, vb, a, b)) == 0)
@@ -233,7 +262,7 @@ __attribute__((target("avx2"))) const char* feed_and_needles_avx2(const char* p,
       if (top < 31) cand &= (2u << top) - 1;
       for (; cand != 0; cand &= cand - 1) {
         const char* hit = p + __builtin_ctz(cand);
-        if (std::memcmp(hit, needle.data(), needle.size()) == 0) starts.push_back(static_cast<std::size_t>(hit - origin));
+        if (match.at(hit)) starts.push_back(static_cast<std::size_t>(hit - origin));
       }
     }
     if (feeds != 0) return stop;
