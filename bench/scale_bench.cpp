@@ -4,7 +4,7 @@
 //   the merged Claude + Codex session list of a large history, cold and warm, beside a plain
 //   parallel read of its files and a bare stat walk of them;
 //   a plain backup of a ~200 MB database beside VACUUM INTO.
-//   vesk-bench-scale [--history-mb=N (1100)] [--codex-mb=N (177)] [--list-rounds=N (3)] [--backup-mb=N (200)]
+//   vesk-bench-scale [--history-mb=N (1100)] [--codex-mb=N (177)] [--list-rounds=N (10)] [--backup-mb=N (200)]
 //                    [--only=PART]
 // Every figure is with a warm OS cache on a machine that may be shared: read them as rough.
 
@@ -338,8 +338,10 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
   // write-back of what was just written.
   ::sync();
   using namespace vesk::agents;
-  // Rounds of the list and of its floor alternate, so both meet the same machine. Processor time
-  // (every thread's, user and system) is steadier than wall time when other work shares the cores.
+  // Rounds of the list and of its floor alternate, so both meet the same machine, and each figure
+  // is the best of its rounds: with three, a neighbour's burst on a shared machine moved the ratio
+  // by a tenth from one run to the next. Processor time (every thread's, user and system) is
+  // steadier than wall time when other work shares the cores.
   double cold = std::numeric_limits<double>::infinity(), floor = cold, cold_cpu = cold, floor_cpu = cold;
   double lines_floor = cold, lines_cpu = cold, tests_floor = cold, tests_cpu = cold;
   for (int round = 0; round < rounds; ++round) {
@@ -514,7 +516,7 @@ std::string only_flag(int argc, char** argv) {
 int main(int argc, char** argv) {
   const double history_mb = flag(argc, argv, "--history-mb", 1100), codex_mb = flag(argc, argv, "--codex-mb", 177);
   const double backup_mb = flag(argc, argv, "--backup-mb", 200);
-  const int list_rounds = std::max(1, static_cast<int>(flag(argc, argv, "--list-rounds", 3)));
+  const int list_rounds = std::max(1, static_cast<int>(flag(argc, argv, "--list-rounds", 10)));
   char pattern[] = "/tmp/vesk-bench-scale-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) return 1;
   g_root = pattern;
