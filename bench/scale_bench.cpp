@@ -365,15 +365,16 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
     tests_floor = std::min(tests_floor, ms_of([&] { read_floor(files, FloorWork::byte_tests, claude_files); }));
     tests_cpu = std::min(tests_cpu, process_cpu_ms() - cpu);
   }
-  const double claude_half = best_of(3, [] {
-    ClaudeState c;
-    (void)list_recent_claude_sessions(c.sessions, kAll);
-  });
-  const double codex_half = best_of(3, [] {
-    ClaudeState c;
-    CodexHistory x;
-    (void)list_agent_sessions(c, x, 0);  // the Codex home is still walked and parsed whole
-  });
+  // Fresh states made and dropped outside the timing, as for the whole list.
+  double claude_half = std::numeric_limits<double>::infinity(), codex_half = claude_half;
+  for (int run = 0; run < 3; ++run) {
+    auto c = std::make_unique<ClaudeState>();
+    auto x = std::make_unique<CodexHistory>();
+    claude_half = std::min(claude_half, ms_of([&] { (void)list_recent_claude_sessions(c->sessions, kAll); }));
+    c = std::make_unique<ClaudeState>();
+    // The Codex home is still walked and parsed whole.
+    codex_half = std::min(codex_half, ms_of([&] { (void)list_agent_sessions(*c, *x, 0); }));
+  }
   ClaudeState kept_claude;
   CodexHistory kept_codex;
   (void)list_agent_sessions(kept_claude, kept_codex, kAll);

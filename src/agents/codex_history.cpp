@@ -28,6 +28,7 @@
 #include "agents/session_text.hpp"
 #include "core/file_system.hpp"
 #include "platform/program_lookup.hpp"
+#include "util/parked_threads.hpp"
 #include "util/path.hpp"
 
 namespace vesk::agents {
@@ -397,12 +398,6 @@ class BothReaders {
   std::vector<SessionSummary> codex_sessions_;
 };
 
-// Starts `count` more threads that run `readers.work()`, into `pool`; a thread that cannot start
-// only leaves more for the others.
-void add_readers(std::vector<std::jthread>& pool, std::size_t count, BothReaders& readers) {
-  start_threads(pool, count, [&readers] { readers.work(); });
-}
-
 // Once every file is read: the Claude batches after the first, when it had skipped files, and the
 // merge.
 std::vector<SessionSummary> finish_both(std::optional<NewestClaude>& claude, BothReaders& readers, std::size_t limit) {
@@ -415,7 +410,8 @@ std::vector<SessionSummary> finish_both(std::optional<NewestClaude>& claude, Bot
 
 // Both agents' changed files read in one pool of threads, then merged. With `claude_read`, the
 // Claude files are handed back there, each with the metadata its reading found.
-std::vector<SessionSummary> read_both(SessionCache& claude_cache, std::optional<std::vector<FoundFile>> claude_files,
+std::vector<SessionSummary> read_both(SessionCache& claude_cache, util::ParkedThreads& threads,
+                                      std::optional<std::vector<FoundFile>> claude_files,
                                       const std::optional<std::string>& home, const SessionSources& codex_from,
                                       CodexHistory& codex, std::size_t limit,
                                       std::vector<FoundFile>* claude_read = nullptr) {
@@ -425,14 +421,13 @@ std::vector<SessionSummary> read_both(SessionCache& claude_cache, std::optional<
   if (home) scan.emplace(*home, codex_from, codex);
   BothReaders readers(claude ? &claude->first() : nullptr);
   readers.publish(scan ? &*scan : nullptr);
-  const std::size_t threads = reader_threads(readers.claude_bytes() + (scan ? scan->miss_bytes() : 0),
-                                             readers.claude_files() + (scan ? scan->misses() : 0),
-                                             readers.claude_unsized());
+  const std::size_t want = reader_threads(readers.claude_bytes() + (scan ? scan->miss_bytes() : 0),
+                                          readers.claude_files() + (scan ? scan->misses() : 0), readers.claude_unsized());
   std::vector<SessionSummary> out;
   {
-    // The threads are joined after the merge, so their ends overlap it.
-    std::vector<std::jthread> pool;
-    add_readers(pool, threads - 1, readers);
+    // The runs are waited for after the merge, so their ends overlap it.
+    util::Crew crew;
+    threads.lend(want - 1, [&readers] { readers.work(); }, crew);
     readers.work();
     out = finish_both(claude, readers, limit);
   }
@@ -442,9 +437,10 @@ std::vector<SessionSummary> read_both(SessionCache& claude_cache, std::optional<
 
 // As `read_both`, with the Codex home walked on a thread of its own while the Claude folders are
 // listed and their files read by the threads that listed them; the Codex thread then reads too, and
-// starts more readers when the Codex files call for more threads than the Claude ones had.
-std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::string& projects, const std::string& home,
-                                      CodexHistory& codex, std::size_t limit) {
+// lends more readers when the Codex files call for more threads than the Claude ones had.
+std::vector<SessionSummary> list_both(SessionCache& claude_cache, util::ParkedThreads& threads,
+                                      const std::string& projects, const std::string& home, CodexHistory& codex,
+                                      std::size_t limit) {
   SessionSources found;
   std::optional<CodexScan> scan;
   std::optional<ClaudeListing> listing;
@@ -452,6 +448,9 @@ std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::str
   std::optional<BothReaders> readers;
   std::atomic<std::size_t> claude_threads{0};
   std::atomic<bool> claude_started{false};
+  // Waited for before any of the above goes: every run lent below uses them.
+  util::Crew crew;
+  const std::function<void()> read = [&] { readers->work(); };
   const auto codex_side = [&] {
     find_codex_sources(home, found, true);
     scan.emplace(home, found, codex);
@@ -461,8 +460,7 @@ std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::str
     const std::size_t running = claude_threads.load() + 1;
     const std::size_t want = reader_threads(readers->claude_bytes() + scan->miss_bytes(),
                                             readers->claude_files() + scan->misses(), readers->claude_unsized());
-    std::vector<std::jthread> pool;
-    add_readers(pool, want > running ? want - running : 0, *readers);
+    if (want > running) threads.lend(want - running, read, crew);
     readers->work();
   };
   const auto claude_side = [&] {
@@ -473,55 +471,38 @@ std::vector<SessionSummary> list_both(SessionCache& claude_cache, const std::str
   // One core is the Codex side's.
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t claude_cores = std::max<std::size_t>(1, cores - 1);
-  std::vector<SessionSummary> out;
-  {
-    std::jthread codex_thread;
-    try {
-      codex_thread = std::jthread(codex_side);
-    } catch (const std::system_error&) {
-    }
-    std::vector<std::jthread> pool;
-    std::size_t listers = 1;
-    try {
-      // A list of every session reads or looks up every Claude file anyway: each is looked up as
-      // it is read instead of once more beforehand.
-      listing.emplace(projects, limit == kEvery);
-      // Listing a folder costs little: threads pay off only for many of them.
-      constexpr std::size_t kFoldersPerThread = 4;
-      listers = std::min(claude_cores, std::max<std::size_t>(1, (listing->folders() + kFoldersPerThread - 1) /
-                                                                  kFoldersPerThread));
-      // Starting a thread takes a tenth of a millisecond or more: one lister starts the others, so
-      // this thread lists at once and each lister lists as soon as it runs.
-      if (listers > 1) {
-        start_threads(pool, 1, [&] {
-          std::vector<std::jthread> more;
-          start_threads(more, listers - 2, claude_side);
-          claude_side();
-        });
-      }
-      listing->work();
-      claude.emplace(claude_cache, listing->take(), limit);
-      readers.emplace(&claude->first());
-    } catch (...) {
-      // The other threads wait for the readers: let them go before this scope joins them.
-      readers.reset();
-      claude_started.store(true, std::memory_order_release);
-      claude_started.notify_all();
-      throw;
-    }
-    const std::size_t threads = std::max<std::size_t>(
-        1, std::min(reader_threads(readers->claude_bytes(), readers->claude_files(), readers->claude_unsized()),
-                    claude_cores));
-    claude_threads.store(std::max(threads, listers));
+  const bool codex_lent = threads.lend(1, codex_side, crew) == 1;
+  std::size_t listers = 1;
+  try {
+    // A list of every session reads or looks up every Claude file anyway: each is looked up as
+    // it is read instead of once more beforehand.
+    listing.emplace(projects, limit == kEvery);
+    // Listing a folder costs little: threads pay off only for many of them.
+    constexpr std::size_t kFoldersPerThread = 4;
+    const std::size_t wanted = std::min(
+        claude_cores, std::max<std::size_t>(1, (listing->folders() + kFoldersPerThread - 1) / kFoldersPerThread));
+    listers += threads.lend(wanted - 1, claude_side, crew);
+    listing->work();
+    claude.emplace(claude_cache, listing->take(), limit);
+    readers.emplace(&claude->first());
+  } catch (...) {
+    // The runs wait for the readers: let them go before the crew waits for them.
+    readers.reset();
     claude_started.store(true, std::memory_order_release);
     claude_started.notify_all();
-    add_readers(pool, threads > listers ? threads - listers : 0, *readers);
-    if (!codex_thread.joinable()) codex_side();
-    readers->work();
-    // The threads are joined after the merge, so their ends overlap it.
-    out = finish_both(claude, *readers, limit);
+    throw;
   }
-  return out;
+  const std::size_t want = std::max<std::size_t>(
+      1, std::min(reader_threads(readers->claude_bytes(), readers->claude_files(), readers->claude_unsized()),
+                  claude_cores));
+  const std::size_t running = listers + (want > listers ? threads.lend(want - listers, read, crew) : 0);
+  claude_threads.store(running);
+  claude_started.store(true, std::memory_order_release);
+  claude_started.notify_all();
+  if (!codex_lent) codex_side();
+  readers->work();
+  // The crew is waited for after the merge, so the runs' ends overlap it.
+  return finish_both(claude, *readers, limit);
 }
 
 }  // namespace
@@ -552,12 +533,12 @@ bool insert_seen_path(std::unordered_set<std::string>& seen, const std::string& 
 std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistory& codex, std::size_t limit) {
   const auto home = codex_home();
   const auto projects = limit > 0 ? claude_projects_dir() : std::nullopt;
-  if (projects && home) return list_both(claude.sessions, *projects, *home, codex, limit);
+  if (projects && home) return list_both(claude.sessions, claude.readers, *projects, *home, codex, limit);
   SessionSources found;
   std::optional<std::vector<FoundFile>> claude_files;
   if (projects) claude_files = limit == kEvery ? claude_session_names(*projects) : claude_session_files(*projects);
   else if (home) find_codex_sources(*home, found, false);
-  return read_both(claude.sessions, std::move(claude_files), home, found, codex, limit);
+  return read_both(claude.sessions, claude.readers, std::move(claude_files), home, found, codex, limit);
 }
 
 std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeState& claude, CodexHistory& codex) {
@@ -616,7 +597,7 @@ std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeStat
   }
   std::vector<FoundFile> read;
   merged.list = std::make_shared<const std::vector<SessionSummary>>(
-      read_both(claude.sessions, std::move(files), home, now, codex, kEvery, first ? &read : nullptr));
+      read_both(claude.sessions, claude.readers, std::move(files), home, now, codex, kEvery, first ? &read : nullptr));
   // A first list's Claude sources: the files whose metadata their reading found, in listing order.
   for (auto& f : read) {
     if (f.has_meta) now.claude.push_back(source_file(std::move(f.path), f.meta));

@@ -32,6 +32,7 @@ constexpr std::size_t kMaxLine = 4 * 1024 * 1024;
 constexpr std::uint64_t kMaxRead = 128ull * 1024 * 1024;
 constexpr std::size_t kSearchBytes = 32768;
 constexpr std::size_t kWindow = 64;
+constexpr std::size_t kKeptParser = 1024 * 1024;
 
 constexpr std::array<std::string_view, 9> kContextPrefixes = {
     "# AGENTS.md instructions", "<environment_context>",   "<INSTRUCTIONS>",
@@ -349,6 +350,14 @@ Result<CodexParse> parse_codex(const std::string& path, bool archived, std::size
   thread_local util::ReadBuffer buffer;
   CappedLineReader reader(file->fd, kBuffer, kMaxLine, kMaxRead, &buffer, meta->size);
   thread_local dom::parser parser;
+  // The list's readers keep their threads from one list to the next: a line of many megabytes must
+  // not leave a parser of that size behind.
+  struct TrimAfter {
+    dom::parser& parser;
+    ~TrimAfter() {
+      if (parser.capacity() > kKeptParser) parser = dom::parser{};
+    }
+  } trim_after{parser};
   // Each line's end and its "type" keys are found in one pass; 'y' and '"' are the key's rarest
   // bytes in tool output.
   static_assert(CappedLineReader::kTailPadding >= 64);  // the search reads past a stretch's end

@@ -6,11 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/session_records.hpp"
 #include "util/fd.hpp"
+#include "util/parked_threads.hpp"
 
 namespace vesk::agents {
 
@@ -68,9 +71,21 @@ struct MergedSessions {
 };
 
 struct ClaudeState {
+  ClaudeState() = default;
+  // A state assigned anew takes the other's caches and keeps its own threads.
+  ClaudeState& operator=(ClaudeState&& other) noexcept {
+    sessions = std::move(other.sessions);
+    project_cwds = std::move(other.project_cwds);
+    merged = std::move(other.merged);
+    return *this;
+  }
+
   SessionCache sessions;  // keyed by the path under which the file was found; never evicted
   ProjectCwdCache project_cwds;
   MergedSessions merged;  // read and replaced with the Codex mutex held too
+  // The threads a list of both agents' sessions reads on besides its caller's, one for each other
+  // core; lent only with the Claude mutex held.
+  util::ParkedThreads readers{std::thread::hardware_concurrency() > 1 ? std::thread::hardware_concurrency() - 1 : 0};
 };
 
 struct CodexHistory {
