@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,24 +55,10 @@ void BM_WarmOverview(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(vesk::agents::claude_overview_of(claude, "h"));
 }
 
-// A fresh state for each cold run, made and dropped outside the timing: the program makes its
-// state (with the threads the lists read on) once.
-struct FreshStates {
-  std::unique_ptr<vesk::agents::ClaudeState> claude = std::make_unique<vesk::agents::ClaudeState>();
-  std::unique_ptr<vesk::agents::CodexHistory> codex = std::make_unique<vesk::agents::CodexHistory>();
-  void renew(benchmark::State& state) {
-    state.PauseTiming();
-    claude = std::make_unique<vesk::agents::ClaudeState>();
-    codex = std::make_unique<vesk::agents::CodexHistory>();
-    state.ResumeTiming();
-  }
-};
-
 void BM_ColdProjectSessions(benchmark::State& state) {
-  FreshStates fresh;
   for (auto _ : state) {
-    fresh.renew(state);
-    benchmark::DoNotOptimize(vesk::agents::claude_sessions_of(*fresh.claude, "/home/dev/work/project-3"));
+    vesk::agents::ClaudeState claude;
+    benchmark::DoNotOptimize(vesk::agents::claude_sessions_of(claude, "/home/dev/work/project-3"));
   }
 }
 
@@ -89,10 +74,10 @@ void BM_Transcript(benchmark::State& state) {
 
 // Both agents' histories, as the tray and search list them.
 void BM_ColdAgentList(benchmark::State& state) {
-  FreshStates fresh;
   for (auto _ : state) {
-    fresh.renew(state);
-    benchmark::DoNotOptimize(vesk::agents::list_agent_sessions(*fresh.claude, *fresh.codex, kAll));
+    vesk::agents::ClaudeState claude;
+    vesk::agents::CodexHistory codex;
+    benchmark::DoNotOptimize(vesk::agents::list_agent_sessions(claude, codex, kAll));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (g_bytes + g_codex_bytes)));
 }

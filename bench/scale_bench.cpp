@@ -344,16 +344,18 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
   // steadier than wall time when other work shares the cores.
   double cold = std::numeric_limits<double>::infinity(), floor = cold, cold_cpu = cold, floor_cpu = cold;
   double lines_floor = cold, lines_cpu = cold, tests_floor = cold, tests_cpu = cold;
+  // One Claude state for every round, as the program keeps one: the threads its first list starts
+  // stay parked for the next, so the best round is a cold list after the state's first.
+  ClaudeState claude_state;
   for (int round = 0; round < rounds; ++round) {
     // The caches start empty and outlive the list, as the program's do: dropping them is not timed.
-    auto claude_state = std::make_unique<ClaudeState>();
     auto codex_state = std::make_unique<CodexHistory>();
     std::vector<SessionSummary> list;
     double cpu = process_cpu_ms();
-    cold = std::min(cold, ms_of([&] { list = list_agent_sessions(*claude_state, *codex_state, kAll); }));
+    cold = std::min(cold, ms_of([&] { list = list_agent_sessions(claude_state, *codex_state, kAll); }));
     cold_cpu = std::min(cold_cpu, process_cpu_ms() - cpu);
     list.clear();
-    claude_state.reset();
+    claude_state = ClaudeState{};
     codex_state.reset();
     cpu = process_cpu_ms();
     floor = std::min(floor, ms_of([&] { read_floor(files); }));
@@ -365,16 +367,15 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
     tests_floor = std::min(tests_floor, ms_of([&] { read_floor(files, FloorWork::byte_tests, claude_files); }));
     tests_cpu = std::min(tests_cpu, process_cpu_ms() - cpu);
   }
-  // Fresh states made and dropped outside the timing, as for the whole list.
-  double claude_half = std::numeric_limits<double>::infinity(), codex_half = claude_half;
-  for (int run = 0; run < 3; ++run) {
-    auto c = std::make_unique<ClaudeState>();
-    auto x = std::make_unique<CodexHistory>();
-    claude_half = std::min(claude_half, ms_of([&] { (void)list_recent_claude_sessions(c->sessions, kAll); }));
-    c = std::make_unique<ClaudeState>();
-    // The Codex home is still walked and parsed whole.
-    codex_half = std::min(codex_half, ms_of([&] { (void)list_agent_sessions(*c, *x, 0); }));
-  }
+  const double claude_half = best_of(3, [] {
+    ClaudeState c;
+    (void)list_recent_claude_sessions(c.sessions, kAll);
+  });
+  const double codex_half = best_of(3, [] {
+    ClaudeState c;
+    CodexHistory x;
+    (void)list_agent_sessions(c, x, 0);  // the Codex home is still walked and parsed whole
+  });
   ClaudeState kept_claude;
   CodexHistory kept_codex;
   (void)list_agent_sessions(kept_claude, kept_codex, kAll);

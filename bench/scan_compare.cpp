@@ -17,7 +17,6 @@
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -239,16 +238,16 @@ int main(int argc, char** argv) {
   const double peak_growth = status_bytes("VmHWM") - rss_before;
   const double retained = cache_bytes(claude.sessions);
   for (int i = 1; i < cold_runs; ++i) {
-    SessionCache fresh;
-    claude_cold = std::min(claude_cold, ms_of([&] { (void)list_recent_claude_sessions(fresh, kAll); }));
+    claude_cold = std::min(claude_cold, ms_of([] {
+      ClaudeState fresh;
+      (void)list_recent_claude_sessions(fresh.sessions, kAll);
+    }));
   }
   const double claude_warm = best_of(warm_runs, [&] { (void)list_recent_claude_sessions(claude.sessions, kAll); });
-  // Fresh states are made and dropped outside the timing: the program makes its state once.
-  double overview_cold = std::numeric_limits<double>::infinity();
-  for (int i = 0; i < cold_runs; ++i) {
-    auto fresh = std::make_unique<ClaudeState>();
-    overview_cold = std::min(overview_cold, ms_of([&] { (void)claude_overview_of(*fresh, "h"); }));
-  }
+  const double overview_cold = best_of(cold_runs, [] {
+    ClaudeState fresh;
+    (void)claude_overview_of(fresh, "h");
+  });
   const double overview_warm = best_of(warm_runs, [&] { (void)claude_overview_of(claude, "h"); });
   const double floor_claude_1 = best_of(cold_runs, [&] { read_floor(claude_files, 1); });
   const double floor_claude_n = best_of(cold_runs, [&] { read_floor(claude_files, cores); });
@@ -257,9 +256,11 @@ int main(int argc, char** argv) {
   std::size_t listed = 0;
   double agent_cold = std::numeric_limits<double>::infinity();
   for (int i = 0; i < cold_runs; ++i) {
-    auto c = std::make_unique<ClaudeState>();
-    auto x = std::make_unique<CodexHistory>();
-    agent_cold = std::min(agent_cold, ms_of([&] { listed = list_agent_sessions(*c, *x, kAll).size(); }));
+    agent_cold = std::min(agent_cold, ms_of([&] {
+      ClaudeState c;
+      CodexHistory x;
+      listed = list_agent_sessions(c, x, kAll).size();
+    }));
   }
   ClaudeState kept_claude;
   CodexHistory kept_codex;

@@ -84,7 +84,7 @@ struct ClaudeState {
   ProjectCwdCache project_cwds;
   MergedSessions merged;  // read and replaced with the Codex mutex held too
   // The threads a list of both agents' sessions reads on besides its caller's, one for each other
-  // core; lent only with the Claude mutex held.
+  // core, started by the first list that needs them; lent only with the Claude mutex held.
   util::ParkedThreads readers{std::thread::hardware_concurrency() > 1 ? std::thread::hardware_concurrency() - 1 : 0};
 };
 

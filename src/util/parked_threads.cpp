@@ -1,5 +1,6 @@
 #include "util/parked_threads.hpp"
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -32,19 +33,7 @@ struct ParkedThreads::Slot {
   std::thread thread;
 };
 
-ParkedThreads::ParkedThreads(std::size_t count) {
-  slots_.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    auto slot = std::make_unique<Slot>();
-    try {
-      slot->thread = std::thread([this, s = slot.get()] { run(*s); });
-    } catch (const std::system_error&) {
-      break;
-    }
-    idle_.push_back(slot.get());
-    slots_.push_back(std::move(slot));
-  }
-}
+ParkedThreads::ParkedThreads(std::size_t most) : most_(most) {}
 
 ParkedThreads::~ParkedThreads() {
   for (auto& slot : slots_) {
@@ -59,15 +48,18 @@ ParkedThreads::~ParkedThreads() {
 
 std::size_t ParkedThreads::lend(std::size_t count, const std::function<void()>& work, Crew& crew) {
   std::vector<Slot*> taken;
+  std::size_t fresh = 0;
   {
     std::lock_guard<std::mutex> hold(mutex_);
     while (taken.size() < count && !idle_.empty()) {
       taken.push_back(idle_.back());
       idle_.pop_back();
     }
+    fresh = std::min(count - taken.size(), most_ - slots_.size() - starting_);
+    starting_ += fresh;
   }
   // Counted before any can finish, so the crew never sees zero while a run is still to start.
-  if (!taken.empty()) crew.started(taken.size());
+  crew.started(taken.size() + fresh);
   for (Slot* slot : taken) {
     {
       std::lock_guard<std::mutex> hold(slot->mutex);
@@ -76,7 +68,30 @@ std::size_t ParkedThreads::lend(std::size_t count, const std::function<void()>& 
     }
     slot->wake.notify_one();
   }
-  return taken.size();
+  // A new thread starts with its run; it is kept once started, outside the lock, as starting one
+  // costs a tenth of a millisecond or more.
+  std::size_t started = 0;
+  for (; started < fresh; ++started) {
+    auto slot = std::make_unique<Slot>();
+    slot->work = work;
+    slot->crew = &crew;
+    try {
+      slot->thread = std::thread([this, s = slot.get()] { run(*s); });
+    } catch (const std::system_error&) {
+      break;
+    }
+    std::lock_guard<std::mutex> hold(mutex_);
+    --starting_;
+    slots_.push_back(std::move(slot));
+  }
+  if (started < fresh) {
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      starting_ -= fresh - started;
+    }
+    for (std::size_t i = started; i < fresh; ++i) crew.finished();
+  }
+  return taken.size() + started;
 }
 
 void ParkedThreads::run(Slot& slot) {

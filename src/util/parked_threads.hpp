@@ -35,11 +35,12 @@ class Crew {
   std::size_t running_ = 0;
 };
 
-// `count` threads that sleep until work is lent to them; destroying it ends and joins them once
-// their runs have returned. A pool that could start fewer threads lends fewer.
+// Up to `most` threads that sleep until work is lent to them, each started the first time a lend
+// finds no idle one (so a pool never used starts none, and start-up pays for none); destroying it
+// ends and joins them once their runs have returned. A thread that cannot start only lends fewer.
 class ParkedThreads {
  public:
-  explicit ParkedThreads(std::size_t count);
+  explicit ParkedThreads(std::size_t most);
   ParkedThreads(const ParkedThreads&) = delete;
   ParkedThreads& operator=(const ParkedThreads&) = delete;
   ~ParkedThreads();
@@ -53,9 +54,11 @@ class ParkedThreads {
   struct Slot;
   void run(Slot& slot);
 
+  const std::size_t most_;
   std::mutex mutex_;
   std::vector<Slot*> idle_;
   std::vector<std::unique_ptr<Slot>> slots_;
+  std::size_t starting_ = 0;  // threads being started by a lend, not yet in `slots_`
 };
 
 }  // namespace vesk::util

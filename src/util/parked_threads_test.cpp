@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <latch>
 #include <mutex>
 #include <set>
@@ -67,11 +68,21 @@ TEST(ParkedThreads, ARunLendsMoreAndABusyPoolLendsNone) {
   EXPECT_EQ(lent_busy, 0u);
 }
 
-// A pool that is gone has ended its threads, lent or idle.
-TEST(ParkedThreads, EndsItsThreadsWhenGone) {
+std::size_t threads_of_process() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// A pool starts a thread only when a lend finds none idle, and one that is gone has ended its
+// threads, lent or idle.
+TEST(ParkedThreads, StartsThreadsOnlyWhenLentAndEndsThemWhenGone) {
+  const std::size_t before = threads_of_process();
   std::atomic<int> runs{0};
   {
     ParkedThreads pool(3);
+    // At most: a thread of an earlier test may still be leaving the list of tasks.
+    EXPECT_LE(threads_of_process(), before);
     Crew crew;
     pool.lend(2, [&] { ++runs; }, crew);
     crew.wait();
