@@ -28,12 +28,17 @@ const click = (css, text = "") => exec(`const e = [...document.querySelectorAll(
 // (when its callback ran, the style and layout it forced, when the frame was painted).
 const OPEN = `const done = arguments[arguments.length - 1];
   const frame = () => new Promise((r) => requestAnimationFrame(r));
-  // A task queued from a frame callback runs once that frame has been painted.
-  const afterPaint = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = r; c.port2.postMessage(0); });
+  // A timer queued from a frame callback runs once that frame has been painted. A MessageChannel's
+  // message is no such mark here: WebKitGTK can deliver it well after that, behind the render of the
+  // next slice queued after it, so it is kept only as the earlier figure, printed beside this one.
+  const afterPaint = () => new Promise((r) => setTimeout(r, 0));
+  let byMessage = 0;
+  const postMessageMark = () => { const c = new MessageChannel(); c.port1.onmessage = () => { byMessage = performance.now() - t0; }; c.port2.postMessage(0); };
+  let t0 = 0;
   (async () => {
     const ticket = document.querySelector('.project-page .w-ticket');
     if (!ticket) return done({ error: 'no ticket on the rail' });
-    const t0 = performance.now();
+    t0 = performance.now();
     ticket.click();
     const clicked = performance.now() - t0;
     let shown = 0;
@@ -46,6 +51,7 @@ const OPEN = `const done = arguments[arguments.length - 1];
       const layout = performance.now() - at;
       const drawer = !!document.querySelector('.session-drawer');
       const entries = document.querySelectorAll('.session-drawer .t-entry').length > 0;
+      if (entries) postMessageMark();
       await afterPaint();
       const after = performance.now() - t0;
       frames.push({ at: at - t0, layout, after });
@@ -65,7 +71,7 @@ const OPEN = `const done = arguments[arguments.length - 1];
       const step = /^vesk:drawer-(.+)$/.exec(m.name)?.[1];
       if (step && m.startTime >= t0 && !(step in steps)) steps[step] = m.startTime - t0;
     }
-    done({ clicked, steps, frames, shown, painted, all, first, note: note ? note.textContent : '', blocks: document.querySelectorAll('.session-drawer .t-entry').length });
+    done({ byMessage, clicked, steps, frames, shown, painted, all, first, note: note ? note.textContent : '', blocks: document.querySelectorAll('.session-drawer .t-entry').length });
   })();`;
 
 // Scrolls the transcript from top to bottom by STEP pixels a frame, answering the frame gaps; a
@@ -199,6 +205,7 @@ async function main() {
   line("click to the first entries painted, first opening", ms(painted[0]), `target <= ${FIRST_TARGET_MS} ms`, painted[0] <= FIRST_TARGET_MS);
   line(`click to the first entries painted, median of ${warm.length} more`, ms(median(warm)), `target <= ${FIRST_TARGET_MS} ms`, median(warm) <= FIRST_TARGET_MS);
   line("  slowest opening", ms(Math.max(...painted)), "(reported)");
+  line("  the same by a posted message, first / median", `${ms(opens[0].byMessage)} / ${ms(median(opens.slice(1).map((o) => o.byMessage)))}`, "(reported)");
   line(`  blocks in the first paint / in all`, `${opens[0].first} / ${opens[0].blocks}`, "(reported)");
   line("click to every block on screen, median", ms(median(opens.map((o) => o.all))), "(reported)");
   const gaps = scroll.gaps;
