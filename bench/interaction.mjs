@@ -63,12 +63,15 @@ function shaderCacheKB() {
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)];
 const pct = (xs, p) => { const v = [...xs].sort((a, b) => a - b); return v[Math.min(v.length - 1, Math.floor(p * v.length))]; };
 
-// In-page pieces shared by the scripts below. A task queued from a frame callback runs once that
-// frame has been painted.
+// In-page pieces shared by the scripts below. A timer queued from a frame callback runs once that
+// frame has been painted. A MessageChannel's message is no such mark here: WebKitGTK can deliver it
+// well after that, behind work queued after it, so it is kept only as the earlier figure.
 const PAGE = `const frame = () => new Promise((r) => requestAnimationFrame(r));
-  const afterPaint = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = r; c.port2.postMessage(0); });
+  const afterPaint = () => new Promise((r) => setTimeout(r, 0));
+  const posted = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = () => r(performance.now()); c.port2.postMessage(0); });
+  let byMessage = null;
   const painted = async (test, ms) => { const end = performance.now() + ms;
-    for (;;) { await frame(); if (test()) { await afterPaint(); return true; } if (performance.now() > end) return false; } };`;
+    for (;;) { await frame(); if (test()) { byMessage = posted(); await afterPaint(); return true; } if (performance.now() > end) return false; } };`;
 
 // Ctrl K, then the first painted frame with the palette's input; Escape closes it again.
 const PALETTE = `const done = arguments[arguments.length - 1]; ${PAGE}
@@ -77,9 +80,10 @@ const PALETTE = `const done = arguments[arguments.length - 1]; ${PAGE}
     window.dispatchEvent(new KeyboardEvent('keydown', { key: 'k', ctrlKey: true, bubbles: true, cancelable: true }));
     if (!await painted(() => document.querySelector('.p-dialog .p-input'), 5000)) return done({ error: 'no palette' });
     const ms = performance.now() - t0;
+    const viaMessage = (await byMessage) - t0;
     window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
     await painted(() => !document.querySelector('.p-dialog'), 5000);
-    done({ ms });
+    done({ ms, viaMessage });
   })();`;
 
 // The first search after start, and a note saved every 100 ms while it runs (the first 50 ms in).
@@ -169,13 +173,16 @@ async function measure(set) {
     out.firstSearch = first;
 
     const palette = [];
+    const paletteByMessage = [];
     for (let i = 0; i < runs; i++) {
       const r = await asyncExec(PALETTE);
       if (r.error) throw new Error(r.error);
       palette.push(r.ms);
+      paletteByMessage.push(r.viaMessage);
       await sleep(200);
     }
     out.palette = palette;
+    out.paletteByMessage = paletteByMessage;
 
     const today = [];
     const agents = [];
@@ -247,6 +254,7 @@ function report(files) {
   const pal = (o) => median(o.palette);
   line(`Ctrl K to the palette painted, median of ${large.palette.length}`, (o) => ms(pal(o)), "<= 30 ms", pal(large) <= 30);
   line("  first opening", (o) => ms(o.palette[0]), "(reported)");
+  line("  the same by a posted message, median", (o) => ms(median(o.paletteByMessage)), "(reported)");
   line("first search after start", (o) => ms(o.firstSearch.search), `(reported; ${large.firstSearch.sessionHits} session hits)`);
   const worst = (o) => Math.max(...o.firstSearch.saves);
   line(`  note saves during it: median`, (o) => ms(median(o.firstSearch.saves)), "(reported)");
