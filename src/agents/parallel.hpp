@@ -11,7 +11,6 @@
 namespace vesk::agents {
 
 using util::run_parallel;
-using util::start_threads;
 
 // Threads worth using for `bytes` of reading in `jobs` files: one below a few MiB, else one per
 // core. `unsized` of the files were found by name alone, their size unknown until they are opened:
