@@ -169,8 +169,19 @@ export async function run({ check, expect, until, exec, invoke, wd, session, art
     await exec("document.querySelector('.session-drawer .d-body').scrollTop = 2400; return true;");
     await settle();
     await shot("session-drawer");
-    await escape();
-    await until("the drawer closed", () => exec("return !document.querySelector('.session-drawer')"), 3000);
+    // The drawer's root has no size of its own: a real press beside the drawer must still land on
+    // the overlay and close it.
+    const beside = await exec(`const r = document.querySelector('.session-drawer').getBoundingClientRect();
+      const at = { x: Math.max(4, Math.round(r.left / 2)), y: Math.round(window.innerHeight / 2) };
+      const hit = document.elementFromPoint(at.x, at.y);
+      return { ...at, hit: hit ? hit.className : null };`);
+    expect(beside.hit === "w-overlay w-drawer-overlay", `a press beside the drawer lands on ${beside.hit}`);
+    await wd("POST", `/session/${session}/actions`, {
+      actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions: [
+        { type: "pointerMove", x: beside.x, y: beside.y, origin: "viewport" }, { type: "pointerDown", button: 0 }, { type: "pointerUp", button: 0 }] }],
+    });
+    await wd("DELETE", `/session/${session}/actions`).catch(() => {});
+    await until("the drawer closed by the press", () => exec("return !document.querySelector('.session-drawer')"), 3000);
   });
 
   await check("skills: the view shows Read-only, Shadowed and Not created chips", async () => {
