@@ -32,13 +32,12 @@ const OPEN = `const done = arguments[arguments.length - 1];
   // message is no such mark here: WebKitGTK can deliver it well after that, behind the render of the
   // next slice queued after it, so it is kept only as the earlier figure, printed beside this one.
   const afterPaint = () => new Promise((r) => setTimeout(r, 0));
-  let byMessage = 0;
-  const postMessageMark = () => { const c = new MessageChannel(); c.port1.onmessage = () => { byMessage = performance.now() - t0; }; c.port2.postMessage(0); };
-  let t0 = 0;
+  const posted = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = () => r(performance.now()); c.port2.postMessage(0); });
+  let byMessage = null;
   (async () => {
     const ticket = document.querySelector('.project-page .w-ticket');
     if (!ticket) return done({ error: 'no ticket on the rail' });
-    t0 = performance.now();
+    const t0 = performance.now();
     ticket.click();
     const clicked = performance.now() - t0;
     let shown = 0;
@@ -51,7 +50,7 @@ const OPEN = `const done = arguments[arguments.length - 1];
       const layout = performance.now() - at;
       const drawer = !!document.querySelector('.session-drawer');
       const entries = document.querySelectorAll('.session-drawer .t-entry').length > 0;
-      if (entries) postMessageMark();
+      if (entries) byMessage = posted();
       await afterPaint();
       const after = performance.now() - t0;
       frames.push({ at: at - t0, layout, after });
@@ -71,7 +70,7 @@ const OPEN = `const done = arguments[arguments.length - 1];
       const step = /^vesk:drawer-(.+)$/.exec(m.name)?.[1];
       if (step && m.startTime >= t0 && !(step in steps)) steps[step] = m.startTime - t0;
     }
-    done({ byMessage, clicked, steps, frames, shown, painted, all, first, note: note ? note.textContent : '', blocks: document.querySelectorAll('.session-drawer .t-entry').length });
+    done({ byMessage: (await byMessage) - t0, clicked, steps, frames, shown, painted, all, first, note: note ? note.textContent : '', blocks: document.querySelectorAll('.session-drawer .t-entry').length });
   })();`;
 
 // Scrolls the transcript from top to bottom by STEP pixels a frame, answering the frame gaps; a
