@@ -1,11 +1,13 @@
 // The narrow-window walk in the real program (WebKitGTK): every view at 980 × 620, at zoom 1 and 1.2,
-// with 200-character names in every kind; then the keyboard's way through the notes list, the import
-// dialog, the generator and the bin.
+// with 200-character names in every kind and on the newest session; then the keyboard's way through
+// the notes list, the import dialog, the generator and the bin.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import {
   WINDOW, ZOOMS, keyboardChecks, layoutProblems, longItems, settingsPaneStep, settingsPanesScript, snapshotScript, walkSteps,
 } from "../lib/narrow-walk.mjs";
+import { longName } from "../lib/layout-rules.mjs";
+import { writeClaudeSession } from "../lib/sessions.mjs";
 
 const MASTER = "e2e master password";
 const KEYS = { Tab: "\uE004", Enter: "\uE007", Escape: "\uE00C", ArrowUp: "\uE013", ArrowDown: "\uE015" };
@@ -39,6 +41,9 @@ export async function run({ check, expect, until, sleep, exec, invoke, navigate,
       const made = await invoke("item_create", { input });
       expect(made.ok, JSON.stringify(made));
     }
+    // The newest Claude session, so Today's pick-up card, Agents and the project's rail show its name.
+    writeClaudeSession({ claudeHome: process.env.CLAUDE_CONFIG_DIR || join(root, "home/.claude"), cwd: process.env.VESK_E2E_FIXTURE_APP || join(root, "work"),
+      id: "3c0ffee0-5e55-4a1e-9d1a-200c4a7a5e55", entries: 12, firstPrompt: longName("Session"), startMs: Date.now() - 120_000 });
     const binned = await invoke("item_create", { input: fixture.binned });
     await invoke("item_delete", { id: binned.id });
     const status = await invoke("vault_status");
