@@ -12,6 +12,18 @@ import { storeLook } from "./freshPreview.mjs";
 const ui = resolve(fileURLToPath(import.meta.url), "../../..");
 const PACKS = ["linen", "terrazzo", "marble", "pans", "flour", "tiles", "midnight", "morning"];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// The count once it holds still for 300 ms; a count that never stops fails after 5 s.
+async function settled(count) {
+  const until = Date.now() + 5000;
+  let last = await count();
+  for (;;) {
+    await sleep(300);
+    const now = await count();
+    if (now === last) return now;
+    if (Date.now() > until) throw new Error(`still drawing: ${now - last} frames in 300 ms`);
+    last = now;
+  }
+}
 
 // Stores a look in the preview's data and reloads the page with it.
 async function showLook(page, appearance) {
@@ -233,8 +245,8 @@ export async function run({ page, baseUrl, check, assert, results, browserPath, 
         Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
         document.dispatchEvent(new Event("visibilitychange"));
     });
-    await sleep(200);
-    const c = await frames();
+    // A loaded machine may take a while to see the change: wait until the count holds, then watch it.
+    const c = await settled(frames);
     await sleep(700);
     const d = await frames();
     assert(d - c <= 1, `drew ${d - c} frames while hidden`);
@@ -246,8 +258,7 @@ export async function run({ page, baseUrl, check, assert, results, browserPath, 
     assert((await frames()) > d + 2, "did not start again when shown");
 
     await p.emulateMedia({ reducedMotion: "reduce" });
-    await sleep(300);
-    const e = await frames();
+    const e = await settled(frames);
     await sleep(800);
     const f = await frames();
     assert(f === e, `drew ${f - e} frames under reduced motion`);
