@@ -174,6 +174,9 @@ Took ms_of(const std::function<void()>& f) {
 }
 
 // Rounds alternate between the two, so a busy moment of a shared machine falls on both.
+// Whether the summary found its target met; the exit code follows it.
+bool g_met = false;
+
 void summary() {
   std::vector<Took> list, bare, sorted;
   for (int i = 0; i < 15; ++i) {
@@ -191,6 +194,7 @@ void summary() {
   const double lw = p50(list, &Took::wall), lc = p50(list, &Took::cpu);
   std::printf("  items_list through the dispatcher          %8.1f ms  cpu %8.1f ms\n", lw, lc);
   const double bw = p50(bare, &Took::wall), bc = p50(bare, &Took::cpu);
+  g_met = lw <= 2 * bw || lc <= 2 * bc;
   std::printf("  bare loop, rows read and written unsorted  %8.1f ms  cpu %8.1f ms  (%.2fx, cpu %.2fx; target <= 2x: %s)\n",
               bw, bc, lw / bw, lc / bc, lw <= 2 * bw ? "met" : lc <= 2 * bc ? "met on cpu time" : "NOT met");
   const double ow = p50(sorted, &Took::wall), oc = p50(sorted, &Took::cpu);
@@ -222,5 +226,5 @@ int main(int argc, char** argv) {
     g_program = nullptr;
   }
   std::filesystem::remove_all(g_root);
-  return 0;
+  return g_met ? 0 : 1;
 }

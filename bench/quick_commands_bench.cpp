@@ -137,5 +137,5 @@ int main() {
   }
   std::error_code ec;
   fs::remove_all(root, ec);
-  return 0;
+  return met ? 0 : 1;
 }

@@ -100,7 +100,13 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(static_cast<double>(v.size()) * p))];
 }
 
-std::string verdict(bool met) { return met ? "met" : "NOT met"; }
+// Any target missed makes the program exit 1, after every figure is printed.
+bool g_missed = false;
+
+std::string verdict(bool met) {
+  if (!met) g_missed = true;
+  return met ? "met" : "NOT met";
+}
 
 void row(const std::string& what, const std::string& figure, const std::string& floor, const std::string& target,
          bool met) {
@@ -535,7 +541,7 @@ int main(int argc, char** argv) {
       if (wanted("list")) merged_list(history_mb, codex_mb, list_rounds);
       if (wanted("backup")) backup(backup_mb);
       std::printf("(one run on a shared machine: the figures are rough)\n");
-      rc = 0;
+      rc = g_missed ? 1 : 0;
     }
     if (g_runtime) g_runtime->join();
     g_app.reset();

@@ -204,7 +204,13 @@ double cache_bytes(const vesk::agents::SessionCache& cache) {
   return total;
 }
 
-std::string verdict(bool met) { return met ? "met" : "NOT met"; }
+// Any target missed makes the program exit 1, after every figure is printed.
+bool g_missed = false;
+
+std::string verdict(bool met) {
+  if (!met) g_missed = true;
+  return met ? "met" : "NOT met";
+}
 
 }  // namespace
 
@@ -309,5 +315,5 @@ int main(int argc, char** argv) {
   ratio("cold agent list / read floor (1 thread)", agent_cold / floor_all_1, "<= 2x", agent_cold <= 2 * floor_all_1);
   ratio("cold agent list / read floor (all cores)", agent_cold / floor_all_n, "<= 2x", agent_cold <= 2 * floor_all_n);
   ratio("warm / cold agent list, %", 100 * agent_warm / agent_cold, "< 1 %", agent_warm < 0.01 * agent_cold);
-  return 0;
+  return g_missed ? 1 : 0;
 }
