@@ -4,6 +4,7 @@ import { api } from "../shell/api";
 import { errorText } from "../shell/errorText";
 import { useStore } from "../store/store";
 import type { View } from "../store/types";
+import { chordKey, digitKey } from "./keyNames";
 
 const NUMBER_VIEWS: View[] = ["today", "projects", "notes", "folders", "vault", "subs", "agents"];
 
@@ -21,7 +22,9 @@ function customCssOff(): void {
 /** Handles one key press; true when it was an application key. */
 export function handleAppKey(e: KeyboardEvent): boolean {
   const ctrl = e.ctrlKey || e.metaKey;
-  const key = e.key.toLowerCase();
+  // By the character where it is Latin, else by the key's place (a Cyrillic layout's letters).
+  const key = chordKey(e);
+  const digit = digitKey(e);
   const store = useStore.getState();
   let run: (() => void) | null = null;
 
@@ -39,8 +42,8 @@ export function handleAppKey(e: KeyboardEvent): boolean {
       (error) => useStore.getState().toast(errorText(error), "error"),
     );
   };
-  else if (ctrl && !e.shiftKey && !e.altKey && /^[1-7]$/.test(e.key)) {
-    const view = NUMBER_VIEWS[Number(e.key) - 1];
+  else if (ctrl && !e.shiftKey && !e.altKey && digit !== null && digit >= 1 && digit <= 7) {
+    const view = NUMBER_VIEWS[digit - 1];
     run = () => store.go({ view });
   }
 

@@ -1,6 +1,7 @@
 // The chord handler and the "?" key of the main window.
 import { useStore } from "../store/store";
 import { isBlocked, isEditable, overlayOpen } from "./blocked";
+import { layoutKey } from "./keyNames";
 import { CHORD_EVENT, CHORDS, chordStep, type PendingKey } from "./chords";
 
 export function createChordHandler(now: () => number = Date.now): (e: KeyboardEvent) => void {
@@ -15,7 +16,7 @@ export function createChordHandler(now: () => number = Date.now): (e: KeyboardEv
       pending = null;
       return;
     }
-    const step = chordStep(pending, e.key, now());
+    const step = chordStep(pending, layoutKey(e), now());
     pending = step.pending;
     if (!step.chord) return;
     if (step.chord === "gg") {

@@ -7,6 +7,7 @@ import { resetStore, useStore } from "../store/store";
 import { handleAppKey } from "./appKeys";
 import { createChordHandler } from "./chordKeys";
 import { chordStep } from "./chords";
+import { installTextUndo } from "./textUndo";
 import { useListKeys } from "./useListKeys";
 
 const s = () => useStore.getState();
@@ -149,6 +150,48 @@ describe("application keys", () => {
     useStore.setState({ vault: { initialized: true, unlocked: true, remainingMs: 1000 } });
     press("Ctrl+Shift+L");
     await vi.waitFor(() => expect(s().vault.unlocked).toBe(false));
+  });
+});
+
+describe("keys on other keyboard layouts", () => {
+  const send = (key: string, code: string, mods: Partial<Record<"ctrlKey" | "shiftKey", boolean>> = {}, target: EventTarget = document.body) => {
+    const e = new KeyboardEvent("keydown", { key, code, bubbles: true, cancelable: true, ...mods });
+    target.dispatchEvent(e);
+    return e;
+  };
+  // What each layout sends for the keys labelled K, 3 and Z (with Ctrl, as WebKitGTK reports them).
+  const LAYOUTS: [string, { k: [string, string]; three: [string, string]; z: [string, string] }][] = [
+    ["Cyrillic (ru)", { k: ["л", "KeyK"], three: ["3", "Digit3"], z: ["я", "KeyZ"] }],
+    ["AZERTY (fr)", { k: ["k", "KeyK"], three: ["\"", "Digit3"], z: ["z", "KeyW"] }],
+  ];
+
+  it.each(LAYOUTS)("on %s, Ctrl K opens the palette, Ctrl 3 opens Notes and Ctrl Z undoes", (_name, keys) => {
+    const offUndo = installTextUndo(window);
+    try {
+      expect(send(...keys.k, { ctrlKey: true }).defaultPrevented).toBe(true);
+      expect(s().palette).toBe(true);
+      s().setPalette(false);
+      expect(send(...keys.three, { ctrlKey: true }).defaultPrevented).toBe(true);
+      expect(s().route.view).toBe("notes");
+
+      const field = document.body.appendChild(document.createElement("input"));
+      field.focus();
+      field.value = "typed";
+      field.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: "typed" }));
+      send(...keys.z, { ctrlKey: true }, field);
+      expect(field.value).toBe("");
+    } finally {
+      offUndo();
+    }
+  });
+
+  it("goes by chords typed on a Cyrillic layout, and AZERTY's A is no Q", () => {
+    send("п", "KeyG");
+    send("т", "KeyN");
+    expect(s().route.view).toBe("notes");
+    // Ctrl + the key labelled A on AZERTY (where US has Q) is no key of ours; Ctrl Shift 3 neither.
+    expect(send("a", "KeyQ", { ctrlKey: true }).defaultPrevented).toBe(false);
+    expect(send("3", "Digit3", { ctrlKey: true, shiftKey: true }).defaultPrevented).toBe(false);
   });
 });
 

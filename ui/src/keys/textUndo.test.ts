@@ -53,20 +53,97 @@ describe("undo in a field", () => {
     document.body.innerHTML = "";
   });
 
-  it("runs the engine's undo and redo once and marks the key taken for the views' own keys", () => {
-    const area = document.body.appendChild(document.createElement("textarea"));
-    const seen: boolean[] = [];
-    const later = (e: KeyboardEvent) => seen.push(e.defaultPrevented);
-    window.addEventListener("keydown", later);
-    area.dispatchEvent(press("z", { ctrlKey: true }));
-    area.dispatchEvent(press("Z", { ctrlKey: true, shiftKey: true }));
-    area.dispatchEvent(press("y", { ctrlKey: true }));
-    window.removeEventListener("keydown", later);
-    expect(exec.mock.calls.map((c) => c[0])).toEqual(["undo", "redo", "redo"]);
-    expect(seen).toEqual([true, true, true]);
+  // Typing as the engine reports it: the key, then the text changed, then an input event.
+  const typeInto = (field: HTMLInputElement | HTMLTextAreaElement, text: string) => {
+    field.focus();
+    for (const ch of text) {
+      field.dispatchEvent(press(ch));
+      const at = field.selectionStart ?? field.value.length;
+      field.setRangeText(ch, at, field.selectionEnd ?? at, "end");
+      field.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: ch }));
+    }
+  };
+  const chord = (field: HTMLElement, key: string, mods: Partial<Record<"ctrlKey" | "shiftKey", boolean>>, code = "") => {
+    field.focus();
+    const e = new KeyboardEvent("keydown", { key, code, bubbles: true, cancelable: true, ...mods });
+    field.dispatchEvent(e);
+    return e;
+  };
+  const atEnd = (field: HTMLInputElement | HTMLTextAreaElement) => field.setSelectionRange(field.value.length, field.value.length);
+
+  it("undoes only the field's own typing, and a redo never puts back text that is there", () => {
+    const title = document.body.appendChild(document.createElement("input"));
+    const writer = document.body.appendChild(document.createElement("textarea"));
+    title.value = "Plan";
+    writer.value = "First line AA";
+    atEnd(title);
+    atEnd(writer);
+    typeInto(title, " TT");
+    typeInto(writer, " BB");
+
+    expect(chord(title, "z", { ctrlKey: true }).defaultPrevented).toBe(true);
+    expect([title.value, writer.value]).toEqual(["Plan", "First line AA BB"]);
+    chord(writer, "Z", { ctrlKey: true, shiftKey: true });
+    chord(writer, "y", { ctrlKey: true });
+    expect(writer.value).toBe("First line AA BB");
+    chord(writer, "z", { ctrlKey: true });
+    expect(writer.value).toBe("First line AA");
+    chord(writer, "y", { ctrlKey: true });
+    chord(title, "Z", { ctrlKey: true, shiftKey: true });
+    expect([title.value, writer.value]).toEqual(["Plan TT", "First line AA BB"]);
+    // Nothing left to redo in either field.
+    chord(writer, "y", { ctrlKey: true });
+    chord(title, "y", { ctrlKey: true });
+    expect([title.value, writer.value]).toEqual(["Plan TT", "First line AA BB"]);
+    expect(exec).not.toHaveBeenCalled();
   });
 
-  it("stands aside outside text fields and for keys a view took already", () => {
+  it("keeps separate typing runs as separate steps, and tells the field's handler of each step", () => {
+    const area = document.body.appendChild(document.createElement("textarea"));
+    const seen: string[] = [];
+    area.addEventListener("input", (e) => seen.push(`${(e as InputEvent).inputType}:${area.value}`));
+    typeInto(area, "one");
+    area.blur();
+    typeInto(area, " two");
+    chord(area, "z", { ctrlKey: true });
+    expect(area.value).toBe("one");
+    chord(area, "z", { ctrlKey: true });
+    expect(area.value).toBe("");
+    expect(seen.slice(-2)).toEqual(["historyUndo:one", "historyUndo:"]);
+  });
+
+  it("drops the history when the text changed without typing, so an old step never lands", () => {
+    const area = document.body.appendChild(document.createElement("textarea"));
+    typeInto(area, "draft");
+    chord(area, "z", { ctrlKey: true });
+    // Another window's text arrives.
+    area.value = "from elsewhere";
+    chord(area, "y", { ctrlKey: true });
+    expect(area.value).toBe("from elsewhere");
+    chord(area, "z", { ctrlKey: true });
+    expect(area.value).toBe("from elsewhere");
+  });
+
+  it("takes the keys on Cyrillic and AZERTY layouts", () => {
+    const input = document.body.appendChild(document.createElement("input"));
+    typeInto(input, "abc");
+    chord(input, "я", { ctrlKey: true }, "KeyZ");
+    expect(input.value).toBe("");
+    chord(input, "н", { ctrlKey: true }, "KeyY");
+    expect(input.value).toBe("abc");
+    // AZERTY: the key labelled Z sits where US has W.
+    chord(input, "z", { ctrlKey: true }, "KeyW");
+    expect(input.value).toBe("");
+  });
+
+  it("leaves an editable element to the engine, and stands aside outside text fields and for keys a view took", () => {
+    const box = document.body.appendChild(document.createElement("div"));
+    box.contentEditable = "true";
+    Object.defineProperty(box, "isContentEditable", { value: true });
+    box.dispatchEvent(press("z", { ctrlKey: true }));
+    box.dispatchEvent(press("y", { ctrlKey: true }));
+    expect(exec.mock.calls.map((c) => c[0])).toEqual(["undo", "redo"]);
+    exec.mockClear();
     const button = document.body.appendChild(document.createElement("button"));
     const outside = press("z", { ctrlKey: true });
     button.dispatchEvent(outside);

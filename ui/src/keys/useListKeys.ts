@@ -2,6 +2,7 @@
 import { type RefObject, useEffect, useRef, useState } from "react";
 import { isBlocked } from "./blocked";
 import { CHORD_EVENT } from "./chords";
+import { layoutKey } from "./keyNames";
 
 export interface ListKeyOptions {
   count: number;
@@ -21,11 +22,12 @@ type Action = "next" | "previous" | "last" | "open" | "edit" | "delete" | "searc
 
 export function listAction(e: KeyboardEvent, horizontal: boolean, inside: boolean): Action | null {
   if (e.ctrlKey || e.metaKey || e.altKey) return null;
+  const key = layoutKey(e);
   const [nextKey, prevKey] = horizontal ? ["l", "h"] : ["j", "k"];
   const [nextArrow, prevArrow] = horizontal ? ["ArrowRight", "ArrowLeft"] : ["ArrowDown", "ArrowUp"];
-  if (e.key === nextKey || (inside && e.key === nextArrow)) return "next";
-  if (e.key === prevKey || (inside && e.key === prevArrow)) return "previous";
-  switch (e.key) {
+  if (key === nextKey || (inside && key === nextArrow)) return "next";
+  if (key === prevKey || (inside && key === prevArrow)) return "previous";
+  switch (key) {
     case "G": return "last";
     case "Enter": case "o": return "open";
     case "e": return "edit";

@@ -55,7 +55,8 @@ export function PlainWriter({ value, onChange, placeholder, mono, onBlur, label,
   useGrow(area, value);
   const setCaret = usePendingCaret(area, value);
   const onKeyDown = (e: KeyboardEvent<HTMLTextAreaElement>) => {
-    if (e.key === "Tab" && !e.ctrlKey && !e.metaKey && !e.altKey) {
+    // Shift Tab moves the focus back as anywhere else; only Tab writes.
+    if (e.key === "Tab" && !e.shiftKey && !e.ctrlKey && !e.metaKey && !e.altKey) {
       e.preventDefault();
       const edit = withSpaces(e.currentTarget);
       setCaret(edit.caret);

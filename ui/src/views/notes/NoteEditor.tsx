@@ -196,6 +196,7 @@ export function NoteEditor({ note, fresh, onLeave }: { note: Item; fresh: boolea
               bodySave.schedule(value);
             }}
             onBlur={() => bodySave.flush()}
+            onEscape={() => titleRef.current?.focus()}
           />
         )}
         {mode === "read" && (body.trim() === ""

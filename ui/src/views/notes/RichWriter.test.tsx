@@ -63,6 +63,22 @@ describe("Tab in the writers", () => {
     expect(area.selectionStart).toBe(3);
   });
 
+  it("leaves Shift Tab to move the focus back and hands the keyboard back on Escape", () => {
+    let escaped = 0;
+    function Escaping() {
+      const [value, setValue] = useState("ab");
+      latest = value;
+      return <RichWriter value={value} onChange={setValue} label="Note" onEscape={() => (escaped += 1)} />;
+    }
+    const view = render(<Escaping />);
+    const area = view.getByLabelText("Note") as HTMLTextAreaElement;
+    area.setSelectionRange(1, 1);
+    expect(fireEvent.keyDown(area, { key: "Tab", shiftKey: true })).toBe(true);
+    expect(latest).toBe("ab");
+    expect(fireEvent.keyDown(area, { key: "Escape" })).toBe(false);
+    expect(escaped).toBe(1);
+  });
+
   it("PlainWriter is a monospace writer without spell checking when asked", () => {
     let value = "x";
     const view = render(<PlainWriter value="x" onChange={(v) => (value = v)} mono label="Brief" />);
@@ -73,6 +89,7 @@ describe("Tab in the writers", () => {
     fireEvent.keyDown(area, { key: "Tab" });
     expect(value).toBe("  x");
     fireEvent.keyDown(area, { key: "Tab", ctrlKey: true });
+    fireEvent.keyDown(area, { key: "Tab", shiftKey: true });
     expect(value).toBe("  x");
   });
 });

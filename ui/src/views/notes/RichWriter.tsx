@@ -23,6 +23,8 @@ export interface RichWriterProps {
   onBlur?: () => void;
   label?: string;
   itemId?: string;
+  /** Escape without a menu: the writer hands the keyboard back (no keyboard trap). */
+  onEscape?: () => void;
   ref?: Ref<HTMLTextAreaElement | null>;
 }
 
@@ -39,7 +41,7 @@ function Glyph({ kind }: { kind: string }) {
   return <span className="menu-glyph" aria-hidden="true" dangerouslySetInnerHTML={{ __html: kindGlyph(kind, 15) }} />;
 }
 
-export function RichWriter({ value, onChange, placeholder, onBlur, label, itemId, ref }: RichWriterProps) {
+export function RichWriter({ value, onChange, placeholder, onBlur, label, itemId, onEscape, ref }: RichWriterProps) {
   const area = useRef<HTMLTextAreaElement>(null);
   useImperativeHandle(ref, () => area.current as HTMLTextAreaElement, []);
   useGrow(area, value);
@@ -165,9 +167,15 @@ export function RichWriter({ value, onChange, placeholder, onBlur, label, itemId
         return;
       }
     }
-    if (e.key === "Tab" && !e.ctrlKey && !e.metaKey && !e.altKey) {
+    // Shift Tab moves the focus back as anywhere else; only Tab writes.
+    if (e.key === "Tab" && !e.shiftKey && !e.ctrlKey && !e.metaKey && !e.altKey) {
       e.preventDefault();
       apply(withSpaces(e.currentTarget));
+      return;
+    }
+    if (e.key === "Escape" && onEscape && !e.defaultPrevented) {
+      e.preventDefault();
+      onEscape();
     }
   };
 

@@ -102,6 +102,7 @@ export function CanvasCardView({ card, noteId, items, selected, editing, connect
               placeholder="Write, use / for tools, or select words to link a note."
               itemId={noteId}
               onChange={(text) => on.onText(text, true)}
+              onEscape={() => titleRef.current?.focus()}
             />
             <button type="button" className="quiet-button" onClick={() => on.onEdit(false)}>Done</button>
           </>

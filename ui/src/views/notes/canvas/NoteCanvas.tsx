@@ -1,5 +1,6 @@
 // A note's planning canvas: cards placed freely on a board, joined by wires.
 import { type KeyboardEvent as ReactKeyboardEvent, type PointerEvent, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { historyStep } from "../../../keys/textUndo";
 import { isLive } from "../../../markdown/wikiLinks";
 import { useStore } from "../../../store/store";
 import type { Item } from "../../../store/types";
@@ -123,12 +124,12 @@ function CanvasBoard({ note, initial }: { note: Item; initial: Canvas }) {
   // Window keys: undo and redo outside text fields, Escape, and Delete for the chosen wire.
   const keys = useRef<(e: KeyboardEvent) => void>(() => {});
   keys.current = (e) => {
-    const ctrl = e.ctrlKey || e.metaKey;
     const focus = document.activeElement;
-    if (ctrl && !e.altKey && e.key.toLowerCase() === "z") {
+    const step = historyStep(e);
+    if (step) {
       if (typingTarget(focus) || (focus instanceof HTMLElement && focus.closest('[role="listbox"]'))) return;
       e.preventDefault();
-      if (e.shiftKey) redo();
+      if (step === "redo") redo();
       else undo();
       return;
     }
