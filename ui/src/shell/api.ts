@@ -1,5 +1,6 @@
 // One typed method per native command, with the argument keys the page sends.
 import { invokeCommand as call } from "./invoke";
+import { settleSaves } from "./pendingSaves";
 import { agentFilesMemo, clearAgentFilesMemo } from "./agentFilesMemo";
 import type {
   AppInfo, Item, ItemInput, Link, LockConfig, SecurityStatus, Settings, VaultStatus,
@@ -90,7 +91,8 @@ export const api = {
     call<SecurityStatus>("security_configure", { config, password: password ?? null }),
   appUnlock: (password: string) => call<SecurityStatus>("app_unlock", { password }),
   appUnlockPin: (pin: string) => call<SecurityStatus>("app_unlock_pin", { pin }),
-  appLock: () => call<SecurityStatus>("app_lock"),
+  // Typing waiting to be saved goes out first: the locked app refuses it.
+  appLock: () => settleSaves().then(() => call<SecurityStatus>("app_lock")),
   appTouch: () => call<null>("app_touch"),
   pinSet: (password: string, pin: string) => call<SecurityStatus>("pin_set", { password, pin }),
   pinClear: () => call<SecurityStatus>("pin_clear"),

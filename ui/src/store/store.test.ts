@@ -340,4 +340,33 @@ describe("init and the lock", () => {
     expect(s().items).toHaveLength(1);
     expect(bridge.count("items_list")).toBe(1);
   });
+
+  it("keeps edits that meet the lock and sends them, newest text per field, before reading the items again", async () => {
+    const note = makeItem({ id: "n1", body: "old" });
+    let locked = false;
+    bridge.handlers = {
+      item_update: (args) => {
+        if (locked) throw "Vesk is locked.";
+        return { ...note, ...(args.patch as object) };
+      },
+      items_list: () => [note],
+      links_list: () => [],
+      vault_status: () => ({ initialized: true, unlocked: false, remainingMs: null }),
+    };
+    useStore.setState({ items: [note], security: security(false) as never });
+    locked = true;
+    // A save on its way when the lock engages, then the editor's last words as it goes away.
+    const early = s().update("n1", { body: "typed last words" }, { quiet: true });
+    s().setSecurity(security(true) as never);
+    await s().update("n1", { body: "typed last words here", title: "T" }, { quiet: true });
+    await early;
+    expect(s().toasts).toEqual([]);
+    locked = false;
+    s().setSecurity(security(false) as never);
+    await vi.waitFor(() => expect(bridge.count("items_list")).toBe(1));
+    const sent = bridge.calls.filter((c) => c.cmd === "item_update").map((c) => c.args.patch);
+    expect(sent.at(-1)).toEqual({ body: "typed last words here", title: "T" });
+    const order = bridge.calls.map((c) => c.cmd);
+    expect(order.lastIndexOf("item_update")).toBeLessThan(order.indexOf("items_list"));
+  });
 });

@@ -5,7 +5,9 @@ import { create } from "zustand";
 import { api } from "../shell/api";
 import { markBoot } from "../shell/bootMarks";
 import { clearAgentFilesMemo } from "../shell/agentFilesMemo";
+import { APP_LOCKED } from "../shell/commands";
 import { errorText } from "../shell/errorText";
+import { trackWrite } from "../shell/pendingSaves";
 import { clearSiteIcons } from "../shell/siteIcons";
 import type { Appearance } from "../look/appearance";
 import { facesReady } from "../look/fonts";
@@ -124,6 +126,29 @@ const FACES_WAIT_MS = 150;
 
 // The item writes on their way, by id.
 const writing = new Map<string, Promise<unknown>>();
+// Edits that met the app lock, by id, in memory only: sent again once the app is unlocked, so
+// that words typed just before the lock are kept.
+// Each field keeps the latest edit: a refusal that arrives after a later edit was held loses.
+const held = new Map<string, Map<string, { value: unknown; turn: number }>>();
+let editTurn = 0;
+
+const lockRefused = (error: unknown) =>
+  error === APP_LOCKED || (error instanceof Error && error.message === APP_LOCKED);
+
+function hold(id: string, patch: ItemInput, turn: number): void {
+  const fields = held.get(id) ?? new Map<string, { value: unknown; turn: number }>();
+  for (const [key, value] of Object.entries(patch)) {
+    if ((fields.get(key)?.turn ?? -1) < turn) fields.set(key, { value, turn });
+  }
+  held.set(id, fields);
+}
+
+function takeHeld(): [string, ItemInput][] {
+  const edits = [...held].map(([id, fields]): [string, ItemInput] =>
+    [id, Object.fromEntries([...fields].map(([key, f]) => [key, f.value])) as ItemInput]);
+  held.clear();
+  return edits;
+}
 
 let toastCounter = 0;
 export const UPDATE_TOAST_ID = -1;
@@ -180,7 +205,14 @@ export const useStore = create<Store>()((set, get) => {
       const wasLocked = get().security?.locked === true;
       set({ security: status });
       if (status.locked && !wasLocked) get().lockedOut();
-      else if (!status.locked && wasLocked) get().loadData().catch(fail);
+      else if (!status.locked && wasLocked) {
+        const edits = takeHeld();
+        // The held edits land before the items are read again.
+        void (async () => {
+          for (const [id, patch] of edits) await api.updateItem(id, patch).catch(fail);
+          await get().loadData();
+        })().catch(fail);
+      }
     },
 
     lockedOut() {
@@ -228,11 +260,16 @@ export const useStore = create<Store>()((set, get) => {
     },
 
     async update(id, patch, options) {
+      const turn = ++editTurn;
+      if (get().security?.locked) {
+        hold(id, patch, turn);
+        return false;
+      }
       const snapshot = get().items.find((it) => it.id === id);
       if (!snapshot) return false;
       set({ items: replaceItem(get().items, id, (it) => patched(it, patch)) });
       try {
-        const sent = api.updateItem(id, patch);
+        const sent = trackWrite(api.updateItem(id, patch));
         writing.set(id, sent);
         void sent.then(() => {}, () => {}).then(() => { if (writing.get(id) === sent) writing.delete(id); });
         const reply = await sent;
@@ -243,7 +280,8 @@ export const useStore = create<Store>()((set, get) => {
         return true;
       } catch (error) {
         set({ items: replaceItem(get().items, id, () => snapshot) });
-        fail(error);
+        if (lockRefused(error)) hold(id, patch, turn);
+        else fail(error);
         return false;
       }
     },
@@ -419,6 +457,7 @@ export function resetStore(): void {
   // Toast ids keep counting, so a dismissal timer from before the reset can't remove a new toast.
   settingsSaves = null;
   writing.clear();
+  held.clear();
   useStore.setState(initialState());
 }
 

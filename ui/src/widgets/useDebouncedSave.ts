@@ -1,6 +1,7 @@
 // A save that waits for a pause in typing, can be made at once, and is made
 // when its editor goes away.
 import { useEffect, useRef } from "react";
+import { registerFlusher } from "../shell/pendingSaves";
 
 export interface DebouncedSave<T> {
   schedule(value: T): void;
@@ -36,6 +37,13 @@ export function useDebouncedSave<T>(save: (value: T) => void, ms: number): Debou
       pending: () => state.current.has,
     };
   }
-  useEffect(() => () => api.current?.flush(), []);
+  useEffect(() => {
+    // The page's own lock sends a waiting save before the lock gate closes.
+    const off = registerFlusher(() => api.current?.flush());
+    return () => {
+      off();
+      api.current?.flush();
+    };
+  }, []);
   return api.current;
 }

@@ -7,6 +7,7 @@ import type { Item } from "../../store/types";
 import { GeneratorPanel } from "./GeneratorPanel";
 import { EyeIcon, LockIcon } from "./icons";
 import { refreshVaultStatus, run_lockbox_command } from "./lockboxCommand";
+import { keepLoginDraft, type LoginForm } from "./loginDraft";
 import { totpCheckText } from "./logins";
 import { Modal } from "../../widgets/Modal";
 import { StrengthMeter } from "../../lockbox/StrengthMeter";
@@ -14,15 +15,7 @@ import { TagField } from "./TagField";
 
 export const TOTP_CHECK_MS = 250;
 
-interface Form {
-  name: string;
-  url: string;
-  username: string;
-  password: string;
-  totp: string;
-  notes: string;
-  tags: string[];
-}
+type Form = LoginForm;
 
 const text = (v: unknown) => (typeof v === "string" ? v : "");
 
@@ -50,11 +43,29 @@ function useTotpCheck(code: string): TotpCheck | null | "pending" {
   return check;
 }
 
-export function LoginEditor({ item, onClose }: { item: Item | null; onClose: () => void }) {
+export function LoginEditor({ item, draft, onClose: close }: { item: Item | null; draft?: Form; onClose: () => void }) {
   const isNew = item === null;
-  const [form, setForm] = useState<Form | null>(isNew
+  const [form, setForm] = useState<Form | null>(draft ?? (isNew
     ? { name: "", url: "", username: "", password: "", totp: "", notes: "", tags: [] }
-    : null);
+    : null));
+  // The editor goes away without Cancel or Save when the lockbox or the app locks: what was
+  // typed is kept for the next time the lockbox opens.
+  const touched = useRef(draft !== undefined);
+  const closed = useRef(false);
+  const latest = useRef(form);
+  latest.current = form;
+  const onClose = () => {
+    closed.current = true;
+    close();
+  };
+  const itemId = item?.id ?? null;
+  const keptId = useRef(itemId);
+  keptId.current = itemId;
+  useEffect(() => () => {
+    if (!closed.current && touched.current && latest.current) {
+      keepLoginDraft({ itemId: keptId.current, form: latest.current });
+    }
+  }, []);
   const [shown, setShown] = useState(isNew);
   const passwordRef = useRef<HTMLInputElement>(null);
   const [generating, setGenerating] = useState(isNew);
@@ -62,7 +73,7 @@ export function LoginEditor({ item, onClose }: { item: Item | null; onClose: () 
   const check = useTotpCheck(form?.totp ?? "");
 
   useEffect(() => {
-    if (!item) return;
+    if (!item || draft) return;
     let live = true;
     void run_lockbox_command(() => api.vaultReveal(item.id)).then((plain) => {
       if (!live || !plain) return;
@@ -77,7 +88,10 @@ export function LoginEditor({ item, onClose }: { item: Item | null; onClose: () 
     };
   }, [item]);
 
-  const set = (patch: Partial<Form>) => setForm((f) => (f ? { ...f, ...patch } : f));
+  const set = (patch: Partial<Form>) => {
+    touched.current = true;
+    setForm((f) => (f ? { ...f, ...patch } : f));
+  };
   const codeBlocked = form !== null && form.totp.trim() !== "" && !(check !== null && check !== "pending" && check.ok);
   const canSave = form !== null && !saving && form.name.trim() !== "" && !codeBlocked;
 

@@ -68,6 +68,28 @@ describe("the lockbox view", () => {
     expect(useStore.getState().route).toEqual({ view: "vault", id: undefined });
   });
 
+  it("keeps a login being written when the lockbox locks, draws none of it while locked, and opens it again after", async () => {
+    bridge.handlers.password_generate = () => "generated-Pass-1";
+    render(<VaultView />);
+    fireEvent.click(screen.getAllByRole("button", { name: "New" })[0]);
+    const dialog = await screen.findByRole("dialog", { name: "New login" });
+    fireEvent.change(dialog.querySelector("input")!, { target: { value: "Harbour draft" } });
+    fireEvent.change(dialog.querySelector("#vault-editor-password")!, { target: { value: "s3cret words" } });
+    act(() => useStore.getState().setVault({ initialized: true, unlocked: false, remainingMs: null }));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.body.textContent).not.toContain("Harbour draft");
+    act(() => useStore.getState().setVault(open));
+    const again = await screen.findByRole("dialog", { name: "New login" });
+    expect((again.querySelector("input") as HTMLInputElement).value).toBe("Harbour draft");
+    expect((again.querySelector("#vault-editor-password") as HTMLInputElement).value).toBe("s3cret words");
+    // Cancel drops it for good.
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    act(() => useStore.getState().setVault({ initialized: true, unlocked: false, remainingMs: null }));
+    act(() => useStore.getState().setVault(open));
+    await screen.findAllByRole("option");
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
   it("empties the field and shows the sentence when unlocking fails", async () => {
     useStore.setState({ vault: { initialized: true, unlocked: false, remainingMs: null } });
     render(<VaultView />);

@@ -12,11 +12,12 @@ import { ImportIcon, LockIcon, ShieldIcon } from "./icons";
 import { ImportDialog } from "./import/ImportDialog";
 import { confirmDelete, LoginDetail } from "./LoginDetail";
 import { LoginEditor } from "./LoginEditor";
+import { type LoginForm, peekLoginDraft, takeLoginDraft } from "./loginDraft";
 import { chipCounts, dotTitle, filterLogins, type HealthChip, isLogin, marksOf, monogram, secondLine, summaryOf } from "./logins";
 import { SetupScreen, UnlockScreen } from "./VaultGate";
 import "./vault.css";
 
-type Editing = { item: Item | null } | null;
+type Editing = { item: Item | null; draft?: LoginForm } | null;
 
 function useHealth(items: Item[], unlocked: boolean): Map<string, HealthEntry> {
   const [health, setHealth] = useState(new Map<string, HealthEntry>());
@@ -56,6 +57,16 @@ function LockboxSplit() {
   const counts = useMemo(() => chipCounts(logins, health), [logins, health]);
   const selected = route.id ? logins.find((it) => it.id === route.id) ?? null : shown[0] ?? null;
   const index = selected ? shown.findIndex((it) => it.id === selected.id) : -1;
+
+  // A login left half written when the lockbox locked opens again as it was.
+  useEffect(() => {
+    const kept = peekLoginDraft();
+    if (!kept || editing) return;
+    const item = kept.itemId === null ? null : logins.find((it) => it.id === kept.itemId);
+    if (item === undefined) return;
+    takeLoginDraft();
+    setEditing({ item, draft: kept.form });
+  }, [logins, editing]);
 
   useEffect(() => {
     if (route.tab !== "new" && route.tab !== "import") return;
@@ -146,7 +157,7 @@ function LockboxSplit() {
           </div>
         )}
       </div>
-      {editing && <LoginEditor item={editing.item} onClose={() => setEditing(null)} />}
+      {editing && <LoginEditor item={editing.item} draft={editing.draft} onClose={() => setEditing(null)} />}
       {importing && <ImportDialog onClose={() => setImporting(false)} />}
     </div>
   );
