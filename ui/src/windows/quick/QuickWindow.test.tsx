@@ -209,6 +209,18 @@ describe("the quick-access window", () => {
     expect(bridge.calls.filter((c) => c.cmd.startsWith("app_unlock")).map((c) => c.cmd)).toEqual(tried);
   });
 
+  it("answers a mistyped master password as one, without a PIN try", async () => {
+    appLocked = true;
+    bridge.fail("app_unlock", "That isn't the master password.");
+    bridge.fail("app_unlock_pin", "That PIN isn't right. 4 tries left.");
+    render(<QuickWindow />);
+    const field = await screen.findByPlaceholderText("PIN or master password");
+    fireEvent.change(field, { target: { value: "master pw X" } });
+    fireEvent.click(screen.getByRole("button", { name: "Unlock" }));
+    expect((await screen.findByRole("alert")).textContent).toBe("That isn't the master password.");
+    expect(bridge.calls.filter((c) => c.cmd.startsWith("app_unlock")).map((c) => c.cmd)).toEqual(["app_unlock"]);
+  });
+
   it("shows the last failure and empties the field when every way fails", async () => {
     appLocked = true;
     bridge.fail("app_unlock", "That isn't the master password.");

@@ -42,6 +42,8 @@ describe("unlockPlan", () => {
     ["abc1", true, ["pin"]],
     ["12345678", true, ["password", "pin"]],
     ["correct-horse", true, ["password"]],
+    ["master pw X", true, ["password"]],
+    ["abcd1234", true, ["password"]],
     ["123456789012", true, ["password", "pin"]],
     ["1234567890123", true, ["password"]],
   ])("%j with a PIN set: %s → %j", (text, pinSet, plan) => {

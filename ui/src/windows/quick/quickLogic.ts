@@ -32,15 +32,17 @@ export function quickRows(logins: Item[], query: string): Item[] {
 
 /**
  * The unlocks to try, in order. Every failed PIN counts against the PIN, so a
- * text that cannot be a master password is tried as the PIN only, one that
- * could be either goes to the master password first, and one too long for a
- * PIN never wears the PIN down.
+ * text that cannot be a master password is tried as the PIN only, and one that
+ * could be either goes to the master password first. A text long enough for a
+ * master password is tried as the PIN only when it is all digits: a mistyped
+ * master password must not wear the PIN down (a PIN of 8 or more characters
+ * with letters opens the main window's lock screen instead).
  */
 export function unlockPlan(text: string, pinSet: boolean): ("pin" | "password")[] {
   if (!pinSet) return ["password"];
   const length = [...text].length;
   if (length < MASTER_MIN) return ["pin"];
-  if (length <= PIN_MAX) return ["password", "pin"];
+  if (length <= PIN_MAX && /^[0-9]+$/.test(text)) return ["password", "pin"];
   return ["password"];
 }
 

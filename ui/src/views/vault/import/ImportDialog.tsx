@@ -1,13 +1,16 @@
 // Import from another password manager: choose a file, look over what was
 // found, seal the chosen entries in one call.
-import { useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { api } from "../../../shell/api";
 import { choosePasswordExport } from "../../../shell/dialogs";
 import { errorText } from "../../../shell/errorText";
 import { inShell } from "../../../shell/ipc";
 import { useStore } from "../../../store/store";
 import { Modal } from "../../../widgets/Modal";
-import { chosenCandidates, kindCounts, lockboxKeys, markDuplicates, toImportEntry } from "./dupes";
+import {
+  chosenCandidates, type KnownSecrets, kindCounts, lockboxIdsToCompare, lockboxLogins, markDuplicates, secretKey,
+  toImportEntry,
+} from "./dupes";
 import { parse_export_bytes } from "./parse";
 import { type ImportKind, type ImportParseResult, KIND_LABELS, KIND_ORDER } from "./types";
 
@@ -101,12 +104,39 @@ export function ImportDialog({ onClose }: { onClose: () => void }) {
   };
 
   const preview = state.step === "preview" ? state : null;
-  const dupes = useMemo(
-    () => (preview ? markDuplicates(preview.result.entries, lockboxKeys(items)) : []),
-    [preview?.result, items],
-  );
+  const [known, setKnown] = useState<KnownSecrets>(new Map());
+  // Only the lockbox entries of a login the file repeats are opened, to compare their secrets.
+  useEffect(() => {
+    setKnown(new Map());
+    if (!preview) return;
+    let live = true;
+    const logins = lockboxLogins(items);
+    const loginOf = new Map([...logins].flatMap(([login, ids]) => ids.map((id) => [id, login] as const)));
+    const ids = lockboxIdsToCompare(preview.result.entries, logins);
+    void (async () => {
+      const next: KnownSecrets = new Map();
+      for (const id of ids) {
+        const plain = await api.vaultReveal(id).catch(() => null);
+        if (!live) return;
+        const login = loginOf.get(id);
+        if (!plain || login === undefined) continue;
+        next.set(login, (next.get(login) ?? new Set<string>()).add(secretKey(plain.data ?? {})));
+      }
+      if (live && next.size > 0) setKnown(next);
+    })();
+    return () => {
+      live = false;
+    };
+  }, [preview?.result, items]);
+  const dupes = useMemo(() => (preview ? markDuplicates(preview.result.entries, known) : []), [preview?.result, known]);
   const chosen = preview ? chosenCandidates(preview.result.entries, dupes, { kinds, skipDuplicates: skipDupes }) : [];
-  const dupeCount = dupes.filter(Boolean).length;
+  const inLockbox = dupes.filter((d) => d === "lockbox").length;
+  const inFile = dupes.filter((d) => d === "file").length;
+  const dupeCount = inLockbox + inFile;
+  const skipText = [
+    inLockbox > 0 ? `${count(inLockbox)} already in the lockbox` : "",
+    inFile > 0 ? `${count(inFile)} repeated in this file` : "",
+  ].filter((t) => t !== "").join(" and ");
 
   const runImport = async () => {
     if (!preview || chosen.length === 0) return;
@@ -189,7 +219,7 @@ export function ImportDialog({ onClose }: { onClose: () => void }) {
             <label className="vault-switch">
               <input type="checkbox" role="switch" checked={skipDupes} onChange={(e) => setSkipDupes(e.target.checked)} />
               <span>Skip duplicates</span>
-              <span className="vault-muted">{`Skip ${count(dupeCount)} already in the lockbox`}</span>
+              <span className="vault-muted">{`Skip ${skipText}`}</span>
             </label>
           ) : <p className="vault-muted">No duplicates found</p>}
           <label className="vault-switch">

@@ -13,24 +13,48 @@ export function dupe_key(title: string, username: string, url: string): string {
 
 const summaryText = (v: unknown) => (typeof v === "string" ? v : "");
 
-/** One key per open login of the lockbox, from its title and summary. */
-export function lockboxKeys(items: Item[]): Set<string> {
-  const keys = new Set<string>();
-  for (const it of items) {
-    if (it.kind !== "secret" || it.locked) continue;
-    keys.add(dupe_key(it.title, summaryText(it.data.username), summaryText(it.data.url)));
-  }
-  return keys;
+/** What makes two entries of one login the same entry: their secrets, exactly. */
+export function secretKey(fields: { password?: unknown; totp?: unknown; notes?: unknown }): string {
+  return JSON.stringify([summaryText(fields.password), summaryText(fields.totp), summaryText(fields.notes)]);
 }
 
-/** For each candidate: is it already in the lockbox, or earlier in the same file? */
-export function markDuplicates(entries: ImportCandidate[], known: Set<string>): boolean[] {
-  const seen = new Set(known);
+/** The open entries of the lockbox by login key, for the dialog to look at those a file repeats. */
+export function lockboxLogins(items: Item[]): Map<string, string[]> {
+  const logins = new Map<string, string[]>();
+  for (const it of items) {
+    if (it.kind !== "secret" || it.locked) continue;
+    const key = dupe_key(it.title, summaryText(it.data.username), summaryText(it.data.url));
+    logins.set(key, [...(logins.get(key) ?? []), it.id]);
+  }
+  return logins;
+}
+
+/** The lockbox entries whose login some candidate shares: only these need their secrets read. */
+export function lockboxIdsToCompare(entries: ImportCandidate[], logins: Map<string, string[]>): string[] {
+  const ids = new Set<string>();
+  for (const c of entries) for (const id of logins.get(dupe_key(c.title, c.username, c.url)) ?? []) ids.add(id);
+  return [...ids];
+}
+
+/** Login key → the secret keys the lockbox already holds for it. */
+export type KnownSecrets = Map<string, Set<string>>;
+
+export type Duplicate = "lockbox" | "file" | null;
+
+/**
+ * For each candidate: the same login with the same secrets already in the lockbox, or earlier in
+ * the same file. Another password for the same site and user name is another entry.
+ */
+export function markDuplicates(entries: ImportCandidate[], known: KnownSecrets): Duplicate[] {
+  const seen: KnownSecrets = new Map();
   return entries.map((c) => {
-    const key = dupe_key(c.title, c.username, c.url);
-    if (seen.has(key)) return true;
-    seen.add(key);
-    return false;
+    const login = dupe_key(c.title, c.username, c.url);
+    const secret = secretKey(c);
+    if (known.get(login)?.has(secret)) return "lockbox";
+    const earlier = seen.get(login) ?? new Set<string>();
+    if (earlier.has(secret)) return "file";
+    seen.set(login, earlier.add(secret));
+    return null;
   });
 }
 
@@ -45,8 +69,8 @@ export interface ChoiceOptions {
   skipDuplicates: boolean;
 }
 
-export function chosenCandidates(entries: ImportCandidate[], dupes: boolean[], options: ChoiceOptions): ImportCandidate[] {
-  return entries.filter((c, i) => options.kinds.has(c.kind) && !(options.skipDuplicates && dupes[i]));
+export function chosenCandidates(entries: ImportCandidate[], dupes: Duplicate[], options: ChoiceOptions): ImportCandidate[] {
+  return entries.filter((c, i) => options.kinds.has(c.kind) && !(options.skipDuplicates && dupes[i] !== null));
 }
 
 export function toImportEntry(c: ImportCandidate, sourceId: string, keepFolders: boolean): ImportEntry {

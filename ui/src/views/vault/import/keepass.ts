@@ -1,11 +1,12 @@
 // KeePass XML exports: groups become folders, the recycle bin is left behind.
 import { candidate, dateRule, folderRule, isEmptyCandidate, joinBlocks, titleRule } from "./rules";
+import { keePassOtp } from "./keepassOtp";
 import { type ImportCandidate, ImportError, type ImportParseResult } from "./types";
 
 export const XML_UNREADABLE = "That XML file couldn't be read.";
 export const NOT_KEEPASS = "That XML file isn't a KeePass export.";
 
-const KNOWN_KEYS = new Set(["Title", "UserName", "Password", "URL", "Notes", "otp", "TOTP Seed", "TOTP Settings"]);
+const KNOWN_KEYS = new Set(["Title", "UserName", "Password", "URL", "Notes"]);
 
 const children = (el: Element, name: string) => Array.from(el.children).filter((c) => c.tagName === name);
 const child = (el: Element | undefined, name: string) => (el ? children(el, name)[0] : undefined);
@@ -34,13 +35,19 @@ export function readKeePass(text: string): ImportParseResult {
         strings.set(child(s, "Key")?.textContent ?? "", child(s, "Value")?.textContent ?? "");
       }
       const get = (key: string) => strings.get(key) ?? "";
-      const extra = [...strings].filter(([k, v]) => !KNOWN_KEYS.has(k) && v.trim() !== "").map(([k, v]) => `${k}: ${v}`);
+      const otp = keePassOtp(get, get("Title"));
+      const used = new Set(otp.used);
+      const extra = [...strings]
+        .filter(([k, v]) => !KNOWN_KEYS.has(k) && !used.has(k) && v.trim() !== "")
+        // Settings without a seed say nothing.
+        .filter(([k]) => k !== "TOTP Settings" || get("TOTP Seed").trim() !== "")
+        .map(([k, v]) => `${k}: ${v}`);
       const c = candidate({
         kind: "login",
         username: get("UserName"),
         password: get("Password"),
         url: get("URL"),
-        totp: get("otp") || get("TOTP Seed"),
+        totp: otp.totp,
         notes: joinBlocks([get("Notes"), extra.join("\n")]),
         folders: folderRule(path.join("/"), true),
         createdAt: dateRule(child(child(entry, "Times"), "CreationTime")?.textContent ?? ""),

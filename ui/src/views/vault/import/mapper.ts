@@ -38,7 +38,7 @@ const SIGNATURES: [string, string, string[]][] = [
   ["chromium", "Chrome, Edge or Brave", ["name", "url", "username", "password"]],
 ];
 
-const NORDPASS_CARD = ["cardholdername", "cardnumber", "cvc", "expirydate"];
+const NORDPASS_CARD = ["cardholdername", "cardnumber", "cvc", "pin", "expirydate"];
 const YES = new Set(["1", "true", "yes", "x"]);
 
 export function normalizeHeader(header: string): string {
@@ -88,11 +88,20 @@ export function mapTable(header: string[], rows: string[][]): ImportParseResult 
   const entries: ImportCandidate[] = [];
   let skipped = 0;
 
+  // NordPass puts cards and identities in the same table as logins: whatever column names no
+  // field is kept in the notes, so nothing of a card or an identity is lost.
+  const mapped = new Set(Object.values(columns));
+  const nordpassExtra = source.id === "nordpass"
+    ? normal.flatMap((name, at) => (mapped.has(at) || NORDPASS_CARD.includes(name) || name === "" ? [] : [at]))
+    : [];
+
   for (const row of rows) {
-    const cell = (field: Field) => {
+    // Passwords and notes stay exactly as exported: their spaces may be part of the secret.
+    const exact = (field: Field) => {
       const at = columns[field];
-      return at === undefined ? "" : (row[at] ?? "").trim();
+      return at === undefined ? "" : (row[at] ?? "");
     };
+    const cell = (field: Field) => exact(field).trim();
     const raw = (name: string) => {
       const at = normal.indexOf(name);
       return at < 0 ? "" : (row[at] ?? "").trim();
@@ -106,17 +115,22 @@ export function mapTable(header: string[], rows: string[][]): ImportParseResult 
       kind = "note";
       url = "";
     }
-    const password = cell("password");
-    const notes = [cell("notes"), cell("fields")];
+    const password = exact("password");
+    const notes = [exact("notes"), exact("fields")];
     if (source.id === "nordpass") {
       const lines = NORDPASS_CARD.flatMap((name) => {
         const value = raw(name);
         return value === "" ? [] : [`${header[normal.indexOf(name)].trim()}: ${value}`];
       });
-      if (lines.length > 0 && password === "") {
-        kind = "card";
+      if (lines.length > 0) {
+        if (password === "") kind = "card";
         notes.push(lines.join("\n"));
       }
+      const extra = nordpassExtra.flatMap((at) => {
+        const value = (row[at] ?? "").trim();
+        return value === "" ? [] : [`${header[at].trim()}: ${value}`];
+      });
+      if (extra.length > 0) notes.push(extra.join("\n"));
     }
     const c = candidate({
       kind,

@@ -124,6 +124,31 @@ describe("CSV rows", () => {
     expect(result.entries).toHaveLength(1);
   });
 
+  it("keeps passwords and notes exactly as exported, spaces and all", () => {
+    const fromFile = fromCsv([["title", "username", "password", "notes"], [" A ", " sam ", "  pa ss  ", "  line one\n  indented \n"]]);
+    const fromJson = parse_export_text(JSON.stringify([{ name: "A", password: "  pa ss  ", notes: " n " }]), "x.json");
+    expect(fromFile.entries[0]).toMatchObject({ title: "A", username: "sam", password: "  pa ss  ", notes: "  line one\n  indented \n" });
+    expect(fromJson.entries[0]).toMatchObject({ password: "  pa ss  ", notes: " n " });
+    expect(fromCsv([["title", "password"], ["Spaces", "   "]]).entries[0].password).toBe("   ");
+  });
+
+  it("keeps a NordPass card's PIN and an identity's columns in the notes", () => {
+    const header = ["name", "url", "additional_urls", "username", "password", "note", "cardholdername", "cardnumber", "cvc",
+      "pin", "expirydate", "zipcode", "folder", "full_name", "phone_number", "email", "address1", "city", "country", "type"];
+    const row = (over: Record<string, string>) => header.map((h) => over[h] ?? "");
+    const result = fromCsv([header,
+      row({ name: "Visa", cardholdername: "Sam Doe", cardnumber: "4111", cvc: "123", pin: "0420", expirydate: "12/30", zipcode: "1000", type: "credit_card" }),
+      row({ name: "Me", full_name: "Sam Doe", phone_number: "+1 555", email: "sam@example.com", address1: "1 Main St", city: "Town", country: "NL", type: "identity" }),
+      row({ name: "Site", url: "https://a.example", additional_urls: "https://b.example", username: "sam", password: "pw", type: "password" }),
+    ]);
+    expect(result.skipped).toBe(0);
+    expect(result.entries).toEqual([
+      candidate({ kind: "card", title: "Visa", notes: "cardholdername: Sam Doe\ncardnumber: 4111\ncvc: 123\npin: 0420\nexpirydate: 12/30\n\nzipcode: 1000" }),
+      candidate({ kind: "identity", title: "Me", notes: "full_name: Sam Doe\nphone_number: +1 555\nemail: sam@example.com\naddress1: 1 Main St\ncity: Town\ncountry: NL" }),
+      login({ title: "Site", url: "https://a.example", username: "sam", password: "pw", notes: "additional_urls: https://b.example" }),
+    ]);
+  });
+
   it("cuts titles to 300 characters and drops folder names that say nothing", () => {
     const result = fromCsv([["title", "password", "folder"], ["x".repeat(400), "p", "Root, Personal ,none,Bank"]]);
     expect(result.entries[0].title).toHaveLength(300);

@@ -44,15 +44,27 @@ export function parse_export_bytes(bytes: Uint8Array, name: string): ImportParse
   return result;
 }
 
+/** The text without blank lines at its end; the spaces of its last line may belong to a password. */
+function withoutTrailingBlankLines(text: string): string {
+  let end = text.length;
+  for (let i = text.length - 1; i >= 0; i -= 1) {
+    const ch = text[i];
+    if (ch === "\n") end = i > 0 && text[i - 1] === "\r" ? i - 1 : i;
+    else if (ch !== " " && ch !== "\t" && ch !== "\r") break;
+  }
+  return text.slice(0, end);
+}
+
 export function parse_export_text(input: string, name: string): ImportParseResult {
-  const text = (input.startsWith("\uFEFF") ? input.slice(1) : input).trim();
+  const untrimmed = (input.startsWith("\uFEFF") ? input.slice(1) : input).trimStart();
+  const text = untrimmed.trimEnd();
   if (text === "") throw new ImportError(EMPTY_FILE);
   const extension = name.toLowerCase().split(".").pop() ?? "";
   if (name.includes(".") && SEALED_EXTENSIONS.includes(extension)) throw new ImportError(SEALED_EXPORT);
   if (text.startsWith("PK")) throw new ImportError(OTHER_ZIP);
   if (text.startsWith("{") || text.startsWith("[")) return readJson(text);
   if (text.startsWith("<")) return readKeePass(text);
-  const rows = parse_csv(text);
+  const rows = parse_csv(withoutTrailingBlankLines(untrimmed));
   if (rows.length < 2) throw new ImportError(HEADER_ONLY);
   return mapTable(rows[0], rows.slice(1));
 }
