@@ -140,6 +140,8 @@ describe("paths", () => {
   it.each<[string, string, boolean]>([
     ["C:\\Code\\Vesk\\", "c:/code/vesk", true], [" /home/sam ", "/home/sam/", true],
     ["/home/sam", "/home/samuel", false], ["", "", false], ["/a", "", false],
+    ["/home/sam/code/API", "/home/sam/code/api", false], ["C:\\Code\\API", "c:\\code\\api", true],
+    ["\\\\Server\\Share\\", "//server/share", true], ["/home/sam/a\\B", "/home/sam/a\\b", false],
   ])("sameFolder(%s, %s)", (a, b, same) => {
     expect(sameFolder(a, b)).toBe(same);
   });

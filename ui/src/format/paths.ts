@@ -14,9 +14,20 @@ export function parentFolder(path: string): string {
   return at > 0 ? trimmed.slice(0, at) : trimmed;
 }
 
-/** The identity of a folder text, as the native side matches sessions to projects. */
-export function folderKey(path: string): string {
+/** A Windows folder text: not starting with "/", with a drive letter or a "\\". */
+function isWindowsPath(path: string): boolean {
+  const t = path.trim();
+  return !t.startsWith("/") && (/^[A-Za-z]:/.test(t) || t.includes("\\"));
+}
+
+/** The Windows folder key: its file systems ignore case. */
+function windowsFolderKey(path: string): string {
   return path.trim().replace(/\\/g, "/").replace(/\/+$/, "").toLowerCase();
+}
+
+/** The identity of a folder text, as the native side matches sessions to projects: Linux folders differ by case. */
+export function folderKey(path: string): string {
+  return isWindowsPath(path) ? windowsFolderKey(path) : path.trim().replace(/\/+$/, "");
 }
 
 export function sameFolder(a: string, b: string): boolean {

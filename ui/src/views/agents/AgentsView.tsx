@@ -61,6 +61,8 @@ export function AgentsView() {
   const top = useMemo(() => filtered.filter((s) => !s.parentId), [filtered]);
   const workers = useMemo(() => filtered.filter((s) => s.parentId), [filtered]);
   const rows = useMemo(() => folderRows(filtered), [filtered]);
+  // The rows count only the sessions read; when the list was cut, they say so.
+  const cut = sessions !== null && sessions.length === RECENT_LIMIT;
   const drawnRows = useGrowingCount(rows.length, 12, 40);
   const tableOf = (s: SessionSummary) => projectTitleOf(items, s.cwd);
 
@@ -113,7 +115,7 @@ export function AgentsView() {
                       <span className="a-folder-name">{project ? project.title.trim() || baseName(r.cwd) : baseName(r.cwd)}</span>
                       <code className="a-folder-path">{r.cwd}</code>
                     </span>
-                    <span className="p-muted">{plural(r.count, "ticket")} · {relativeTime(r.last)}</span>
+                    <span className="p-muted">{plural(r.count, "ticket")}{cut ? ` of the latest ${RECENT_LIMIT}` : ""} · {relativeTime(r.last)}</span>
                     {project ? (
                       <button type="button" className="w-button small" onClick={() => useStore.getState().go({ view: "project", id: project.id })}>Open station</button>
                     ) : (

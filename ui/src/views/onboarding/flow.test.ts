@@ -90,7 +90,7 @@ describe("history candidates", () => {
       { dirName: "b", cwd: null, sessionCount: 3, lastActive: 50 },
       { dirName: "c", cwd: "/home/sam/vesk", sessionCount: 2, lastActive: 40 },
       { dirName: "d", cwd: "/home/sam/new", sessionCount: 4, lastActive: 30 },
-      { dirName: "e", cwd: "/home/sam/Old/", sessionCount: 1, lastActive: 5 },
+      { dirName: "e", cwd: "/home/sam/old/", sessionCount: 1, lastActive: 5 },
     ], [item("p", "/home/sam/vesk/")]);
     expect(got.map((p) => p.cwd)).toEqual(["/home/sam/new", "/home/sam/old"]);
   });

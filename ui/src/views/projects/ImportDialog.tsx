@@ -13,6 +13,8 @@ import { importCandidates, recentlyActive } from "./projectModel";
 
 export function ImportDialog({ onClose }: { onClose: () => void }) {
   const [overview, setOverview] = useState<SessionOverview | null>(null);
+  // The combined overview names the Codex home when there is one: the lede names Claude's own.
+  const [claudeHome, setClaudeHome] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [ticked, setTicked] = useState<Set<string>>(new Set());
   const [busy, setBusy] = useState(false);
@@ -27,6 +29,7 @@ export function ImportDialog({ onClose }: { onClose: () => void }) {
         if (!live) return;
         setOverview(o);
         setTicked(recentlyActive(importCandidates(o.projects, useStore.getState().items.filter((it) => it.kind === "project"))));
+        api.claudeOverview().then((c) => live && setClaudeHome(c.home), () => undefined);
       },
       (e) => live && setError(errorText(e)),
     );
@@ -96,7 +99,7 @@ export function ImportDialog({ onClose }: { onClose: () => void }) {
     <Modal
       wide
       title="Import from Claude history"
-      lede={overview?.home ? `Folders you've used Claude Code in, read from ${overview.home}` : "Folders you've used Claude Code in."}
+      lede={claudeHome ? `Folders you've used Claude Code in, read from ${claudeHome}` : "Folders you've used Claude Code in."}
       onClose={onClose}
       footer={
         <>

@@ -65,3 +65,24 @@ describe("the new project dialog with a folder handed in", () => {
     expect((screen.getByRole("button", { name: "Set up station" }) as HTMLButtonElement).disabled).toBe(true);
   });
 });
+
+describe("the new project dialog with a typed folder", () => {
+  it("hands a folder typed from the home folder on as typed, for the program to expand", async () => {
+    const onClose = vi.fn();
+    render(<NewProjectDialog onClose={onClose} />);
+    fireEvent.change(field("Folder"), { target: { value: "~/code/app" } });
+    expect(screen.queryByRole("alert")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Set up station" }));
+    await vi.waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect((bridge.calls.find((c) => c.cmd === "item_create")?.args.input as ItemInput).data).toEqual({ path: "~/code/app", status: "active" });
+  });
+
+  it.each(["code/app", "./app", "~sam/app"])("refuses the relative folder %s with a sentence", (folder) => {
+    render(<NewProjectDialog onClose={() => {}} />);
+    fireEvent.change(field("Folder"), { target: { value: folder } });
+    expect(screen.getByRole("alert").textContent).toBe(`${folder} isn't a full path to a folder. Start it with / or ~/.`);
+    expect((screen.getByRole("button", { name: "Set up station" }) as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.submit(document.getElementById("new-project-form") as HTMLFormElement);
+    expect(bridge.calls.some((c) => c.cmd === "item_create")).toBe(false);
+  });
+});

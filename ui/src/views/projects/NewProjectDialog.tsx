@@ -4,7 +4,7 @@ import { baseName } from "../../format/paths";
 import { chooseFolder } from "../../shell/dialogs";
 import { useStore } from "../../store/store";
 import { Modal } from "../../widgets/Modal";
-import { newProjectTitle, STATUS_LABELS, STATUSES, type ProjectStatus } from "./projectModel";
+import { folderProblem, newProjectTitle, STATUS_LABELS, STATUSES, type ProjectStatus } from "./projectModel";
 
 export function NewProjectDialog({ onClose, folder: given = "" }: { onClose: () => void; folder?: string }) {
   const [folder, setFolder] = useState(given);
@@ -12,6 +12,7 @@ export function NewProjectDialog({ onClose, folder: given = "" }: { onClose: () 
   const [status, setStatus] = useState<ProjectStatus>("active");
   const [saving, setSaving] = useState(false);
   const blank = name.trim() === "" && folder.trim() === "";
+  const problem = folderProblem(folder);
 
   const browse = async () => {
     const picked = await chooseFolder("Choose the project folder");
@@ -22,7 +23,7 @@ export function NewProjectDialog({ onClose, folder: given = "" }: { onClose: () 
 
   const submit = async (e?: FormEvent) => {
     e?.preventDefault();
-    if (saving || blank) return;
+    if (saving || blank || problem) return;
     setSaving(true);
     const path = folder.trim();
     const item = await useStore.getState().create({
@@ -44,7 +45,7 @@ export function NewProjectDialog({ onClose, folder: given = "" }: { onClose: () 
       footer={
         <>
           <button type="button" className="w-button" onClick={onClose}>Cancel</button>
-          <button type="submit" form="new-project-form" className="w-button primary" disabled={saving || blank}>Set up station</button>
+          <button type="submit" form="new-project-form" className="w-button primary" disabled={saving || blank || problem !== null}>Set up station</button>
         </>
       }
     >
@@ -55,6 +56,7 @@ export function NewProjectDialog({ onClose, folder: given = "" }: { onClose: () 
             <input value={folder} placeholder="C:\Users\you\code\project" onChange={(e) => setFolder(e.target.value)} />
             <button type="button" className="w-button" onClick={() => void browse()}>Browse</button>
           </span>
+          {problem && <span className="p-error" role="alert">{problem}</span>}
         </label>
         <label className="p-field">
           <span>Name</span>

@@ -136,6 +136,17 @@ export function noteExcerpt(body: string, max = 110): string {
   return plain.length > max ? `${plain.slice(0, max - 1).trimEnd()}…` : plain;
 }
 
+/**
+ * Why a typed project folder can't be used, or null: a folder must be a full path (from "/", from
+ * the home folder as "~/", or a Windows path); any other relative folder would never be found.
+ */
+export function folderProblem(folder: string): string | null {
+  const t = folder.trim();
+  if (t === "" || t.startsWith("/") || t === "~" || t.startsWith("~/")) return null;
+  if (/^[A-Za-z]:[\\/]/.test(t) || t.startsWith("\\\\")) return null;
+  return `${t} isn't a full path to a folder. Start it with / or ~/.`;
+}
+
 export function newProjectTitle(name: string, folder: string): string {
   return name.trim() || baseName(folder.trim());
 }
