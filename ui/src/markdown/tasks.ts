@@ -146,7 +146,7 @@ export function countTasks(source: string): { done: number; total: number } {
     blankBefore = false;
     if (html) continue;
     const indent = indentOf(line);
-    const textBeforeThis = textBefore;
+    const textBeforeThis: boolean = textBefore;
     textBefore = false;
     if (!inList && indent >= 4) {
       textBefore = textBeforeThis && !afterBlank;
