@@ -24,6 +24,12 @@ const BODIES: [string, string, string[]][] = [
   ["a quote inside a list item", "- item\n  > - [ ] deep\n- [ ] after", ["deep", "after"]],
   ["a raw HTML box, which is no task", '<input type="checkbox" data-task="0">\n\n- [ ] only', ["only"]],
   ["task-like text that is no list item", "-[ ] no space\n- [] no blank\n`- [ ] span`", []],
+  ["a box with no text after it on its line", "- [ ]\n  later\n- [x]\tnext", ["next"]],
+  ["an HTML block up to its blank line", "<div>\n- [ ] inside\n</div>\n\n- [ ] outside", ["outside"]],
+  ["a paragraph that an item numbered 2 cannot break", "Intro\n2. [ ] no list\n\n1. [ ] ordered", ["ordered"]],
+  ["a paragraph line indented four, and code after a blank", "Text\n    - [ ] more text\n\n    - [ ] code\n- [ ] item", ["item"]],
+  ["a long fence closing only on its own length", "````\n```\n- [ ] inside\n````\n- [ ] after", ["after"]],
+  ["a fence inside a quote", "> ```\n> - [ ] coded\n> ```\n> - [ ] quoted", ["quoted"]],
 ];
 
 describe("task boxes: count, drawing and toggle agree", () => {
@@ -48,5 +54,28 @@ describe("task boxes: count, drawing and toggle agree", () => {
     expect(raw.dataset.task).toBeUndefined();
     expect(raw.disabled && raw.checked).toBe(true);
     expect(task.dataset.task).toBe("0");
+  });
+});
+
+// The list counts boxes in one pass over the lines; the drawing lexes the note.
+// Notes made of random lines of list, quote, code and HTML must agree.
+const LINES = [
+  "- [ ] a", "- [x] b", "* [X] c", "1. [ ] d", "2) [x] e", "  - [ ] f", "    - [ ] g", "> - [ ] h", "> > 1. [x] i",
+  "- - [ ] j", "- [ ] ", "-[ ] k", "text", "    code", "```", "~~~", "````", "<div>", "</div>", "<br/>", "# title",
+  "---", "", "", "  more", "\t- [ ] l", "- item", "> text", "+ [ ] m",
+];
+
+describe("the one-pass count", () => {
+  it("counts what the renderer draws in random notes", () => {
+    let seed = 12345;
+    const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
+    const misses: string[] = [];
+    for (let round = 0; round < 800; round++) {
+      const source = Array.from({ length: 2 + (next() % 9) }, () => LINES[next() % LINES.length]).join("\n");
+      const boxes = drawn(source).filter((b) => b.dataset.task !== undefined);
+      const want = { done: boxes.filter((b) => b.checked).length, total: boxes.length };
+      if (JSON.stringify(countTasks(source)) !== JSON.stringify(want)) misses.push(JSON.stringify(source));
+    }
+    expect(misses).toEqual([]);
   });
 });

@@ -1,7 +1,7 @@
 // Task boxes in Markdown: "- [ ] to do", "1. [x] done".
-// The boxes are the ones the note renderer draws: both read the same lexer's
-// tokens, so the count, the drawing and the toggle never disagree (an empty
-// "- [ ] " is text, a box in a quote is a box, a box in code is code).
+// The drawing and the toggle read the note renderer's own tokens, so the two
+// never disagree (an empty "- [ ] " is text, a box in a quote is a box, a box
+// in code is code); the list's count follows the same block rules in one pass.
 import type { Token, Tokens } from "marked";
 import { noteMarked } from "./render";
 
@@ -54,9 +54,152 @@ function taskBoxes(source: string): TaskBox[] {
   });
 }
 
+// The lexer's block rules, line by line: the list's counts come from this one
+// pass, since the lexer's time in JavaScriptCore grows with the square of a
+// note's length. The table test holds it to the drawn boxes.
+const QUOTE = /^ {0,3}>[ \t]?/;
+const BLANK = /^[ \t]*$/;
+const FENCE_OPEN = /^[ \t]*(?:(`{3,})(?=[^`]*$)|(~{3,}))/;
+const FENCE_CLOSE = /^[ \t]*(`{3,}|~{3,})[ \t]*$/;
+const BREAK = /^ {0,3}(?:(?:-[ \t]*){3,}|(?:_[ \t]*){3,}|(?:\*[ \t]*){3,})$/;
+const HEADING = /^ {0,3}(?:#{1,6}(?:[ \t]|$)|(?:=+|-+)[ \t]*$)/;
+const HTML_BLOCK = new RegExp(
+  "^ {0,3}(?:</?(?:address|article|aside|base|basefont|blockquote|body|caption|center|col|colgroup|dd|details|" +
+    "dialog|dir|div|dl|dt|fieldset|figcaption|figure|footer|form|frame|frameset|h[1-6]|head|header|hr|html|" +
+    "iframe|legend|li|link|main|menu|menuitem|meta|nav|noframes|ol|optgroup|option|p|param|search|section|" +
+    "summary|table|tbody|td|tfoot|th|thead|title|tr|track|ul)(?:[ \t]|/?>|$)|<(?:script|pre|style|textarea)(?:[ \t>]|$)|<!--|<\\?|<![A-Za-z])",
+  "i",
+);
+// A tag alone on its line opens an HTML block too, but cannot interrupt a paragraph.
+const HTML_TAG_LINE = /^ {0,3}<\/?[A-Za-z][A-Za-z0-9-]*(?:[ \t][^<>]*)?\/?>[ \t]*$/;
+const STARTS_BLOCK = new RegExp(
+  `^ {0,3}(?:[-*+]|\\d{1,9}[.)])(?:[ \\t]|$)|^ {0,3}#{1,6}(?:[ \\t]|$)|^ {0,3}(?:\`{3,}|~{3,})|${BREAK.source.slice(1)}|${HTML_BLOCK.source.slice(1)}`,
+  "i",
+);
+const MARKER = /^([ \t]*)([-*+]|(\d{1,9})[.)])(?:[ \t]+|$)/;
+const INNER_MARKER = /^(?:(?:[-*+]|\d{1,9}[.)])[ \t]+|>[ \t]?)/;
+const TASK = /^\[([ xX])\][ \t]+\S/;
+
+const UNDERLINE = /^ {0,3}(?:=+|-+)[ \t]*$/;
+
+function nextLine(source: string, at: number): string {
+  let end = at;
+  while (end < source.length && source[end] !== "\n" && source[end] !== "\r") end++;
+  return source.slice(at, end);
+}
+
+function indentOf(line: string): number {
+  let width = 0;
+  for (const ch of line) {
+    if (ch === " ") width++;
+    else if (ch === "\t") width += 4 - (width % 4);
+    else break;
+  }
+  return width;
+}
+
 export function countTasks(source: string): { done: number; total: number } {
-  const boxes = taskBoxes(source);
-  return { done: boxes.filter((b) => b.done).length, total: boxes.length };
+  let done = 0;
+  let total = 0;
+  let fence: { mark: string; size: number } | null = null;
+  let html = false;
+  let inList = false;
+  let listDepth = 0;
+  let quoteBefore = 0;
+  let blankBefore = true;
+  let paragraphBefore = false;
+  let codeBefore = false;
+  // The line before was text a tag line cannot break into (a paragraph or an item's).
+  let textBefore = false;
+  let at = 0;
+  while (at <= source.length) {
+    let end = at;
+    while (end < source.length && source[end] !== "\n" && source[end] !== "\r") end++;
+    let line = source.slice(at, end);
+    at = end + (source[end] === "\r" && source[end + 1] === "\n" ? 2 : 1);
+    let depth = 0;
+    for (let q = QUOTE.exec(line); q; q = QUOTE.exec(line)) {
+      line = line.slice(q[0].length);
+      depth++;
+    }
+
+    if (fence) {
+      const close = FENCE_CLOSE.exec(line);
+      if (close && close[1][0] === fence.mark && close[1].length >= fence.size) fence = null;
+      continue;
+    }
+    if (BLANK.test(line)) {
+      html = false;
+      blankBefore = true;
+      paragraphBefore = false;
+      textBefore = false;
+      quoteBefore = 0;
+      continue;
+    }
+    const afterBlank = blankBefore;
+    // A line of text right after a quoted one carries on the quote, unless it starts a block.
+    if (depth < quoteBefore && !afterBlank && !STARTS_BLOCK.test(line)) depth = quoteBefore;
+    if (depth !== quoteBefore) paragraphBefore = false;
+    quoteBefore = depth;
+    // A list lives inside one quote: a line of another depth ends it.
+    if (depth !== listDepth) inList = false;
+    blankBefore = false;
+    if (html) continue;
+    const indent = indentOf(line);
+    const textBeforeThis: boolean = textBefore;
+    textBefore = false;
+    if (!inList && indent >= 4) {
+      textBefore = textBeforeThis && !afterBlank;
+      // Code after a blank line, else more of the paragraph.
+      codeBefore = afterBlank || codeBefore;
+      continue;
+    }
+    codeBefore = false;
+    const marker = MARKER.exec(line);
+    const body = marker ? line.slice(marker[0].length) : line.trimStart();
+    let inner = body;
+    for (let m = INNER_MARKER.exec(inner); m; m = INNER_MARKER.exec(inner)) inner = inner.slice(m[0].length);
+    const open = FENCE_OPEN.exec(marker ? inner : line);
+    if (open && (inList || marker || indent < 4)) {
+      fence = open[1] ? { mark: "`", size: open[1].length } : { mark: "~", size: open[2].length };
+      if (marker) inList = true;
+      else if (indent < 2) inList = false;
+      paragraphBefore = false;
+      continue;
+    }
+    if (HTML_BLOCK.test(line) || (!textBeforeThis && HTML_TAG_LINE.test(line))) {
+      html = true;
+      if (indent < 2) inList = false;
+      paragraphBefore = false;
+      continue;
+    }
+    if (BREAK.test(line) || (!marker && HEADING.test(line))) {
+      paragraphBefore = false;
+      if (indent < 2) inList = false;
+      continue;
+    }
+    if (!marker) {
+      // A line of text after a blank ends a list unless it is indented under the item.
+      if (afterBlank && indent < 2) inList = false;
+      paragraphBefore = true;
+      textBefore = true;
+      continue;
+    }
+    // Only a bullet, or an ordered item numbered 1, with text, breaks into a paragraph.
+    const startsList = !paragraphBefore || inList || ((marker[3] === undefined || Number(marker[3]) === 1) && body.trim() !== "");
+    // The lexer still starts the list when an underline follows, since it reads no heading there.
+    if (!startsList && !UNDERLINE.test(nextLine(source, at))) continue;
+    inList = true;
+    listDepth = depth;
+    paragraphBefore = false;
+    textBefore = inner.trim() !== "";
+    const task = TASK.exec(inner);
+    if (task) {
+      total++;
+      if (task[1] !== " ") done++;
+    }
+  }
+  return { done, total };
 }
 
 export function toggleTask(source: string, n: number): string {
