@@ -327,6 +327,7 @@ async function main() {
   await frameChecks({ check, expect, exec, wd, session, invoke, navigate, until, sleep, artifacts });
   await lockboxChecks({ check, expect, until, wd, session, exec, invoke, navigate, artifacts, root, sleep });
   await (await import("./checks/editing.mjs")).run({ check, expect, until, sleep, exec, invoke, wd, session, artifacts, root });
+  await (await import("./checks/typing.mjs")).run({ check, expect, until, sleep, exec, invoke, wd, session, artifacts });
   await (await import("./checks/settings-security.mjs")).run({ check, expect, until, sleep, exec, invoke, wd, session, artifacts });
   await (await import("./checks/narrow.mjs")).run({ check, expect, until, sleep, exec, invoke, navigate, wd, session, artifacts, root });
 

@@ -38,6 +38,29 @@ KeySym keysym_for(const std::string& key) {
   return NoSymbol;
 }
 
+// The key code that types `sym` in the current layout: GDK's keymap follows layout changes,
+// where Xlib's core mapping may still hold the old one. The first group and level win.
+KeyCode keycode_for(Display* display, KeySym sym) {
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  KeyCode best = 0;
+  int best_rank = 0;
+  if (keymap != nullptr && gdk_keymap_get_entries_for_keyval(keymap, static_cast<guint>(sym), &keys, &count)) {
+    for (gint i = 0; i < count; ++i) {
+      const int rank = keys[i].group * 16 + keys[i].level;
+      if (best == 0 || rank < best_rank) {
+        best = static_cast<KeyCode>(keys[i].keycode);
+        best_rank = rank;
+      }
+    }
+    g_free(keys);
+  }
+  return best != 0 ? best : XKeysymToKeycode(display, sym);
+}
+
+void on_keys_changed(GdkKeymap*, gpointer data) { static_cast<Hotkeys*>(data)->regrab(); }
+
 Display* x_display() {
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return nullptr;
@@ -58,9 +81,14 @@ Hotkeys::Hotkeys(std::function<void(std::uint32_t, bool, std::uint32_t)> on_key)
   gdk_window_add_filter(nullptr, filter, this);
   // Without detectable auto-repeat a held key sends release-press pairs.
   if (Display* d = x_display()) XkbSetDetectableAutoRepeat(d, True, nullptr);
+  if (GdkDisplay* display = gdk_display_get_default())
+    keys_changed_ = g_signal_connect(gdk_keymap_get_for_display(display), "keys-changed", G_CALLBACK(on_keys_changed), this);
 }
 
 Hotkeys::~Hotkeys() {
+  if (keys_changed_ != 0)
+    if (GdkDisplay* display = gdk_display_get_default())
+      g_signal_handler_disconnect(gdk_keymap_get_for_display(display), keys_changed_);
   ungrab_all();
   gdk_window_remove_filter(nullptr, filter, this);
 }
@@ -70,7 +98,7 @@ PStatus Hotkeys::grab(const Accelerator& accelerator) {
   if (display == nullptr) return std::unexpected("global shortcuts need an X11 display");
   if (grabs_.count(accelerator.id())) return std::unexpected(std::string("the shortcut is already registered"));
   const KeySym sym = keysym_for(accelerator.key);
-  const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+  const KeyCode code = sym == NoSymbol ? 0 : keycode_for(display, sym);
   if (code == 0) return std::unexpected("the key " + accelerator.key + " has no key code on this keyboard");
   unsigned mods = 0;
   if (accelerator.ctrl) mods |= ControlMask;
@@ -89,8 +117,27 @@ PStatus Hotkeys::grab(const Accelerator& accelerator) {
     gdk_x11_display_error_trap_pop_ignored(gdk);
     return std::unexpected("another program already uses " + accelerator.canonical());
   }
-  grabs_[accelerator.id()] = Grab{code, mods};
+  grabs_[accelerator.id()] = Grab{code, mods, accelerator};
   return {};
+}
+
+void Hotkeys::regrab() {
+  Display* display = x_display();
+  if (display == nullptr || grabs_.empty()) return;
+  std::map<std::uint32_t, Grab> old;
+  old.swap(grabs_);
+  GdkDisplay* gdk = gdk_display_get_default();
+  const Window root = DefaultRootWindow(display);
+  gdk_x11_display_error_trap_push(gdk);
+  for (const auto& [id, held] : old)
+    for (unsigned lock : kLockMasks) XUngrabKey(display, held.keycode, held.modifiers | lock, root);
+  XSync(display, False);
+  gdk_x11_display_error_trap_pop_ignored(gdk);
+  for (const auto& [id, held] : old) {
+    if (auto done = grab(held.accelerator); !done)
+      std::fprintf(stderr, "grabbing %s again after a keyboard change: %s\n", held.accelerator.canonical().c_str(),
+                   done.error().c_str());
+  }
 }
 
 void Hotkeys::ungrab_all() {

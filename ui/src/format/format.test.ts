@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { clockTime, dayGroup, greeting, longDate, relativeTime, shortAge, shortDate, startOfDay } from "./time";
 import { currencyOfLanguage, fileSize, hashText, money, plural } from "./numbers";
 import { baseName, parentFolder, sameFolder } from "./paths";
-import { firstLine, middleCut, slug, ticketNumber } from "./text";
+import { cutChars, ellipsis, firstLine, middleCut, sliceChars, slug, ticketNumber } from "./text";
 
 // The test run pins TZ=UTC and the en-US locale.
 const at = (iso: string) => Date.parse(iso);
@@ -155,6 +155,20 @@ describe("short texts", () => {
     expect(cut).toHaveLength(48);
     expect(middleCut("short", 48)).toBe("short");
     expect(middleCut("abcdef", 2)).toBe("a…");
+  });
+
+  it("cuts on whole characters: an emoji at the cut is kept or left out whole", () => {
+    const lone = /[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/;
+    const title = "a".repeat(71) + "😀 tail";
+    expect(cutChars(title, 72)).toBe("a".repeat(71) + "😀");
+    expect(ellipsis("😀".repeat(10), 5)).toBe("😀😀😀😀…");
+    expect(ellipsis("👍🏽 ok", 5)).toBe("👍🏽 ok");
+    // A joined emoji cut in its middle leaves no joiner hanging.
+    expect(cutChars("x👩‍💻", 2)).toBe("x👩");
+    for (const cut of [middleCut("😀".repeat(60), 48), firstLine("😀".repeat(200)), sliceChars("a😀b😀", 2, 5)]) {
+      expect(lone.test(cut)).toBe(false);
+    }
+    expect(() => JSON.parse(JSON.stringify(cutChars(title, 72)))).not.toThrow();
   });
 
   it("makes ticket numbers and slugs", () => {

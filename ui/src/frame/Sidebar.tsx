@@ -158,7 +158,7 @@ export function Sidebar() {
                   onClick={() => useStore.getState().go(to)}
                 >
                   <ItemIcon item={it} size={18} />
-                  {!compact && <span className="f-nav-label"><ItemTitle item={it} text={title} /></span>}
+                  {!compact && <span className="f-nav-label" dir="auto"><ItemTitle item={it} text={title} /></span>}
                 </button>
               );
             })}

@@ -28,8 +28,8 @@ export function TopBar() {
           <span key={i} className="f-crumb">
             {i > 0 && <span className="f-crumb-sep" aria-hidden>/</span>}
             {c.to
-              ? <button type="button" className="f-crumb-link" onClick={() => useStore.getState().go(c.to!)}>{c.label}</button>
-              : <span className={i === crumbs.length - 1 ? "f-crumb-here" : undefined}>{c.label}</span>}
+              ? <button type="button" className="f-crumb-link" dir="auto" onClick={() => useStore.getState().go(c.to!)}>{c.label}</button>
+              : <span className={i === crumbs.length - 1 ? "f-crumb-here" : undefined} dir="auto">{c.label}</span>}
           </span>
         ))}
       </nav>

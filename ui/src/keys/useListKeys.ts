@@ -63,7 +63,8 @@ export function useListKeys(options: ListKeyOptions): { armed: boolean } {
       const hasRow = o.index >= 0 && o.index < o.count;
       let handled = false;
       if (!action) {
-        const extra = e.key.length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey ? o.extra?.[e.key] : undefined;
+        const typed = layoutKey(e);
+        const extra = typed.length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey ? o.extra?.[typed] : undefined;
         if (extra && o.index >= 0) {
           extra(o.index);
           handled = true;

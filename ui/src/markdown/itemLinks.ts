@@ -1,4 +1,5 @@
 // What an item links to through its texts, and what links back to it.
+import { sliceChars } from "../format/text";
 import type { Item } from "../store/types";
 import { addToIndex, type FoundWikiLink, findWikiLinks, isLive, resolveWikiLink } from "./wikiLinks";
 
@@ -90,7 +91,7 @@ export function linkSnippet(text: string, start: number, end: number, max = SNIP
   sentence = sentence.trimEnd();
   if (sentence.length <= max) return sentence;
   const at = Math.max(0, Math.min(offset - Math.floor(max / 2), sentence.length - max));
-  const window = sentence.slice(at, at + max).trim();
+  const window = sliceChars(sentence, at, at + max).trim();
   return `${at > 0 ? "…" : ""}${window}${at + max < sentence.length ? "…" : ""}`;
 }
 

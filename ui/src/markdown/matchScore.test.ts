@@ -11,6 +11,7 @@ describe("matchScore", () => {
     ["pl tr", "Trip plan", 1000 - 10 + 250 + 1000 + 250 + 100 - 0.45],
     ["zz", "Notes", -1],
     ["no zz", "Notes", -1],
+    ["milk", "x".repeat(300) + " milk", 500 + 250 - 0.05 * 305],
   ])("%j in %j", (query, text, want) => {
     expect(matchScore(query, text)).toBeCloseTo(want, 6);
   });

@@ -1,12 +1,15 @@
 // The fuzzy score every filtered list of the page ranks by: negative when the
 // text doesn't match, higher for earlier, word-start and tighter matches.
 
+export const SUBSTRING_FLOOR = 500;
+
 const WORD_BREAK = new Set([" ", "\t", "\n", "\r", "-", "_", "/", "\\", ".", ":", "·"]);
 
 export function matchTerm(term: string, text: string): number {
   const c = text.indexOf(term);
   if (c >= 0) {
-    let score = 1000 - 2 * c;
+    // Found as written, however far into a long text, it stays above any scattered match (at most 400).
+    let score = Math.max(SUBSTRING_FLOOR, 1000 - 2 * c);
     if (c === 0 || WORD_BREAK.has(text[c - 1]) || /\s/.test(text[c - 1])) score += 250;
     if (c === 0) score += 100;
     return score;

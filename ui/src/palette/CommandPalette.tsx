@@ -140,7 +140,7 @@ function Row({ entry, active, typed, onPoint, onRun, id }: {
         {look ? <IconLook icon={look} size={18} /> : <Glyph size={18} weight={entry.group === "Fire" ? "fill" : "duotone"} aria-hidden />}
       </span>
       <span className="p-text">
-        <span className="p-label">{entry.label}</span>
+        <span className="p-label" dir="auto">{entry.label}</span>
         {entry.snippet && <HitSnippet snippet={entry.snippet} />}
       </span>
       {entry.meta && <span className="pal-meta">{entry.meta}</span>}

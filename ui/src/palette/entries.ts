@@ -6,6 +6,7 @@ import {
   House, Keyboard, Key, LockKey, LockKeyOpen, Moon, NotePencil, Note, Palette, Cube, Receipt,
   Robot, Sparkle, Sun, Terminal, Trash, TrayArrowDown, Layout, Lightning, ArrowClockwise,
 } from "@phosphor-icons/react";
+import { sliceChars } from "../format/text";
 import type { Appearance } from "../look/appearance";
 import type { Item, Route, View } from "../store/types";
 import { routeForItem } from "../store/routes";
@@ -91,7 +92,9 @@ function finish({ keywords, ...d }: Draft): PaletteEntry {
 
 /** An item entry's label and keywords: its tags, then for a note the first 400 characters of the body. */
 export function itemHayText(entry: PaletteEntry, it: Item): string {
-  return `${entry.label} ${it.tags.join(" ")} ${it.kind === "note" ? it.body.slice(0, 400) : ""}`;
+  // A sticky's words are its body, as a note's are.
+  const words = it.kind === "note" || it.kind === "sticky" ? sliceChars(it.body, 0, 400) : "";
+  return `${entry.label} ${it.tags.join(" ")} ${words}`;
 }
 
 const VIEWS: [View, string, Icon, string?][] = [

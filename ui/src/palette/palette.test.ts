@@ -53,6 +53,15 @@ function inputs(over: Partial<EntryInputs> = {}): EntryInputs {
 }
 const ids = (query: string, input = inputs()) => chooseEntries(buildEntries(input, deps), query).map((s) => s.entry.id);
 
+describe("exact words against scattered letters", () => {
+  it("runs the sticky whose text holds the typed words before an action that only has their letters", () => {
+    const sticky = makeItem({ kind: "sticky", title: "Saturday", body: `${"Errands for the weekend, in order. ".repeat(6)}Buy milk eggs and bread.` });
+    const far = makeItem({ kind: "note", title: "Shop", body: `${"Long preamble before the list. ".repeat(9)}milk eggs` });
+    const shown = ids("milk eggs", inputs({ items: [sticky, far] }));
+    expect(shown.slice(0, 2).sort()).toEqual([`i:${far.id}`, `i:${sticky.id}`].sort());
+  });
+});
+
 describe("the palette's entries", () => {
   it("builds actions by state, views and seven launch entries per folder with a path", () => {
     const project = makeItem({ kind: "project", title: "Vesk", data: { path: "C:\\code\\vesk" } });

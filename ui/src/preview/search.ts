@@ -1,4 +1,5 @@
 // search_all over the preview's items and sample sessions.
+import { sliceChars } from "../format/text";
 import type { SearchHit } from "../shell/records";
 import { sampleSessions } from "./sessions";
 import type { MockState } from "./state";
@@ -20,7 +21,7 @@ export function snippetOf(text: string, terms: string[]): string {
   }
   const start = Math.max(0, d - 50);
   const end = d + 90;
-  let window = text.slice(start, end).replace(/\s+/g, " ");
+  let window = sliceChars(text, start, end).replace(/\s+/g, " ");
   if (terms.length > 0) {
     const re = new RegExp(`[\\p{L}\\p{N}]*`, "gu");
     const starts = terms.map((t) => new RegExp(`^${escapeRe(t)}`, "u"));

@@ -67,6 +67,7 @@ export function PlainWriter({ value, onChange, placeholder, mono, onBlur, label,
     <textarea
       ref={area}
       className={`writer${mono ? " mono" : ""}`}
+      dir="auto"
       value={value}
       placeholder={placeholder}
       aria-label={label}

@@ -171,3 +171,19 @@ export function useMedia(query: string): boolean {
     () => typeof window.matchMedia === "function" && window.matchMedia(query).matches,
   );
 }
+
+/** Up, Down, Home and End move the focus through a menu's items, wrapping; true when it took the key. */
+export function moveInMenu(e: { key: string; preventDefault(): void }, menu: HTMLElement | null): boolean {
+  const all = [...(menu?.querySelectorAll<HTMLElement>('[role^="menuitem"]:not(:disabled)') ?? [])];
+  if (all.length === 0) return false;
+  const at = all.indexOf(document.activeElement as HTMLElement);
+  let to: number;
+  if (e.key === "ArrowDown") to = at < 0 ? 0 : (at + 1) % all.length;
+  else if (e.key === "ArrowUp") to = at < 0 ? all.length - 1 : (at - 1 + all.length) % all.length;
+  else if (e.key === "Home") to = 0;
+  else if (e.key === "End") to = all.length - 1;
+  else return false;
+  e.preventDefault();
+  all[to].focus();
+  return true;
+}

@@ -1,5 +1,6 @@
 // Folder shortcuts: their shown names, order and filter.
 import { baseName } from "../../format/paths";
+import { ellipsis } from "../../format/text";
 import { matchScore } from "../../markdown/matchScore";
 import { itemPath } from "../../store/itemEdits";
 import type { Item } from "../../store/types";
@@ -38,5 +39,5 @@ export function savedName(typed: string, path: string | null): string {
 }
 
 export function shorten(text: string, max: number): string {
-  return text.length <= max ? text : `${text.slice(0, max - 1)}…`;
+  return ellipsis(text, max);
 }

@@ -43,4 +43,18 @@ describe("NoteEditor", () => {
     act(away);
     expect(view.queryByRole("menu")).toBeNull();
   });
+
+  it("opens the More menu from the keyboard, moves with the arrows, and says the note goes to the bin", async () => {
+    const view = render(<NoteEditor note={note} fresh={false} />);
+    const more = view.getByRole("button", { name: "More" });
+    more.focus();
+    fireEvent.keyDown(more, { key: "ArrowDown" });
+    const item = await view.findByRole("menuitem", { name: "Delete note" });
+    expect(document.activeElement).toBe(item);
+    expect(fireEvent.keyDown(item, { key: "ArrowUp" })).toBe(false);
+    expect(document.activeElement).toBe(item);
+    fireEvent.click(item);
+    await act(async () => {});
+    expect(useStore.getState().confirmRequest).toMatchObject({ body: "The note moves to the bin, where you can restore it." });
+  });
 });

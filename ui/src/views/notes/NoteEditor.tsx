@@ -6,7 +6,7 @@ import { renameItem } from "../../markdown/rename";
 import { syncWikiLinks } from "../../markdown/sync";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
-import { useDismiss } from "../../widgets/hooks";
+import { moveInMenu, useDismiss } from "../../widgets/hooks";
 import { LinkedSection } from "../../widgets/LinkedSection";
 import { NoteCanvas } from "./canvas/NoteCanvas";
 import { MentionedIn } from "../../widgets/MentionedIn";
@@ -30,7 +30,7 @@ export async function askDeleteNote(note: Item): Promise<boolean> {
   const store = useStore.getState();
   const yes = await store.confirm({
     title: `Delete “${note.title.trim() || "Untitled"}”?`,
-    body: "This can't be undone.",
+    body: "The note moves to the bin, where you can restore it.",
     confirm: "Delete note",
     danger: true,
   });
@@ -63,7 +63,17 @@ export function NoteEditor({ note, fresh, onLeave }: { note: Item; fresh: boolea
   const writerRef = useRef<HTMLTextAreaElement>(null);
   const focusWriterNext = useRef(false);
   const moreRef = useRef<HTMLDivElement>(null);
-  useDismiss(moreOpen, () => setMoreOpen(false), moreRef);
+  const moreButton = useRef<HTMLButtonElement>(null);
+  const moreMenu = useRef<HTMLDivElement>(null);
+  useDismiss(moreOpen, () => {
+    setMoreOpen(false);
+    // Escape from inside the menu gives the keyboard back to its button.
+    if (moreMenu.current?.contains(document.activeElement)) moreButton.current?.focus();
+  }, moreRef);
+  // The keyboard goes into the menu as it opens.
+  useEffect(() => {
+    if (moreOpen) moreMenu.current?.querySelector<HTMLElement>('[role="menuitem"]')?.focus();
+  }, [moreOpen]);
   // "Saved · 3m ago" moves on by itself.
   const [, tick] = useReducer((n: number) => n + 1, 0);
   useEffect(() => {
@@ -131,11 +141,32 @@ export function NoteEditor({ note, fresh, onLeave }: { note: Item; fresh: boolea
           {note.pinned ? "Unpin" : "Pin to sidebar"}
         </button>
         <div className="more-menu" ref={moreRef}>
-          <button type="button" className="quiet-button" aria-haspopup="menu" aria-expanded={moreOpen} onClick={() => setMoreOpen(!moreOpen)}>
+          <button
+            ref={moreButton}
+            type="button"
+            className="quiet-button"
+            aria-haspopup="menu"
+            aria-expanded={moreOpen}
+            onClick={() => setMoreOpen(!moreOpen)}
+            onKeyDown={(e) => {
+              if (e.key !== "ArrowDown" && e.key !== "ArrowUp") return;
+              e.preventDefault();
+              setMoreOpen(true);
+            }}
+          >
             More
           </button>
           {moreOpen && (
-            <div className="more-popover" role="menu">
+            <div
+              ref={moreMenu}
+              className="more-popover"
+              role="menu"
+              aria-label="More"
+              onKeyDown={(e) => {
+                if (moveInMenu(e, moreMenu.current)) return;
+                if (e.key === "Tab") setMoreOpen(false);
+              }}
+            >
               <button
                 type="button"
                 role="menuitem"
@@ -156,6 +187,7 @@ export function NoteEditor({ note, fresh, onLeave }: { note: Item; fresh: boolea
         <input
           ref={titleRef}
           className="note-title-input"
+          dir="auto"
           value={title}
           placeholder="Untitled"
           aria-label="Title"

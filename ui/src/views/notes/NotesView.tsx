@@ -28,12 +28,12 @@ function NoteRow({ note, selected, focused, top }: { note: Item; selected: boole
     >
       <div className="note-row-head">
         {note.pinned && <span className="pin-mark" title="Pinned" aria-label="Pinned">●</span>}
-        <span className="note-row-title">{note.title.trim() || "Untitled"}</span>
+        <span className="note-row-title" dir="auto">{note.title.trim() || "Untitled"}</span>
         <span className="note-row-age">{shortAge(note.updatedAt)}</span>
       </div>
       <div className="note-row-sub">
         {facts.tasks && <span className="note-row-tasks">{facts.tasks.done}/{facts.tasks.total}</span>}
-        <span className="note-row-line">{facts.line}</span>
+        <span className="note-row-line" dir="auto">{facts.line}</span>
       </div>
     </div>
   );

@@ -202,6 +202,7 @@ export function RichWriter({ value, onChange, placeholder, onBlur, label, itemId
       <textarea
         ref={area}
         className="writer"
+        dir="auto"
         value={value}
         placeholder={placeholder}
         aria-label={label}

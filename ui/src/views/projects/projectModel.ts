@@ -1,7 +1,7 @@
 // Projects without a screen: statuses, the list's chips and order, the import's
 // candidates, the git strip's words and the new skill's paths.
 import { baseName, folderKey, pathSeparator } from "../../format/paths";
-import { slug } from "../../format/text";
+import { charCount, cutChars, slug } from "../../format/text";
 import { matchScore } from "../../markdown/matchScore";
 import type { GitInfo, ProjectSessions, SessionStats } from "../../shell/records";
 import type { Item } from "../../store/types";
@@ -133,7 +133,7 @@ export function noteExcerpt(body: string, max = 110): string {
     .replace(/(\*\*|__|\*|_|~~|`)/g, "")
     .replace(/\s+/g, " ")
     .trim();
-  return plain.length > max ? `${plain.slice(0, max - 1).trimEnd()}…` : plain;
+  return charCount(plain) > max ? `${cutChars(plain, max - 1).trimEnd()}…` : plain;
 }
 
 /**

@@ -98,6 +98,7 @@ export function StickyCard({ item, mode = "board", autofocus, onPatch, onRemove,
         <input
           ref={titleRef}
           className="sticky-title"
+          dir="auto"
           value={title}
           maxLength={80}
           placeholder="Untitled"
@@ -157,6 +158,7 @@ export function StickyCard({ item, mode = "board", autofocus, onPatch, onRemove,
           <textarea
             ref={bodyRef}
             className="sticky-body"
+            dir="auto"
             value={body}
             placeholder="Jot something down"
             aria-label="Note"

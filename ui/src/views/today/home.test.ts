@@ -34,6 +34,8 @@ describe("quickNote", () => {
     ["81 characters", eighty + "c", { title: "a".repeat(72) + "…", body: eighty + "c" }],
     ["two lines", "Buy milk\nand eggs", { title: "Buy milk", body: "Buy milk\nand eggs" }],
     ["padded one line", "  Call Bo  ", { title: "Call Bo", body: "" }],
+    ["an emoji across the cut", "a".repeat(71) + "😀" + "b".repeat(20), { title: "a".repeat(71) + "😀…", body: "a".repeat(71) + "😀" + "b".repeat(20) }],
+    ["80 emoji count as 80 characters", "😀".repeat(80), { title: "😀".repeat(80), body: "" }],
   ])("%s", (_, text, want) => {
     const got = quickNote(text);
     if (want === null) expect(got).toBeNull();

@@ -1,6 +1,7 @@
 // The home's shared figures, worked out from the store's items.
 import { displayTitle } from "../../markdown/itemWords";
 import type { SessionStats } from "../../shell/records";
+import { charCount, cutChars } from "../../format/text";
 import type { Item, ItemInput } from "../../store/types";
 import { isActive } from "../../money/subMaths";
 
@@ -30,8 +31,8 @@ export function quickNote(text: string): ItemInput | null {
   const whole = text.trim();
   if (whole === "") return null;
   const first = whole.split(/\r?\n/)[0].trim();
-  const long = first.length > TITLE_MAX;
-  const title = long ? `${first.slice(0, TITLE_CUT).trim()}…` : first;
+  const long = charCount(first) > TITLE_MAX;
+  const title = long ? `${cutChars(first, TITLE_CUT).trim()}…` : first;
   const body = !long && first === whole ? "" : whole;
   return { kind: "note", title, body, tags: ["inbox"] };
 }

@@ -135,7 +135,7 @@ function LockboxSplit() {
                 <ItemIcon item={it} size={32} fallback={<span className="vault-monogram" aria-hidden="true">{monogram(it.title)}</span>} />
                 <span className="vault-row-text">
                   <span className="vault-row-title">
-                    <span className="vault-row-name">{it.title || "Untitled"}</span>
+                    <span className="vault-row-name" dir="auto">{it.title || "Untitled"}</span>
                     {dot && <span className="vault-dot" title={dot} role="img" aria-label="Needs attention" />}
                     {s.hasTotp && <span className="vault-shield" role="img" aria-label="Has 2FA"><ShieldIcon /></span>}
                   </span>

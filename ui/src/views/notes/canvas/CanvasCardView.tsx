@@ -92,6 +92,7 @@ export function CanvasCardView({ card, noteId, items, selected, editing, connect
             <input
               ref={titleRef}
               className="card-title-input"
+              dir="auto"
               aria-label="Card title"
               value={card.title}
               onChange={(e) => on.onTitle(e.target.value)}
@@ -108,7 +109,7 @@ export function CanvasCardView({ card, noteId, items, selected, editing, connect
           </>
         ) : (
           <>
-            <h4 className="card-title">{title || "Untitled"}</h4>
+            <h4 className="card-title" dir="auto">{title || "Untitled"}</h4>
             {card.kind === "note" ? (
               available ? (
                 <>
