@@ -2,6 +2,7 @@
 import { type FormEvent, useEffect, useRef, useState } from "react";
 import { Eye, EyeSlash, LockKey } from "@phosphor-icons/react";
 import { clockTime, longDate } from "../format/time";
+import { holdCustomCssOff } from "../look/applyLook";
 import { api } from "../shell/api";
 import { errorText } from "../shell/errorText";
 import { useStore } from "../store/store";
@@ -24,6 +25,7 @@ export function LockScreen() {
   const input = useRef<HTMLInputElement>(null);
   const now = useNow(CLOCK_MS);
 
+  useEffect(() => holdCustomCssOff(), []);
   useEffect(() => setPinMode(pinSet), [pinSet]);
   useEffect(() => input.current?.focus(), [pinMode, failures]);
 

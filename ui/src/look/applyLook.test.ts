@@ -106,6 +106,23 @@ describe("applyLook", () => {
     expect(document.getElementById(CUSTOM_CSS_ID)).toBeNull();
   });
 
+  it("holds custom CSS off while a secret is asked for, even across new looks", async () => {
+    const { applyLook, holdCustomCssOff, CUSTOM_CSS_ID } = await fresh();
+    applyLook(look({ customCss: "a {}" }));
+    const media = () => document.getElementById(CUSTOM_CSS_ID)?.getAttribute("media");
+    expect(media()).toBe("all");
+    const lockScreen = holdCustomCssOff();
+    expect(media()).toBe("not all");
+    applyLook(look({ customCss: "b {}" }));
+    expect(media()).toBe("not all");
+    const quick = holdCustomCssOff();
+    lockScreen();
+    lockScreen();
+    expect(media()).toBe("not all");
+    quick();
+    expect(media()).toBe("all");
+  });
+
   it("links the chosen fonts' sheets, but none for the families of the main sheet", async () => {
     const { applyLook } = await fresh();
     applyLook(look({}));

@@ -57,6 +57,11 @@ export function cancelNativeLook(): void {
   waiting = null;
 }
 
+// Screens that ask for a secret (the lock screen, the quick window's unlock form) hold custom
+// CSS off while they show: a style could otherwise draw a fake prompt over them.
+let customCssHolds = 0;
+const HELD_MEDIA = "not all";
+
 function applyCustomCss(css: string): void {
   const existing = document.getElementById(CUSTOM_CSS_ID);
   if (css.trim() === "") {
@@ -65,7 +70,21 @@ function applyCustomCss(css: string): void {
   }
   const style = existing ?? Object.assign(document.createElement("style"), { id: CUSTOM_CSS_ID });
   if (style.textContent !== css) style.textContent = css;
+  style.setAttribute("media", customCssHolds > 0 ? HELD_MEDIA : "all");
   if (!existing) document.head.appendChild(style);
+}
+
+/** Holds custom CSS off until the returned release is called. */
+export function holdCustomCssOff(): () => void {
+  customCssHolds += 1;
+  document.getElementById(CUSTOM_CSS_ID)?.setAttribute("media", HELD_MEDIA);
+  let released = false;
+  return () => {
+    if (released) return;
+    released = true;
+    customCssHolds -= 1;
+    if (customCssHolds === 0) document.getElementById(CUSTOM_CSS_ID)?.setAttribute("media", "all");
+  };
 }
 
 export function applyLook(appearance: Appearance): void {

@@ -99,6 +99,20 @@ describe("MainShell", () => {
     expect(screen.getByRole("heading", { name: "Vesk is locked." })).toBeTruthy();
   });
 
+  it("draws the lock screen without the custom CSS, and wears it again once unlocked", async () => {
+    bridge.handlers.settings_get = () => ({ onboarded: true, appearance: { customCss: ".lock-screen { display: none }" } });
+    render(<MainShell />);
+    await screen.findByLabelText("Quick note");
+    const media = () => document.getElementById("vesk-custom-css")?.getAttribute("media");
+    expect(media()).toBe("all");
+    act(() => bridge.emit("vesk://app-locked"));
+    expect(screen.getByRole("heading", { name: "Vesk is locked." })).toBeTruthy();
+    expect(media()).toBe("not all");
+    act(() => useStore.setState({ security: security(false) }));
+    await screen.findByLabelText("Quick note");
+    expect(media()).toBe("all");
+  });
+
   it("takes dropped paths for the folder-drop dialog", async () => {
     render(<MainShell />);
     await screen.findByLabelText("Quick note");

@@ -14,12 +14,20 @@ describe("the subscription form", () => {
 
   it.each<[string, string, boolean]>([
     ["Netflix", "12.5", true],
-    ["Netflix", "12,5", false],
+    ["Netflix", "12,5", true],
+    ["Netflix", "1,2.3.4", false],
+    ["Netflix", "twelve", false],
     ["Netflix", "", false],
     ["  ", "12", false],
     ["Free", "0", true],
   ])("%j at %j is valid: %s", (name, amount, want) => {
     expect(formValid({ ...startForm(null, "USD", today), name, amount })).toBe(want);
+  });
+
+  it.each<[string, number]>([
+    ["9,99", 9.99], ["9.99", 9.99], ["1.234,50", 1234.5], ["1,234.50", 1234.5], ["1,234,567", 1234567], [" 12 ", 12],
+  ])("the amount %j reads as %d", (amount, want) => {
+    expect(workingData({ ...startForm(null, "USD", today), amount }).amount).toBe(want);
   });
 
   it.each<[string, number]>([["abc", 30], ["0", 30], ["14", 14]])("every %j days reads as %d", (typed, want) => {

@@ -51,9 +51,22 @@ export function startForm(item: Item | null, defaultCurrency: string, day: Date 
 }
 
 /** A number as typed, or none: "12,5" and "" are not numbers. */
+/**
+ * A typed amount, with a decimal point or a decimal comma ("9,99"): of "." and "," the last one
+ * is the decimal mark and the other groups thousands ("1.234,50", "1,234.50"); several commas
+ * alone group thousands ("1,234,567").
+ */
 export function readNumber(typed: string): number | null {
-  const t = typed.trim();
+  let t = typed.trim();
   if (t === "") return null;
+  const comma = t.lastIndexOf(",");
+  const dot = t.lastIndexOf(".");
+  if (comma >= 0 && dot >= 0) {
+    t = comma > dot ? t.replace(/\./g, "").replace(",", ".") : t.replace(/,/g, "");
+  } else if (comma >= 0) {
+    t = t.indexOf(",") === comma ? t.replace(",", ".") : t.replace(/,/g, "");
+  }
+  if (!/^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i.test(t)) return null;
   const n = Number(t);
   return Number.isFinite(n) ? n : null;
 }
