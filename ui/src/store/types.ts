@@ -91,6 +91,8 @@ export interface AppInfo {
   platform: string;
   version: string;
   dataDir: string;
+  /** Why the last automatic copy failed, until a copy succeeds (absent from older programs). */
+  lastBackupFailure?: { message: string; whenMs: number } | null;
 }
 
 export type View =

@@ -18,8 +18,8 @@ describe("backup rules", () => {
   });
 
   it("names an export by the local date and time, zero-padded", () => {
-    expect(defaultBackupName(new Date(2026, 0, 5, 7, 3))).toBe("vesk-backup-20260105-0703.veskbk");
-    expect(defaultBackupName(new Date(2026, 11, 31, 23, 59))).toBe("vesk-backup-20261231-2359.veskbk");
+    expect(defaultBackupName(new Date(2026, 0, 5, 7, 3))).toBe("vesk-export-20260105-0703.veskbk");
+    expect(defaultBackupName(new Date(2026, 11, 31, 23, 59))).toBe("vesk-export-20261231-2359.veskbk");
   });
 
   it.each([

@@ -33,11 +33,12 @@ export function keepShown(typed: string | null, saved: number): string {
   return String(saved);
 }
 
-/** "vesk-backup-YYYYMMDD-HHMM.veskbk" in local time. */
+/** "vesk-export-YYYYMMDD-HHMM.veskbk" in local time: never the automatic copies' own name, which
+ * their pruning may delete when an export lands in the copies folder. */
 export function defaultBackupName(now: Date = new Date()): string {
   const two = (n: number) => String(n).padStart(2, "0");
   const day = `${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}`;
-  return `vesk-backup-${day}-${two(now.getHours())}${two(now.getMinutes())}.veskbk`;
+  return `vesk-export-${day}-${two(now.getHours())}${two(now.getMinutes())}.veskbk`;
 }
 
 export const SEAL_MIN_LENGTH = 8;

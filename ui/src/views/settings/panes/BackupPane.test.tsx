@@ -8,6 +8,7 @@ import { BackupPane } from "./BackupPane";
 
 let bridge: FakeBridge;
 let stored: Settings;
+let lastFailure: { message: string; whenMs: number } | null = null;
 const COPY = { path: "/home/sam/Sync/Vesk backups/vesk-backup-20261215-1400.veskbk", size: 286720, whenMs: Date.now() - 2 * 3_600_000 };
 
 function start(settings: Partial<Settings> = {}) {
@@ -21,7 +22,7 @@ function start(settings: Partial<Settings> = {}) {
     backup_restore: () => null,
     backup_set_password: () => null,
     backup_now: () => COPY,
-    app_info: () => ({ platform: "linux", version: "0.5.0", dataDir: "/d" }),
+    app_info: () => ({ platform: "linux", version: "0.5.0", dataDir: "/d", lastBackupFailure: lastFailure }),
     security_status: () => null,
     items_list: () => [],
     links_list: () => [],
@@ -33,7 +34,10 @@ function start(settings: Partial<Settings> = {}) {
 const toasts = () => useStore.getState().toasts.map((t) => t.text);
 const sent = (cmd: string) => bridge.calls.filter((c) => c.cmd === cmd).map((c) => c.args);
 
-beforeEach(() => resetStore());
+beforeEach(() => {
+  resetStore();
+  lastFailure = null;
+});
 afterEach(() => {
   cleanup();
   resetStore();
@@ -48,7 +52,7 @@ describe("the backup pane", () => {
     fireEvent.click(screen.getByRole("button", { name: "Export a backup…" }));
     await waitFor(() => expect(toasts()).toContain("Backup saved."));
     expect(prompt.mock.calls[0]![0]).toBe("Export a backup as");
-    expect(sent("backup_export")[0]).toEqual({ path: expect.stringMatching(/^\/tmp\/vesk-backup-\d{8}-\d{4}\.veskbk$/), password: null });
+    expect(sent("backup_export")[0]).toEqual({ path: expect.stringMatching(/^\/tmp\/vesk-export-\d{8}-\d{4}\.veskbk$/), password: null });
 
     const field = screen.getByLabelText("Backup password") as HTMLInputElement;
     fireEvent.change(field, { target: { value: "correct horse" } });
@@ -99,6 +103,19 @@ describe("the backup pane", () => {
     // Still in the field, it shows what was saved, not what was typed.
     expect((keep as HTMLInputElement).value).toBe("200");
     await waitFor(() => expect(bridge.count("backup_list")).toBe(3));
+  });
+
+  it("shows why the last automatic copy failed until a copy succeeds", async () => {
+    lastFailure = {
+      message: "Couldn't read the backup password from the system keychain: No matching entry found in secure storage",
+      whenMs: Date.now() - 5 * 60_000,
+    };
+    start({ backupFolder: "/home/sam/Sync/Vesk backups", backupEncrypted: true });
+    const note = await screen.findByText(/^The last automatic copy failed 5m ago: Couldn't read the backup password/);
+    expect(note.getAttribute("role")).toBe("alert");
+    lastFailure = null;
+    fireEvent.click(screen.getByRole("button", { name: "Copy now" }));
+    await waitFor(() => expect(screen.queryByText(/^The last automatic copy failed/)).toBeNull());
   });
 
   it("lists the copies with their full path, age and size", async () => {

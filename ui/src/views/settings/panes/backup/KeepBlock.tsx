@@ -31,6 +31,32 @@ function useCopies(folder: string | null, keep: number): [Copies, () => void] {
   return [copies, read];
 }
 
+type Failure = { message: string; whenMs: number } | null;
+
+/** Why the last automatic copy failed, read with the copies: shown until a copy succeeds. */
+function useLastFailure(folder: string | null, keep: number): [Failure, () => void] {
+  const [failure, setFailure] = useState<Failure>(null);
+  const asked = useRef(0);
+  const read = useCallback(() => {
+    const n = ++asked.current;
+    api.appInfo().then(
+      (info) => n === asked.current && setFailure(info.lastBackupFailure ?? null),
+      () => undefined,
+    );
+  }, []);
+  useEffect(read, [read, folder, keep]);
+  return [failure, read];
+}
+
+function LastFailure({ failure }: { failure: Failure }) {
+  if (!failure) return null;
+  return (
+    <p className="bk-copies-note is-error" role="alert">
+      The last automatic copy failed {relativeTime(failure.whenMs, Date.now())}: {failure.message}
+    </p>
+  );
+}
+
 function CopyList({ copies }: { copies: Copies }) {
   const reveal = (path: string) => void useStore.getState().runWithToast(() => api.reveal(path));
   if (copies.state === "loading") return null;
@@ -83,6 +109,7 @@ export function KeepBlock() {
   const keep = settings.backupKeep;
   const every = everyChoice(settings.backupEvery);
   const [copies, readCopies] = useCopies(folder, keep);
+  const [failure, readFailure] = useLastFailure(folder, keep);
   const [copying, whileCopying] = useBusy();
 
   const save = useStore.getState().saveSettings;
@@ -93,6 +120,7 @@ export function KeepBlock() {
   const copyNow = () => whileCopying(async () => {
     await useStore.getState().runWithToast(() => api.backupNow(), "Copy saved.");
     readCopies();
+    readFailure();
   });
 
   return (
@@ -123,6 +151,7 @@ export function KeepBlock() {
       <Line label="Copies" wide hint={copiesHint(keep, folder)}>
         <button type="button" className="ap-button" disabled={!folder || copying} onClick={() => void copyNow()}>Copy now</button>
       </Line>
+      {folder && <LastFailure failure={failure} />}
       {folder && <CopyList copies={copies} />}
     </Block>
   );
