@@ -1,13 +1,13 @@
 // Rendered Markdown on screen: notes with wiki links and task boxes, and the
 // agents' instruction files, read-only.
-import { type MouseEvent, useEffect, useLayoutEffect, useMemo, useRef } from "react";
+import { type MouseEvent, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { api } from "../shell/api";
 import { useStore } from "../store/store";
 import { followWikiLink } from "./follow";
 import { kindGlyph } from "./kindGlyphs";
-import { agentLinkOpens, renderAgentMarkdown, renderNoteMarkdown } from "./render";
+import { agentLinkOpens, countBoxes, noteParts, renderAgentMarkdown, renderNoteMarkdown } from "./render";
 import { toggleTask } from "./tasks";
-import { resolveWikiLink } from "./wikiLinks";
+import { resolveWikiLink, type WikiLinkRef } from "./wikiLinks";
 import "./markdown.css";
 
 function openAddress(href: string): void {
@@ -32,24 +32,86 @@ export interface MarkdownViewProps {
   className?: string;
 }
 
-export function MarkdownView({ source, onToggle, className }: MarkdownViewProps) {
-  const items = useStore((s) => s.items);
-  const html = useMemo(() => renderNoteMarkdown(source, (ref) => resolveWikiLink(items, ref)), [source, items]);
+// A long note shows its first parts at once and the rest a few a frame after, so opening it
+// waits for no more than a screen of it.
+const FIRST_PARTS = 3;
+const FRAME_BUDGET_MS = 8;
+
+interface RenderedPart {
+  text: string;
+  firstBox: number;
+  items: unknown;
+  html: string;
+  boxes: number;
+}
+
+/** One part's HTML, its link icons drawn and its boxes named before the first paint. */
+function Part({ html }: { html: string }) {
   const ref = useRef<HTMLDivElement>(null);
-
-  useEffect(() => {
-    ref.current?.querySelectorAll<HTMLElement>(".wl-icon").forEach((span) => {
-      span.innerHTML = kindGlyph(span.dataset.kind ?? "missing");
-    });
-  }, [html]);
-
-  // Named before the first paint, so a task box is never announced as a bare "checkbox".
   useLayoutEffect(() => {
-    ref.current?.querySelectorAll<HTMLInputElement>("input[type=checkbox]").forEach((box) => {
+    const el = ref.current;
+    if (!el) return;
+    el.querySelectorAll<HTMLInputElement>("input[type=checkbox]").forEach((box) => {
+      // Named before the first paint, so a task box is never announced as a bare "checkbox".
       const name = taskText(box);
       if (name) box.setAttribute("aria-label", name);
     });
+    el.querySelectorAll<HTMLElement>(".wl-icon").forEach((span) => {
+      span.innerHTML = kindGlyph(span.dataset.kind ?? "missing");
+    });
   }, [html]);
+  return <div ref={ref} className="prose-part" dangerouslySetInnerHTML={{ __html: html }} />;
+}
+
+export function MarkdownView({ source, onToggle, className }: MarkdownViewProps) {
+  const items = useStore((s) => s.items);
+  const parts = useMemo(() => noteParts(source), [source]);
+  const [upTo, setUpTo] = useState(FIRST_PARTS);
+  const shown = Math.min(upTo, parts.length);
+  const rendered = useRef<RenderedPart[]>([]);
+  // Parts 0 to count - 1 rendered for this text and list, each numbering its boxes on from the last.
+  const renderUpTo = (count: number, until = Infinity): number => {
+    const resolve = (ref: WikiLinkRef) => resolveWikiLink(items, ref);
+    let firstBox = 0;
+    let i = 0;
+    for (; i < count; i++) {
+      const text = source.slice(parts[i][0], parts[i][1]);
+      let part = rendered.current[i];
+      if (!part || part.text !== text || part.firstBox !== firstBox || part.items !== items) {
+        if (performance.now() > until) break;
+        const html = renderNoteMarkdown(text, resolve, firstBox);
+        part = { text, firstBox, items, html, boxes: countBoxes(html) };
+        rendered.current[i] = part;
+      }
+      firstBox += part.boxes;
+    }
+    return i;
+  };
+  const htmls = useMemo(() => {
+    renderUpTo(shown);
+    rendered.current.length = Math.min(rendered.current.length, parts.length);
+    return rendered.current.slice(0, shown).map((p) => p.html);
+    // renderUpTo reads only these.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [source, parts, shown, items]);
+  const later = useRef(renderUpTo);
+  later.current = renderUpTo;
+
+  // The rest follows once the frame with the first parts is painted, as many a frame as fit.
+  useEffect(() => {
+    if (shown >= parts.length) return;
+    let timer = 0;
+    const frame = requestAnimationFrame(() => {
+      timer = window.setTimeout(() => {
+        const done = later.current(parts.length, performance.now() + FRAME_BUDGET_MS);
+        setUpTo(Math.max(shown + 1, done));
+      }, 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      window.clearTimeout(timer);
+    };
+  }, [shown, parts.length]);
 
   const onClick = (e: MouseEvent<HTMLDivElement>) => {
     const target = e.target as HTMLElement;
@@ -71,12 +133,9 @@ export function MarkdownView({ source, onToggle, className }: MarkdownViewProps)
   };
 
   return (
-    <div
-      ref={ref}
-      className={`prose${className ? ` ${className}` : ""}`}
-      onClick={onClick}
-      dangerouslySetInnerHTML={{ __html: html }}
-    />
+    <div className={`prose${className ? ` ${className}` : ""}`} onClick={onClick}>
+      {htmls.map((html, i) => <Part key={i} html={html} />)}
+    </div>
   );
 }
 

@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { makeItem } from "../test/makeItem";
 import { Marked } from "marked";
-import { mayBeUnderlinedHeading, noteMarked, renderAgentMarkdown, renderNoteMarkdown, WARM_RENDERS, warmAgentMarkdown } from "./render";
+import { mayBeUnderlinedHeading, noteMarked, noteParts, renderAgentMarkdown, renderNoteMarkdown, WARM_RENDERS, warmAgentMarkdown } from "./render";
+import { countTasks, toggleTask } from "./tasks";
 import { resolveWikiLink } from "./wikiLinks";
 
 const dom = (html: string) => {
@@ -187,5 +188,42 @@ describe("warming the agent renderer at idle", () => {
     // The sample goes through the real renderer without a fault.
     expect(parse.mock.calls[0][0]).toContain("```ts");
     expect(renderAgentMarkdown(parse.mock.calls[0][0])).toContain("<table>");
+  });
+});
+
+describe("a long note read in parts", () => {
+  // Blocks a part must not cut: a fence holding blank lines, a loose list, a quote, an HTML comment.
+  const blocks = [
+    "Some prose about [[Plan]] with *emphasis*\nand a second line.",
+    "```\n- [ ] fenced\n\n\nstill code\n```",
+    "- [ ] loose one\n\n- [x] loose two\n\n  more of two",
+    "> quoted\n>\n> - [ ] quoted box",
+    "<!-- a comment\n\n- [ ] hidden\n-->",
+    "1. [ ] first\n2. [X] second",
+    "## A heading\n\nText `[[Plan]]` in code.",
+  ];
+  // It ends with the ordered list, so its last box is the "[X] second" of that list.
+  const long = Array.from({ length: 706 }, (_, i) => blocks[i % blocks.length]).join("\n\n");
+  const resolve = (ref: Parameters<typeof resolveWikiLink>[1]) => resolveWikiLink([makeItem({ title: "Plan" })], ref);
+
+  it("draws what one reading of the whole note draws, boxes numbered across the parts", () => {
+    const parts = noteParts(long);
+    expect(parts.length).toBeGreaterThan(2);
+    expect(parts[0][0]).toBe(0);
+    expect(parts.at(-1)![1]).toBe(long.length);
+    // A definition makes the note one part; it draws nothing itself.
+    const whole = `${long}\n\n[unused]: /nowhere`;
+    expect(noteParts(whole)).toHaveLength(1);
+    const html = renderNoteMarkdown(long, resolve);
+    expect(html).toBe(renderNoteMarkdown(whole, resolve));
+    const boxes = [...dom(html).querySelectorAll<HTMLInputElement>("input[data-task]")];
+    expect(boxes.map((b) => Number(b.dataset.task))).toEqual(boxes.map((_, i) => i));
+    expect(countTasks(long)).toEqual({ done: boxes.filter((b) => b.checked).length, total: boxes.length });
+  });
+
+  it("toggles a box in a late part at its own place", () => {
+    const total = countTasks(long).total;
+    const last = long.lastIndexOf("[X] second");
+    expect(toggleTask(long, total - 1)).toBe(`${long.slice(0, last + 1)} ${long.slice(last + 2)}`);
   });
 });

@@ -114,11 +114,71 @@ function notePurify(): Purifier {
   return purify;
 }
 
-export function renderNoteMarkdown(source: string, resolve: WikiResolver): string {
+// The lexer's time in JavaScriptCore grows with the square of the text it is given, so a long
+// note is read in parts of about this many characters, cut where no block can carry across.
+export const PART_CHARS = 8192;
+// A reference definition reaches the whole note: a note with one is read in one part.
+const DEFINITION = /^ {0,3}\[[^\]\n]+\]:/m;
+// After a blank line, a line that is none of these starts a block of its own at the top.
+const CARRIES_ON = /^(?:[ \t]|[-*+](?:[ \t]|$)|\d{1,9}[.)](?:[ \t]|$))/;
+const FENCE = /^(?:[ \t]*>)*[ \t]*(`{3,}|~{3,})/;
+const RAW_OPEN = /^ {0,3}<(!--|script|pre|style|textarea)/i;
+const RAW_CLOSE: Record<string, string> = { "!--": "-->", script: "</script>", pre: "</pre>", style: "</style>", textarea: "</textarea>" };
+
+/** The parts of a note that the lexer reads on their own, as [start, end) offsets. */
+export function noteParts(source: string): [number, number][] {
+  if (source.length <= PART_CHARS * 2 || DEFINITION.test(source)) return [[0, source.length]];
+  const out: [number, number][] = [];
+  let start = 0;
+  let fence: string | null = null;
+  let raw: string | null = null;
+  let blank = false;
+  for (let at = 0; at < source.length; ) {
+    let end = source.indexOf("\n", at);
+    if (end < 0) end = source.length;
+    const line = source.slice(at, end);
+    if (fence !== null) {
+      const close = FENCE.exec(line);
+      if (close && close[1][0] === fence[0] && close[1].length >= fence.length && line.trim().endsWith(close[1])) fence = null;
+    } else if (raw !== null) {
+      if (line.toLowerCase().includes(raw)) raw = null;
+    } else {
+      const empty = line.trim() === "";
+      if (blank && !empty && at - start >= PART_CHARS && !CARRIES_ON.test(line)) {
+        out.push([start, at]);
+        start = at;
+      }
+      const open = FENCE.exec(line);
+      const tag = open ? null : RAW_OPEN.exec(line);
+      if (open) fence = open[1];
+      else if (tag && !line.toLowerCase().includes(RAW_CLOSE[tag[1].toLowerCase()], tag.index + tag[0].length)) {
+        raw = RAW_CLOSE[tag[1].toLowerCase()];
+      }
+      blank = empty;
+    }
+    at = end + 1;
+  }
+  out.push([start, source.length]);
+  return out;
+}
+
+/** The note as HTML; its task boxes are numbered from `firstBox`, so a part of a note counts on from the parts before it. */
+export function renderNoteMarkdown(source: string, resolve: WikiResolver, firstBox = 0): string {
+  const parts = noteParts(source);
+  if (parts.length > 1) {
+    let html = "";
+    let boxes = firstBox;
+    for (const [from, to] of parts) {
+      const part = renderNoteMarkdown(source.slice(from, to), resolve, boxes);
+      boxes += countBoxes(part);
+      html += part;
+    }
+    return html;
+  }
   const markdown = replaceWikiLinks(source, resolve);
   const tokens = noteMarked.lexer(markdown);
   // Numbered in drawing order, the order the task count walks them too.
-  let boxes = 0;
+  let boxes = firstBox;
   noteMarked.walkTokens(tokens, (token) => {
     if (token.type === "checkbox") (token as Tokens.Checkbox & { task?: number }).task = boxes++;
   });
@@ -133,6 +193,13 @@ export function renderNoteMarkdown(source: string, resolve: WikiResolver): strin
     FORBID_ATTR: ["style", "id"],
   });
   return numberTaskBoxes(clean, boxKey);
+}
+
+/** How many task boxes a rendered note holds. */
+export function countBoxes(html: string): number {
+  let n = 0;
+  for (let at = html.indexOf(' data-task="'); at >= 0; at = html.indexOf(' data-task="', at + 1)) n++;
+  return n;
 }
 
 const agentMarked = new Marked({ gfm: true, breaks: true, async: false });

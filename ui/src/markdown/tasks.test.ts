@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { renderNoteMarkdown } from "./render";
+import type { Tokens } from "marked";
+import { noteMarked, renderNoteMarkdown } from "./render";
 import { countTasks, toggleTask } from "./tasks";
 
 const drawn = (source: string) => {
@@ -62,7 +63,7 @@ describe("task boxes: count, drawing and toggle agree", () => {
 const LINES = [
   "- [ ] a", "- [x] b", "* [X] c", "1. [ ] d", "2) [x] e", "  - [ ] f", "    - [ ] g", "> - [ ] h", "> > 1. [x] i",
   "- - [ ] j", "- [ ] ", "-[ ] k", "text", "    code", "```", "~~~", "````", "<div>", "</div>", "<br/>", "# title",
-  "---", "", "", "  more", "\t- [ ] l", "- item", "> text", "+ [ ] m",
+  "---", "", "", "  more", "\t- [ ] l", "- item", "> text", "+ [ ] m", "<!-- note", "-->", "<pre>", "</pre>",
 ];
 
 describe("the one-pass count", () => {
@@ -70,10 +71,15 @@ describe("the one-pass count", () => {
     let seed = 12345;
     const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
     const misses: string[] = [];
-    for (let round = 0; round < 800; round++) {
+    for (let round = 0; round < 3000; round++) {
       const source = Array.from({ length: 2 + (next() % 9) }, () => LINES[next() % LINES.length]).join("\n");
-      const boxes = drawn(source).filter((b) => b.dataset.task !== undefined);
-      const want = { done: boxes.filter((b) => b.checked).length, total: boxes.length };
+      // The boxes the renderer numbers: the lexer's checkbox tokens.
+      const want = { done: 0, total: 0 };
+      noteMarked.walkTokens(noteMarked.lexer(source), (t) => {
+        if (t.type !== "checkbox") return;
+        want.total++;
+        if ((t as Tokens.Checkbox).checked) want.done++;
+      });
       if (JSON.stringify(countTasks(source)) !== JSON.stringify(want)) misses.push(JSON.stringify(source));
     }
     expect(misses).toEqual([]);

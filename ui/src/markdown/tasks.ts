@@ -3,7 +3,7 @@
 // never disagree (an empty "- [ ] " is text, a box in a quote is a box, a box
 // in code is code); the list's count follows the same block rules in one pass.
 import type { Token, Tokens } from "marked";
-import { noteMarked } from "./render";
+import { noteMarked, noteParts } from "./render";
 
 interface TaskBox {
   /** Offset of the character inside the brackets; -1 when not found. */
@@ -38,20 +38,31 @@ function boxLines(tokens: readonly Token[], line: number, out: { line: number; d
   }
 }
 
-function taskBoxes(source: string): TaskBox[] {
+// Box n of the note, found part by part as the renderer reads it (see noteParts).
+function taskBox(source: string, n: number): TaskBox | undefined {
   // The lexer reads "\r\n" and a lone "\r" as one line break each.
   const starts = [0];
   for (const m of source.matchAll(/\r\n|\r|\n/g)) starts.push(m.index + m[0].length);
-  const found: { line: number; done: boolean }[] = [];
-  boxLines(noteMarked.lexer(source), 0, found);
-  return found.map(({ line, done }) => {
-    const from = starts[line] ?? source.length;
-    const m = BOX_ON_LINE.exec(source.slice(from, starts[line + 1] ?? source.length));
+  let seen = 0;
+  let line = 0;
+  for (const [from, to] of noteParts(source)) {
+    const text = source.slice(from, to);
+    const found: { line: number; done: boolean }[] = [];
+    boxLines(noteMarked.lexer(text), line, found);
+    line += lineBreaks(text.replace(/\r\n?/g, "\n"));
+    if (seen + found.length <= n) {
+      seen += found.length;
+      continue;
+    }
+    const { line: at, done } = found[n - seen];
+    const begin = starts[at] ?? source.length;
+    const m = BOX_ON_LINE.exec(source.slice(begin, starts[at + 1] ?? source.length));
     // A box drawn but not found keeps its number and toggles nothing.
     if (!m) return { at: -1, done };
-    const at = from + m[0].length - 2;
-    return { at, done: source[at] !== " " };
-  });
+    const box = begin + m[0].length - 2;
+    return { at: box, done: source[box] !== " " };
+  }
+  return undefined;
 }
 
 // The lexer's block rules, line by line: the list's counts come from this one
@@ -76,6 +87,10 @@ const STARTS_BLOCK = new RegExp(
   `^ {0,3}(?:[-*+]|\\d{1,9}[.)])(?:[ \\t]|$)|^ {0,3}#{1,6}(?:[ \\t]|$)|^ {0,3}(?:\`{3,}|~{3,})|${BREAK.source.slice(1)}|${HTML_BLOCK.source.slice(1)}`,
   "i",
 );
+const RAW_HTML = /^ {0,3}<(!--|script|pre|style|textarea|\?|!\[CDATA\[|![A-Za-z])/i;
+const RAW_HTML_END: Record<string, string> = {
+  "!--": "-->", script: "</script>", pre: "</pre>", style: "</style>", textarea: "</textarea>", "?": "?>", "![cdata[": "]]>",
+};
 const MARKER = /^([ \t]*)([-*+]|(\d{1,9})[.)])(?:[ \t]+|$)/;
 const INNER_MARKER = /^(?:(?:[-*+]|\d{1,9}[.)])[ \t]+|>[ \t]?)/;
 const TASK = /^\[([ xX])\][ \t]+\S/;
@@ -103,6 +118,7 @@ export function countTasks(source: string): { done: number; total: number } {
   let total = 0;
   let fence: { mark: string; size: number } | null = null;
   let html = false;
+  let rawEnd: string | null = null;
   let inList = false;
   let listDepth = 0;
   let quoteBefore = 0;
@@ -123,6 +139,11 @@ export function countTasks(source: string): { done: number; total: number } {
       depth++;
     }
 
+    if (rawEnd !== null) {
+      // A comment or a script, pre, style or textarea block runs to its closing mark, blank lines and all.
+      if (line.toLowerCase().includes(rawEnd)) rawEnd = null;
+      continue;
+    }
     if (fence) {
       const close = FENCE_CLOSE.exec(line);
       if (close && close[1][0] === fence.mark && close[1].length >= fence.size) fence = null;
@@ -168,7 +189,10 @@ export function countTasks(source: string): { done: number; total: number } {
       continue;
     }
     if (HTML_BLOCK.test(line) || (!textBeforeThis && HTML_TAG_LINE.test(line))) {
-      html = true;
+      const raw = RAW_HTML.exec(line);
+      const close = raw ? (RAW_HTML_END[raw[1].toLowerCase()] ?? ">") : null;
+      if (close !== null && !line.toLowerCase().includes(close, raw!.index + raw![0].length)) rawEnd = close;
+      else html = close === null;
       if (indent < 2) inList = false;
       paragraphBefore = false;
       continue;
@@ -203,7 +227,7 @@ export function countTasks(source: string): { done: number; total: number } {
 }
 
 export function toggleTask(source: string, n: number): string {
-  const box = taskBoxes(source)[n];
+  const box = taskBox(source, n);
   if (!box || box.at < 0) return source;
   return `${source.slice(0, box.at)}${box.done ? " " : "x"}${source.slice(box.at + 1)}`;
 }
