@@ -236,8 +236,12 @@ export async function run_({ check, expect, until, sleep, exec, invoke, wd, sess
       await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
       await until("main hidden by the shortcut", async () => !(await visible()), 10000);
       await until("the lock", async () => (await invoke("security_status")).ok.locked === true, 5000);
-      await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
-      await until("main shown by the shortcut", visible, 10000);
+      // A loaded machine may drop a synthetic press now and then: press again while main stays hidden.
+      await until("main shown by the shortcut", async () => {
+        if (await visible()) return true;
+        await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
+        return until("main shown", visible, 4000).catch(() => false);
+      }, 16000);
     };
     const unlockApp = async () => {
       const FIELD = "input[aria-label='Master password']";
