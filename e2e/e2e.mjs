@@ -357,6 +357,23 @@ async function main() {
     await until("main shown by the shortcut", visibleMain, 10000);
   });
 
+  await check("after a switch to a French layout the main shortcut follows the key labelled M", async () => {
+    await run("setxkbmap", ["fr"]);
+    try {
+      await until("main focused", async () => {
+        const { stdout } = await run("xdotool", ["getactivewindow", "getwindowname"]);
+        return stdout.trim() === "Vesk";
+      }, 5000);
+      // On AZERTY, M sits where US has the semicolon; xdotool presses the key that types m now.
+      await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
+      await until("main hidden by the shortcut on fr", async () => !(await visibleMain()), 10000);
+      await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
+      await until("main shown by the shortcut on fr", visibleMain, 10000);
+    } finally {
+      await run("setxkbmap", ["us"]).catch(() => {});
+    }
+  });
+
   await check("the quick-access window takes the focus the first time its shortcut opens it", async () => {
     await run("xdotool", ["key", "--clearmodifiers", "ctrl+shift+space"]);
     await until("quick access focused", async () => {

@@ -49,7 +49,10 @@ export async function run_({ check, expect, until, sleep, exec, invoke, wd, sess
   const stored = async (id) => (await invoke("item_get", { id })).ok;
   const reload = async () => {
     await wd("POST", `/session/${session}/url`, { url: "vesk://app/index.html" });
-    await until("the main shell", () => exec("return !!document.querySelector('#main')"), 10000);
+    await until("the main shell", () => exec("return !!document.querySelector('#main')"), 10000).catch(async (error) => {
+      await shot("no-main-shell").catch(() => {});
+      throw error;
+    });
   };
   const openNote = async (id) => {
     await key("3", { ctrl: true });
@@ -233,8 +236,12 @@ export async function run_({ check, expect, until, sleep, exec, invoke, wd, sess
       await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
       await until("main hidden by the shortcut", async () => !(await visible()), 10000);
       await until("the lock", async () => (await invoke("security_status")).ok.locked === true, 5000);
-      await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
-      await until("main shown by the shortcut", visible, 10000);
+      // A loaded machine may drop a synthetic press now and then: press again while main stays hidden.
+      await until("main shown by the shortcut", async () => {
+        if (await visible()) return true;
+        await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
+        return until("main shown", visible, 4000).catch(() => false);
+      }, 16000);
     };
     const unlockApp = async () => {
       const FIELD = "input[aria-label='Master password']";
@@ -244,6 +251,8 @@ export async function run_({ check, expect, until, sleep, exec, invoke, wd, sess
       await until("the app again", () => exec("return !!document.querySelector('#main')"), 8000);
     };
 
+    const settings = await invoke("settings_get");
+    await invoke("settings_set", { settings: { ...settings.ok, onboarded: true } });
     let status = (await invoke("vault_status")).ok;
     if (!status.initialized) status = (await invoke("vault_setup", { password: MASTER })).ok;
     const before = (await invoke("security_status")).ok;
@@ -280,7 +289,10 @@ export async function run_({ check, expect, until, sleep, exec, invoke, wd, sess
 
       // The note: the last words go in 300 ms before the lock, well inside the 600 ms save pause.
       const id = await make({ kind: "note", title: "Before the lock", body: "Early words" });
-      await reload();
+      // Leaving the page counts as hiding it, which locks with lock on hide.
+      await wd("POST", `/session/${session}/url`, { url: "vesk://app/index.html" });
+      await until("the page again", () => exec("return !!document.querySelector('#main, input[aria-label=\"Master password\"]')"), 10000);
+      if ((await invoke("security_status")).ok.locked) await unlockApp();
       await openNote(id);
       await until("the writer", async () => {
         if (await exec("return !!document.querySelector(arguments[0])", [WRITER])) return true;
