@@ -5,7 +5,7 @@ JOBS := $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 APT_PACKAGES := $(shell grep -v '^\#' tools/apt-packages.txt)
 
-.PHONY: run test build setup deps ui native test-native test-ui test-e2e bench fuzz clean
+.PHONY: run test build setup deps ui native test-native test-ui test-e2e bench fuzz clean install
 
 run: build
 	./$(BUILD)/vesk-desktop
@@ -24,13 +24,23 @@ deps:
 	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
 
-ui:
-	@if [ -f ui/package.json ]; then \
-	  cd ui && { [ -d node_modules ] && [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; } && npm run build; \
-	fi
+# The page is built only when something it is built from changed: its sources (folders too, so a
+# removed file counts), its configuration and its packages. vite rewrites ui/dist/index.html on
+# every build, so that file stands for the whole page.
+UI_INPUTS := $(shell find ui/src ui/scripts ui/index.html ui/package.json ui/vite.config.ts ui/tsconfig.json 2>/dev/null)
+UI_PAGE := $(if $(wildcard ui/package.json),ui/dist/index.html)
 
+ui: $(UI_PAGE)
+
+ui/node_modules/.package-lock.json: ui/package-lock.json
+	cd ui && npm ci --no-audit --no-fund
+
+ui/dist/index.html: $(UI_INPUTS) ui/node_modules/.package-lock.json
+	cd ui && npm run build
+
+# Configured once; afterwards ninja re-runs CMake itself when a CMake file changed.
 native:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
 test-native:
@@ -41,6 +51,13 @@ test-ui:
 
 test-e2e:
 	@if [ -x e2e/run.sh ]; then e2e/run.sh $(BUILD); fi
+
+# The program, its web-process extension, desktop entry, icons and metainfo under PREFIX; DESTDIR
+# puts the whole tree below another root (for packaging and for the install test).
+PREFIX ?= /usr/local
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # Every benchmark runs, even after one misses a target; the run fails at the end if any did.
 BENCH_MISSED = $(CURDIR)/$(BUILD)-bench/missed-targets.txt

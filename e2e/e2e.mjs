@@ -53,7 +53,7 @@ async function visibleMain() {
 }
 
 // The tray menu as AppIndicator exports it over D-Bus (dbusmenu): [{id, label, enabled}].
-const menuPath = "/org/ayatana/NotificationItem/app_vesk_desktop_vesk/Menu";
+const menuPath = "/org/ayatana/NotificationItem/app_vesk_desktop/Menu";
 let trayName = "";
 async function gdbus(...args) {
   const { stdout } = await run("gdbus", ["call", "--session", ...args], { timeout: 10000 });

@@ -4,16 +4,22 @@
 #include <malloc.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "app/command_line.hpp"
 #include "app/page_commands.hpp"
 #include "app/startup.hpp"
 #include "app/window_events.hpp"
 #include "context/app_context.hpp"
+#include "context/identity.hpp"
 #include "core/app.hpp"
+#include "core/data_dir.hpp"
 #include "core/runtime.hpp"
 #include "desktop/https_transport.hpp"
 #include "desktop/relaunch.hpp"
@@ -45,10 +51,35 @@ std::chrono::milliseconds fallback_delay(bool automation) {
   return std::chrono::milliseconds(ms);
 }
 
+// WebKit's own files (local storage, its caches) go in the program's folders, not in folders
+// named after the executable; empty when a folder can't be resolved (WebKit then picks its own).
+vesk::platform::gtk::ShellOptions shell_options() {
+  using namespace vesk;
+  platform::gtk::ShellOptions options{automation_requested()};
+  if (auto data = core::resolve_data_dir()) options.web_data_dir = *data + "/webkit";
+  if (auto cache = core::resolve_cache_dir()) options.web_cache_dir = *cache + "/webkit";
+  return options;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace vesk;
+  // Before any set-up: `--help` and `--version` create no data folder and reach no running Vesk.
+  const core::CommandLine command_line =
+      core::read_command_line(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), "vesk-desktop");
+  if (command_line.action == core::CommandLine::Action::PrintAndExit) {
+    std::fputs(command_line.text.c_str(), stdout);
+    return 0;
+  }
+  if (command_line.action == core::CommandLine::Action::Refuse) {
+    std::fputs(command_line.text.c_str(), stderr);
+    return 2;
+  }
+  // The application id names the windows' class (what a desktop entry's StartupWMClass matches)
+  // and GLib's idea of the program.
+  g_set_prgname(context::kIdentifier);
+  g_set_application_name(context::kProductName);
   // Every worker thread would get an allocator arena of its own, each keeping the freed text of
   // the large replies it built; two are plenty for a desktop program's commands.
   mallopt(M_ARENA_MAX, 2);
@@ -59,7 +90,7 @@ int main() {
   util::blocks_mapped_from(kOwnMapping);
   // First, while this is the only thread: it sets a variable the web process reads at its start.
   platform::gtk::choose_painting();
-  // The program reads no command-line options; a second launch hands over and ends. The lock
+  // A second launch hands over and ends. The lock
   // comes before any set-up, so two launches close together never both run.
   const auto folder = platform::gtk::instance_folder();
   if (!folder) {
@@ -81,8 +112,11 @@ int main() {
     std::fprintf(stderr, "error while running Vesk: cannot open the display\n");
     return 1;
   }
+  // Both parts of WM_CLASS are the id: GTK's start-up sets the class part to the capitalised
+  // name, so this comes after it and before any window.
+  gdk_set_program_class(context::kIdentifier);
 
-  platform::gtk::GtkShell shell(platform::gtk::ShellOptions{automation_requested()});
+  platform::gtk::GtkShell shell(shell_options());
   platform::SystemClock clock;
   platform::gtk::SecretStore credentials;
   platform::gtk::DesktopClipboard clipboard(shell);

@@ -7,9 +7,6 @@ namespace vesk::context {
 namespace {
 
 TEST(Capabilities, PageGrantHoldsTheFrameworkCommandsForMainAndQuick) {
-  const auto& grants = capability_grants();
-  ASSERT_EQ(grants.size(), 2u);
-  EXPECT_EQ(grants[0].commands.size(), 111u);
   for (const char* label : {"main", "quick"}) {
     SCOPED_TRACE(label);
     EXPECT_TRUE(capability_allows(label, "window|show"));
@@ -49,6 +46,16 @@ TEST(PageOps, RefusalsFollowTheCallingWindowsLabel) {
   }
   EXPECT_EQ(op_refusal("sticky-1", "dialog_open").value(),
             "dialog_open isn't allowed in the window sticky-1 (it needs dialog|open).");
+}
+
+// The page's windows may call every framework op except the sticky window's keep-above.
+TEST(PageOps, MainAndQuickMayCallEveryOpButTheStickyOnesKeepAbove) {
+  for (const auto& op : page_ops()) {
+    SCOPED_TRACE(std::string(op.name));
+    const bool sticky_only = op.name == "window_set_always_on_top";
+    EXPECT_EQ(op_refusal("main", op.name).has_value(), sticky_only);
+    EXPECT_EQ(op_refusal("quick", op.name).has_value(), sticky_only);
+  }
 }
 
 TEST(PageOps, EveryOpNeedsOnlyKnownKeys) {

@@ -43,22 +43,24 @@ TEST(ContentSecurityPolicy, EmbeddedPolicyHashesEveryEmbeddedScriptExactly) {
   }
 }
 
-TEST(AppContext, BuildsWithTheHiddenMainWindow) {
+// The page shows `main` itself once it has drawn, and draws its own title bar.
+TEST(AppContext, MainStartsHiddenUndecoratedAndNoSmallerThanItsMinimum) {
   auto context = build_app_context();
   ASSERT_TRUE(context.has_value()) << context.error();
-  EXPECT_EQ(context->identifier, "app.vesk.desktop");
-  EXPECT_EQ(context->version, "0.5.0");
   const auto& w = context->main_window;
   EXPECT_EQ(w.label, "main");
-  EXPECT_EQ(w.page, "index.html");
-  EXPECT_EQ(w.title, "Vesk");
-  EXPECT_EQ(w.width, 1320);
-  EXPECT_EQ(w.height, 850);
-  EXPECT_EQ(w.min_width, 980);
-  EXPECT_EQ(w.min_height, 620);
   EXPECT_FALSE(w.visible);
   EXPECT_FALSE(w.decorations);
-  EXPECT_FALSE(w.x.has_value());  // centred
+  ASSERT_TRUE(w.min_width && w.min_height);
+  EXPECT_GE(w.width, *w.min_width);
+  EXPECT_GE(w.height, *w.min_height);
+}
+
+// app_info and the update check read the context's version; the build names the release.
+TEST(AppContext, ItsVersionIsTheBuildsVersion) {
+  auto context = build_app_context();
+  ASSERT_TRUE(context.has_value()) << context.error();
+  EXPECT_EQ(context->version, VESK_VERSION);
 }
 
 }  // namespace

@@ -11,14 +11,23 @@
 
 namespace vesk::core {
 
-Result<std::string> resolve_data_dir() {
+namespace {
+
+// An XDG base folder: the variable when it holds an absolute path, else `fallback` under HOME.
+Result<std::string> xdg_folder(const char* variable, const std::filesystem::path& fallback) {
   namespace fs = std::filesystem;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* xdg = std::getenv(variable);
   if (xdg != nullptr && *xdg != '\0' && fs::path(xdg).is_absolute()) return (fs::path(xdg) / kAppIdentifier).string();
   const char* home = std::getenv("HOME");
   if (home == nullptr || *home == '\0') return fail(AppError::io("couldn't find the home folder: HOME is not set"));
-  return (fs::path(home) / ".local" / "share" / kAppIdentifier).string();
+  return (fs::path(home) / fallback / kAppIdentifier).string();
 }
+
+}  // namespace
+
+Result<std::string> resolve_data_dir() { return xdg_folder("XDG_DATA_HOME", std::filesystem::path(".local") / "share"); }
+
+Result<std::string> resolve_cache_dir() { return xdg_folder("XDG_CACHE_HOME", ".cache"); }
 
 Status prepare_data_dir(const std::string& dir, const std::string& file) {
   namespace fs = std::filesystem;

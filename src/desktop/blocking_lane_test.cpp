@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "core/runtime.hpp"
@@ -15,12 +17,21 @@ TEST(BlockingLane, RunsAtMostItsCapAtOnceAndEveryTaskInTheEnd) {
   core::Runtime runtime(1, 4);
   BlockingLane lane(2);
   std::atomic<int> running{0}, most{0}, done{0};
+  std::mutex mu;
+  std::condition_variable met;
   for (int i = 0; i < 7; ++i) {
     lane.run(runtime, [&] {
       const int now = ++running;
       for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      { std::lock_guard<std::mutex> hold(mu); }  // a waiter between its check and its sleep sees this
+      met.notify_all();
+      // The first tasks stay until two have run at once, so the cap is reached however slowly
+      // the threads start; a lane that ran one at a time fails here after the bound.
+      {
+        std::unique_lock<std::mutex> hold(mu);
+        met.wait_for(hold, std::chrono::seconds(30), [&] { return most.load() >= 2; });
+      }
       --running;
       ++done;
     });

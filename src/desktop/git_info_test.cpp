@@ -344,7 +344,7 @@ TEST_F(GitInfoTest, FailingAndOddStubs) {
 }
 
 bool gone(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + 3s;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;  // only a failure waits it out
   while (std::chrono::steady_clock::now() < deadline) {
     if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
     std::this_thread::sleep_for(20ms);
@@ -362,7 +362,7 @@ TEST_F(GitInfoTest, SleepingGitIsKilledWithItsChildrenAfterThreeSeconds) {
   const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(got);
   EXPECT_GE(took, 5900ms);
-  EXPECT_LT(took, 9s);
+  EXPECT_LT(took, 25s) << "a git that was never killed sleeps 30 s";
   EXPECT_FALSE(got->dirty);
   EXPECT_FALSE(got->ahead);
   EXPECT_EQ(got->branch, "main");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -66,8 +67,9 @@ TEST(FirstListMemory, TheWarmListLeavesThePageCacheEmpty) {
     return used;
   };
   ASSERT_GT(cache_used(), 1024 * 1024) << "the writes went through the cache";
-  std::thread warming = warm(t, 10ms);
-  warming.join();
+  // Nobody takes it: the warming returns once its keep is over, with the cache emptied before.
+  Items::warm_first_list(*t.app, 1ms);
+  ASSERT_EQ(t.state().first_list(testing::StatePass::of<Items>()).phase(), FirstList::Phase::Done);
   // 4 MB of bodies went through a cache that holds 8 MB; the schema's pages may stay.
   EXPECT_LT(cache_used(), 256 * 1024);
   EXPECT_EQ(t.call("items_list").body, fresh(t)) << "the next list reads the same rows";
@@ -121,8 +123,13 @@ TEST(FirstList, TakingWaitsForTheComputationInProgress) {
   ASSERT_TRUE(first.begin());
   EXPECT_FALSE(first.begin());
   std::optional<std::pair<util::TextPieces, ListStamp>> taken;
-  std::thread taker([&] { taken = first.take(); });
-  std::this_thread::sleep_for(20ms);
+  std::atomic<bool> asking{false};
+  std::thread taker([&] {
+    asking = true;
+    taken = first.take();
+  });
+  // Whether the taker is already waiting or comes after, it must get the text, never nothing.
+  while (!asking) std::this_thread::yield();
   first.finish(util::TextPieces({}, {"[", "]"}, false), ListStamp{7, 3, 1, false, true});
   taker.join();
   ASSERT_TRUE(taken.has_value());

@@ -38,15 +38,38 @@ TEST(NextLine, SplitsAtLineFeedsWhateverTheBuffer) {
   }
 }
 
+// The reader borrows storage of exactly the size it asks for, so a line whose padding ran past the
+// bytes it reserved would end outside that storage. Lines shorter than a chunk never make it grow.
 TEST(NextLine, KeepsPaddingReadableAfterEveryLine) {
   testing::TempDir dir;
-  testing::write_file(dir / "f", "abc\nlonger line here\n");
-  LineReader reader(::open((dir / "f").c_str(), O_RDONLY), 4);
-  while (auto line = next_line(reader)) {
-    // Reading the padding must stay inside the buffer (checked by sanitizers; here it must not crash).
-    volatile char sink = line->data()[line->size() + LineReader::kTailPadding - 1];
-    (void)sink;
+  constexpr std::size_t kChunk = 64;
+  std::vector<std::string> expected;
+  std::string content;
+  for (std::size_t length : {63u, 0u, 1u, 62u, 63u, 30u, 63u, 63u, 5u}) {
+    expected.emplace_back(length, static_cast<char>('a' + expected.size()));
+    content += expected.back() + "\n";
   }
+  expected.emplace_back(40, 'z');  // the last line ends with the file
+  content += expected.back();
+  testing::write_file(dir / "f", content);
+
+  ReadBuffer storage;
+  storage.capacity = 3 * kChunk + LineReader::kTailPadding;
+  storage.data.reset(new char[storage.capacity]);
+  const char* begin = storage.data.get();
+  const char* end = begin + storage.capacity;
+  std::vector<std::string> got;
+  {
+    LineReader reader(::open((dir / "f").c_str(), O_RDONLY), kChunk, &storage);
+    while (auto line = next_line(reader)) {
+      SCOPED_TRACE(got.size());
+      ASSERT_GE(line->data(), begin);
+      ASSERT_LE(line->data() + line->size() + LineReader::kTailPadding, end) << "the padding leaves the buffer";
+      got.emplace_back(*line);
+    }
+  }
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(storage.data.get(), begin) << "the storage was never replaced, so every line was checked against it";
 }
 
 TEST(NextLine, AReadErrorEndsTheFileInsteadOfLooping) {

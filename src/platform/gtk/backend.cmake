@@ -45,7 +45,8 @@ add_executable(vesk-desktop ${CMAKE_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(vesk-desktop PRIVATE vesk_gtk)
 
 # The web-process extension that hands large replies to the page, in "web-extension" beside the
-# program (WebKit loads every module of that folder). The program runs without it.
+# program in the build folder, installed in lib/vesk (WebKit loads every module of that folder).
+# The program runs without it.
 pkg_check_modules(WEBKIT_WEB_EXTENSION REQUIRED IMPORTED_TARGET webkit2gtk-web-extension-4.1)
 add_library(vesk-web-extension MODULE ${CMAKE_SOURCE_DIR}/src/platform/gtk/web_process/reply_extension.cpp)
 target_include_directories(vesk-web-extension PRIVATE ${CMAKE_SOURCE_DIR}/src)
@@ -68,3 +69,5 @@ add_test(NAME keyring.SecretService
 # The end-to-end test's drag source: drags files onto the program as a file manager would.
 add_executable(vesk-drag-source ${CMAKE_SOURCE_DIR}/e2e/drag_source.cpp)
 target_link_libraries(vesk-drag-source PRIVATE PkgConfig::GTK3)
+
+include(${CMAKE_CURRENT_LIST_DIR}/install.cmake)

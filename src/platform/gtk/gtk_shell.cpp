@@ -9,6 +9,7 @@
 #include <future>
 
 #include "platform/accelerator.hpp"
+#include "platform/gtk/color_scheme.hpp"
 #include "platform/gtk/file_dialog.hpp"
 #include "platform/gtk/file_drop.hpp"
 #include "platform/gtk/hotkeys.hpp"
@@ -74,8 +75,9 @@ void set_default_icon() {
 }  // namespace
 
 GtkShell::GtkShell(ShellOptions options) : options_(options), main_id_(std::this_thread::get_id()) {
-  register_app_scheme(*this, options_.automation);
+  register_app_scheme(*this, options_);
   set_default_icon();
+  follow_desktop_color_scheme();
   if (options_.automation) connect_automation(*this);
   hotkeys_ = std::make_unique<Hotkeys>([this](std::uint32_t id, bool pressed, std::uint32_t time) {
     if (pressed) shortcut_time_ = time;

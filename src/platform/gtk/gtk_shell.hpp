@@ -28,6 +28,10 @@ using CommandHandler = std::function<void(const std::string& label, const std::s
 
 struct ShellOptions {
   bool automation = false;  // views are created as automation-controlled, for WebKitWebDriver
+  // Where WebKit keeps the pages' data (local storage included) and its caches; empty: WebKit's
+  // own choice.
+  std::string web_data_dir;
+  std::string web_cache_dir;
 };
 
 class GtkShell final : public Shell {

@@ -16,12 +16,26 @@ const SecretSchema* schema() {
 }
 
 std::string failure(GError* error) {
-  std::string text = "Platform secure storage failure: " + std::string(error->message);
+  std::string text = secure_storage_failure(error);
   g_error_free(error);
   return text;
 }
 
 }  // namespace
+
+std::string keyring_label(const std::string& account) {
+  std::string words = account;
+  for (char& c : words)
+    if (c == '-' || c == '_') c = ' ';
+  return "Vesk " + words;
+}
+
+std::string secure_storage_failure(const GError* error) {
+  // Storing goes to the default collection; a keyring without one answers with its alias's path.
+  if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_NO_SUCH_OBJECT)
+    return "Platform secure storage failure: your system keyring has no default (login) keyring to keep it in";
+  return "Platform secure storage failure: " + std::string(error->message);
+}
 
 PResult<util::SecureString> SecretStore::get(const std::string& service, const std::string& account) {
   GError* error = nullptr;
@@ -36,7 +50,7 @@ PResult<util::SecureString> SecretStore::get(const std::string& service, const s
 
 PStatus SecretStore::set(const std::string& service, const std::string& account, const util::SecureString& secret) {
   GError* error = nullptr;
-  const std::string label = service + " " + account;
+  const std::string label = keyring_label(account);
   const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.str().c_str(),
                                                  nullptr, &error, "service", service.c_str(), "account",
                                                  account.c_str(), nullptr);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <libsecret/secret.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +17,19 @@ bool mode(const char* wanted) {
 }
 
 constexpr const char* kService = "app.vesk.desktop";
+
+TEST(SecretStoreTexts, LabelsReadAsNamesAndAMissingCollectionShowsNoPath) {
+  EXPECT_EQ(keyring_label("backup-password"), "Vesk backup password");
+  EXPECT_EQ(keyring_label("app-data-key"), "Vesk app data key");
+  GError* no_collection = g_error_new(SECRET_ERROR, SECRET_ERROR_NO_SUCH_OBJECT,
+                                      "No such secret collection at path: /org/freedesktop/secrets/aliases/default");
+  EXPECT_EQ(secure_storage_failure(no_collection),
+            "Platform secure storage failure: your system keyring has no default (login) keyring to keep it in");
+  g_error_free(no_collection);
+  GError* other = g_error_new(G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN, "The name is not activatable");
+  EXPECT_EQ(secure_storage_failure(other), "Platform secure storage failure: The name is not activatable");
+  g_error_free(other);
+}
 
 TEST(SecretStore, StoresReadsReplacesAndRemovesEntries) {
   if (!mode("service")) GTEST_SKIP() << "needs the Secret Service (e2e/keyring.sh)";

@@ -1,6 +1,10 @@
 #pragma once
 // The Linux services: libsecret credentials, the GTK clipboard, the GIO opener.
 
+#include <glib.h>
+
+#include <string>
+
 #include "platform/clipboard.hpp"
 #include "platform/credential_store.hpp"
 #include "platform/opener.hpp"
@@ -16,6 +20,14 @@ class SecretStore final : public CredentialStore {
   PStatus set(const std::string& service, const std::string& account, const util::SecureString& secret) override;
   PStatus remove(const std::string& service, const std::string& account) override;
 };
+
+// The label an entry shows in the keyring's own program: "Vesk backup password" for the account
+// "backup-password".
+std::string keyring_label(const std::string& account);
+
+// The failure sentence for libsecret's `error` (left to the caller to free). A keyring with no
+// default (login) collection gets a sentence that says so, not the collection's D-Bus path.
+std::string secure_storage_failure(const GError* error);
 
 // Runs on the main thread (calls from workers are posted and waited for). A secret text carries
 // the x-kde-passwordManagerHint target "secret" so clipboard managers keep it out of history.

@@ -8,6 +8,9 @@
 namespace vesk::platform::gtk {
 namespace {
 
+// The status item's id: the shell holds one tray, so it is the application's own.
+constexpr char kAppId[] = "app.vesk.desktop";
+
 struct ItemData {
   std::string id;
   const std::function<void(const std::string&)>* handler;
@@ -41,9 +44,11 @@ GtkWidget* build_menu(const std::vector<TrayMenuItem>& items, const std::functio
   return menu;
 }
 
-// AppIndicator takes an absolute file as its icon: the default window icon, written once to the
-// runtime folder. Without a place to write it, a theme icon stands in.
+// The installed program's icon from the theme; else (the build folder) the mark, written once to
+// the runtime folder, as AppIndicator takes an absolute file too. Without a place to write it, a
+// theme icon stands in.
 std::string icon_name() {
+  if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), kAppId)) return kAppId;
   const char* runtime = g_get_user_runtime_dir();
   const std::string path = std::string(runtime) + "/app.vesk.desktop-icon.png";
   if (save_mark(path, 64)) return path;
@@ -56,7 +61,7 @@ Tray::Tray(const std::string& id, const std::string& tooltip, std::function<void
     : id_(id), on_item_(std::move(on_item)) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   AppIndicator* indicator =
-      app_indicator_new(("app.vesk.desktop." + id).c_str(), icon_name().c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+      app_indicator_new(kAppId, icon_name().c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
   app_indicator_set_title(indicator, tooltip.c_str());
   app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
   G_GNUC_END_IGNORE_DEPRECATIONS

@@ -257,15 +257,37 @@ void send_reply(PendingReply* pending, std::string text) {
   return_text(pending, "{\"fetch\":\"" + token + "\"}");
 }
 
-void register_app_scheme(GtkShell& shell, bool automation) {
-  WebKitWebContext* context = webkit_web_context_get_default();
-  // The extension that reads large replies lives beside the program; without it the page
-  // fetches them from our scheme.
+namespace {
+WebKitWebContext* g_app_context = nullptr;
+}  // namespace
+
+WebKitWebContext* app_web_context() {
+  return g_app_context != nullptr ? g_app_context : webkit_web_context_get_default();
+}
+
+std::string find_web_extension_folder(const std::string& program_dir) {
+  for (const char* relative : {kWebExtensionFolder, VESK_INSTALLED_EXTENSION_DIR}) {
+    gchar* folder = g_build_filename(program_dir.c_str(), relative, nullptr);
+    std::string found = g_file_test(folder, G_FILE_TEST_IS_DIR) ? folder : "";
+    g_free(folder);
+    if (!found.empty()) return found;
+  }
+  return "";
+}
+
+void register_app_scheme(GtkShell& shell, const ShellOptions& options) {
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", options.web_data_dir.empty() ? nullptr : options.web_data_dir.c_str(),
+      "base-cache-directory", options.web_cache_dir.empty() ? nullptr : options.web_cache_dir.c_str(), nullptr);
+  g_app_context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  WebKitWebContext* context = g_app_context;
+  // The extension that reads large replies is found from the program's own place; without it
+  // the page fetches them from our scheme.
   if (gchar* program = g_file_read_link("/proc/self/exe", nullptr)) {
     gchar* folder = g_path_get_dirname(program);
-    gchar* extensions = g_build_filename(folder, kWebExtensionFolder, nullptr);
-    if (g_file_test(extensions, G_FILE_TEST_IS_DIR)) webkit_web_context_set_web_extensions_directory(context, extensions);
-    g_free(extensions);
+    const std::string extensions = find_web_extension_folder(folder);
+    if (!extensions.empty()) webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
     g_free(folder);
     g_free(program);
   }
@@ -273,11 +295,11 @@ void register_app_scheme(GtkShell& shell, bool automation) {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "vesk");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "vesk");
-  if (automation) webkit_web_context_set_automation_allowed(context, TRUE);
+  if (options.automation) webkit_web_context_set_automation_allowed(context, TRUE);
 }
 
 void connect_automation(GtkShell& shell) {
-  g_signal_connect(webkit_web_context_get_default(), "automation-started",
+  g_signal_connect(app_web_context(), "automation-started",
                    G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
                      WebKitApplicationInfo* info = webkit_application_info_new();
                      webkit_application_info_set_name(info, "Vesk");
@@ -306,7 +328,7 @@ WebKitWebView* create_page_view(PageWindow& window, const std::string& page, boo
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   choose_compositing(settings);
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(),
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app_web_context(),
                                             "user-content-manager", content, "settings", settings,
                                             "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
   g_object_unref(settings);

@@ -23,9 +23,20 @@ enum class Navigation { Load, OpenOutside, Ignore };
 Navigation decide_navigation(std::string_view uri, bool in_view, bool link_click, bool automation);
 
 class GtkShell;
-// Registers the scheme on the default context, secure and CORS-enabled; once per process. It
-// serves the embedded assets and the large replies held for `shell`'s windows.
-void register_app_scheme(GtkShell& shell, bool automation);
+struct ShellOptions;
+// Makes the process's web context (its website data and caches where `options` say, the
+// extension from `find_web_extension_folder`) and registers the scheme on it, secure and
+// CORS-enabled; once per process. It serves the embedded assets and the large replies held for
+// `shell`'s windows.
+void register_app_scheme(GtkShell& shell, const ShellOptions& options);
+
+// The context `register_app_scheme` made (WebKit's default one before that).
+WebKitWebContext* app_web_context();
+
+// The folder of the web-process extension for a program in `program_dir`: "web-extension" beside
+// it (the build folder), else the installed one, `VESK_INSTALLED_EXTENSION_DIR` relative to it;
+// empty when neither is a folder.
+std::string find_web_extension_folder(const std::string& program_dir);
 
 // With automation on, WebKitWebDriver's session gets the shell's automation view.
 void connect_automation(GtkShell& shell);

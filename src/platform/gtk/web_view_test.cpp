@@ -1,7 +1,9 @@
 #include "platform/gtk/web_view.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 namespace vesk::platform::gtk {
@@ -34,6 +36,21 @@ TEST(Navigation, OnlyOurPagesLoadAndOnlyLinkClicksLeave) {
   for (const auto& c : cases) {
     EXPECT_EQ(decide_navigation(c.uri, c.in_view, c.link_click, c.automation), c.expected) << c.what;
   }
+}
+
+TEST(WebExtensionFolder, BesideTheProgramFirstThenTheInstalledTree) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("vesk-extension-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const fs::path bin = root / "usr" / "bin";
+  fs::create_directories(bin);
+  EXPECT_EQ(find_web_extension_folder(bin.string()), "") << "neither folder exists";
+  const fs::path installed = root / "usr" / "lib" / "vesk" / "web-extension";
+  fs::create_directories(installed);
+  EXPECT_EQ(fs::canonical(find_web_extension_folder(bin.string())), installed) << "an installed program";
+  fs::create_directories(bin / "web-extension");
+  EXPECT_EQ(find_web_extension_folder(bin.string()), (bin / "web-extension").string()) << "the build folder";
+  fs::remove_all(root);
 }
 
 TEST(BridgeKey, OnlyTheExactKeyIsAnswered) {
