@@ -16,6 +16,7 @@ import { fileManagerName, launchActions } from "../widgets/launch";
 import { Drawer } from "../widgets/Modal";
 import { fileIsReadOnly, fileTemplate, isMarkdownPath, providerLabel } from "./drawerRules";
 import { InstructionDocument } from "./InstructionDocument";
+import { chordKey } from "../keys/keyNames";
 
 type Mode = "read" | "write";
 
@@ -82,7 +83,7 @@ export function FileDrawer({ file, readOnly: asked, onClose }: { file: AgentFile
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      if ((e.ctrlKey || e.metaKey) && !e.altKey && e.key.toLowerCase() === "s") {
+      if ((e.ctrlKey || e.metaKey) && !e.altKey && chordKey(e) === "s") {
         e.preventDefault();
         void save();
       }

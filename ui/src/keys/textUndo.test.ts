@@ -105,6 +105,11 @@ describe("undo in a field", () => {
     typeInto(area, "one");
     area.blur();
     typeInto(area, " two");
+    area.dispatchEvent(press("ArrowLeft"));
+    area.dispatchEvent(press("ArrowRight"));
+    typeInto(area, "x");
+    chord(area, "z", { ctrlKey: true });
+    expect(area.value).toBe("one two");
     chord(area, "z", { ctrlKey: true });
     expect(area.value).toBe("one");
     chord(area, "z", { ctrlKey: true });

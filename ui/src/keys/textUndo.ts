@@ -86,6 +86,8 @@ function seal(field: Editable): void {
   if (top) top.open = false;
 }
 
+const MOVES = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Home", "End", "PageUp", "PageDown"]);
+
 const RUNS = new Set(["insertText", "deleteContentBackward", "deleteContentForward"]);
 
 function record(field: Editable, kind: string): void {
@@ -191,8 +193,16 @@ export function handleHistoryKey(e: KeyboardEvent): boolean {
 export function installTextUndo(target: Window = window): () => void {
   const onKey = (e: KeyboardEvent) => {
     const field = textField(e.target);
-    if (isEditable(field)) sync(field);
+    if (isEditable(field)) {
+      sync(field);
+      // Typing after the caret moved is a step of its own.
+      if (MOVES.has(e.key)) seal(field);
+    }
     void handleHistoryKey(e);
+  };
+  const onPointer = (e: Event) => {
+    const field = textField(e.target);
+    if (isEditable(field)) seal(field);
   };
   const onBefore = (e: Event) => {
     const field = textField(e.target);
@@ -216,7 +226,9 @@ export function installTextUndo(target: Window = window): () => void {
   target.addEventListener("beforeinput", onBefore, true);
   target.addEventListener("input", onInput, true);
   target.addEventListener("focusin", onFocus, true);
+  target.addEventListener("pointerdown", onPointer, true);
   return () => {
+    target.removeEventListener("pointerdown", onPointer, true);
     target.removeEventListener("keydown", onKey, true);
     target.removeEventListener("beforeinput", onBefore, true);
     target.removeEventListener("input", onInput, true);

@@ -13,6 +13,7 @@ import { MentionedIn } from "../../widgets/MentionedIn";
 import { RichWriter } from "./RichWriter";
 import { TagEditor } from "../../widgets/TagEditor";
 import { useDebouncedSave } from "../../widgets/useDebouncedSave";
+import { chordKey } from "../../keys/keyNames";
 
 export type NoteMode = "write" | "read" | "canvas";
 
@@ -108,7 +109,7 @@ export function NoteEditor({ note, fresh, onLeave }: { note: Item; fresh: boolea
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      if (!(e.ctrlKey || e.metaKey) || e.shiftKey || e.altKey || e.key.toLowerCase() !== "e") return;
+      if (!(e.ctrlKey || e.metaKey) || e.shiftKey || e.altKey || chordKey(e) !== "e") return;
       e.preventDefault();
       bodySave.flush();
       setMode((m) => (m === "write" ? "read" : "write"));

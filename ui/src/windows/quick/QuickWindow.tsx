@@ -11,6 +11,7 @@ import { normalizeAppearance } from "../../look/normalize";
 import type { Item, SecurityStatus } from "../../store/types";
 import { copiedText, monogram, splitCode, summaryOf } from "../../views/vault/logins";
 import { flashMs, type QuickState, quickLogins, quickRows, rowLine, unlockPlan } from "./quickLogic";
+import { chordKey } from "../../keys/keyNames";
 import "./quick.css";
 
 interface Flash {
@@ -226,7 +227,7 @@ export function QuickWindow() {
       if (e.ctrlKey || e.metaKey || e.altKey) void copyCode(selected);
       else if (e.shiftKey) void copyField(selected, "username");
       else void copyField(selected, "password");
-    } else if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === "o" && selected) {
+    } else if ((e.ctrlKey || e.metaKey) && chordKey(e) === "o" && selected) {
       e.preventDefault();
       void openSite(selected);
     }
