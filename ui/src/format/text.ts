@@ -58,10 +58,15 @@ export function ticketNumber(id: string): string {
 }
 
 export function firstLine(markdown: string, max = 120): string {
-  const line = markdown
-    .split(/\r?\n/)
-    .map((l) => l.trim())
-    .find((l) => l !== "" && !l.startsWith("```"));
+  // Line by line up to the first that counts: a long note is never split whole.
+  let line: string | undefined;
+  for (let at = 0; at <= markdown.length && line === undefined; ) {
+    let end = markdown.indexOf("\n", at);
+    if (end < 0) end = markdown.length;
+    const l = markdown.slice(at, end).trim();
+    if (l !== "" && !l.startsWith("```")) line = l;
+    at = end + 1;
+  }
   if (line === undefined) return "";
   const plain = line
     .replace(/^#+\s*/, "")

@@ -105,6 +105,8 @@ describe("triggers", () => {
     [`[[${"q".repeat(80)}`, 82, { start: 0, query: "q".repeat(80) }],
     ["no link", 7, null],
     ["[[Gro]] x", 5, { start: 0, query: "Gro" }],
+    [`${"long text ".repeat(5000)}[[Gro`, 50005, { start: 50000, query: "Gro" }],
+    [`[[open ${"x".repeat(90)}`, 97, null],
   ])("linkTrigger(%j, %d)", (text, caret, want) => {
     expect(linkTrigger(text, caret)).toEqual(want);
   });
@@ -117,6 +119,8 @@ describe("triggers", () => {
     ["path/ta", 7, null],
     ["/ta-x", 5, null],
     ["/ta more", 8, null],
+    [`${"long text ".repeat(5000)}/ta`, 50003, { start: 50000, query: "ta" }],
+    ["/", 1, { start: 0, query: "" }],
   ])("slashTrigger(%j, %d)", (text, caret, want) => {
     expect(slashTrigger(text, caret)).toEqual(want);
   });
