@@ -62,6 +62,9 @@ class ItemWriter {
   // left in clear for the reply. On failure the row must not be used; inside a transaction the
   // caller rolls back.
   [[nodiscard]] Status put(ItemRow& row, RowWrite how);
+  // As put for a changed row that the store rewrote on its own (links carried over a rename): it
+  // is announced as no window's change, so every window reloads it, the caller's too.
+  [[nodiscard]] Status put_rewritten(ItemRow& row);
 
   // A transaction over the rows, for a write of many that stores all or none.
   [[nodiscard]] Result<Transaction> transaction();
@@ -79,6 +82,7 @@ class ItemWriter {
   std::optional<util::SecureBytes> data_key_;
   std::optional<util::SecureBytes> lockbox_key_;
   std::vector<std::string> updated_;
+  std::vector<std::string> rewritten_;
 };
 
 class Items {
@@ -90,7 +94,7 @@ class Items {
     // Take the lockbox key first, so its error comes before any other (a new secret, an import).
     bool lockbox_key = false;
     // Once the write is done and no mutex held, send "vesk://item-changed" from this window for
-    // each row it updated.
+    // each row it updated (from no window for the rows the store rewrote on its own).
     const std::string* announce_from = nullptr;
   };
 
@@ -172,8 +176,13 @@ class Items {
 
  private:
   static void run_with_db(core::AppState& state, const std::function<void(Db&)>& step);
-  // Runs `step` under the db mutex; the ids of the rows it updated.
-  static Result<std::vector<std::string>> write_rows(core::App& app,
+  // The ids of the rows a write updated, and of those the store rewrote on its own.
+  struct Written {
+    std::vector<std::string> updated;
+    std::vector<std::string> rewritten;
+  };
+  // Runs `step` under the db mutex.
+  static Result<Written> write_rows(core::App& app,
                                                      std::optional<util::SecureBytes> data_key,
                                                      std::optional<util::SecureBytes> lockbox_key,
                                                      const std::function<Status(ItemWriter&)>& step);
