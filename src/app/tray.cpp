@@ -11,6 +11,7 @@
 #include "core/events.hpp"
 #include "core/keys.hpp"
 #include "core/lock_coordination.hpp"
+#include "core/lockbox_copies.hpp"
 #include "core/settings_owner.hpp"
 #include "core/windows.hpp"
 #include "desktop/launch_agents.hpp"
@@ -29,6 +30,7 @@ TrayMenuItem separator() { return TrayMenuItem{}; }
 
 void lock_lockbox_only(App& app) {
   if (AppState* state = app.state()) lockbox::Keys::lock_lockbox(*state);
+  clear_pending_copies(app.platform().clipboard);
   hide_quick_window(app);
   emit_all(app, "vesk://vault-locked");
 }
