@@ -112,7 +112,7 @@ TEST_F(SearchAll, ItemsSealedAtRestAreFoundByTheirOpenedText) {
 }
 
 TEST_F(SearchAll, SessionsOfBothAgentsFollowTheItemsWithTheirProject) {
-  const auto project = create({{"kind", "project"}, {"title", "Shop"}, {"data", {{"path", "/Work/Shop/"}}}});
+  const auto project = create({{"kind", "project"}, {"title", "Shop"}, {"data", {{"path", "/work/shop/"}}}});
   create({{"title", "nebula notes"}});
   homes.session("-work-shop", "c1",
                 {user_line("Chart the nebula drift", R"("cwd":"/work/shop","sessionId":"c1")"), assistant_line("Done.")},

@@ -1,5 +1,7 @@
 #include "store/commands.hpp"
 
+#include <cstdlib>
+
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/args.hpp"
@@ -26,6 +28,8 @@ void register_item_commands(core::CommandTable& t) {
     auto input = core::take_arg<ItemInput>(c, "input", read_item_input);
     if (!input) return reply_error(input.error());
     c.drop_args();
+    // A folder typed as ~/code/app names the user's own folder; stored as typed it is never found.
+    expand_project_home(*input, std::getenv("HOME"));
     return core::reply_with(Items::create(c.app, std::move(*input)), item_json);
   });
   t.bind("item_get", [](const Call& c) {
