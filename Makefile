@@ -76,6 +76,7 @@ bench: setup
 	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/session_drawer.sh
 	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/large_reply.sh
 	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/interaction.sh
+	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/long_notes.sh
 	@if [ -s $(BENCH_MISSED) ]; then echo "missed a target or failed:"; sed 's/^/  /' $(BENCH_MISSED); exit 1; fi
 
 # Fuzz harnesses for the readers of outside files, FUZZ_SECONDS (default 60) each.

@@ -135,6 +135,12 @@ Status Items::remove_link(core::App& app, std::string a, std::string b) {
   return with_db(*app.state(), [&](Db& db) { return link_remove(db, std::move(a), std::move(b)); });
 }
 
+Result<std::vector<Link>> Items::change_links(core::App& app, const std::string& a, const std::vector<std::string>& add,
+                                              const std::vector<std::string>& remove) {
+  const auto now = app.now_ms();
+  return with_db(*app.state(), [&](Db& db) { return links_change(db, a, add, remove, now); });
+}
+
 Result<std::vector<Link>> Items::links(core::App& app) {
   return with_db(*app.state(), [](Db& db) { return links_list(db); });
 }

@@ -151,6 +151,10 @@ class Items {
   [[nodiscard]] static Status add_link(core::App& app, std::string a, std::string b);
   [[nodiscard]] static Status remove_link(core::App& app, std::string a, std::string b);
   [[nodiscard]] static Result<std::vector<Link>> links(core::App& app);
+  // Several link changes of one item in one transaction; the item's links after them.
+  [[nodiscard]] static Result<std::vector<Link>> change_links(core::App& app, const std::string& a,
+                                                              const std::vector<std::string>& add,
+                                                              const std::vector<std::string>& remove);
 
   // Computes the live items' list for the first items_list and keeps it up to `keep`. Blocks for
   // that long: run it on a thread of its own. Afterwards the page cache the read filled is emptied
