@@ -27,19 +27,18 @@ std::size_t shared_start(std::string_view a, std::string_view b, std::size_t mos
   return i;
 }
 
-// How far ahead of its use a summary is fetched: the summaries were written on the reading threads,
-// and waiting on each in turn cost more than the sort.
+// How far ahead of its use a summary is fetched, since the reading threads wrote the summaries.
 constexpr std::size_t kAhead = 8;
 
 }  // namespace
 
 std::vector<SessionSummary> merge_newest_first(std::vector<std::optional<SessionSummary>>& claude,
                                                std::vector<SessionSummary>& codex, std::size_t limit) {
-  // Sorted through compact keys, then each summary moved once into its place: comparing and moving
-  // whole summaries about costs more than the listing itself. Files written within one clock tick
-  // share their time, so ties are common. Past the start every path shares, the paths fall into
-  // groups by their next byte (one per agent's home, say); 16 bytes after the start a group's
-  // paths share settle nearly all ties without reaching the paths again.
+  // Sorted through compact keys, then each summary moved once into its place, so no whole summary
+  // is compared or moved about. Files written within one clock tick share their time, so ties are
+  // common. Past the start every path shares, the paths fall into groups by their next byte (one
+  // per agent's home, say); 16 bytes after the start a group's paths share settle nearly all ties
+  // without reaching the paths again.
   struct Key {
     std::int64_t updated_at;
     std::uint32_t group = 0;

@@ -85,7 +85,7 @@ bool write_synced(const fs::path& path, const std::string& bytes, bool exclusive
   const int fd =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (exclusive ? O_EXCL : O_TRUNC), 0600);
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0600) == 0;  // a miss file from before may be 0644
+  bool ok = ::fchmod(fd, 0600) == 0;  // an existing file too
   for (std::size_t done = 0; ok && done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n <= 0)
@@ -142,8 +142,8 @@ std::optional<std::string> fetch_icon(const std::string& host, const FetchContex
   return std::nullopt;
 }
 
-// The folder with its parents, private to us like the rest of the data folder (one made before
-// was 0755).
+// The folder with its parents, private to us like the rest of the data folder: an existing one is
+// made 0700 too.
 bool make_cache_dir(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -196,8 +196,8 @@ bool is_plain_name(const std::string& name) {
   return rest == ".icon" || rest == ".miss" || (rest.starts_with("-") && rest.ends_with(".tmp"));
 }
 
-// Once per folder and process: the plainly named files of an earlier cache go, since their names
-// are the SHA-256 of their hosts. They are only copies of what the sites serve.
+// Once per folder and process, with the keyed names in use: files named by the plain SHA-256 of
+// their host go, since those names give the host away. They are only copies of what the sites serve.
 void sweep_plain_files(const fs::path& dir) {
   static std::mutex mu;
   static std::set<std::string> swept;

@@ -1,8 +1,8 @@
 #pragma once
-// The long string tokens of a JSON text, decoded ahead of the library's reader. The reader builds a
-// string by doubling its buffer and keeps a second copy of the raw token for its error messages: a
-// note of 50 MB in a request cost three times its size on top of the request itself. Decoded here
-// into a buffer of the token's size, the reader is shown the token as "" and the value put in.
+// The long string tokens of a JSON text, decoded ahead of the library's reader, which builds a
+// string by doubling its buffer and keeps a second copy of the raw token for its error messages.
+// Decoded here into a buffer of the token's size, the reader is shown the token as "" and the value
+// put in.
 
 #include <cstddef>
 #include <optional>

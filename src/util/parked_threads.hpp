@@ -1,7 +1,6 @@
 #pragma once
-// Threads kept parked between runs, for work that fans out to every core many times: starting a
-// thread costs a tenth of a millisecond or more, which a cold session list paid for each of its
-// readers before any of them read.
+// Threads kept parked between runs, for work that fans out to every core many times, so a run
+// pays for no thread start before its work begins.
 
 #include <condition_variable>
 #include <cstddef>
