@@ -46,4 +46,32 @@ std::string app_info_json(AppState& state) {
   return util::dump_json(o);
 }
 
+namespace {
+
+bool blank_custom_css(const nlohmann::json& appearance) {
+  if (!appearance.is_object()) return true;
+  auto css = appearance.find("customCss");
+  if (css == appearance.end() || !css->is_string()) return true;
+  const auto& text = css->get_ref<const std::string&>();
+  return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> custom_css_off_while_locked(AppState& state, const nlohmann::json& args) {
+  if (!args.is_object()) return std::nullopt;
+  auto asked = args.find("settings");
+  if (asked == args.end() || !asked->is_object()) return std::nullopt;
+  auto appearance = asked->find("appearance");
+  if (appearance == asked->end() || !appearance->is_object() || !appearance->contains("customCss") ||
+      !blank_custom_css(*appearance))
+    return std::nullopt;
+  Settings current = settings_get(state);
+  if (blank_custom_css(current.appearance)) return std::nullopt;
+  current.appearance["customCss"] = "";
+  auto stored = util::parse_json(serialize_settings(current));
+  if (!stored) return std::nullopt;
+  return nlohmann::json{{"settings", std::move(*stored)}};
+}
+
 }  // namespace vesk::core
