@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "backup/auto_backup.hpp"
+#include "backup/writer.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/keys.hpp"
@@ -17,7 +19,8 @@ namespace vesk::core {
 Settings settings_get(AppState& state) { return SettingsOwner::now(state); }
 
 Result<Settings> settings_set(App& app, AppState& state, Settings next) {
-  return SettingsOwner::change(state, [&](const Settings& old) -> Result<Settings> {
+  std::optional<std::filesystem::path> chosen;  // a copies folder chosen just now
+  auto saved = SettingsOwner::change(state, [&](const Settings& old) -> Result<Settings> {
     const bool shortcuts_changed = active_shortcuts(old) != active_shortcuts(next);
     if (shortcuts_changed) {
       if (auto ok = register_shortcuts(app, next); !ok) {
@@ -33,8 +36,15 @@ Result<Settings> settings_set(App& app, AppState& state, Settings next) {
       return fail(ok.error());
     }
     lockbox::Keys::set_lockbox_auto_lock(state, next.auto_lock_minutes);
+    if (auto folder = backup::backup_folder(next); folder && folder != backup::backup_folder(old)) chosen = folder;
     return next;
   });
+  // The copies folder is made only when chosen; later copies never make it again (see run_backup).
+  if (saved && chosen) {
+    std::error_code ec;
+    std::filesystem::create_directories(*chosen, ec);
+  }
+  return saved;
 }
 
 std::string app_info_json(AppState& state) {
@@ -43,6 +53,11 @@ std::string app_info_json(AppState& state) {
   o["platform"] = "linux";
   o["version"] = VESK_VERSION;
   o["dataDir"] = util::to_valid_utf8(parent.string());
+  if (auto failed = backup::last_backup_failure()) {
+    o["lastBackupFailure"] = {{"message", failed->message}, {"whenMs", failed->when_ms}};
+  } else {
+    o["lastBackupFailure"] = nullptr;
+  }
   return util::dump_json(o);
 }
 

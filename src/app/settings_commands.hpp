@@ -16,7 +16,8 @@ struct AppState;
 Settings settings_get(AppState& state);
 
 // Re-registers the shortcuts when their active pair changed, stores the record, applies the
-// lockbox auto-lock time and replaces the record in memory. On a shortcut failure the old ones are
+// lockbox auto-lock time and replaces the record in memory. A copies folder chosen just now is
+// made (a failure is left for the copies to report). On a shortcut failure the old ones are
 // registered again and nothing is stored; on a write failure the shortcuts are restored too.
 [[nodiscard]] Result<Settings> settings_set(App& app, AppState& state, Settings next);
 
@@ -26,7 +27,8 @@ Settings settings_get(AppState& state);
 // settings with that one change, whatever else the request holds. None otherwise.
 std::optional<nlohmann::json> custom_css_off_while_locked(AppState& state, const nlohmann::json& args);
 
-// {"platform","version","dataDir"}
+// {"platform","version","dataDir","lastBackupFailure"}: the last, `{message, whenMs}` of the
+// automatic copy that failed, null once one succeeded.
 std::string app_info_json(AppState& state);
 
 }  // namespace vesk::core
