@@ -32,7 +32,8 @@ export async function run({ check, expect, until, exec, inPage, invoke, wd, sess
     // the note saves the title, and the person types into the other while the rename runs.
     await until("the target", () => row(target), 10000);
     await until("its title", () => exec("return document.querySelector('.note-title-input') && document.querySelector('.note-title-input').value === 'Rename target'"), 5000);
-    await type(".note-title-input", "\uE009a\uE000Renamed target");
+    await exec("const t = document.querySelector('.note-title-input'); t.focus(); t.select(); return true;");
+    await type(".note-title-input", "Renamed target");
     await until("the linking note", () => row(typedId), 5000);
     await until("its read view", () => exec("return !!document.querySelector('.note-read a.wikilink')"), 5000);
     await key("e", { ctrl: true });

@@ -3,10 +3,13 @@
 #include <cstring>
 #include <memory>
 
+#include "app/settings_commands.hpp"
 #include "core/app.hpp"
 #include "core/lock_coordination.hpp"
 #include "core/reply.hpp"
 #include "core/runtime.hpp"
+#include "util/json.hpp"
+#include "util/json_wipe.hpp"
 
 namespace vesk::core {
 
@@ -44,14 +47,25 @@ bool dispatch(App& app, std::string name, nlohmann::json args, std::string windo
     };
   }
   const bool locked = check_auto_lock(app);
-  if (locked && !allowed_while_locked(name)) {
+  if (locked && name == "settings_set" && app.state() != nullptr) {
+    // The one write a locked app takes, and nothing else of the request.
+    if (auto off = custom_css_off_while_locked(*app.state(), args)) {
+      util::wipe_json_strings(args);
+      args = std::move(*off);
+    } else {
+      respond(reply_error(AppError::app_locked()));
+      return true;
+    }
+  } else if (locked && !allowed_while_locked(name)) {
     respond(reply_error(AppError::app_locked()));
     return true;
   }
   const CommandSpec* entry = command_table().find(name);
   if (entry == nullptr) return false;
   if (entry->run == RunOn::Main) {
-    respond(run_body(*entry, Call{app, name, args, window}));
+    Reply reply = run_body(*entry, Call{app, name, args, window});
+    util::wipe_json_strings(args);  // the arguments may hold a password or a login's secrets
+    respond(std::move(reply));
     return true;
   }
   auto request = std::make_shared<std::tuple<std::string, nlohmann::json, std::string>>(
@@ -60,7 +74,10 @@ bool dispatch(App& app, std::string name, nlohmann::json args, std::string windo
   auto task = [&app, entry, request, respond = std::move(respond)] {
     auto& [n, a, w] = *request;
     Reply reply = run_body(*entry, Call{app, n, a, w, respond, &a});
-    a = nlohmann::json();  // the arguments may hold a large note: gone before the reply travels
+    // The arguments may hold a password, a login's secrets or a large note: wiped and gone before
+    // the reply travels.
+    util::wipe_json_strings(a);
+    a = nlohmann::json();
     if (!reply.deferred) respond(std::move(reply));
   };
   if (session_read) app.runtime().spawn_session(std::move(task));

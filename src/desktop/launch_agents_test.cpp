@@ -185,10 +185,10 @@ TEST(LaunchAgents, MissingProgramsAreToldInSentences) {
     SCOPED_TRACE(setting);
     EXPECT_EQ(launch_in_terminal(f.launcher, dir.str(), setting, std::nullopt, std::nullopt).error().text(),
               "No terminal was found (tried x-terminal-emulator, gnome-terminal, konsole, xfce4-terminal, xterm). "
-              "Choose one in Settings \u2192 Launching.");
+              "Set your terminal in Settings \u2192 Launching.");
   }
   EXPECT_EQ(launch_in_terminal(f.launcher, dir.str(), "kitty", std::nullopt, std::nullopt).error().text(),
-            "No terminal was found (tried kitty). Choose one in Settings \u2192 Launching.");
+            "No terminal was found (tried kitty). Set your terminal in Settings \u2192 Launching.");
   EXPECT_EQ(f.processes.spawned().size(), 1u);  // only the Claude with its own command
 }
 

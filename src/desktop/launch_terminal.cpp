@@ -40,7 +40,7 @@ std::string no_terminal_sentence(std::string_view terminal) {
   } else {
     tried = util::trim(terminal);
   }
-  return "No terminal was found (tried " + tried + "). Choose one in Settings \u2192 Launching.";
+  return "No terminal was found (tried " + tried + "). Set your terminal in Settings \u2192 Launching.";
 }
 
 Status launch_in_terminal(Launcher& launcher, std::string_view path, std::string_view terminal,

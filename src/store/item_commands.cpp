@@ -27,7 +27,8 @@ bool known_kind(const std::string& kind) {
 
 // A secret's title, data or tags change under the lockbox key; a patch of flags alone only needs
 // a key copy for showing the reply. A new title leaves the old one in `old_title`.
-Status patch_secret(ItemWriter& rows, ItemRow& row, const ItemInput& patch, std::optional<std::string>& old_title) {
+Status patch_secret(ItemWriter& rows, ItemRow& row, const ItemInput& patch,
+                    std::optional<std::string>& old_title) {
   if (!patch.title && !patch.tags && !patch.data) return {};
   auto key = rows.lockbox_key();
   if (!key) return fail(key.error());
@@ -121,7 +122,8 @@ Result<Item> Items::create(core::App& app, ItemInput input) {
   return reply;
 }
 
-Result<Item> Items::update(core::App& app, const std::string& window, const std::string& id, ItemInput patch) {
+Result<Item> Items::update(core::App& app, const std::string& window, const std::string& id,
+                           ItemInput patch) {
   Item reply;
   auto written = write(app, {.announce_from = &window}, [&](ItemWriter& rows) -> Status {
     auto found = rows.find_open(id);

@@ -105,8 +105,8 @@ Status Items::write_holding_key_change(core::App& app, Key data_key,
 }
 
 Result<Items::Written> Items::write_rows(core::App& app, std::optional<util::SecureBytes> data_key,
-                                                   std::optional<util::SecureBytes> lockbox_key,
-                                                   const std::function<Status(ItemWriter&)>& step) {
+                                         std::optional<util::SecureBytes> lockbox_key,
+                                         const std::function<Status(ItemWriter&)>& step) {
   auto db = app.state()->db(core::Pass<Items>{}).lock();
   ItemWriter writer(app, *db, std::move(data_key), std::move(lockbox_key));
   if (auto ok = step(writer); !ok) return fail(ok.error());

@@ -186,10 +186,9 @@ class Items {
     std::vector<std::string> rewritten;
   };
   // Runs `step` under the db mutex.
-  static Result<Written> write_rows(core::App& app,
-                                                     std::optional<util::SecureBytes> data_key,
-                                                     std::optional<util::SecureBytes> lockbox_key,
-                                                     const std::function<Status(ItemWriter&)>& step);
+  static Result<Written> write_rows(core::App& app, std::optional<util::SecureBytes> data_key,
+                                    std::optional<util::SecureBytes> lockbox_key,
+                                    const std::function<Status(ItemWriter&)>& step);
 };
 
 }  // namespace vesk::store

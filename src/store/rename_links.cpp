@@ -42,7 +42,8 @@ class Resolver {
 
  private:
   using Index = std::unordered_map<std::string, std::vector<std::size_t>>;
-  const Target* first(const Index& index, const std::string& key, const std::optional<std::string>& kind) const {
+  const Target* first(const Index& index, const std::string& key,
+                      const std::optional<std::string>& kind) const {
     const auto it = index.find(key);
     if (it == index.end()) return nullptr;
     for (const auto i : it->second)
@@ -68,8 +69,8 @@ struct Plan {
   const std::string& kind;
   const std::string& title;  // new, trimmed
   std::string folded;
-  bool prefix = false;       // unprefixed links to the item need its kind word
-  bool names_item = false;   // some link named the item
+  bool prefix = false;      // unprefixed links to the item need its kind word
+  bool names_item = false;  // some link named the item
   std::optional<AppError> refusal;
 
   void refuse(std::string sentence) {
@@ -142,7 +143,8 @@ struct Plan {
 // Every row in the store's order (newest update first), its body and data left out: the titles.
 Result<std::vector<ItemRow>> title_rows(Db& db) {
   auto stmt = db.prepare_cached(
-      "SELECT id, kind, title, '', '{}', sealed, tags, pinned, archived, created_at, updated_at, deleted_at FROM items");
+      "SELECT id, kind, title, '', '{}', sealed, tags, pinned, archived, created_at, updated_at, deleted_at "
+      "FROM items");
   if (!stmt) return fail(stmt.error());
   std::vector<ItemRow> rows;
   for (;;) {
@@ -153,7 +155,8 @@ Result<std::vector<ItemRow>> title_rows(Db& db) {
     if (!row) return fail(row.error());
     rows.push_back(std::move(*row));
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const ItemRow& a, const ItemRow& b) { return a.updated_at > b.updated_at; });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const ItemRow& a, const ItemRow& b) { return a.updated_at > b.updated_at; });
   return rows;
 }
 
@@ -177,8 +180,8 @@ Result<std::vector<ItemRow>> linking_rows(Db& db) {
 
 }  // namespace
 
-Result<std::vector<ItemRow>> relink_for_rename(ItemWriter& rows, ItemRow& renamed, const std::string& old_title,
-                                               const std::string& new_title) {
+Result<std::vector<ItemRow>> relink_for_rename(ItemWriter& rows, ItemRow& renamed,
+                                               const std::string& old_title, const std::string& new_title) {
   std::vector<ItemRow> changed;
   if (renamed.deleted_at != 0) return changed;  // a binned item is no link's target
   const Key data_key = rows.data_key();
@@ -225,8 +228,10 @@ Result<std::vector<ItemRow>> relink_for_rename(ItemWriter& rows, ItemRow& rename
   bool held = false;  // another item of the kind has the very title: links could find either
   for (const auto& target : resolver.targets()) {
     if (target.id == renamed.id || target.folded != plan.folded) continue;
-    if (target.kind != renamed.kind) plan.prefix = true;
-    else if (target.title == title) held = true;
+    if (target.kind != renamed.kind)
+      plan.prefix = true;
+    else if (target.title == title)
+      held = true;
   }
 
   if (renamed.kind != "secret") plan.relink_row(renamed);

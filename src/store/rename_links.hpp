@@ -24,7 +24,7 @@ class ItemWriter;
 // item.", or "Another {kind} is already called “{title}”." when links would move between two items
 // of one kind; with "Vesk is locked." or the seal's errors for a row it cannot open.
 [[nodiscard]] Result<std::vector<ItemRow>> relink_for_rename(ItemWriter& rows, ItemRow& renamed,
-                                                            const std::string& old_title,
-                                                            const std::string& new_title);
+                                                             const std::string& old_title,
+                                                             const std::string& new_title);
 
 }  // namespace vesk::store

@@ -1,6 +1,5 @@
 // A title save carries every link to the item over to its new title, in one write.
 #include <gtest/gtest.h>
-
 #include <sodium.h>
 
 #include <optional>
@@ -25,12 +24,14 @@ class Rename : public ::testing::Test {
 
   std::string create(const std::string& kind, const std::string& title, const std::string& body = "",
                      const json& data = json::object()) {
-    auto r = t->call("item_create", {{"input", {{"kind", kind}, {"title", title}, {"body", body}, {"data", data}}}});
+    auto r = t->call("item_create",
+                     {{"input", {{"kind", kind}, {"title", title}, {"body", body}, {"data", data}}}});
     EXPECT_TRUE(r.ok) << r.body;
     t->fake.clock.advance(std::chrono::milliseconds(1));
     return r.ok ? r.json()["id"].get<std::string>() : "";
   }
-  testing::CallResult rename(const std::string& id, const std::string& title, const std::string& window = "main") {
+  testing::CallResult rename(const std::string& id, const std::string& title,
+                             const std::string& window = "main") {
     return t->call("item_update", {{"id", id}, {"patch", {{"title", title}}}}, window);
   }
   json get(const std::string& id) { return t->call("item_get", {{"id", id}}).json(); }
@@ -62,8 +63,9 @@ TEST_F(Rename, EveryFormOfLinkFollowsAndCodeStaysAsItIs) {
       "Not [[project:Beta]], not `[[Beta]]`, nor\n```\n[[Beta]]\n```\n"
       "but mid-line ``` fences are none: [[ Beta ]]";
   const std::string linker = create("note", "Linker", text,
-                                    {{"canvas", {{"nodes", json::array({{{"id", "c1"}, {"text", "card [[Beta]]"}},
-                                                                        {{"id", "c2"}, {"noteId", "x"}}})}}}});
+                                    {{"canvas",
+                                      {{"nodes", json::array({{{"id", "c1"}, {"text", "card [[Beta]]"}},
+                                                              {{"id", "c2"}, {"noteId", "x"}}})}}}});
   t->fake.shell.clear_events();
   auto r = rename(beta, "  Gamma  ");
   ASSERT_TRUE(r.ok) << r.body;
@@ -85,7 +87,8 @@ TEST_F(Rename, StickiesFoldersSecretsAndBinnedLinkersKeepTheirLinks) {
   const std::string sticky = create("sticky", "Groceries");
   const std::string folder = create("folder", "Scratch");
   const std::string login = create("secret", "Bank");
-  const std::string note = create("note", "Index", "[[Groceries]] [[sticky:Groceries]] [[folder:Scratch]] [[login:Bank]]");
+  const std::string note =
+      create("note", "Index", "[[Groceries]] [[sticky:Groceries]] [[folder:Scratch]] [[login:Bank]]");
   const std::string binned = create("note", "Old", "[[Scratch]]");
   ASSERT_TRUE(t->call("item_delete", {{"id", binned}}).ok);
 
@@ -145,7 +148,8 @@ TEST_F(Rename, BodySavedBetweenTwoRenamesKeepsItsText) {
   const std::string beta = create("note", "Beta");
   const std::string linker = create("note", "Linker", "[[Beta]]");
   ASSERT_TRUE(rename(beta, "Beta X").ok);
-  ASSERT_TRUE(t->call("item_update", {{"id", linker}, {"patch", {{"body", "[[Beta X]] TYPED-BY-PERSON"}}}}).ok);
+  ASSERT_TRUE(
+      t->call("item_update", {{"id", linker}, {"patch", {{"body", "[[Beta X]] TYPED-BY-PERSON"}}}}).ok);
   ASSERT_TRUE(rename(beta, "Beta XY").ok);
   EXPECT_EQ(body(linker), "[[Beta XY]] TYPED-BY-PERSON");
 }
@@ -158,7 +162,8 @@ TEST_F(Rename, TitleSavesAtOnceLeaveEveryLinkOnTheTitleThatStays) {
     std::vector<std::thread> saves;
     for (const std::string suffix : {" X", " XY", " XYZ"}) {
       saves.emplace_back([&, suffix] {
-        auto r = Items::update(*t->app, "main", beta, ItemInput{.title = std::string("Beta ") + round + suffix});
+        auto r =
+            Items::update(*t->app, "main", beta, ItemInput{.title = std::string("Beta ") + round + suffix});
         EXPECT_TRUE(r.has_value());
       });
     }
@@ -192,7 +197,8 @@ TEST_F(Rename, AFailureHalfWayLeavesTheOldTitleAndEveryOldLink) {
   for (int i = 0; i < 40; ++i) linkers.push_back(create("note", "N" + std::to_string(i), "[[Beta]]"));
   // The 20th rewrite finds the disk full.
   ASSERT_TRUE(t->db().lock()->exec("CREATE TEMP TRIGGER full BEFORE UPDATE OF body ON items WHEN OLD.id = '" +
-                                   linkers[20] + "' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+                                   linkers[20] +
+                                   "' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
   t->fake.shell.clear_events();
   EXPECT_EQ(rename(beta, "Gamma").error(), "Database error: database or disk is full");
   EXPECT_TRUE(t->fake.shell.events().empty());

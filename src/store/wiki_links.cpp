@@ -125,7 +125,8 @@ std::vector<Range> code_ranges(std::string_view text) {
       const std::size_t next_end = line_end(text, next);
       const FenceMark close = fence_mark(text, next);
       if (close.mark == open.mark && close.run >= open.run &&
-          text.substr(close.after, next_end - close.after).find_first_not_of(" \t") == std::string_view::npos) {
+          text.substr(close.after, next_end - close.after).find_first_not_of(" \t") ==
+              std::string_view::npos) {
         close_end = next_end;
         break;
       }

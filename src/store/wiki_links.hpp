@@ -14,13 +14,13 @@ namespace vesk::store {
 inline constexpr std::size_t kWikiInnerMax = 160;
 
 struct WikiLink {
-  std::size_t start = 0;  // byte offset of "[["
-  std::size_t end = 0;    // byte offset after "]]"
-  std::string inner;      // the text between the brackets, as written
-  std::string title;      // the target's title, trimmed
+  std::size_t start = 0;            // byte offset of "[["
+  std::size_t end = 0;              // byte offset after "]]"
+  std::string inner;                // the text between the brackets, as written
+  std::string title;                // the target's title, trimmed
   std::optional<std::string> kind;  // the item kind its kind word names
-  std::size_t word = 0;    // bytes of the kind word with its blanks and ":" (0 without a kind)
-  std::size_t target = 0;  // bytes of the inner text before the first "|"
+  std::size_t word = 0;             // bytes of the kind word with its blanks and ":" (0 without a kind)
+  std::size_t target = 0;           // bytes of the inner text before the first "|"
 };
 
 // The target of a link's inner text: kind word, blanks, ":", blanks and the title, or the whole

@@ -57,12 +57,9 @@ TEST(WikiLinks, TargetsSplitIntoKindWordTitleAndLabel) {
     std::size_t word;
     std::size_t target;
   } cases[] = {
-      {"Beta", std::nullopt, "Beta", 0, 4},
-      {" Beta |label", std::nullopt, "Beta", 0, 6},
-      {"Login : Bank", "secret", "Bank", 8, 12},
-      {"sub:Netflix|x", "subscription", "Netflix", 4, 11},
-      {"foo: bar", std::nullopt, "foo: bar", 0, 8},
-      {"sticky:Groceries", "sticky", "Groceries", 7, 16},
+      {"Beta", std::nullopt, "Beta", 0, 4},         {" Beta |label", std::nullopt, "Beta", 0, 6},
+      {"Login : Bank", "secret", "Bank", 8, 12},    {"sub:Netflix|x", "subscription", "Netflix", 4, 11},
+      {"foo: bar", std::nullopt, "foo: bar", 0, 8}, {"sticky:Groceries", "sticky", "Groceries", 7, 16},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.inner);
@@ -79,7 +76,8 @@ TEST(WikiLinks, TitlesThatCannotCarryALink) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(title_fits_links(bad));
   }
-  for (const char* good : {"Beta", "Groceries: week 3", "Straße", "a (b) {c}"}) EXPECT_TRUE(title_fits_links(good));
+  for (const char* good : {"Beta", "Groceries: week 3", "Straße", "a (b) {c}"})
+    EXPECT_TRUE(title_fits_links(good));
 }
 
 }  // namespace

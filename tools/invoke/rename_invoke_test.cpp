@@ -1,8 +1,7 @@
 // A rename through the headless runner: one title save carries 500 links, and a process killed at
 // any moment of it leaves either the old title with every old link or the new one with every new.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -37,7 +36,8 @@ class RenameThroughInvoke : public ::testing::Test {
     for (const auto& r : requests) input += r + "\n";
     std::istringstream in(input);
     std::ostringstream out, err;
-    EXPECT_EQ(run_invoke(in, out, err, InvokeOptions{dir.string(), false, 1'700'000'000'000}), 0) << err.str();
+    EXPECT_EQ(run_invoke(in, out, err, InvokeOptions{dir.string(), false, 1'700'000'000'000}), 0)
+        << err.str();
     Lines replies;
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) {
@@ -60,8 +60,10 @@ class RenameThroughInvoke : public ::testing::Test {
   std::string seed(const fs::path& dir) {
     Lines requests{request("item_create", {{"input", {{"title", "Target"}}}})};
     for (int i = 0; i < kLinkers; ++i)
-      requests.push_back(request("item_create", {{"input", {{"title", "Linker " + std::to_string(i)},
-                                                            {"body", "Before [[Target]] after " + std::to_string(i)}}}}));
+      requests.push_back(
+          request("item_create", {{"input",
+                                   {{"title", "Linker " + std::to_string(i)},
+                                    {"body", "Before [[Target]] after " + std::to_string(i)}}}}));
     const auto replies = run(dir, requests);
     return json::parse(replies.at(0))["ok"]["id"];
   }
@@ -81,8 +83,10 @@ class RenameThroughInvoke : public ::testing::Test {
       const std::string title = item["title"];
       if (!title.starts_with("Linker ")) continue;
       const std::string body = item["body"];
-      if (body == "Before [[" + state.title + "]] after " + title.substr(7)) ++state.on_title;
-      else ++state.elsewhere;
+      if (body == "Before [[" + state.title + "]] after " + title.substr(7))
+        ++state.on_title;
+      else
+        ++state.elsewhere;
     }
     return state;
   }
@@ -95,7 +99,8 @@ TEST_F(RenameThroughInvoke, OneTitleSaveRewritesFiveHundredNotesInOneReply) {
   const fs::path dir = home_.path() / "data";
   const std::string target = seed(dir);
   Lines events;
-  const auto replies = run(dir, {rename(target, "Target renamed"), rename(target, "Target renamed twice")}, &events);
+  const auto replies =
+      run(dir, {rename(target, "Target renamed"), rename(target, "Target renamed twice")}, &events);
   ASSERT_EQ(replies.size(), 2u);
   EXPECT_EQ(json::parse(replies[1])["ok"]["title"], "Target renamed twice");
   EXPECT_EQ(events.size(), 2u * (kLinkers + 1)) << "each rewritten note is announced";
@@ -137,7 +142,8 @@ bool reply_within(const Child& child, std::chrono::milliseconds limit) {
   std::string got;
   char buf[4096];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd p{child.out, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
@@ -161,7 +167,8 @@ TEST_F(RenameThroughInvoke, KilledAtAnyMomentLeavesNoMix) {
   Child child = start_invoke(whole);
   ASSERT_EQ(write(child.in, line.data(), line.size()), static_cast<ssize_t>(line.size()));
   ASSERT_TRUE(reply_within(child, std::chrono::seconds(60)));
-  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  const auto took =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   close(child.in);
   close(child.out);
   int status = 0;

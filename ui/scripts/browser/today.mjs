@@ -212,13 +212,15 @@ export async function run({ page, baseUrl, check, assert, results, invoke }) {
     await shot("subs-page");
   });
 
-  await check("subs: 12,5 keeps Save disabled", async () => {
+  await check("subs: 12,5 is read as 12.5, and a text that is no amount keeps Save disabled", async () => {
     await page.locator(".subs-row", { hasText: "Cloud storage" }).click();
     const dialog = page.getByRole("dialog");
     await dialog.waitFor();
     const amount = dialog.getByLabel("Amount");
     await amount.fill("12,5");
-    assert(await dialog.getByRole("button", { name: "Save" }).isDisabled(), "Save is enabled for 12,5");
+    assert(!(await dialog.getByRole("button", { name: "Save" }).isDisabled()), "Save is disabled for 12,5");
+    await amount.fill("12 and a half");
+    assert(await dialog.getByRole("button", { name: "Save" }).isDisabled(), "Save is enabled for a text that is no amount");
     await amount.fill("12.5");
     assert(!(await dialog.getByRole("button", { name: "Save" }).isDisabled()), "Save is disabled for 12.5");
     // The dialog rises and fades in; the picture waits for it to settle.

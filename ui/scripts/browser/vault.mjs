@@ -6,7 +6,7 @@ const MASTER = "river-stone-lantern-42";
 const SAMPLE_MASTER = "vesk-demo";
 const IMPORT_CSV = [
   "name,url,username,password,note",
-  "Bank again,https://bank.example.com,sam,other-pass,",
+  "Router again,http://192.168.1.1,admin,mail-pass-1,",
   "Shop,https://www.shop.example/cart,me@shop.example,shop-pass-9,",
   "Shop twin,https://shop.example,ME@shop.example,shop-pass-9,",
   "Wiki,https://wiki.example,wiki-user,,\"line one, with comma\nline two\"",
@@ -121,7 +121,7 @@ export async function run({ context, page, baseUrl, check, assert, results }) {
     await text("How to export").waitFor({ timeout: 5_000 });
     await page.getByTestId("import-file").setInputFiles({ name: "export.csv", mimeType: "text/csv", buffer: Buffer.from(IMPORT_CSV) });
     await text("Import from Chrome, Edge or Brave").waitFor({ timeout: 5_000 });
-    await text("Skip 2 already in the lockbox").waitFor({ timeout: 5_000 });
+    await text("Skip 1 already in the lockbox and 1 repeated in this file").waitFor({ timeout: 5_000 });
     assert((await page.locator(".import-stamp").count()) === 2, "two rows should be stamped dupe");
     await shot(page, "import-preview");
     await page.getByRole("button", { name: "Import 2" }).click();

@@ -51,6 +51,35 @@ function orderedPair(a: string, b: string): [string, string] {
   return a < b ? [a, b] : [b, a];
 }
 
+function idList(args: Args, key: string): string[] {
+  const value = args[key];
+  if (value === undefined) return [];
+  if (!Array.isArray(value) || value.some((v) => typeof v !== "string")) throw `Invalid argument: ${key} must be a list of texts`;
+  return value as string[];
+}
+
+// One save's link changes together, as the program stores them: adds first, all or nothing, and
+// the item's links after them as the answer.
+function changeLinks(st: MockState, args: Args): Link[] {
+  const a = text(args, "a");
+  const add = idList(args, "add");
+  const remove = idList(args, "remove");
+  if (add.length + remove.length > 20_000) throw "One save can change at most 20,000 links.";
+  if (add.includes(a)) throw "An item can't link to itself.";
+  for (const id of [a, ...add]) find(st, id);
+  const links = st.data.links.slice();
+  for (const id of add) {
+    const [x, y] = orderedPair(a, id);
+    if (!links.some((l) => l.a === x && l.b === y)) links.push({ a: x, b: y, createdAt: Date.now() });
+  }
+  st.data.links = links.filter((l) => !remove.some((id) => {
+    const [x, y] = orderedPair(a, id);
+    return l.a === x && l.b === y;
+  }));
+  st.save();
+  return copy(st.data.links.filter((l) => l.a === a || l.b === a));
+}
+
 function dropItems(st: MockState, ids: Set<string>): void {
   st.data.items = st.data.items.filter((it) => !ids.has(it.id));
   st.data.links = st.data.links.filter((l) => !ids.has(l.a) && !ids.has(l.b));
@@ -162,6 +191,7 @@ export const itemCommands: Record<string, Handler> = {
   links_list: (st) => copy(st.data.links),
 
   link_add(st, args) {
+    if (args.add !== undefined || args.remove !== undefined) return changeLinks(st, args);
     const [a, b] = orderedPair(text(args, "a"), text(args, "b"));
     if (a === b) throw "An item can't link to itself.";
     if (!st.data.links.some((l) => l.a === a && l.b === b)) {

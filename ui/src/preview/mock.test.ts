@@ -81,6 +81,15 @@ describe("the lock gate", () => {
     await expect(call("vault_status")).resolves.toMatchObject({ unlocked: true });
   });
 
+  it("stores only the custom CSS turned off while locked", async () => {
+    const stored = await call("settings_get") as Record<string, unknown>;
+    await call("settings_set", { settings: { ...stored, appearance: { customCss: "a {}", name: "Sam" } } });
+    enableLock();
+    await expect(failure("settings_set", { settings: { appearance: { customCss: "b {}" } } })).resolves.toBe("Vesk is locked.");
+    await call("settings_set", { settings: { theme: "dark", appearance: { customCss: "", name: "Other" } } });
+    await expect(call("settings_get")).resolves.toMatchObject({ theme: stored.theme, appearance: { customCss: "", name: "Sam" } });
+  });
+
   it("locks the app after idle time", async () => {
     localStorage.setItem(LOCK_KEY, JSON.stringify({ enabled: true, idleMinutes: 1 }));
     reloadMock();
@@ -193,6 +202,7 @@ describe("data set and lockbox", () => {
     ["item_update", { id: "missing", patch: {} }, "That item no longer exists."],
     ["item_create", { input: { kind: "recipe" } }, "Unknown kind: recipe"],
     ["link_add", { a: "x", b: "x" }, "An item can't link to itself."],
+    ["link_add", { a: "x", add: ["x"] }, "An item can't link to itself."],
     ["bin_purge", { id: "missing" }, "That item isn't in the bin."],
     ["read_text_file", { path: "/nowhere.md" }, "/nowhere.md doesn't exist."],
     ["image_data_url", { path: "/a.png" }, "Wallpapers need the desktop app."],
@@ -205,6 +215,19 @@ describe("data set and lockbox", () => {
     ["app_unlock_pin", { pin: "1234" }, "Quick unlock isn't set up. Use your master password."],
   ])("%s refuses with the native sentence", async (cmd, args, sentence) => {
     await expect(failure(cmd, args)).resolves.toBe(sentence);
+  });
+
+  it("changes one save's links together and answers with the item's links, or changes none", async () => {
+    const [a, b, c] = ((await call("items_list")) as Item[]).filter((it) => it.kind === "note").map((it) => it.id);
+    const before = (await call("links_list")) as { a: string; b: string }[];
+    await expect(failure("link_add", { a, add: [c, "missing"] })).resolves.toBe("That item no longer exists.");
+    const mine = (await call("link_add", { a, add: [b, c], remove: [b] })) as { a: string; b: string }[];
+    const touches = (l: { a: string; b: string }, id: string) => l.a === id || l.b === id;
+    expect(mine.every((l) => touches(l, a))).toBe(true);
+    expect(mine.some((l) => touches(l, c))).toBe(true);
+    expect(mine.some((l) => touches(l, b))).toBe(false);
+    const after = (await call("links_list")) as { a: string; b: string }[];
+    expect(after.filter((l) => !touches(l, a))).toEqual(before.filter((l) => !touches(l, a)));
   });
 
   it("makes a backup named by the UTC time and keeps at most backupKeep", async () => {

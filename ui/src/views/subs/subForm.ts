@@ -50,7 +50,6 @@ export function startForm(item: Item | null, defaultCurrency: string, day: Date 
   };
 }
 
-/** A number as typed, or none: "12,5" and "" are not numbers. */
 /**
  * A typed amount, with a decimal point or a decimal comma ("9,99"): of "." and "," the last one
  * is the decimal mark and the other groups thousands ("1.234,50", "1,234.50"); several commas
