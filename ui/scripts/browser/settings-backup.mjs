@@ -65,7 +65,7 @@ export async function run({ page, baseUrl, check, assert, results }) {
     await page.getByRole("button", { name: "Export a backup…" }).click();
     const plain = await asked;
     assert(plain.asked === "Export a backup as", `the prompt asked "${plain.asked}"`);
-    assert(/^\/tmp\/vesk-backup-\d{8}-\d{4}\.veskbk$/.test(plain.given), `default name ${plain.given}`);
+    assert(/^\/tmp\/vesk-export-\d{8}-\d{4}\.veskbk$/.test(plain.given), `default name ${plain.given}`);
     await toast("Backup saved.");
 
     const field = page.getByLabel("Backup password");
