@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The application id names the windows' class (what a desktop entry's StartupWMClass matches)
-  // and GLib's idea of the program.
+  // and GLib's idea of the program. No application name: GDK would give it as the title of every
+  // untitled helper window, which a window list then shows as a second "Vesk".
   g_set_prgname(context::kIdentifier);
-  g_set_application_name(context::kProductName);
   // Before any secret can enter memory: no core dump, no reading by the user's other processes.
   (void)platform::keep_out_of_dumps();
   // Every worker thread would get an allocator arena of its own, each keeping the freed text of
