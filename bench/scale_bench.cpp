@@ -198,7 +198,7 @@ void search() {
   std::printf("Search: search_all, 1-3 prefix terms, 10,000 notes + 2,000 Claude sessions, 200 runs each\n");
   auto opened = vesk::store::open_db((g_root / "search.db").string(), 1);
   if (!opened) return (void)std::fprintf(stderr, "couldn't open the search store\n");
-  vesk::store::Db db = std::move(*opened);
+  vesk::core::Db db = std::move(*opened);
   std::mt19937 rng(3);
   (void)db.exec("BEGIN");
   for (int i = 0; i < 10000; ++i) {
@@ -216,16 +216,16 @@ void search() {
   shape.turns_per_session = 6;
   const fs::path claude = g_root / "home/.claude";
   vesk::bench::write_claude_history(claude / "projects", shape);
-  vesk::agents::ClaudeState claude_state;
-  vesk::agents::CodexHistory codex_state;
+  vesk::core::ClaudeState claude_state;
+  vesk::core::CodexHistory codex_state;
   const char* const queries[] = {"budget", "budget meeting", "budget meeting kitchen"};
   std::vector<double> all, bare;
   for (const char* q : queries) {
     // The first search indexes the sessions.
-    (void)vesk::store::run_search(db, claude_state, codex_state, std::nullopt, q, 50);
+    (void)vesk::search::run_search(db, claude_state, codex_state, std::nullopt, q, 50);
     const std::string match = *vesk::store::fts_match_query(q);
     for (int i = 0; i < 200; ++i) {
-      all.push_back(ms_of([&] { (void)vesk::store::run_search(db, claude_state, codex_state, std::nullopt, q, 50); }));
+      all.push_back(ms_of([&] { (void)vesk::search::run_search(db, claude_state, codex_state, std::nullopt, q, 50); }));
       bare.push_back(ms_of([&] {
         auto stmt = db.prepare_cached(
             "SELECT id, snippet(items_fts, -1, '<mark>', '</mark>', '…', 14) FROM items_fts WHERE items_fts MATCH ?1 "

@@ -190,11 +190,11 @@ std::string fmt(const char* f, double v) {
 }
 
 // What the cache holds, roughly: nodes, keys and the summaries' texts.
-double cache_bytes(const vesk::agents::SessionCache& cache) {
+double cache_bytes(const vesk::core::SessionCache& cache) {
   auto text = [](const std::optional<std::string>& t) { return t ? t->capacity() : 0; };
   double total = static_cast<double>(cache.bucket_count() * sizeof(void*));
   for (const auto& [path, entry] : cache) {
-    total += 32 + sizeof(std::pair<const std::string, vesk::agents::CachedSession>) + path.capacity();
+    total += 32 + sizeof(std::pair<const std::string, vesk::core::CachedSession>) + path.capacity();
     if (const auto& s = entry.summary) {
       total += s->provider.capacity() + s->id.capacity() + s->file.capacity() + s->project_dir.capacity() +
                s->title.capacity() + text(s->parent_id) + text(s->cwd) + text(s->first_prompt) +

@@ -66,13 +66,13 @@ vesk::platform::gtk::ShellOptions shell_options() {
 int main(int argc, char** argv) {
   using namespace vesk;
   // Before any set-up: `--help` and `--version` create no data folder and reach no running Vesk.
-  const core::CommandLine command_line =
-      core::read_command_line(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), "vesk-desktop");
-  if (command_line.action == core::CommandLine::Action::PrintAndExit) {
+  const app::CommandLine command_line =
+      app::read_command_line(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), "vesk-desktop");
+  if (command_line.action == app::CommandLine::Action::PrintAndExit) {
     std::fputs(command_line.text.c_str(), stdout);
     return 0;
   }
-  if (command_line.action == core::CommandLine::Action::Refuse) {
+  if (command_line.action == app::CommandLine::Action::Refuse) {
     std::fputs(command_line.text.c_str(), stderr);
     return 2;
   }
@@ -138,14 +138,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "restart: %s\n", started.error().text().c_str());
   });
 
-  instance.serve([&app] { core::on_second_instance(app); });
+  instance.serve([&app] { app::on_second_instance(app); });
   shell.set_before_exit([&instance] { instance.release(); });
   shell.set_command_handler([&app](const std::string& label, const std::string& name, const std::string& args,
                                    platform::gtk::CommandRespond respond) {
-    core::handle_page_command(app, label, name, args, std::move(respond));
+    app::handle_page_command(app, label, name, args, std::move(respond));
   });
 
-  if (auto ok = core::start_app(app, app_context.main_window, true, fallback_delay(automation_requested())); !ok) {
+  if (auto ok = app::start_app(app, app_context.main_window, true, fallback_delay(automation_requested())); !ok) {
     std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n", ok.error().text().c_str());
     instance.release();
     return 1;

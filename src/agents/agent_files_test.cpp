@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "agents/agent_files_fixture.hpp"
+#include "testing/agent_files_fixture.hpp"
 #include "agents/claude_home.hpp"
 
 namespace vesk::agents {
 namespace {
 
 using namespace testing_support;
+using testing::AgentTree;
 using nlohmann::json;
 
 // Two homes, a repository with nested instruction files and a folder linking to its parent, a worktree

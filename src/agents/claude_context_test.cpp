@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "agents/agent_files_fixture.hpp"
+#include "testing/agent_files_fixture.hpp"
 #include "agents/claude_home.hpp"
 
 namespace vesk::agents {
 namespace {
 
 using namespace testing_support;
+using testing::AgentTree;
 using nlohmann::json;
 
 class ClaudeContextTest : public ::testing::Test {

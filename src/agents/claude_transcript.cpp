@@ -24,9 +24,9 @@ bool inside(const std::string& file, const std::string& folder) {
 // Keeps only the newest `limit` entries while counting all of them.
 struct Tail {
   std::size_t limit;
-  std::deque<TranscriptEntry> entries;
+  std::deque<core::TranscriptEntry> entries;
   std::uint64_t total = 0;
-  void push(TranscriptEntry e) {
+  void push(core::TranscriptEntry e) {
     ++total;
     if (limit == 0) return;
     if (entries.size() == limit) entries.pop_front();
@@ -65,12 +65,12 @@ std::string tool_summary(const ClaudeLine& line, std::size_t part_index) {
   return {};
 }
 
-Result<Transcript> read_claude_transcript(const std::string& path, std::size_t limit) {
+Result<core::Transcript> read_claude_transcript(const std::string& path, std::size_t limit) {
   const auto projects = claude_projects_dir();
   if (!projects) return fail_message("Claude's folder wasn't found.");
-  auto root = util::canonical_path(*projects);
+  auto root = core::canonical_path(*projects);
   if (!root) return fail(root.error());
-  auto file = util::canonical_path(path);
+  auto file = core::canonical_path(path);
   if (!file) return fail(file.error());
   if (!inside(*file, *root) || !is_claude_session_file(*file)) return fail_message("That isn't a Claude session file.");
   auto reader = open_lines(*file, kReadBuffer);
@@ -85,7 +85,7 @@ Result<Transcript> read_claude_transcript(const std::string& path, std::size_t l
         static_cast<std::size_t>(raw->data() + raw->size() - line.data()) + util::LineReader::kTailPadding;
     if (auto parsed = parser.parse(line, readable); parsed && parsed->is_object) add_entries(*parsed, tail);
   }
-  Transcript out;
+  core::Transcript out;
   out.entries.assign(std::make_move_iterator(tail.entries.begin()), std::make_move_iterator(tail.entries.end()));
   out.total = tail.total;
   return out;

@@ -53,7 +53,7 @@ bool inside(const std::string& file, const std::string& folder) {
 std::vector<std::string> canonical_roots(const std::string& home) {
   std::vector<std::string> out;
   for (const char* root : {"sessions", "archived_sessions"}) {
-    if (auto c = util::canonical_path(util::join_path(home, root))) out.push_back(std::move(*c));
+    if (auto c = core::canonical_path(util::join_path(home, root))) out.push_back(std::move(*c));
   }
   return out;
 }
@@ -73,7 +73,7 @@ Result<FileMeta> check_canonical(const std::vector<std::string>& roots, const st
 }
 
 Result<std::string> check_with_roots(const std::vector<std::string>& roots, const std::string& path) {
-  auto canonical = util::canonical_path(path);
+  auto canonical = core::canonical_path(path);
   if (!canonical) return fail(canonical.error());
   if (auto ok = check_canonical(roots, *canonical, stat_path(*canonical)); !ok) return fail(ok.error());
   return *canonical;
@@ -158,23 +158,23 @@ void walk_root(const std::string& root, bool archived, bool look_up, std::size_t
   }
 }
 
-bool newer_first(const SessionSummary& a, const SessionSummary& b) {
+bool newer_first(const core::SessionSummary& a, const core::SessionSummary& b) {
   if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
   return a.file < b.file;
 }
 
 struct Visit {
-  const SourceFile* file;
+  const core::SourceFile* file;
   FileMeta meta;
-  const CachedSession* hit = nullptr;
-  std::optional<Result<std::optional<SessionSummary>>> parsed;
+  const core::CachedSession* hit = nullptr;
+  std::optional<Result<std::optional<core::SessionSummary>>> parsed;
 };
 
 // The walk of a Codex home: its titles file and every session file that passes the checks, by
 // canonical path, with the walk's own warnings. Reads no file. `beside`: other listing shares the
 // cores with the walk, which then looks each file up inside the folder it lists; alone, the walk
 // only lists, and the files are looked up on several threads once it is done.
-void find_codex_sources(const std::string& home, SessionSources& into, bool beside,
+void find_codex_sources(const std::string& home, core::SessionSources& into, bool beside,
                         const FolderFn& before_listing = {}) {
   into.codex_home = home;
   if (before_listing) before_listing(home);
@@ -194,7 +194,7 @@ void find_codex_sources(const std::string& home, SessionSources& into, bool besi
   const std::string walked[2] = {util::join_path(home, "sessions"), util::join_path(home, "archived_sessions")};
   std::optional<std::string> resolved[2];
   for (int r = 0; r < 2; ++r) {
-    if (auto c = util::canonical_path(walked[r])) resolved[r] = std::move(*c);
+    if (auto c = core::canonical_path(walked[r])) resolved[r] = std::move(*c);
   }
   // Such a file is the one the walk looked up in its folder (when it did); any other is resolved
   // and looked up on its own. Each file is checked into its own slot.
@@ -212,7 +212,7 @@ void find_codex_sources(const std::string& home, SessionSources& into, bool besi
         f.path[walked[r].size()] == '/') {
       c.canonical = *resolved[r] + f.path.substr(walked[r].size());
       c.meta = beside ? f.meta : stat_path(c.canonical);
-    } else if (auto canonical = util::canonical_path(f.path)) {
+    } else if (auto canonical = core::canonical_path(f.path)) {
       c.canonical = std::move(*canonical);
       c.meta = stat_path(c.canonical);
     } else {
@@ -224,14 +224,14 @@ void find_codex_sources(const std::string& home, SessionSources& into, bool besi
   const std::size_t threads = beside ? 1
                                      : std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
                                                              (found.size() + kFilesPerThread - 1) / kFilesPerThread);
-  run_parallel(found.size(), std::max<std::size_t>(threads, 1), check);
+  util::run_parallel(found.size(), std::max<std::size_t>(threads, 1), check);
   std::unordered_set<std::string> seen;
   for (std::size_t i = 0; i < found.size(); ++i) {
     Checked& c = checked[i];
     if (!c.resolved) continue;
     const auto meta = check_canonical(roots, c.canonical, c.meta);
     if (!meta || insert_seen_path(seen, c.canonical)) continue;
-    SourceFile file = source_file(std::move(c.canonical), *meta);
+    core::SourceFile file = source_file(std::move(c.canonical), *meta);
     file.archived = found[i].archived;
     into.codex.push_back(std::move(file));
   }
@@ -243,7 +243,7 @@ void find_codex_sources(const std::string& home, SessionSources& into, bool besi
 // once); `finish` prunes the cache to the files found and gives the sessions.
 class CodexScan {
  public:
-  CodexScan(const std::string& home, const SessionSources& from, CodexHistory& codex)
+  CodexScan(const std::string& home, const core::SessionSources& from, core::CodexHistory& codex)
       : codex_(codex), inserts_(codex.sessions) {
     codex.warnings.clear();
     titles_ = read_titles(home, codex.warnings);
@@ -275,17 +275,17 @@ class CodexScan {
   void read(std::size_t k) {
     Visit& v = visits_[misses_[k]];
     v.parsed = read_codex_summary(v.file->path, v.file->archived);
-    if (*v.parsed) inserts_.put(v.file->path, CachedSession{v.meta.mtime_ms, v.meta.size, **v.parsed});
+    if (*v.parsed) inserts_.put(v.file->path, core::CachedSession{v.meta.mtime_ms, v.meta.size, **v.parsed});
   }
 
-  std::vector<SessionSummary> finish() {
+  std::vector<core::SessionSummary> finish() {
     inserts_.finish();
     auto& warnings = codex_.warnings;
-    std::vector<SessionSummary> out;
+    std::vector<core::SessionSummary> out;
     out.reserve(visits_.size());
     for (auto& v : visits_) {
       if (v.meta.size > kMaxRead) warnings.push_back("Codex history read is limited to 128 MiB: " + v.file->path);
-      std::optional<SessionSummary> summary;
+      std::optional<core::SessionSummary> summary;
       if (v.hit != nullptr) {
         summary = v.hit->summary;
       } else if (!*v.parsed) {
@@ -304,7 +304,7 @@ class CodexScan {
   }
 
  private:
-  CodexHistory& codex_;
+  core::CodexHistory& codex_;
   CacheInserts inserts_;  // the readers store their entries
   std::unordered_map<std::string, std::string> titles_;
   std::unordered_set<std::string_view> seen_;
@@ -363,7 +363,7 @@ class BothReaders {
   }
 
   // Waits until every file is read and the Codex scan finished; the Codex sessions, newest first.
-  std::vector<SessionSummary> wait_for_all() {
+  std::vector<core::SessionSummary> wait_for_all() {
     for (std::size_t left = pending_.load(std::memory_order_acquire); left != 0;
          left = pending_.load(std::memory_order_acquire))
       pending_.wait(left, std::memory_order_acquire);
@@ -395,25 +395,25 @@ class BothReaders {
   std::atomic<bool> ready_{false};
   // Claude files still to read, and one for the Codex scan until it is finished.
   std::atomic<std::size_t> pending_{0};
-  std::vector<SessionSummary> codex_sessions_;
+  std::vector<core::SessionSummary> codex_sessions_;
 };
 
 // Once every file is read: the Claude batches after the first, when it had skipped files, and the
 // merge.
-std::vector<SessionSummary> finish_both(std::optional<NewestClaude>& claude, BothReaders& readers, std::size_t limit) {
-  std::vector<SessionSummary> mine = readers.wait_for_all();
+std::vector<core::SessionSummary> finish_both(std::optional<NewestClaude>& claude, BothReaders& readers, std::size_t limit) {
+  std::vector<core::SessionSummary> mine = readers.wait_for_all();
   if (mine.size() > limit) mine.resize(limit);
-  std::vector<std::optional<SessionSummary>> theirs;
+  std::vector<std::optional<core::SessionSummary>> theirs;
   if (claude) theirs = claude->finish();
   return merge_newest_first(theirs, mine, limit);
 }
 
 // Both agents' changed files read in one pool of threads, then merged. With `claude_read`, the
 // Claude files are handed back there, each with the metadata its reading found.
-std::vector<SessionSummary> read_both(SessionCache& claude_cache, util::ParkedThreads& threads,
+std::vector<core::SessionSummary> read_both(core::SessionCache& claude_cache, util::ParkedThreads& threads,
                                       std::optional<std::vector<FoundFile>> claude_files,
-                                      const std::optional<std::string>& home, const SessionSources& codex_from,
-                                      CodexHistory& codex, std::size_t limit,
+                                      const std::optional<std::string>& home, const core::SessionSources& codex_from,
+                                      core::CodexHistory& codex, std::size_t limit,
                                       std::vector<FoundFile>* claude_read = nullptr) {
   std::optional<NewestClaude> claude;
   if (claude_files) claude.emplace(claude_cache, std::move(*claude_files), limit);
@@ -423,7 +423,7 @@ std::vector<SessionSummary> read_both(SessionCache& claude_cache, util::ParkedTh
   readers.publish(scan ? &*scan : nullptr);
   const std::size_t want = reader_threads(readers.claude_bytes() + (scan ? scan->miss_bytes() : 0),
                                           readers.claude_files() + (scan ? scan->misses() : 0), readers.claude_unsized());
-  std::vector<SessionSummary> out;
+  std::vector<core::SessionSummary> out;
   {
     // The runs are waited for after the merge, so their ends overlap it.
     util::Crew crew;
@@ -438,10 +438,10 @@ std::vector<SessionSummary> read_both(SessionCache& claude_cache, util::ParkedTh
 // As `read_both`, with the Codex home walked on a thread of its own while the Claude folders are
 // listed and their files read by the threads that listed them; the Codex thread then reads too, and
 // lends more readers when the Codex files call for more threads than the Claude ones had.
-std::vector<SessionSummary> list_both(SessionCache& claude_cache, util::ParkedThreads& threads,
-                                      const std::string& projects, const std::string& home, CodexHistory& codex,
+std::vector<core::SessionSummary> list_both(core::SessionCache& claude_cache, util::ParkedThreads& threads,
+                                      const std::string& projects, const std::string& home, core::CodexHistory& codex,
                                       std::size_t limit) {
-  SessionSources found;
+  core::SessionSources found;
   std::optional<CodexScan> scan;
   std::optional<ClaudeListing> listing;
   std::optional<NewestClaude> claude;
@@ -516,7 +516,7 @@ std::optional<std::string> codex_home_from(const char* codex_home_env, const std
 std::optional<std::string> codex_home() { return codex_home_from(std::getenv("CODEX_HOME"), profile_dir()); }
 
 std::optional<std::string> find_codex_cli() {
-  if (auto hit = desktop::find_on_path("codex")) return hit;
+  if (auto hit = platform::find_on_path("codex")) return hit;
   if (auto profile = profile_dir()) {
     const std::string local = util::join_path(*profile, ".local/bin/codex");
     if (auto meta = stat_path(local); meta && meta->is_file) return local;
@@ -530,23 +530,23 @@ Result<std::string> check_codex_session_path(const std::string& home, const std:
 
 bool insert_seen_path(std::unordered_set<std::string>& seen, const std::string& path) { return !seen.insert(path).second; }
 
-std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistory& codex, std::size_t limit) {
+std::vector<core::SessionSummary> list_agent_sessions(core::ClaudeState& claude, core::CodexHistory& codex, std::size_t limit) {
   const auto home = codex_home();
   const auto projects = limit > 0 ? claude_projects_dir() : std::nullopt;
   if (projects && home) return list_both(claude.sessions, claude.readers, *projects, *home, codex, limit);
-  SessionSources found;
+  core::SessionSources found;
   std::optional<std::vector<FoundFile>> claude_files;
   if (projects) claude_files = limit == kEvery ? claude_session_names(*projects) : claude_session_files(*projects);
   else if (home) find_codex_sources(*home, found, false);
   return read_both(claude.sessions, claude.readers, std::move(claude_files), home, found, codex, limit);
 }
 
-std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeState& claude, CodexHistory& codex) {
+std::shared_ptr<const std::vector<core::SessionSummary>> all_agent_sessions(core::ClaudeState& claude, core::CodexHistory& codex) {
   // Changes the watch cannot see (another machine writing a shared folder, a write through a link
   // from elsewhere) are found by listing the folders again at least this often.
   constexpr auto kRelist = std::chrono::seconds(1);
-  MergedSessions& merged = claude.merged;
-  SessionSources now;
+  core::MergedSessions& merged = claude.merged;
+  core::SessionSources now;
   now.claude_projects = claude_projects_dir();
   const auto home = codex_home();
   const auto started = std::chrono::steady_clock::now();
@@ -596,7 +596,7 @@ std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeStat
     for (const auto& f : now.claude) files->push_back(FoundFile{f.path, file_meta(f)});
   }
   std::vector<FoundFile> read;
-  merged.list = std::make_shared<const std::vector<SessionSummary>>(
+  merged.list = std::make_shared<const std::vector<core::SessionSummary>>(
       read_both(claude.sessions, claude.readers, std::move(files), home, now, codex, kEvery, first ? &read : nullptr));
   // A first list's Claude sources: the files whose metadata their reading found, in listing order.
   for (auto& f : read) {

@@ -8,7 +8,7 @@
 #include "core/reply.hpp"
 #include "core/runtime.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 
 const char* const kAllowedWhileLocked[7] = {"security_status", "app_unlock", "app_unlock_pin", "app_touch",
                                             "app_lock",        "app_info",   "settings_get"};
@@ -16,11 +16,11 @@ const char* const kAllowedWhileLocked[7] = {"security_status", "app_unlock", "ap
 namespace {
 
 // A body that throws (a library call it did not wrap) answers with the cause, never ends the process.
-Reply run_body(const CommandSpec& entry, const Call& call) {
+core::Reply run_body(const core::CommandSpec& entry, const core::Call& call) {
   try {
     return entry.handler(call);
   } catch (const std::exception& e) {
-    return reply_error(AppError::framework(e.what()));
+    return core::reply_error(AppError::framework(e.what()));
   }
 }
 
@@ -32,10 +32,10 @@ bool allowed_while_locked(const std::string& name) {
 
 }  // namespace
 
-bool dispatch(App& app, std::string name, nlohmann::json args, std::string window, Respond respond,
+bool dispatch(core::App& app, std::string name, nlohmann::json args, std::string window, Respond respond,
               bool keep_pieces) {
   if (!keep_pieces) {
-    respond = [respond = std::move(respond)](Reply reply) {
+    respond = [respond = std::move(respond)](core::Reply reply) {
       if (reply.pieces) {
         reply.body = std::move(*reply.pieces).join();
         reply.pieces.reset();
@@ -43,23 +43,23 @@ bool dispatch(App& app, std::string name, nlohmann::json args, std::string windo
       respond(std::move(reply));
     };
   }
-  const bool locked = check_auto_lock(app);
+  const bool locked = core::check_auto_lock(app);
   if (locked && !allowed_while_locked(name)) {
-    respond(reply_error(AppError::app_locked()));
+    respond(core::reply_error(AppError::app_locked()));
     return true;
   }
-  const CommandSpec* entry = command_table().find(name);
+  const core::CommandSpec* entry = core::command_table().find(name);
   if (entry == nullptr) return false;
-  if (entry->run == RunOn::Main) {
-    respond(run_body(*entry, Call{app, name, args, window}));
+  if (entry->run == core::RunOn::Main) {
+    respond(run_body(*entry, core::Call{app, name, args, window}));
     return true;
   }
   auto request = std::make_shared<std::tuple<std::string, nlohmann::json, std::string>>(
       std::move(name), std::move(args), std::move(window));
-  const bool session_read = reads_sessions(std::get<0>(*request));
+  const bool session_read = core::reads_sessions(std::get<0>(*request));
   auto task = [&app, entry, request, respond = std::move(respond)] {
     auto& [n, a, w] = *request;
-    Reply reply = run_body(*entry, Call{app, n, a, w, respond, &a});
+    core::Reply reply = run_body(*entry, core::Call{app, n, a, w, respond, &a});
     a = nlohmann::json();  // the arguments may hold a large note: gone before the reply travels
     if (!reply.deferred) respond(std::move(reply));
   };
@@ -68,4 +68,4 @@ bool dispatch(App& app, std::string name, nlohmann::json args, std::string windo
   return true;
 }
 
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -12,32 +12,32 @@
 #include "util/json.hpp"
 #include "util/unicode.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 
-Settings settings_get(AppState& state) { return SettingsOwner::now(state); }
+core::Settings settings_get(core::AppState& state) { return core::SettingsOwner::now(state); }
 
-Result<Settings> settings_set(App& app, AppState& state, Settings next) {
-  return SettingsOwner::change(state, [&](const Settings& old) -> Result<Settings> {
-    const bool shortcuts_changed = active_shortcuts(old) != active_shortcuts(next);
+Result<core::Settings> settings_set(core::App& app, core::AppState& state, core::Settings next) {
+  return core::SettingsOwner::change(state, [&](const core::Settings& old) -> Result<core::Settings> {
+    const bool shortcuts_changed = core::active_shortcuts(old) != core::active_shortcuts(next);
     if (shortcuts_changed) {
-      if (auto ok = register_shortcuts(app, next); !ok) {
-        (void)register_shortcuts(app, old);
+      if (auto ok = core::register_shortcuts(app, next); !ok) {
+        (void)core::register_shortcuts(app, old);
         return fail(ok.error());
       }
     }
     if (auto ok = store::Items::with_db(
-            state, [&](store::Db& db) { return store::meta_set(db, "settings", serialize_settings(next)); });
+            state, [&](core::Db& db) { return core::meta_set(db, "settings", core::serialize_settings(next)); });
         !ok) {
       // Keep what is in force consistent with what is stored.
-      if (shortcuts_changed) (void)register_shortcuts(app, old);
+      if (shortcuts_changed) (void)core::register_shortcuts(app, old);
       return fail(ok.error());
     }
-    lockbox::Keys::set_lockbox_auto_lock(state, next.auto_lock_minutes);
+    core::Keys::set_lockbox_auto_lock(state, next.auto_lock_minutes);
     return next;
   });
 }
 
-std::string app_info_json(AppState& state) {
+std::string app_info_json(core::AppState& state) {
   const std::filesystem::path parent = std::filesystem::path(state.db_path).parent_path();
   util::OrderedJson o = util::OrderedJson::object();
   o["platform"] = "linux";
@@ -46,4 +46,4 @@ std::string app_info_json(AppState& state) {
   return util::dump_json(o);
 }
 
-}  // namespace vesk::core
+}  // namespace vesk::app

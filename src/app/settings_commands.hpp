@@ -7,18 +7,20 @@
 #include "core/settings.hpp"
 
 namespace vesk::core {
-
 class App;
 struct AppState;
+}
 
-Settings settings_get(AppState& state);
+namespace vesk::app {
+
+core::Settings settings_get(core::AppState& state);
 
 // Re-registers the shortcuts when their active pair changed, stores the record, applies the
 // lockbox auto-lock time and replaces the record in memory. On a shortcut failure the old ones are
 // registered again and nothing is stored; on a write failure the shortcuts are restored too.
-[[nodiscard]] Result<Settings> settings_set(App& app, AppState& state, Settings next);
+[[nodiscard]] Result<core::Settings> settings_set(core::App& app, core::AppState& state, core::Settings next);
 
 // {"platform","version","dataDir"}
-std::string app_info_json(AppState& state);
+std::string app_info_json(core::AppState& state);
 
-}  // namespace vesk::core
+}  // namespace vesk::app

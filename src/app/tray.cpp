@@ -15,7 +15,7 @@
 #include "core/windows.hpp"
 #include "desktop/launch_agents.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 
 using platform::TrayMenuItem;
 
@@ -27,22 +27,22 @@ TrayMenuItem item(std::string id, std::string text, bool enabled = true) {
 
 TrayMenuItem separator() { return TrayMenuItem{}; }
 
-void lock_lockbox_only(App& app) {
-  if (AppState* state = app.state()) lockbox::Keys::lock_lockbox(*state);
-  hide_quick_window(app);
-  emit_all(app, "vesk://vault-locked");
+void lock_lockbox_only(core::App& app) {
+  if (core::AppState* state = app.state()) core::Keys::lock_lockbox(*state);
+  core::hide_quick_window(app);
+  core::emit_all(app, "vesk://vault-locked");
 }
 
-void resume(App& app, const std::string& digits) {
+void resume(core::App& app, const std::string& digits) {
   const auto index = parse_resume_index(digits);
   if (!index) return;
   if (!agents::Sessions::resume_list_kept(app)) return;
-  if (check_auto_lock(app)) return;
-  std::optional<RecentSession> entry = agents::Sessions::resume_entry(app, *index);
+  if (core::check_auto_lock(app)) return;
+  std::optional<core::RecentSession> entry = agents::Sessions::resume_entry(app, *index);
   if (!entry) return;
-  AppState* state = app.state();
+  core::AppState* state = app.state();
   if (state == nullptr) return;
-  const desktop::LaunchSettings settings = desktop::launch_settings(SettingsOwner::now(*state));
+  const desktop::LaunchSettings settings = desktop::launch_settings(core::SettingsOwner::now(*state));
   platform::Processes& processes = app.platform().processes;
   // The menu handler never waits for the terminal to start.
   try {
@@ -57,16 +57,16 @@ void resume(App& app, const std::string& digits) {
 
 }  // namespace
 
-Result<std::vector<TrayMenuItem>> build_tray_menu(App& app) {
+Result<std::vector<TrayMenuItem>> build_tray_menu(core::App& app) {
   bool locked = false;
-  if (AppState* state = app.state())
-    locked = lockbox::Keys::check_app_idle(*state, app.platform().clock).locked;
-  std::vector<RecentSession> entries;
+  if (core::AppState* state = app.state())
+    locked = core::Keys::check_app_idle(*state, app.platform().clock).locked;
+  std::vector<core::RecentSession> entries;
   std::vector<TrayMenuItem> resume_items;
   if (locked) {
     resume_items.push_back(item("resume-locked", "Unlock Vesk to see recent sessions", false));
   } else {
-    if (AppState* state = app.state()) {
+    if (core::AppState* state = app.state()) {
       // This runs on the main thread: while a scan or a search holds the session caches, keep the
       // last list rather than freeze the program.
       if (auto listed = agents::Sessions::recent_if_free(*state, 400)) entries = recent_session_entries(*listed);
@@ -91,7 +91,7 @@ Result<std::vector<TrayMenuItem>> build_tray_menu(App& app) {
   };
 }
 
-void set_tray_menu(App& app) {
+void set_tray_menu(core::App& app) {
   auto menu = build_tray_menu(app);
   if (!menu) {
     std::fprintf(stderr, "tray menu: %s\n", menu.error().text().c_str());
@@ -100,25 +100,25 @@ void set_tray_menu(App& app) {
   (void)app.shell().set_tray_menu(kTrayId, *menu);
 }
 
-void refresh_tray_menu(App& app) {
+void refresh_tray_menu(core::App& app) {
   app.shell().post([&app] { set_tray_menu(app); });
 }
 
-void on_tray_menu(App& app, const std::string& id) {
+void on_tray_menu(core::App& app, const std::string& id) {
   if (id == "open") {
-    show_main_window(app);
+    core::show_main_window(app);
   } else if (id == "note") {
-    show_main_window(app);
-    emit_all(app, "vesk://quick-note");
+    core::show_main_window(app);
+    core::emit_all(app, "vesk://quick-note");
   } else if (id == "sticky") {
-    show_main_window(app);
-    emit_all(app, "vesk://new-sticky");
+    core::show_main_window(app);
+    core::emit_all(app, "vesk://new-sticky");
   } else if (id == "quick") {
-    open_quick_window(app);
+    core::open_quick_window(app);
   } else if (id == "lock") {
     lock_lockbox_only(app);
   } else if (id == "lock-app") {
-    lock_app(app);
+    core::lock_app(app);
     refresh_tray_menu(app);
   } else if (id == "quit") {
     app.shell().exit(0);
@@ -127,8 +127,8 @@ void on_tray_menu(App& app, const std::string& id) {
   }
 }
 
-void on_tray_icon(App& app, platform::TrayClick click) {
-  if (click == platform::TrayClick::Left) show_main_window(app);
+void on_tray_icon(core::App& app, platform::TrayClick click) {
+  if (click == platform::TrayClick::Left) core::show_main_window(app);
 }
 
 std::optional<std::size_t> parse_resume_index(const std::string& digits) {
@@ -141,4 +141,4 @@ std::optional<std::size_t> parse_resume_index(const std::string& digits) {
   return value;
 }
 
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -44,7 +44,7 @@ std::optional<std::vector<std::uint8_t>> decode_salt(const std::string& text) {
 // SQLite made it itself (an index of a key or unique constraint: no SQL text of its own).
 using SchemaObject = std::tuple<std::string, std::string, bool, bool>;
 
-Result<std::set<SchemaObject>> schema_objects(store::Db& db) {
+Result<std::set<SchemaObject>> schema_objects(core::Db& db) {
   auto stmt = db.prepare(
       "SELECT type, name, type = 'table' AND coalesce(sql, '') LIKE 'CREATE VIRTUAL TABLE%', sql IS NULL "
       "FROM sqlite_master");
@@ -85,7 +85,7 @@ const std::set<SchemaObject>& own_schema_objects() {
 
 // A trigger, view or other object of the copy's own would run or be kept in the live database;
 // an older layout holds fewer objects, never others.
-Status refuse_foreign_objects(store::Db& db) {
+Status refuse_foreign_objects(core::Db& db) {
   auto found = schema_objects(db);
   if (!found) return fail(found.error());
   const auto& own = own_schema_objects();
@@ -99,7 +99,7 @@ Status refuse_foreign_objects(store::Db& db) {
   return {};
 }
 
-Status check_database(store::Db& db) {
+Status check_database(core::Db& db) {
   (void)db.exec("PRAGMA trusted_schema = OFF");  // the file came from outside
   auto check = db.prepare("PRAGMA integrity_check");
   if (!check) return fail_message(kNoDatabase);
@@ -194,13 +194,13 @@ Result<util::SecureBytes> open_backup(ByteView file, const util::SecureString* p
   if (!header->encrypted) return util::SecureBytes(split->payload);
 
   if (password == nullptr || password->empty()) return fail_message("This backup is sealed. Enter its password.");
-  if (!header->salt || !header->kdf || !lockbox::kdf_affordable(*header->kdf))
+  if (!header->salt || !header->kdf || !crypto::kdf_affordable(*header->kdf))
     return fail_message(kHeaderDamaged);
   auto salt = decode_salt(*header->salt);
   if (!salt) return fail_message(kHeaderDamaged);
-  auto key = lockbox::derive_key(lockbox::as_bytes(password->view()), *salt, *header->kdf);
+  auto key = crypto::derive_key(crypto::as_bytes(password->view()), *salt, *header->kdf);
   if (!key) return fail(key.error());
-  auto plain = lockbox::open_sealed(key->span(), backup_aad(split->header), split->payload);
+  auto plain = crypto::open_sealed(key->span(), backup_aad(split->header), split->payload);
   if (!plain) return fail_message("That isn't this backup's password.");
   return std::move(*plain);
 }
@@ -209,7 +209,7 @@ Status write_verified_copy(FileOps& ops, const fs::path& restore, const util::Se
   if (auto ok = ops.write_flushed(restore, database.span()); !ok) return ok;
   Status verdict;
   {
-    auto db = store::Db::open(restore.string());
+    auto db = core::Db::open(restore.string());
     verdict = db ? check_database(*db) : fail_message(kNoDatabase);
   }
   if (!verdict) remove_copy(ops, restore);

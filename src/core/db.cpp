@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-namespace vesk::store {
+namespace vesk::core {
 namespace {
 
 // How long a connection waits for another's lock before it reports the database busy.
@@ -327,4 +327,4 @@ Status Transaction::commit() {
   return {};
 }
 
-}  // namespace vesk::store
+}  // namespace vesk::core

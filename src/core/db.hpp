@@ -15,7 +15,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace vesk::store {
+namespace vesk::core {
 
 class Db;
 
@@ -152,4 +152,4 @@ class Transaction {
   Db* db_;
 };
 
-}  // namespace vesk::store
+}  // namespace vesk::core

@@ -12,12 +12,12 @@ namespace vesk::core {
 bool check_auto_lock(App& app) {
   AppState* state = app.state();
   if (state == nullptr) return false;
-  const auto idle = lockbox::Keys::check_app_idle(*state, app.platform().clock);
+  const auto idle = Keys::check_app_idle(*state, app.platform().clock);
   if (idle.fired) {
     lock_app(app);
     return idle.locked;
   }
-  if (lockbox::Keys::check_lockbox_idle(*state, app.platform().clock)) {
+  if (Keys::check_lockbox_idle(*state, app.platform().clock)) {
     hide_quick_window(app);
     emit_all(app, "vesk://vault-locked");
   }
@@ -27,7 +27,7 @@ bool check_auto_lock(App& app) {
 void lock_app(App& app) {
   AppState* state = app.state();
   if (state == nullptr) return;
-  const bool locked = lockbox::Keys::lock(*state);
+  const bool locked = Keys::lock(*state);
   hide_quick_window(app);
   if (locked) {
     on_main_thread(app, [&app] {

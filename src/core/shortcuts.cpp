@@ -71,7 +71,7 @@ void on_global_shortcut(App& app, std::uint32_t id, bool pressed) {
   }
   (void)shell.hide("main");
   AppState* state = app.state();
-  const bool lock_on_hide = state != nullptr && lockbox::Keys::lock_config(*state).lock_on_hide;
+  const bool lock_on_hide = state != nullptr && Keys::lock_config(*state).lock_on_hide;
   if (lock_on_hide) lock_app(app);
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 bool content_protection(App& app) {
   AppState* state = app.state();
-  return state != nullptr && lockbox::Keys::lock_config(*state).content_protection;
+  return state != nullptr && Keys::lock_config(*state).content_protection;
 }
 
 platform::WindowOptions quick_window_options() {

@@ -7,7 +7,7 @@
 #include "util/json.hpp"
 #include "util/unicode.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::crypto {
 namespace {
 
 using util::Json;
@@ -144,4 +144,4 @@ Json secret_summary(const Json& data) {
   return summary;
 }
 
-}  // namespace vesk::lockbox
+}  // namespace vesk::crypto

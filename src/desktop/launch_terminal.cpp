@@ -8,7 +8,7 @@
 namespace vesk::desktop {
 
 Launcher system_launcher(platform::Processes& processes) {
-  return Launcher{processes, [](std::string_view name) { return find_on_path(name); },
+  return Launcher{processes, [](std::string_view name) { return platform::find_on_path(name); },
                   [](std::string_view) { return agents::find_codex_cli(); }};
 }
 
@@ -39,12 +39,12 @@ Status launch_in_terminal(Launcher& launcher, std::string_view path, std::string
   const std::string trimmed = util::trim(path);
   // A relative folder would reach the terminal as an option ("-dash") and name a folder of ours.
   if (!trimmed.starts_with('/')) return fail_message(trimmed + " isn't a full path to a folder.");
-  if (file_probe()(trimmed) != std::optional<bool>(true))
+  if (platform::file_probe()(trimmed) != std::optional<bool>(true))
     return fail_message("The folder " + trimmed + " doesn't exist.");
   const std::string folder(util::strip_trailing_slashes(trimmed));
   // Not found: started by name anyway, so the failure is the system's own.
-  const std::string name = resolve_terminal(terminal, launcher.find)
-                               .value_or(is_auto_terminal(terminal) ? kAutoTerminals.front() : std::string(terminal));
+  const std::string name = platform::resolve_terminal(terminal, launcher.find)
+                               .value_or(platform::is_auto_terminal(terminal) ? platform::kAutoTerminals.front() : std::string(terminal));
   const std::string program = launcher.find(name).value_or(name);
   std::optional<std::string> cleaned;
   if (title) cleaned = terminal_title(*title);

@@ -9,14 +9,14 @@
 
 namespace vesk::lockbox {
 
-Result<Secret> load_secret(core::App& app, const std::string& id) {
+Result<crypto::Secret> load_secret(core::App& app, const std::string& id) {
   auto& state = *app.state();
-  auto key = Keys::lockbox_key(app);
+  auto key = core::Keys::lockbox_key(app);
   if (!key) return fail(key.error());
   auto row = store::Items::find_row(state, id);
   if (!row) return fail(row.error());
   if (!*row || (*row)->kind != "secret") return fail_message("That secret no longer exists.");
-  return open_secret(key->span(), (*row)->id, (*row)->sealed);
+  return crypto::open_secret(key->span(), (*row)->id, (*row)->sealed);
 }
 
 Result<std::string> vault_reveal(core::App& app, const std::string& id) {

@@ -15,7 +15,7 @@ namespace vesk::lockbox {
 // The Secret of a secret item, binned ones included. Fails with "The lockbox is locked.", "That
 // secret no longer exists." (no row, or not a secret), a database error, or open_secret's errors.
 // Takes the vault mutex, then the db mutex, never both; each use restarts the lockbox idle period.
-[[nodiscard]] Result<Secret> load_secret(core::App& app, const std::string& id);
+[[nodiscard]] Result<crypto::Secret> load_secret(core::App& app, const std::string& id);
 
 // {"data","title"} of the entry; its tags are not sent.
 [[nodiscard]] Result<std::string> vault_reveal(core::App& app, const std::string& id);

@@ -7,7 +7,7 @@
 #include "core/reply.hpp"
 #include "search/search.hpp"
 
-namespace vesk::store {
+namespace vesk::search {
 
 using core::Call;
 using core::reply_error;
@@ -22,4 +22,4 @@ void register_search_commands(core::CommandTable& t) {
   });
 }
 
-}  // namespace vesk::store
+}  // namespace vesk::search

@@ -17,7 +17,7 @@ void order(std::string& a, std::string& b) {
 
 }  // namespace
 
-Status link_add(Db& db, std::string a, std::string b, std::int64_t now_ms) {
+Status link_add(core::Db& db, std::string a, std::string b, std::int64_t now_ms) {
   if (a == b) return fail_message("An item can't link to itself.");
   order(a, b);
   auto stmt = db.prepare_cached("INSERT OR IGNORE INTO links (a, b, created_at) VALUES (?1, ?2, ?3)");
@@ -26,7 +26,7 @@ Status link_add(Db& db, std::string a, std::string b, std::int64_t now_ms) {
   return stmt->run();
 }
 
-Status link_remove(Db& db, std::string a, std::string b) {
+Status link_remove(core::Db& db, std::string a, std::string b) {
   order(a, b);
   auto stmt = db.prepare_cached("DELETE FROM links WHERE a = ?1 AND b = ?2");
   if (!stmt) return fail(stmt.error());
@@ -34,7 +34,7 @@ Status link_remove(Db& db, std::string a, std::string b) {
   return stmt->run();
 }
 
-Result<std::vector<Link>> links_list(Db& db) {
+Result<std::vector<Link>> links_list(core::Db& db) {
   auto stmt = db.prepare_cached("SELECT a, b, created_at FROM links");
   if (!stmt) return fail(stmt.error());
   std::vector<Link> links;

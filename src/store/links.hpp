@@ -7,9 +7,11 @@
 
 #include "core/error.hpp"
 
-namespace vesk::store {
-
+namespace vesk::core {
 class Db;
+}
+
+namespace vesk::store {
 
 struct Link {
   std::string a;
@@ -19,10 +21,10 @@ struct Link {
 
 // "An item can't link to itself." for equal ids; a missing item fails with SQLite's foreign-key
 // error. A pair already stored keeps its first time.
-[[nodiscard]] Status link_add(Db& db, std::string a, std::string b, std::int64_t now_ms);
+[[nodiscard]] Status link_add(core::Db& db, std::string a, std::string b, std::int64_t now_ms);
 // Removing a pair that is not stored succeeds.
-[[nodiscard]] Status link_remove(Db& db, std::string a, std::string b);
-[[nodiscard]] Result<std::vector<Link>> links_list(Db& db);
+[[nodiscard]] Status link_remove(core::Db& db, std::string a, std::string b);
+[[nodiscard]] Result<std::vector<Link>> links_list(core::Db& db);
 std::string links_to_json(const std::vector<Link>& links);
 
 // {"path","size"}: size 0 when the file cannot be measured.
