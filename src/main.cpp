@@ -17,7 +17,9 @@
 #include "app/startup.hpp"
 #include "app/window_events.hpp"
 #include "context/app_context.hpp"
+#include "context/assets.hpp"
 #include "context/identity.hpp"
+#include "context/page_ops.hpp"
 #include "core/app.hpp"
 #include "core/data_dir.hpp"
 #include "core/runtime.hpp"
@@ -58,6 +60,8 @@ vesk::platform::gtk::ShellOptions shell_options() {
   platform::gtk::ShellOptions options{automation_requested()};
   if (auto data = core::resolve_data_dir()) options.web_data_dir = *data + "/webkit";
   if (auto cache = core::resolve_cache_dir()) options.web_cache_dir = *cache + "/webkit";
+  // The backend serves the embedded page and checks page operations through the context.
+  options.pages = platform::PageSource{&context::serve_asset, &context::op_refusal};
   return options;
 }
 

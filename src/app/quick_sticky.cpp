@@ -52,8 +52,8 @@ Status sticky_open(core::App& app, const std::string& id) {
   if (!is_ascii_alnum(id)) return fail_message("That isn't a sticky note.");
   const std::string label = "sticky-" + id;
   if (core::find_window(app, label)) {
-    (void)app.shell().show(label);
-    (void)app.shell().focus(label);
+    (void)app.shell().windows().show(label);
+    (void)app.shell().windows().focus(label);
     core::emit_to(app, label, "vesk://sticky-open");
     return {};
   }
@@ -87,15 +87,15 @@ Status sticky_open(core::App& app, const std::string& id) {
   o.skip_taskbar = true;
   o.shadow = true;
   o.focus = true;
-  if (auto made = app.shell().create_window(o); !made) return fail_message("Couldn't open the note: " + made.error());
+  if (auto made = app.shell().windows().create_window(o); !made) return fail_message("Couldn't open the note: " + made.error());
   const bool protect = core::Keys::lock_config(state).content_protection;
-  (void)app.shell().set_content_protection(label, protect);
+  (void)app.shell().windows().set_content_protection(label, protect);
   return {};
 }
 
 void sticky_close(core::App& app, const std::string& id) {
   const std::string label = "sticky-" + id;
-  if (core::find_window(app, label)) (void)app.shell().close(label);
+  if (core::find_window(app, label)) (void)app.shell().windows().close(label);
 }
 
 }  // namespace vesk::app

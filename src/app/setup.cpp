@@ -66,7 +66,7 @@ Status setup(core::App& app, const SetupOptions& options) {
   if (options.build_tray) {
     auto menu = build_tray_menu(app);
     if (!menu) return fail(menu.error());
-    if (auto made = app.shell().create_tray(kTrayId, kTrayTooltip, *menu); !made)
+    if (auto made = app.shell().tray().create_tray(kTrayId, kTrayTooltip, *menu); !made)
       return fail(AppError::framework(made.error()));
   }
   if (options.start_threads) return start_worker_threads(app, options.main_fallback_delay);

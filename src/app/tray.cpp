@@ -97,7 +97,7 @@ void set_tray_menu(core::App& app) {
     std::fprintf(stderr, "tray menu: %s\n", menu.error().text().c_str());
     return;
   }
-  (void)app.shell().set_tray_menu(kTrayId, *menu);
+  (void)app.shell().tray().set_tray_menu(kTrayId, *menu);
 }
 
 void refresh_tray_menu(core::App& app) {

@@ -12,7 +12,7 @@ namespace vesk::app {
 
 bool on_close_requested(core::App& app, const std::string& label) {
   if (label == "quick") {
-    (void)app.shell().hide("quick");
+    (void)app.shell().windows().hide("quick");
     return true;
   }
   if (label != "main") return false;
@@ -22,7 +22,7 @@ bool on_close_requested(core::App& app, const std::string& label) {
     app.shell().exit(0);
     return false;
   }
-  (void)app.shell().hide("main");
+  (void)app.shell().windows().hide("main");
   const bool lock_on_hide = core::Keys::lock_config(*state).lock_on_hide;
   if (lock_on_hide) core::lock_app(app);
   return true;
@@ -32,9 +32,9 @@ void on_second_instance(core::App& app) { core::show_main_window(app); }
 
 void show_main_if_hidden(core::App& app) {
   if (!core::find_window(app, "main")) return;
-  auto visible = app.shell().is_visible("main");
+  auto visible = app.shell().windows().is_visible("main");
   if (!visible || *visible) return;
-  (void)app.shell().show("main");
+  (void)app.shell().windows().show("main");
 }
 
 }  // namespace vesk::app

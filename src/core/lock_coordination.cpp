@@ -31,8 +31,8 @@ void lock_app(App& app) {
   hide_quick_window(app);
   if (locked) {
     on_main_thread(app, [&app] {
-      for (const auto& label : app.shell().window_labels())
-        if (label.size() >= 7 && label.starts_with("sticky-")) (void)app.shell().hide(label);
+      for (const auto& label : app.shell().windows().window_labels())
+        if (label.size() >= 7 && label.starts_with("sticky-")) (void)app.shell().windows().hide(label);
     });
     emit_all(app, "vesk://app-locked");
   } else {
