@@ -14,6 +14,7 @@
 
 #include "agents/claude_projects.hpp"
 #include "agents/claude_transcript.hpp"
+#include "agents/agent_listing.hpp"
 #include "agents/codex_history.hpp"
 #include "claude_history.hpp"
 #include "codex_history.hpp"

@@ -33,6 +33,7 @@
 
 #include "agents/byte_search.hpp"
 #include "agents/claude_projects.hpp"
+#include "agents/agent_listing.hpp"
 #include "agents/codex_history.hpp"
 #include "app/setup.hpp"
 #include "app/startup.hpp"

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "agents/claude_projects.hpp"
+#include "agents/agent_listing.hpp"
 #include "agents/codex_history.hpp"
 #include "claude_history.hpp"
 #include "codex_history.hpp"

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "agents/agent_listing.hpp"
 #include "agents/codex_history.hpp"
 #include "claude_history.hpp"
 #include "core/db.hpp"

@@ -1,6 +1,7 @@
 #include "agents/sessions.hpp"
 
 #include "agents/claude_projects.hpp"
+#include "agents/agent_listing.hpp"
 #include "agents/codex_history.hpp"
 #include "core/app_state.hpp"
 

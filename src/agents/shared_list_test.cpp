@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "agents/codex_fixture.hpp"
+#include "agents/agent_listing.hpp"
 #include "agents/codex_history.hpp"
 #include "agents/session_fs.hpp"
 

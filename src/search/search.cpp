@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "agents/agent_listing.hpp"
 #include "agents/codex_history.hpp"
 #include "agents/codex_parser.hpp"
 #include "agents/sessions.hpp"
