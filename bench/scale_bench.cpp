@@ -353,11 +353,11 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
   double lines_floor = cold, lines_cpu = cold, tests_floor = cold, tests_cpu = cold;
   // One Claude state for every round, as the program keeps one: the threads its first list starts
   // stay parked for the next, so the best round is a cold list after the state's first.
-  ClaudeState claude_state;
+  vesk::core::ClaudeState claude_state;
   for (int round = 0; round < rounds; ++round) {
     // The caches start empty and outlive the list, as the program's do: dropping them is not timed.
-    auto codex_state = std::make_unique<CodexHistory>();
-    std::vector<SessionSummary> list;
+    auto codex_state = std::make_unique<vesk::core::CodexHistory>();
+    std::vector<vesk::core::SessionSummary> list;
     double cpu = process_cpu_ms();
     cold = std::min(cold, ms_of([&] { list = list_agent_sessions(claude_state, *codex_state, kAll); }));
     cold_cpu = std::min(cold_cpu, process_cpu_ms() - cpu);
@@ -380,11 +380,11 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
   });
   const double codex_half = best_of(3, [] {
     ClaudeState c;
-    CodexHistory x;
+    vesk::core::CodexHistory x;
     (void)list_agent_sessions(c, x, 0);  // the Codex home is still walked and parsed whole
   });
   ClaudeState kept_claude;
-  CodexHistory kept_codex;
+  vesk::core::CodexHistory kept_codex;
   (void)list_agent_sessions(kept_claude, kept_codex, kAll);
   const double warm = best_of(5, [&] { (void)list_agent_sessions(kept_claude, kept_codex, kAll); });
   const double warm_claude = best_of(5, [&] { (void)list_recent_claude_sessions(kept_claude.sessions, kAll); });

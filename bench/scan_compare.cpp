@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
   std::size_t found = 0;
   const double rss_before = status_bytes("VmRSS");
   reset_peak();
-  ClaudeState claude;
+  vesk::core::ClaudeState claude;
   double claude_cold = ms_of([&] { found = list_recent_claude_sessions(claude.sessions, kAll).size(); });
   const double peak_growth = status_bytes("VmHWM") - rss_before;
   const double retained = cache_bytes(claude.sessions);
@@ -265,12 +265,12 @@ int main(int argc, char** argv) {
   for (int i = 0; i < cold_runs; ++i) {
     agent_cold = std::min(agent_cold, ms_of([&] {
       ClaudeState c;
-      CodexHistory x;
+      vesk::core::CodexHistory x;
       listed = list_agent_sessions(c, x, kAll).size();
     }));
   }
   ClaudeState kept_claude;
-  CodexHistory kept_codex;
+  vesk::core::CodexHistory kept_codex;
   (void)list_agent_sessions(kept_claude, kept_codex, kAll);
   const double agent_warm = best_of(warm_runs, [&] { (void)list_agent_sessions(kept_claude, kept_codex, kAll); });
   const double floor_all_1 = best_of(cold_runs, [&] { read_floor(all_files, 1); });

@@ -69,7 +69,7 @@ class AgentFilesTree : public ::testing::Test {
             {"provider", provider}, {"name", name},
             {"path", tree.path(rel)}, {"description", description},
             {"exists", exists},   {"size", tree.size_of(rel)},
-            {"modified", exists ? json(kFixedMtimeMs) : json(nullptr)},
+            {"modified", exists ? json(testing::kFixedMtimeMs) : json(nullptr)},
             {"readOnly", read_only}, {"aliases", a},
             {"shadowed", shadowed}, {"supportingFiles", s}};
   }

@@ -19,7 +19,7 @@ class ClaudeContextTest : public ::testing::Test {
     const bool exists = tree.known(rel);
     return {{"kind", kind},         {"scope", scope},     {"name", name},
             {"path", tree.path(rel)}, {"description", description}, {"exists", exists},
-            {"size", tree.size_of(rel)}, {"modified", exists ? json(kFixedMtimeMs) : json(nullptr)}};
+            {"size", tree.size_of(rel)}, {"modified", exists ? json(testing::kFixedMtimeMs) : json(nullptr)}};
   }
   json context(json cwd) const {
     const json reply = tree.call("claude_context", {{"cwd", cwd}});

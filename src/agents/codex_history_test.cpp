@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "agents/agent_listing.hpp"
 #include "agents/codex_fixture.hpp"
 #include "agents/session_fs.hpp"
 

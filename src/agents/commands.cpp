@@ -60,7 +60,7 @@ void register_agent_commands(core::CommandTable& t) {
     if (!file) return reply_error(file.error());
     auto limit = limit_arg(c, 500, 10, 5000);
     if (!limit) return reply_error(limit.error());
-    return core::reply_with(read_claude_transcript(*file, *limit), transcript_to_ipc);
+    return core::reply_with(read_claude_transcript(*file, *limit), core::transcript_to_ipc);
   });
 
   t.bind("agent_sessions", [](const Call& c) {
@@ -94,7 +94,7 @@ void register_agent_commands(core::CommandTable& t) {
     if (!file) return reply_error(file.error());
     auto limit = limit_arg(c, 500, 1, 5000);
     if (!limit) return reply_error(limit.error());
-    return core::reply_with(read_agent_transcript(*file, *limit), transcript_to_ipc);
+    return core::reply_with(read_agent_transcript(*file, *limit), core::transcript_to_ipc);
   });
 }
 

@@ -1,5 +1,4 @@
-#include <cstdio>
-#include <cstdlib>
+#include "app/command_table.hpp"
 
 #include "agents/agent_file_commands.hpp"
 #include "agents/commands.hpp"
@@ -17,30 +16,6 @@
 #include "store/commands.hpp"
 
 namespace vesk::app {
-
-void core::CommandTable::bind(std::string_view name, core::Handler handler) {
-  for (const auto& known : kCommandNames) {
-    if (name == known.name) {
-      commands_[std::string(name)] = core::CommandSpec{known.run, std::move(handler)};
-      return;
-    }
-  }
-  std::fprintf(stderr, "binding an unknown command: %.*s\n", static_cast<int>(name.size()), name.data());
-  std::abort();
-}
-
-const core::CommandSpec* core::CommandTable::find(const std::string& name) const {
-  auto it = commands_.find(name);
-  return it == commands_.end() ? nullptr : &it->second;
-}
-
-void core::CommandTable::fill_placeholders() {
-  for (const auto& known : kCommandNames) {
-    if (commands_.count(known.name)) continue;
-    std::string sentence = std::string(known.name) + " isn't available yet.";
-    commands_[known.name] = core::CommandSpec{known.run, [sentence](const core::Call&) { return core::reply_error(error_message(sentence)); }};
-  }
-}
 
 const core::CommandTable& command_table() {
   static const core::CommandTable table = [] {

@@ -17,9 +17,9 @@ namespace vesk::app {
 void register_core_commands(core::CommandTable& t) {
   t.bind("settings_get", [](const core::Call& c) { return core::reply_json(core::serialize_settings(settings_get(*c.app.state()))); });
   t.bind("settings_set", [](const core::Call& c) {
-    auto settings = core::req_arg<core::Settings>(c, "settings", read_settings);
+    auto settings = core::req_arg<core::Settings>(c, "settings", core::read_settings);
     if (!settings) return core::reply_error(settings.error());
-    return core::reply_with(settings_set(c.app, *c.app.state(), std::move(*settings)), serialize_settings);
+    return core::reply_with(settings_set(c.app, *c.app.state(), std::move(*settings)), core::serialize_settings);
   });
   t.bind("quick_open", [](const core::Call& c) {
     core::open_quick_window(c.app);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/command_table.hpp"
 #include "core/app.hpp"
 #include "core/lock_coordination.hpp"
 #include "core/reply.hpp"
@@ -48,7 +49,7 @@ bool dispatch(core::App& app, std::string name, nlohmann::json args, std::string
     respond(core::reply_error(AppError::app_locked()));
     return true;
   }
-  const core::CommandSpec* entry = core::command_table().find(name);
+  const core::CommandSpec* entry = app::command_table().find(name);
   if (entry == nullptr) return false;
   if (entry->run == core::RunOn::Main) {
     respond(run_body(*entry, core::Call{app, name, args, window}));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "app/command_table.hpp"
 #include "core/command.hpp"
 #include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
@@ -18,16 +19,16 @@ namespace {
 
 using testing::TestApp;
 
-TEST(core::CommandTable, KnowsExactlyTheSeventyEightNames) {
+TEST(CommandTable, KnowsExactlyTheSeventyEightNames) {
   std::set<std::string> names;
   int on_main = 0;
-  for (const auto& c : kCommandNames) {
+  for (const auto& c : core::kCommandNames) {
     names.insert(c.name);
     if (c.run == core::RunOn::Main) ++on_main;
   }
   EXPECT_EQ(names.size(), 78u);
   EXPECT_EQ(on_main, 6);
-  EXPECT_EQ(core::command_table().size(), 78u);
+  EXPECT_EQ(app::command_table().size(), 78u);
 }
 
 TEST(Dispatcher, UnknownAndCaseDifferingNamesAreNotFound) {
@@ -76,7 +77,7 @@ TEST(Dispatcher, LockGateLetsExactlySevenCommandsThrough) {
     SCOPED_TRACE(allowed);
     EXPECT_NE(t.call(allowed).error(), "Vesk is locked.");
   }
-  for (const auto& c : kCommandNames) {
+  for (const auto& c : core::kCommandNames) {
     bool allowed = false;
     for (const char* a : kAllowedWhileLocked) allowed = allowed || std::string(a) == c.name;
     if (allowed) continue;

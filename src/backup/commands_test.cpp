@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/command_table.hpp"
 #include "backup/backup_file.hpp"
 #include "backup/test_support.hpp"
 #include "backup/writer.hpp"
@@ -144,7 +145,7 @@ TEST_F(BackupCommands, PasswordsAreWipedFromTheRequest) {
     SCOPED_TRACE(name);
     nlohmann::json args = {{"path", (out / "nowhere" / "x").string()}, {"password", "Canary-Backup"}};
     const std::string command = name, window = "main";
-    const core::CommandSpec* entry = core::command_table().find(command);
+    const core::CommandSpec* entry = app::command_table().find(command);
     ASSERT_NE(entry, nullptr);
     (void)entry->handler(core::Call{*t->app, command, args, window});
     EXPECT_EQ(args["password"], "");

@@ -52,7 +52,7 @@ void register_app_lock_commands(core::CommandTable& t) {
   t.bind("security_configure", [](const Call& c) {
     // The password leaves the request before anything else can fail.
     PasswordArgs args(c, {"password"});
-    auto config = core::req_arg<core::LockConfig>(c, "config", read_lock_config);
+    auto config = core::req_arg<core::LockConfig>(c, "config", core::read_lock_config);
     if (!config) return core::reply_error(config.error());
     auto password = args.optional("password");
     if (!password) return core::reply_error(password.error());

@@ -27,7 +27,7 @@ core::LockConfig lock(bool enabled, bool encrypt) {
   return c;
 }
 
-TEST_F(core::KeyChange, ConcurrentKeyChangesKeepOneAppDataKey) {
+TEST_F(KeyChange, ConcurrentKeyChangesKeepOneAppDataKey) {
   setup_vault();
   for (int i = 0; i < 6; ++i) create({{"kind", "note"}, {"title", "Note " + std::to_string(i)}});
   const util::SecureString password(kPassword);

@@ -39,7 +39,7 @@ TEST(LockGate, StoredLockStartsLockedAndLetsExactlySevenThrough) {
   const std::set<std::string> allowed = {"security_status", "app_unlock", "app_unlock_pin", "app_touch",
                                          "app_lock",        "app_info",   "settings_get"};
   std::set<std::string> passed;
-  for (const auto& command : app::kCommandNames) {
+  for (const auto& command : core::kCommandNames) {
     SCOPED_TRACE(command.name);
     auto reply = t.call(command.name);
     if (reply.ok || reply.error() != "Vesk is locked.") passed.insert(command.name);

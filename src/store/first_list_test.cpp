@@ -118,7 +118,7 @@ TEST_F(FirstListTest, AListNotTakenInTimeIsDroppedAndNoLaterWarmingBegins) {
   EXPECT_FALSE(Items::take_first_list(*t.app).has_value());
 }
 
-TEST(core::FirstList, TakingWaitsForTheComputationInProgress) {
+TEST(FirstList, TakingWaitsForTheComputationInProgress) {
   core::FirstList first;
   ASSERT_TRUE(first.begin());
   EXPECT_FALSE(first.begin());
@@ -138,7 +138,7 @@ TEST(core::FirstList, TakingWaitsForTheComputationInProgress) {
   EXPECT_FALSE(first.take().has_value());
 }
 
-TEST(core::FirstList, AFailedComputationLeavesNothingToTake) {
+TEST(FirstList, AFailedComputationLeavesNothingToTake) {
   core::FirstList first;
   ASSERT_TRUE(first.begin());
   first.finish(std::nullopt, {});
