@@ -6,7 +6,6 @@
 namespace vesk::agents {
 namespace {
 
-using namespace testing_support;
 using testing::AgentTree;
 using nlohmann::json;
 

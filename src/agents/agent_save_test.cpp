@@ -9,7 +9,6 @@
 namespace vesk::agents {
 namespace {
 
-using namespace testing_support;
 using testing::AgentTree;
 using nlohmann::json;
 namespace fs = std::filesystem;

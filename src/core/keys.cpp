@@ -62,12 +62,12 @@ Result<std::optional<util::SecureBytes>> Keys::data_key(core::App& app) {
 
 Result<util::SecureBytes> Keys::lockbox_key(core::App& app) {
   auto held = vault(*app.state()).lock();
-  return lockbox_key(*held, app.platform().clock);
+  return core::lockbox_key(*held, app.platform().clock);
 }
 
 std::optional<util::SecureBytes> Keys::lockbox_key_for_reading(core::App& app) {
   auto held = vault(*app.state()).lock();
-  return lockbox_key_for_reading(*held, app.platform().clock);
+  return core::lockbox_key_for_reading(*held, app.platform().clock);
 }
 
 KeyChangesHeldOut Keys::hold_key_changes_out(AppState& state) {

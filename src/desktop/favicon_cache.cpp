@@ -164,7 +164,7 @@ std::optional<std::string> disk_form(const HostFiles& files, const std::string& 
 }
 
 std::optional<std::string> read_icon(const fs::path& dir, const HostFiles& files) {
-  auto bytes = core::read_bytes_capped(dir / files.icon(), kMaxIconBytes + (files.keys ? kSealOverhead : 0) + 1);
+  auto bytes = read_bytes_capped(dir / files.icon(), kMaxIconBytes + (files.keys ? kSealOverhead : 0) + 1);
   if (!bytes || !files.keys) return bytes;
   auto opened = crypto::open_sealed(files.keys->sealing.span(), crypto::as_bytes(files.key), crypto::as_bytes(*bytes));
   if (!opened) return std::nullopt;

@@ -15,7 +15,7 @@ namespace {
 
 // RFC 7693 appendix B.
 TEST(Blake2s, Rfc7693Abc) {
-  EXPECT_EQ(testing::to_hex(blake2s_256(crypto::as_bytes("abc"))),
+  EXPECT_EQ(crypto::testing::to_hex(blake2s_256(crypto::as_bytes("abc"))),
             "508c5e8c327c14e2e1a72ba34eeb452f37458b209ed63a294d999b4c86675982");
 }
 

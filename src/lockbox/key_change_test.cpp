@@ -18,7 +18,7 @@ namespace vesk::lockbox {
 namespace {
 
 using testing::kPassword;
-using core::KeyChange = testing::AppLockApp;
+using KeyChange = testing::AppLockApp;
 
 core::LockConfig lock(bool enabled, bool encrypt) {
   core::LockConfig c;
