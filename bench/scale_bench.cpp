@@ -362,7 +362,7 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
     cold = std::min(cold, ms_of([&] { list = list_agent_sessions(claude_state, *codex_state, kAll); }));
     cold_cpu = std::min(cold_cpu, process_cpu_ms() - cpu);
     list.clear();
-    claude_state = ClaudeState{};
+    claude_state = vesk::core::ClaudeState{};
     codex_state.reset();
     cpu = process_cpu_ms();
     floor = std::min(floor, ms_of([&] { read_floor(files); }));
@@ -375,15 +375,15 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
     tests_cpu = std::min(tests_cpu, process_cpu_ms() - cpu);
   }
   const double claude_half = best_of(3, [] {
-    ClaudeState c;
+    vesk::core::ClaudeState c;
     (void)list_recent_claude_sessions(c.sessions, kAll);
   });
   const double codex_half = best_of(3, [] {
-    ClaudeState c;
+    vesk::core::ClaudeState c;
     vesk::core::CodexHistory x;
     (void)list_agent_sessions(c, x, 0);  // the Codex home is still walked and parsed whole
   });
-  ClaudeState kept_claude;
+  vesk::core::ClaudeState kept_claude;
   vesk::core::CodexHistory kept_codex;
   (void)list_agent_sessions(kept_claude, kept_codex, kAll);
   const double warm = best_of(5, [&] { (void)list_agent_sessions(kept_claude, kept_codex, kAll); });

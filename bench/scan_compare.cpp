@@ -246,13 +246,13 @@ int main(int argc, char** argv) {
   const double retained = cache_bytes(claude.sessions);
   for (int i = 1; i < cold_runs; ++i) {
     claude_cold = std::min(claude_cold, ms_of([] {
-      ClaudeState fresh;
+      vesk::core::ClaudeState fresh;
       (void)list_recent_claude_sessions(fresh.sessions, kAll);
     }));
   }
   const double claude_warm = best_of(warm_runs, [&] { (void)list_recent_claude_sessions(claude.sessions, kAll); });
   const double overview_cold = best_of(cold_runs, [] {
-    ClaudeState fresh;
+    vesk::core::ClaudeState fresh;
     (void)claude_overview_of(fresh, "h");
   });
   const double overview_warm = best_of(warm_runs, [&] { (void)claude_overview_of(claude, "h"); });
@@ -264,12 +264,12 @@ int main(int argc, char** argv) {
   double agent_cold = std::numeric_limits<double>::infinity();
   for (int i = 0; i < cold_runs; ++i) {
     agent_cold = std::min(agent_cold, ms_of([&] {
-      ClaudeState c;
+      vesk::core::ClaudeState c;
       vesk::core::CodexHistory x;
       listed = list_agent_sessions(c, x, kAll).size();
     }));
   }
-  ClaudeState kept_claude;
+  vesk::core::ClaudeState kept_claude;
   vesk::core::CodexHistory kept_codex;
   (void)list_agent_sessions(kept_claude, kept_codex, kAll);
   const double agent_warm = best_of(warm_runs, [&] { (void)list_agent_sessions(kept_claude, kept_codex, kAll); });
