@@ -59,6 +59,14 @@ PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+# The native tests again under AddressSanitizer and UBSan, in a build of their own (tests only).
+.PHONY: test-sanitize
+test-sanitize: deps
+	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVESK_SANITIZE=ON
+	cmake --build $(BUILD)-asan -j $(JOBS) --target vesk-tests vesk-invoke
+	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) -LE no-sanitize
+
 # Every benchmark runs, even after one misses a target; the run fails at the end if any did.
 BENCH_MISSED = $(CURDIR)/$(BUILD)-bench/missed-targets.txt
 BENCH_RUN = $(CURDIR)/bench/run_one.sh $(BENCH_MISSED)
@@ -76,6 +84,7 @@ bench: setup
 	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/session_drawer.sh
 	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/large_reply.sh
 	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/interaction.sh
+	@$(BENCH_RUN) env BUILD=$(BUILD)-bench bench/long_notes.sh
 	@if [ -s $(BENCH_MISSED) ]; then echo "missed a target or failed:"; sed 's/^/  /' $(BENCH_MISSED); exit 1; fi
 
 # Fuzz harnesses for the readers of outside files, FUZZ_SECONDS (default 60) each.

@@ -284,6 +284,7 @@ async function main() {
   });
 
   await (await import("./checks/notes.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
+  await (await import("./checks/rename.mjs")).run({ check, expect, until, exec, inPage, invoke, wd, session });
   await (await import("./checks/note-html.mjs")).run({ check, expect, until, exec, invoke, wd, session, sleep, root, artifacts });
   await (await import("./checks/today.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep });
   await (await import("./checks/projects.mjs")).run({ check, expect, until, exec, invoke, wd, session, artifacts, sleep, root });

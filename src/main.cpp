@@ -28,6 +28,7 @@
 #include "desktop/update_fetch.hpp"
 #include "desktop/update_service.hpp"
 #include "platform/clock.hpp"
+#include "platform/dump_guard.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/painting.hpp"
 #include "platform/gtk/services.hpp"
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
   // and GLib's idea of the program.
   g_set_prgname(context::kIdentifier);
   g_set_application_name(context::kProductName);
+  // Before any secret can enter memory: no core dump, no reading by the user's other processes.
+  (void)platform::keep_out_of_dumps();
   // Every worker thread would get an allocator arena of its own, each keeping the freed text of
   // the large replies it built; two are plenty for a desktop program's commands.
   mallopt(M_ARENA_MAX, 2);

@@ -227,9 +227,14 @@ export async function run_({ check, expect, until, sleep, exec, invoke, wd, sess
         if ((await activeName()) === "Vesk") return true;
         const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", "^Vesk$"]).catch(() => ({ stdout: "" }));
         const win = stdout.trim().split("\n")[0];
-        if (win) await run("xdotool", ["windowactivate", win]).catch(() => {});
+        if (win) {
+          await run("xdotool", ["windowactivate", "--sync", win], { timeout: 3000 }).catch(() => {});
+          await run("xdotool", ["windowfocus", "--sync", win], { timeout: 3000 }).catch(() => {});
+        }
         return false;
-      }, 8000);
+      }, 15000).catch(async (error) => {
+        throw new Error(`${error.message} (the active window is ${JSON.stringify(await activeName())})`);
+      });
     };
     // The main shortcut hides a focused main window (locking it, with lock on hide) and shows it again.
     const hideAndShow = async () => {

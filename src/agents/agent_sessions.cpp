@@ -6,16 +6,17 @@
 #include "agents/claude_transcript.hpp"
 #include "agents/codex_history.hpp"
 #include "agents/codex_parser.hpp"
+#include "agents/project_folder.hpp"
 #include "agents/session_fs.hpp"
 #include "agents/session_text.hpp"
 
 namespace vesk::agents {
 
 std::vector<core::SessionSummary> sessions_in_folder(const std::vector<core::SessionSummary>& list, std::string_view cwd) {
-  const std::string key = normalize_project_path(cwd);
+  const ProjectFolder folder(cwd);
   std::vector<core::SessionSummary> out;
   for (const auto& s : list) {
-    if (s.cwd && normalize_project_path(*s.cwd) == key) out.push_back(s);
+    if (s.cwd && folder.holds(*s.cwd)) out.push_back(s);
   }
   return out;
 }
@@ -27,10 +28,10 @@ core::StatsMap agent_stats_of(const std::vector<core::SessionSummary>& list, con
   for (const auto& s : list) keys.push_back(s.cwd ? std::optional(normalize_project_path(*s.cwd)) : std::nullopt);
   core::StatsMap out;
   for (const auto& cwd : cwds) {
-    const std::string key = normalize_project_path(cwd);
+    const ProjectFolder folder(cwd);
     core::SessionStats st;
     for (std::size_t i = 0; i < list.size(); ++i) {
-      if (keys[i] && *keys[i] == key) {
+      if (keys[i] && folder.holds_key(*keys[i])) {
         ++st.session_count;
         st.last_active = std::max(st.last_active, list[i].updated_at);
       }

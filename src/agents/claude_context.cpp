@@ -193,7 +193,9 @@ void user_context(const std::string& home, ClaudeContext& c) {
     std::set<std::pair<std::string, std::optional<std::string>>> seen;
     walk_folder(plugins, kPluginSkills, [&](const std::string& path, const std::string&, std::size_t) {
       if (util::file_name_of(path) != "SKILL.md") return;
-      const auto folder = util::file_name_of(path.substr(0, path.size() - std::string_view("/SKILL.md").size()));
+      // A view into `path` itself: one into a temporary substring would dangle.
+      const std::string_view skill_folder = std::string_view(path).substr(0, path.size() - std::string_view("/SKILL.md").size());
+      const auto folder = util::file_name_of(skill_folder);
       ContextFile f = entry(path, "skill", "plugin", util::to_valid_utf8(folder));
       describe(f, path, false);
       if (seen.insert({f.name, f.description}).second) c.skills.push_back(std::move(f));

@@ -8,6 +8,7 @@
 #include "agents/claude_line.hpp"
 #include "agents/claude_scanner.hpp"
 #include "agents/parallel.hpp"
+#include "agents/project_folder.hpp"
 #include "agents/session_fs.hpp"
 #include "agents/session_text.hpp"
 #include "util/unicode.hpp"
@@ -127,14 +128,22 @@ std::vector<std::string> claude_project_dirs(core::ProjectCwdCache& cache, std::
   const auto projects = claude_projects_dir();
   if (!projects) return out;
   const auto subfolders = list_subfolders(*projects);
-  const std::string encoded = encode_project_dir(cwd);
-  for (const auto& d : subfolders) {
-    if (util::is_valid_utf8(d.name) && ascii_iequal(d.name, encoded)) out.push_back(d.path);
+  // The typed folder's name first, then the resolved folder's (Claude names it by the physical
+  // one); only a Windows folder's name ignores case.
+  const ProjectFolder folder(cwd);
+  const bool any_case = is_windows_path(cwd);
+  std::vector<std::string> names{encode_project_dir(cwd)};
+  if (folder.keys().size() > 1) names.push_back(encode_project_dir(folder.keys()[1]));
+  for (const auto& encoded : names) {
+    for (const auto& d : subfolders) {
+      if (!util::is_valid_utf8(d.name)) continue;
+      if (any_case ? ascii_iequal(d.name, encoded) : d.name == encoded) out.push_back(d.path);
+    }
+    if (!out.empty()) return out;
   }
-  if (!out.empty()) return out;
   for (const auto& d : subfolders) {
     auto recorded = project_cwd(cache, d.path);
-    if (recorded && same_project_path(*recorded, cwd)) out.push_back(d.path);
+    if (recorded && folder.holds(*recorded)) out.push_back(d.path);
   }
   return out;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "agents/claude_fixture.hpp"
+#include "agents/claude_home.hpp"
 #include "agents/session_fs.hpp"
 
 namespace vesk::agents {
@@ -36,7 +37,7 @@ TEST(ClaudeProjectDirs, MatchByNameThenByRecordedFolder) {
   } cases[] = {
       {"C:\\Work\\App", {"c--work-app"}},  // ASCII case ignored; the recorded C:\Other is not looked at
       {"/home/me/app", {"-home-me-app"}},
-      {"/srv/café", {"-srv-x", "-tmp-x"}},  // no name matches: both record the same folder key
+      {"/srv/café", {"-tmp-x"}},  // no name matches: the recorded folder, exactly (Linux folders keep their case)
       {"/nowhere", {}},
   };
   for (const auto& c : cases) {
@@ -112,17 +113,23 @@ TEST(ClaudeOverview, OneRowPerFolderWithSessions) {
 }
 
 TEST(ClaudeSessions, TwoMatchingFoldersMergeNewestFirst) {
-  ClaudeHome home;
-  home.session("-w-app", "a1", {user_line("a1")}, 1000);
-  home.session("-W-APP", "b1", {user_line("b1")}, 3000);
-  home.session("-w-app", "a2", {user_line("a2")}, 2000);
-  home.session("-w-app", "agent-x", {user_line("side")}, 5000);
-  // A pipe named like a session would block a reader for ever; it is passed over.
-  ASSERT_EQ(::mkfifo((home.projects() / "-w-app" / "pipe.jsonl").c_str(), 0600), 0);
-  core::ClaudeState state;
-  std::vector<std::string> ids;
-  for (const auto& s : claude_sessions_of(state, "/w/app")) ids.push_back(s.id);
-  EXPECT_EQ(ids, (std::vector<std::string>{"b1", "a2", "a1"}));
+  // A Windows folder's name matches in any ASCII case; a Linux folder's only exactly.
+  for (const auto& [folder, other] : {std::pair{"C:\\w\\app", "C--W-APP"}, std::pair{"/w/app", "-W-APP"}}) {
+    SCOPED_TRACE(folder);
+    ClaudeHome home;
+    const std::string dir = encode_project_dir(folder);
+    home.session(dir, "a1", {user_line("a1")}, 1000);
+    home.session(other, "b1", {user_line("b1")}, 3000);
+    home.session(dir, "a2", {user_line("a2")}, 2000);
+    home.session(dir, "agent-x", {user_line("side")}, 5000);
+    // A pipe named like a session would block a reader for ever; it is passed over.
+    ASSERT_EQ(::mkfifo((home.projects() / dir / "pipe.jsonl").c_str(), 0600), 0);
+    core::ClaudeState state;
+    std::vector<std::string> ids;
+    for (const auto& s : claude_sessions_of(state, folder)) ids.push_back(s.id);
+    EXPECT_EQ(ids, (std::string_view(folder) == "/w/app" ? std::vector<std::string>{"a2", "a1"}
+                                                         : std::vector<std::string>{"b1", "a2", "a1"}));
+  }
 }
 
 }  // namespace

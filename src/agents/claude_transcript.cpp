@@ -1,5 +1,7 @@
 #include "agents/claude_transcript.hpp"
 
+#include <sys/stat.h>
+
 #include <deque>
 
 #include "agents/claude_home.hpp"
@@ -8,6 +10,7 @@
 #include "agents/session_text.hpp"
 #include "core/file_system.hpp"
 #include "util/line_reader.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::agents {
@@ -68,12 +71,25 @@ std::string tool_summary(const ClaudeLine& line, std::size_t part_index) {
 Result<core::Transcript> read_claude_transcript(const std::string& path, std::size_t limit) {
   const auto projects = claude_projects_dir();
   if (!projects) return fail_message("Claude's folder wasn't found.");
-  auto root = core::canonical_path(*projects);
-  if (!root) return fail(root.error());
-  auto file = core::canonical_path(path);
-  if (!file) return fail(file.error());
-  if (!inside(*file, *root) || !is_claude_session_file(*file)) return fail_message("That isn't a Claude session file.");
-  auto reader = open_lines(*file, kReadBuffer);
+  // The path as listed (below the projects folder's own text, no "." or ".." parts, the file itself
+  // no link) is checked before any link is resolved, so a linked projects folder or project folder
+  // opens; otherwise the resolved file must lie in the resolved projects folder.
+  const std::string_view root_text = util::strip_trailing_slashes(*projects);
+  struct stat own {};
+  const bool listed = !path.empty() && path[0] == '/' && !util::has_traversal(path) && !util::holds_nul(path) &&
+                      inside(path, std::string(root_text)) && is_claude_session_file(path) &&
+                      ::lstat(path.c_str(), &own) == 0 && S_ISREG(own.st_mode);
+  std::string open_path = path;
+  if (!listed) {
+    auto root = core::canonical_path(*projects);
+    if (!root) return fail(root.error());
+    auto file = core::canonical_path(path);
+    if (!file) return fail(file.error());
+    if (!inside(*file, *root) || !is_claude_session_file(*file))
+      return fail_message("That isn't a Claude session file.");
+    open_path = std::move(*file);
+  }
+  auto reader = open_lines(open_path, kReadBuffer);
   if (!reader) return fail(reader.error());
 
   ClaudeLineParser parser;

@@ -129,7 +129,13 @@ void walk_root(const std::string& root, bool archived, bool look_up, std::size_t
       warnings.push_back("Codex history could not be read: " + folder);
       continue;
     }
-    for (auto& e : listed->entries) {
+    // Codex names its folders and files by date: past the budget the oldest are the ones left out,
+    // so a listing the budget cuts goes newest first, and the newest subfolder is walked first.
+    auto& entries = listed->entries;
+    const auto newer_name = [](const DirEntry& a, const DirEntry& b) { return a.name > b.name; };
+    if (entries.size() > budget) std::sort(entries.begin(), entries.end(), newer_name);
+    std::vector<DirEntry> subfolders;
+    for (auto& e : entries) {
       if (budget == 0) break;
       --budget;
       unsigned char type = e.type;
@@ -140,14 +146,34 @@ void walk_root(const std::string& root, bool archived, bool look_up, std::size_t
       }
       if (type == DT_LNK) continue;
       if (type == DT_DIR) {
-        if (depth <= kMaxDepth) stack.emplace_back(std::move(e.path), depth + 1);
+        if (depth <= kMaxDepth) subfolders.push_back(std::move(e));
         continue;
       }
       const auto stem = util::file_stem_of(e.name);
       if (stem && std::string_view(e.name).substr(stem->size() + 1) == "jsonl")
         found.push_back({std::move(e.path), archived, look_up ? listed->stat(e.name) : std::nullopt});
     }
+    // Oldest pushed first, so the newest is taken next.
+    std::sort(subfolders.begin(), subfolders.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    for (auto& d : subfolders) stack.emplace_back(std::move(d.path), depth + 1);
   }
+}
+
+// "YYYY-MM-DD" of a file in Codex's dated folders (.../YYYY/MM/DD/file), else nothing.
+std::optional<std::string> dated_folder_of(std::string_view file) {
+  std::string_view parts[3];
+  std::string_view rest = file;
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t slash = rest.rfind('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    if (i > 0) parts[i - 1] = rest.substr(slash + 1);
+    rest = rest.substr(0, slash);
+  }
+  const auto digits = [](std::string_view t, std::size_t n) {
+    return t.size() == n && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(parts[2], 4) || !digits(parts[1], 2) || !digits(parts[0], 2)) return std::nullopt;
+  return std::string(parts[2]) + "-" + std::string(parts[1]) + "-" + std::string(parts[0]);
 }
 
 bool newer_first(const core::SessionSummary& a, const core::SessionSummary& b) {
@@ -169,7 +195,12 @@ void find_codex_sources(const std::string& home, core::SessionSources& into, boo
   std::vector<Found> found;
   walk_root(util::join_path(home, "sessions"), false, beside, budget, found, warnings, before_listing);
   walk_root(util::join_path(home, "archived_sessions"), true, beside, budget, found, warnings, before_listing);
-  if (budget == 0) warnings.emplace_back("Codex history scan reached its file limit.");
+  if (budget == 0) {
+    // The walk goes newest first: the last file found is the oldest the list holds.
+    const auto reach = found.empty() ? std::nullopt : dated_folder_of(found.back().path);
+    warnings.emplace_back(reach ? "Codex history scan reached its file limit: the list reaches back to " + *reach + "."
+                                : std::string("Codex history scan reached its file limit."));
+  }
 
   const auto roots = canonical_roots(home);
   // The walk follows no links, so below a root a file's canonical path is the root's own followed

@@ -225,6 +225,24 @@ TEST_F(CodexHistoryTest, WalkStopsAtItsBudget) {
   EXPECT_EQ(codex.warnings, std::vector<std::string>{"Codex history scan reached its file limit."});
 }
 
+// Past the budget the oldest sessions are the ones left out, and the warning says how far back the
+// list reaches.
+TEST_F(CodexHistoryTest, PastTheBudgetTheOldestGoFirst) {
+  session("sessions/2023/12/31/old-a.jsonl", "old-a", "oldest", 1000);
+  session("sessions/2023/12/31/old-b.jsonl", "old-b", "older", 2000);
+  session("sessions/2024/01/01/mid.jsonl", "mid", "middle", 3000);
+  session("sessions/2024/01/02/new.jsonl", "new", "newest", 4000);
+  // Entries charged: 2 + 1 + 2 in the year and month folders, 29,991 on 2024-01-02, 1 on 2024-01-01,
+  // then 1 + 1 in 2023's folders: one unit is left for 2023-12-31.
+  const auto fillers = homes.codex() / "sessions" / "2024" / "01" / "02";
+  for (int i = 0; i < 29990; ++i) testing::write_file(fillers / ("f" + std::to_string(i)), "");
+  std::vector<std::string> ids;
+  for (const auto& s : list()) ids.push_back(s.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"new", "mid", "old-b"}));
+  EXPECT_EQ(codex.warnings,
+            std::vector<std::string>{"Codex history scan reached its file limit: the list reaches back to 2023-12-31."});
+}
+
 TEST_F(CodexHistoryTest, NoCodexFolderGivesClaudeSessionsAndNoWarning) {
   homes.session("-w", "c1", {agents::testing_support::user_line("claude")}, 1000);
   codex.warnings = {"earlier"};

@@ -46,13 +46,29 @@ std::string_view trim_white_view(std::string_view text) {
   return text.substr(b, e - b);
 }
 
-std::string normalize_project_path(std::string_view text) {
+bool is_windows_path(std::string_view text) {
+  const std::string_view t = trim_white_view(text);
+  if (t.empty() || t.front() == '/') return false;
+  const auto c = static_cast<unsigned char>(t[0]);
+  const bool drive = t.size() >= 2 && t[1] == ':' && ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+  return drive || t.find('\\') != std::string_view::npos;
+}
+
+std::string windows_folder_key(std::string_view text) {
   std::string s = trim_white(text);
   for (char& c : s) {
     if (c == '\\') c = '/';
   }
   while (!s.empty() && s.back() == '/') s.pop_back();
   return util::to_lower_full(s);
+}
+
+std::string normalize_project_path(std::string_view text) {
+  if (is_windows_path(text)) return windows_folder_key(text);
+  // Linux folders differ by case: only the ends and trailing "/" are loose.
+  std::string_view s = trim_white_view(text);
+  while (!s.empty() && s.back() == '/') s.remove_suffix(1);
+  return std::string(s);
 }
 
 bool same_project_path(std::string_view a, std::string_view b) {

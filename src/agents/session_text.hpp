@@ -15,8 +15,13 @@ std::string trim_white(std::string_view text);
 // The same as a view into `text`.
 std::string_view trim_white_view(std::string_view text);
 
-// The folder key: trimmed (Unicode white space), "\" turned into "/", trailing "/" removed,
-// full Unicode lower-case mapping.
+// A Windows folder text: one that does not start with "/" and has a drive letter or a "\".
+bool is_windows_path(std::string_view text);
+// The Windows folder key (its file systems ignore case): trimmed (Unicode white space), "\"
+// turned into "/", trailing "/" removed, full Unicode lower-case mapping.
+std::string windows_folder_key(std::string_view text);
+// The folder key: the Windows key for a Windows folder text, else the text trimmed with its
+// trailing "/" removed, compared exactly (Linux folders differ by case).
 std::string normalize_project_path(std::string_view text);
 // True when both texts give the same folder key.
 bool same_project_path(std::string_view a, std::string_view b);

@@ -8,24 +8,30 @@
 namespace vesk::agents {
 namespace {
 
-TEST(FolderKey, NormalisesSeparatorsCaseAndEnds) {
+TEST(FolderKey, WindowsFoldersIgnoreCaseLinuxFoldersDoNot) {
   const struct {
     const char* text;
     const char* key;
   } cases[] = {
       {"C:\\Work\\App\\", "c:/work/app"},
       {" c:/work/app", "c:/work/app"},
-      {"/", ""},
       {"C:\\Work\\App \\", "c:/work/app "},  // white space before a trailing slash stays
-      {"/home/Ünïcode/ẞ", "/home/ünïcode/ß"},
+      {"\\\\Server\\Share", "//server/share"},
+      {"/", ""},
       {"/srv//", "/srv"},
+      {" /home/u/code/API/ ", "/home/u/code/API"},
+      {"/home/Ünïcode/ẞ", "/home/Ünïcode/ẞ"},
+      {"/home/u/a\\B", "/home/u/a\\B"},  // a Linux name may hold a backslash
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(normalize_project_path(c.text), c.key);
   }
+  EXPECT_EQ(windows_folder_key("/home/Ünïcode/ẞ"), "/home/ünïcode/ß");
   EXPECT_TRUE(same_project_path("C:\\Work\\App\\", " c:/work/app"));
   EXPECT_FALSE(same_project_path("/work/app", "/work/apps"));
+  EXPECT_FALSE(same_project_path("/home/u/code/API", "/home/u/code/api"));
+  EXPECT_TRUE(same_project_path("/home/u/code/api/", "/home/u/code/api"));
 }
 
 TEST(TrimWhite, AgreesWithTheFullTrim) {

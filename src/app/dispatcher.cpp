@@ -4,10 +4,13 @@
 #include <memory>
 
 #include "app/command_table.hpp"
+#include "app/settings_commands.hpp"
 #include "core/app.hpp"
 #include "core/lock_coordination.hpp"
 #include "core/reply.hpp"
 #include "core/runtime.hpp"
+#include "util/json.hpp"
+#include "util/json_wipe.hpp"
 
 namespace vesk::app {
 
@@ -45,14 +48,25 @@ bool dispatch(core::App& app, std::string name, nlohmann::json args, std::string
     };
   }
   const bool locked = core::check_auto_lock(app);
-  if (locked && !allowed_while_locked(name)) {
+  if (locked && name == "settings_set" && app.state() != nullptr) {
+    // The one write a locked app takes, and nothing else of the request.
+    if (auto off = custom_css_off_while_locked(*app.state(), args)) {
+      util::wipe_json_strings(args);
+      args = std::move(*off);
+    } else {
+      respond(core::reply_error(AppError::app_locked()));
+      return true;
+    }
+  } else if (locked && !allowed_while_locked(name)) {
     respond(core::reply_error(AppError::app_locked()));
     return true;
   }
-  const core::CommandSpec* entry = app::command_table().find(name);
+  const core::CommandSpec* entry = command_table().find(name);
   if (entry == nullptr) return false;
   if (entry->run == core::RunOn::Main) {
-    respond(run_body(*entry, core::Call{app, name, args, window}));
+    core::Reply reply = run_body(*entry, core::Call{app, name, args, window});
+    util::wipe_json_strings(args);  // the arguments may hold a password or a login's secrets
+    respond(std::move(reply));
     return true;
   }
   auto request = std::make_shared<std::tuple<std::string, nlohmann::json, std::string>>(
@@ -61,7 +75,10 @@ bool dispatch(core::App& app, std::string name, nlohmann::json args, std::string
   auto task = [&app, entry, request, respond = std::move(respond)] {
     auto& [n, a, w] = *request;
     core::Reply reply = run_body(*entry, core::Call{app, n, a, w, respond, &a});
-    a = nlohmann::json();  // the arguments may hold a large note: gone before the reply travels
+    // The arguments may hold a password, a login's secrets or a large note: wiped and gone before
+    // the reply travels.
+    util::wipe_json_strings(a);
+    a = nlohmann::json();
     if (!reply.deferred) respond(std::move(reply));
   };
   if (session_read) app.runtime().spawn_session(std::move(task));

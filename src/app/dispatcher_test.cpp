@@ -9,6 +9,8 @@
 
 #include "app/command_table.hpp"
 #include "core/command.hpp"
+#include "core/db.hpp"
+#include "core/settings.hpp"
 #include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 #include "agents/sessions.hpp"
@@ -28,7 +30,7 @@ TEST(CommandTable, KnowsExactlyTheSeventyEightNames) {
   }
   EXPECT_EQ(names.size(), 78u);
   EXPECT_EQ(on_main, 6);
-  EXPECT_EQ(app::command_table().size(), 78u);
+  EXPECT_EQ(command_table().size(), 78u);
 }
 
 TEST(Dispatcher, UnknownAndCaseDifferingNamesAreNotFound) {
@@ -86,6 +88,30 @@ TEST(Dispatcher, LockGateLetsExactlySevenCommandsThrough) {
   }
   // The gate comes before the lookup.
   EXPECT_EQ(t.call("no_such_command").error(), "Vesk is locked.");
+}
+
+// Ctrl Shift 0 on the lock screen: the custom CSS goes off for good, and nothing else the locked
+// request holds is stored.
+TEST(Dispatcher, ALockedAppStoresOnlyTheCustomCssTurnedOff) {
+  TestApp t;
+  auto set = [&](const nlohmann::json& appearance, unsigned minutes) {
+    return t.call("settings_set", {{"settings", {{"appearance", appearance}, {"autoLockMinutes", minutes}}}});
+  };
+  ASSERT_TRUE(set({{"customCss", ".lock { display: none }"}, {"name", "Sam"}}, 5).ok);
+  {
+    auto security = vesk::testing::security(t.state()).lock();
+    security->config.enabled = true;
+    security->locked = true;
+  }
+  EXPECT_EQ(set({{"customCss", "a {}"}, {"name", "Sam"}}, 5).error(), "Vesk is locked.") << "only off";
+  EXPECT_EQ(set({{"name", "Other"}}, 9).error(), "Vesk is locked.") << "a request that names no custom CSS";
+  auto off = set({{"customCss", "  "}, {"name", "Other"}}, 9);
+  ASSERT_TRUE(off.ok) << off.body;
+  const auto stored = core::load_settings(*t.db().lock());
+  EXPECT_EQ(stored.appearance, (nlohmann::json{{"customCss", ""}, {"name", "Sam"}}));
+  EXPECT_EQ(stored.auto_lock_minutes, 5u);
+  EXPECT_EQ(t.call("settings_get").json()["appearance"]["customCss"], "");
+  EXPECT_EQ(set({{"customCss", ""}}, 5).error(), "Vesk is locked.") << "already off: nothing to store";
 }
 
 TEST(Dispatcher, QuickCommandsAnswerWhileSessionReadsWaitForTheAgentsLock) {

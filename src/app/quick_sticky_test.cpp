@@ -192,7 +192,7 @@ TEST_F(Windows, StickyOpenReadsASealThatDoesNotOpenAsItemGetDoes) {
   EXPECT_EQ(shown.json()["title"], "Unreadable item");
   EXPECT_EQ(shown.json()["data"], json::object());
   ASSERT_TRUE(t->call("sticky_open", {{"id", id}}).ok);
-  const auto& options = t->fake.shell.window("sticky-" + id)->options;
+  const auto options = t->fake.shell.window("sticky-" + id)->options;  // a copy: the window is a temporary
   EXPECT_EQ(options.width, 320) << "the unreadable data gives every default";
   EXPECT_EQ(options.height, 300);
   EXPECT_TRUE(options.always_on_top);

@@ -95,7 +95,8 @@ TEST(SettingsCommands, AppInfoNamesPlatformVersionAndDataFolder) {
   TestApp t;
   auto r = t.call("app_info");
   ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.body, R"({"platform":"linux","version":"0.5.0","dataDir":)" + nlohmann::json(t.data_dir()).dump() + "}");
+  EXPECT_EQ(r.body, R"({"platform":"linux","version":"0.5.0","dataDir":)" + nlohmann::json(t.data_dir()).dump() +
+                        R"(,"lastBackupFailure":null})");
 }
 
 TEST(Shortcuts, StartupFailurePrintsAndLeavesNothingRegistered) {

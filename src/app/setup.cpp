@@ -7,6 +7,7 @@
 #include "app/tray.hpp"
 #include "app/worker_threads.hpp"
 #include "backup/snapshot.hpp"
+#include "backup/swap.hpp"
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/data_dir.hpp"
@@ -42,6 +43,7 @@ Status setup(core::App& app, const SetupOptions& options) {
   const std::string db_path = (fs::path(options.data_dir) / "vesk.db").string();
   // A crash during a backup leaves a whole copy of the store beside it, rows deleted since included.
   backup::remove_stale_snapshots(options.data_dir);
+  backup::remove_stale_restore(db_path);
   auto db = store::open_db(db_path, app.now_ms());
   if (!db) return fail(db.error());
 

@@ -11,6 +11,7 @@
 #include "core/events.hpp"
 #include "core/keys.hpp"
 #include "core/lock_coordination.hpp"
+#include "core/lockbox_copies.hpp"
 #include "core/settings_owner.hpp"
 #include "core/windows.hpp"
 #include "desktop/launch_agents.hpp"
@@ -29,6 +30,7 @@ TrayMenuItem separator() { return TrayMenuItem{}; }
 
 void lock_lockbox_only(core::App& app) {
   if (core::AppState* state = app.state()) core::Keys::lock_lockbox(*state);
+  core::clear_pending_copies(app.platform().clipboard);
   core::hide_quick_window(app);
   core::emit_all(app, "vesk://vault-locked");
 }
@@ -57,25 +59,41 @@ void resume(core::App& app, const std::string& digits) {
 
 }  // namespace
 
+namespace {
+
+bool app_locked(core::App& app) {
+  core::AppState* state = app.state();
+  return state != nullptr && core::Keys::check_app_idle(*state, app.platform().clock).locked;
+}
+
+}  // namespace
+
+void refresh_tray_sessions(core::App& app) {
+  core::AppState* state = app.state();
+  std::optional<std::vector<core::SessionSummary>> listed;
+  // While a scan or a search holds the session caches, the last entries stay.
+  if (state != nullptr && !app_locked(app)) listed = agents::Sessions::recent_if_free(*state, 400);
+  if (!listed) return refresh_tray_menu(app);
+  // The entries change together with the menu, on the main thread, so an item's index always
+  // names the entry it shows.
+  app.shell().post([&app, entries = recent_session_entries(*listed)]() mutable {
+    agents::Sessions::set_resume_list(app, std::move(entries));
+    set_tray_menu(app);
+  });
+}
+
 Result<std::vector<TrayMenuItem>> build_tray_menu(core::App& app) {
-  bool locked = false;
-  if (core::AppState* state = app.state())
-    locked = core::Keys::check_app_idle(*state, app.platform().clock).locked;
+  const bool locked = app_locked(app);
   std::vector<core::RecentSession> entries;
   std::vector<TrayMenuItem> resume_items;
   if (locked) {
     resume_items.push_back(item("resume-locked", "Unlock Vesk to see recent sessions", false));
   } else {
-    if (core::AppState* state = app.state()) {
-      // This runs on the main thread: while a scan or a search holds the session caches, keep the
-      // last list rather than freeze the program.
-      if (auto listed = agents::Sessions::recent_if_free(*state, 400)) entries = recent_session_entries(*listed);
-      else entries = agents::Sessions::resume_list(app);
-    }
+    entries = agents::Sessions::resume_list(app);
     for (std::size_t i = 0; i < entries.size(); ++i) resume_items.push_back(item("resume:" + std::to_string(i), entries[i].label));
     if (resume_items.empty()) resume_items.push_back(item("resume-none", "No agent sessions yet", false));
   }
-  agents::Sessions::set_resume_list(app, entries);
+  if (locked) agents::Sessions::set_resume_list(app, {});
   TrayMenuItem submenu{"resume", "Pick up where you left off", true, std::move(resume_items)};
   return std::vector<TrayMenuItem>{
       item("open", "Open Vesk"),

@@ -17,8 +17,13 @@ namespace vesk::app {
 inline constexpr const char* kTrayId = "vesk";
 inline constexpr const char* kTrayTooltip = "Vesk";
 
-// The ten entries, with the resume submenu for the current lock state. Replaces RecentSessions.
-// Runs on the main thread; takes the security mutex alone.
+// Off the main thread: lists the newest sessions (not while the app is locked nor while the
+// session caches are busy) and posts to the main thread the kept resume entries' change together
+// with the menu's rebuild, so no history size ever stalls the window.
+void refresh_tray_sessions(core::App& app);
+
+// The ten entries, with the resume submenu for the current lock state, from the kept resume
+// entries (emptied while locked). Runs on the main thread; takes the security mutex alone.
 [[nodiscard]] Result<std::vector<platform::TrayMenuItem>> build_tray_menu(core::App& app);
 
 // Main thread: rebuilds the menu of the tray icon "vesk". A failed build prints

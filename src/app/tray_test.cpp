@@ -163,6 +163,9 @@ TEST(TrayResume, MenuListsTheNewestClaudeSessionOfTheHome) {
                       R"({"type":"user","cwd":"/w/shop","sessionId":"s1","message":{"role":"user","content":"Fix the checkout"},"timestamp":"2026-01-01T00:00:00Z"})"
                       "\n");
   testing::TestApp t;
+  EXPECT_EQ(build_tray_menu(*t.app)->at(5).children[0].id, "resume-none");  // nothing listed on the main thread
+  refresh_tray_sessions(*t.app);
+  t.fake.shell.pump();
   auto menu = build_tray_menu(*t.app);
   ASSERT_TRUE(menu.has_value());
   const auto& resume = (*menu)[5].children;
@@ -182,6 +185,8 @@ TEST(TrayResume, BusySessionCachesKeepTheLastListInsteadOfWaiting) {
   testing::TestApp t;
   agents::Sessions::set_resume_list(*t.app, {core::RecentSession{"/w/a", "s1", "Claude: a  ·  a", "claude"}});
   auto held = t.state().claude(testing::StatePass::of<agents::Sessions>()).lock();  // a long search holds the cache
+  refresh_tray_sessions(*t.app);
+  t.fake.shell.pump();
   auto menu = build_tray_menu(*t.app);
   ASSERT_TRUE(menu.has_value());
   ASSERT_EQ((*menu)[5].children.size(), 1u);

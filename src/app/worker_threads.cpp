@@ -15,12 +15,16 @@ namespace vesk::app {
 
 void idle_lock_pass(core::App& app, std::uint32_t pass) {
   (void)core::check_auto_lock(app);
-  if (pass % 3 == 0) refresh_tray_menu(app);
+  if (pass % 3 == 0) {
+    refresh_tray_sessions(app);
+  }
 }
 
 namespace {
 
 [[noreturn]] void idle_lock_loop(core::App& app) {
+  // The menu built at start-up has no sessions yet: they are listed here, not on the main thread.
+  refresh_tray_sessions(app);
   for (std::uint32_t pass = 1;; ++pass) {
     std::this_thread::sleep_for(kIdleLockPeriod);
     idle_lock_pass(app, pass);

@@ -21,9 +21,11 @@ namespace {
 constexpr std::int64_t kHourMs = 3'600'000;
 constexpr std::int64_t kDayMs = 86'400'000;
 
-std::int64_t newest_copy_ms(const fs::path& folder) {
-  const auto entries = list_backups(folder);
-  return entries.empty() ? 0 : entries.front().when_ms;
+// The newest copy not dated after now: one from a clock that was ahead is no sign of a recent copy.
+std::int64_t newest_copy_ms(const fs::path& folder, std::int64_t now) {
+  for (const auto& entry : list_backups(folder))
+    if (entry.when_ms <= now) return entry.when_ms;
+  return 0;
 }
 
 std::int64_t database_mtime_ms(const std::string& db_path) {
@@ -43,6 +45,12 @@ util::Guarded<AutoBackupState>::Locked lock_auto_backup_state() {
   return state.lock();
 }
 
+std::optional<BackupFailure> last_backup_failure() {
+  auto autos = lock_auto_backup_state();
+  if (autos->last_failure.empty()) return std::nullopt;
+  return BackupFailure{autos->last_failure, autos->last_failure_ms};
+}
+
 PassOutcome auto_backup_pass(core::App& app) {
   core::AppState* state = app.state();
   if (state == nullptr) return PassOutcome::NoState;
@@ -59,10 +67,10 @@ PassOutcome auto_backup_pass(core::App& app) {
     auto autos = lock_auto_backup_state();
     if (autos->halted) return PassOutcome::Halted;
     if (!autos->initialized)
-      changed = newest_copy_ms(*folder) < database_mtime_ms(state->db_path);
+      changed = newest_copy_ms(*folder, now) < database_mtime_ms(state->db_path);
     else
       changed = autos->last_total_changes != count;
-    last = autos->last_backup_ms != 0 ? autos->last_backup_ms : newest_copy_ms(*folder);
+    last = autos->last_backup_ms != 0 ? autos->last_backup_ms : newest_copy_ms(*folder, now);
     // A copy dated in the future counts as made now, once: later passes count from this moment
     // instead of waiting for that date.
     if (last > now) autos->last_backup_ms = last = now;
@@ -73,7 +81,11 @@ PassOutcome auto_backup_pass(core::App& app) {
     return PassOutcome::TooSoon;
   auto made = run_backup(app, *folder, settings.backup_keep, settings.backup_encrypted);
   if (!made) {
-    std::fprintf(stderr, "keeping a backup copy: %s\n", made.error().text().c_str());
+    const std::string why = made.error().text();
+    std::fprintf(stderr, "keeping a backup copy: %s\n", why.c_str());
+    auto autos = lock_auto_backup_state();
+    autos->last_failure = why;
+    autos->last_failure_ms = now;
     return PassOutcome::Failed;
   }
   return PassOutcome::Written;

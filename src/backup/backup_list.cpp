@@ -45,6 +45,23 @@ std::optional<std::int64_t> header_time(const fs::path& file) {
 
 }  // namespace
 
+bool is_copier_name(std::string_view name) {
+  constexpr std::string_view prefix = "vesk-backup-", suffix = ".veskbk";
+  if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
+  name = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos) return false;
+  const std::string_view date = name.substr(0, dash), time = name.substr(dash + 1);
+  const auto digits = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return date.size() >= 8 && digits(date) && (time.size() == 4 || time.size() == 6) && digits(time);
+}
+
+void rank_future_last(std::vector<BackupEntry>& entries, std::int64_t now_ms) {
+  std::stable_partition(entries.begin(), entries.end(), [&](const BackupEntry& e) { return e.when_ms <= now_ms; });
+}
+
 std::int64_t file_time_ms(fs::file_time_type time) {
   const auto sys = std::chrono::file_clock::to_sys(time);
   const auto ms = std::chrono::floor<std::chrono::milliseconds>(sys.time_since_epoch()).count();

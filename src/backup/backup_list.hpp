@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vesk::backup {
@@ -24,6 +25,15 @@ std::string serialize_backup_entries(const std::vector<BackupEntry>& entries);
 // last-write time. Sorted by time, then path, both descending. Never fails: an unlistable folder
 // gives an empty list.
 std::vector<BackupEntry> list_backups(const std::filesystem::path& folder);
+
+// True for a name the copier gives its own copies, "vesk-backup-" + the date (eight or more
+// digits) + "-" + four or six digits + ".veskbk": the only files pruning may delete, so a backup
+// the person exported into the folder under a name of their own is never removed.
+bool is_copier_name(std::string_view name);
+
+// The entries dated after `now_ms` moved behind the others, each group in its order: a copy made
+// while the clock was ahead must not outrank the real ones, in the list or when pruning.
+void rank_future_last(std::vector<BackupEntry>& entries, std::int64_t now_ms);
 
 // Unix milliseconds of a file time, 0 before 1970.
 std::int64_t file_time_ms(std::filesystem::file_time_type time);

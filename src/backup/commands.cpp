@@ -34,7 +34,9 @@ Reply backup_now(const Call& c) {
 Reply backup_list(const Call& c) {
   const auto folder = backup_folder(core::SettingsOwner::now(*c.app.state()));
   if (!folder) return core::reply_json("[]");
-  return core::reply_json(serialize_backup_entries(list_backups(*folder)));
+  auto entries = list_backups(*folder);
+  rank_future_last(entries, c.app.now_ms());
+  return core::reply_json(serialize_backup_entries(entries));
 }
 
 Reply backup_export(const Call& c) {

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <functional>
+
 #include "app/command_table.hpp"
 #include "backup/backup_file.hpp"
+#include "backup/export.hpp"
+#include "core/file_system.hpp"
 #include "backup/test_support.hpp"
 #include "backup/writer.hpp"
 #include "core/command.hpp"
@@ -80,15 +86,79 @@ TEST_F(BackupCommands, ExportIsSealedOnlyWithAPasswordAndTouchesNoBookkeeping) {
   EXPECT_NE(testing::read_file(out / "plain.any").find("\"encrypted\":false"), std::string::npos);
   EXPECT_NE(testing::read_file(out / "sealed.any").find("\"encrypted\":true"), std::string::npos);
   EXPECT_FALSE(lock_auto_backup_state()->initialized);
-  EXPECT_EQ(t->call("backup_export", {{"path", (out / "no" / "x").string()}}).error(), "No such file or directory");
+  EXPECT_EQ(t->call("backup_export", {{"path", (out / "no" / "x").string()}}).error(),
+            "Couldn't write the backup in " + (out / "no").string() + ": No such file or directory");
   EXPECT_EQ(backup::test::files_in(out), (std::vector<std::string>{"plain.any", "sealed.any"}));
+}
 
-  // A link left where the partial file goes is replaced, not written through.
+// Whatever sits where the partial file goes and is not a stale one of ours (a link, a pipe,
+// another user's file in a shared folder) gets nothing, is left alone, and holds nothing up.
+TEST_F(BackupCommands, APlantedPartialFileGetsNothingAndHoldsNothingUp) {
   testing::write_file(root / "victim", "untouched");
-  fs::create_symlink(root / "victim", out / "x.veskbk.partial");
-  ASSERT_TRUE(t->call("backup_export", {{"path", (out / "x.veskbk").string()}}).ok);
+  const fs::path target = out / "x.veskbk", partial = out / "x.veskbk.partial";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a link", [&] { fs::create_symlink(root / "victim", partial); }},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(partial.c_str(), 0666), 0); }},
+      {"another user's file",
+       [&] {
+         testing::write_file(partial, "theirs");
+         ASSERT_EQ(::chown(partial.c_str(), 65534, 65534), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "another user's file" && ::geteuid() != 0) continue;  // needs root to plant
+    c.plant();
+    struct stat before {};
+    ASSERT_EQ(::lstat(partial.c_str(), &before), 0);
+    EXPECT_EQ(t->call("backup_export", {{"path", target.string()}}).error(),
+              "Couldn't write the backup: " + partial.string() + " is in the way. Remove it and try again.");
+    struct stat after {};
+    ASSERT_EQ(::lstat(partial.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_FALSE(fs::exists(target));
+    fs::remove(partial);
+  }
   EXPECT_EQ(testing::read_file(root / "victim"), "untouched");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(out / "x.veskbk.partial")));
+
+  // A regular file of ours is what an earlier run left: it is replaced.
+  testing::write_file(partial, "half of an older copy");
+  ASSERT_TRUE(t->call("backup_export", {{"path", target.string()}}).ok);
+  EXPECT_EQ(backup::test::files_in(out), std::vector<std::string>{"x.veskbk"});
+}
+
+// A write that fails part way (here at a file-size limit; a full disk alike) leaves no partial
+// file behind, and the sentence names the folder.
+TEST_F(BackupCommands, AFailedWriteLeavesNoPartialFile) {
+  const fs::path target = out / "big.veskbk";
+  backup::test::ScriptedOps ops;
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto old_signal = std::signal(SIGXFSZ, SIG_IGN);
+  ops.before = [&](const std::string& name) {
+    if (name != "write:big.veskbk.partial") return;
+    struct rlimit small = old;
+    small.rlim_cur = 1000;  // the snapshot is already read; the backup is bigger than this
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  };
+  auto written = export_backup(*t->app, target, nullptr, ops);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_signal);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().text(), "Couldn't write the backup in " + out.string() + ": File too large");
+  EXPECT_TRUE(backup::test::files_in(out).empty());
+
+  class FullDisk : public FileOps {
+    Status write_new(const fs::path&, std::span<const std::uint8_t>) override { return fail(core::io_error(ENOSPC)); }
+  } full;
+  auto refused = export_backup(*t->app, target, nullptr, full);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text(), "There's no space left in " + out.string() + " for the backup.");
 }
 
 TEST_F(BackupCommands, PlainCopyReplacesAnEarlierOneButNeverAFolder) {

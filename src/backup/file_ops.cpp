@@ -1,6 +1,7 @@
 #include "backup/file_ops.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/file_system.hpp"
+#include "util/unicode.hpp"
 
 namespace vesk::backup {
 namespace {
@@ -37,6 +39,19 @@ Status FileOps::write_flushed(const std::filesystem::path& path, std::span<const
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return fail(core::io_error(errno));
   return finish(fd, write_all(fd, bytes.data(), bytes.size()));
+}
+
+Status FileOps::write_new(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return fail(core::io_error(errno));
+  struct stat st {};
+  Status written;
+  if (::fstat(fd, &st) != 0) written = fail(core::io_error(errno));
+  else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) written = fail(core::io_error(EEXIST));
+  if (written) written = write_all(fd, bytes.data(), bytes.size());
+  written = finish(fd, written);
+  if (!written) ::unlink(path.c_str());
+  return written;
 }
 
 Status FileOps::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -86,11 +101,34 @@ FileOps& system_file_ops() {
   return ops;
 }
 
+namespace {
+
+// Only a regular file of this user's is taken for a stale partial file; another user's, a link or
+// a pipe is left where it is.
+bool is_own_regular_file(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+AppError write_failed(const std::filesystem::path& partial, const AppError& cause) {
+  const std::string folder = util::to_valid_utf8(partial.parent_path().string());
+  if (cause.detail() == std::strerror(ENOSPC) || cause.detail() == std::strerror(EDQUOT))
+    return error_message("There's no space left in " + folder + " for the backup.");
+  return error_message("Couldn't write the backup in " + folder + ": " + cause.text());
+}
+
+}  // namespace
+
 Status write_file_atomic(FileOps& ops, const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
   std::filesystem::path partial = target;
   partial.replace_filename(target.filename().string() + ".partial");
-  (void)ops.remove(partial);  // a stale file or a planted link is never written through
-  if (auto ok = ops.write_flushed(partial, bytes); !ok) return ok;
+  if (is_own_regular_file(partial)) (void)ops.remove(partial);  // what a crash left
+  if (auto ok = ops.write_new(partial, bytes); !ok) {
+    if (ok.error().detail() == std::strerror(EEXIST))
+      return fail_message("Couldn't write the backup: " + util::to_valid_utf8(partial.string()) +
+                          " is in the way. Remove it and try again.");
+    return fail(write_failed(partial, ok.error()));
+  }
   if (auto ok = ops.rename(partial, target); !ok) {
     (void)ops.remove(partial);
     return ok;

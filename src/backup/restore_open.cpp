@@ -27,6 +27,14 @@ namespace {
 constexpr const char* kHeaderDamaged = "This backup's header is damaged.";
 constexpr const char* kNoDatabase = "The backup doesn't hold a database.";
 
+// A sealed copy is written with the master password's parameters (64 MiB, 3 passes, 1 lane);
+// a header may ask for a few times that, never the minutes and GiB a hostile file could demand
+// of every try at its password.
+constexpr crypto::KdfParams kBackupKdfMost{4 * crypto::kMasterKdf.m, 2 * crypto::kMasterKdf.t, 4};
+constexpr bool backup_kdf_bounded(const crypto::KdfParams& k) {
+  return k.m <= kBackupKdfMost.m && k.t <= kBackupKdfMost.t && k.p <= kBackupKdfMost.p;
+}
+
 std::optional<std::vector<std::uint8_t>> decode_salt(const std::string& text) {
   util::ensure_sodium();
   std::vector<std::uint8_t> out(text.size());
@@ -194,7 +202,7 @@ Result<util::SecureBytes> open_backup(ByteView file, const util::SecureString* p
   if (!header->encrypted) return util::SecureBytes(split->payload);
 
   if (password == nullptr || password->empty()) return fail_message("This backup is sealed. Enter its password.");
-  if (!header->salt || !header->kdf || !crypto::kdf_affordable(*header->kdf))
+  if (!header->salt || !header->kdf || !backup_kdf_bounded(*header->kdf))
     return fail_message(kHeaderDamaged);
   auto salt = decode_salt(*header->salt);
   if (!salt) return fail_message(kHeaderDamaged);

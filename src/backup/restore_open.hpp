@@ -23,7 +23,7 @@ class FileOps;
 // The database bytes inside a whole backup file. Fails, in this order, with
 // "This isn't a Vesk backup, or it's damaged.", "This backup was made by a newer Vesk. Update
 // first.", "This backup is sealed. Enter its password.", "This backup's header is damaged."
-// (missing or non-canonical salt, missing kdf or one beyond crypto::kdf_affordable), the key derivation's
+// (missing or non-canonical salt, missing kdf or one asking more than 256 MiB, 6 passes or 4 lanes, refused before any key work), the key derivation's
 // own error, or "That isn't this backup's password.". `password` is only looked at for sealed files.
 [[nodiscard]] Result<util::SecureBytes> open_backup(ByteView file, const util::SecureString* password);
 

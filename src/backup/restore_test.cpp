@@ -181,6 +181,20 @@ TEST_F(Restore, RefusedBackupsLeaveTheLiveDatabaseAlone) {
   EXPECT_TRUE(t->fake.shell.events().empty());
 }
 
+// A restore stopped before its swap leaves vesk.db.restore, a decrypted copy of a whole backup:
+// the next start removes it, as it removes stale snapshots, and keeps the live file.
+TEST_F(Restore, ARestoreCopyLeftByAStoppedRestoreIsGoneAfterStart) {
+  backup::test::add_note(*t, "live");
+  const std::string data = (root / "data").string();
+  t.reset();
+  for (const char* suffix : {".restore", ".restore-journal"})
+    testing::write_file(data + "/vesk.db" + suffix, "every secret of the backup");
+  t.emplace(data);
+  EXPECT_FALSE(fs::exists(data + "/vesk.db.restore"));
+  EXPECT_FALSE(fs::exists(data + "/vesk.db.restore-journal"));
+  EXPECT_EQ(backup::test::titles(*t).size(), 2u) << "the live store is as it was";
+}
+
 // Whatever a user is handed as a backup, the answer comes at once, without reading more than the
 // file holds.
 TEST_F(Restore, PipesDevicesAndHugeFilesAnswerAtOnce) {

@@ -47,9 +47,10 @@ Result<std::vector<std::uint8_t>> read_whole(const fs::path& path) {
   return bytes;
 }
 
-// True when SQLite's quick check of `db` reads exactly "ok".
-bool passes_quick_check(core::Db& db) {
-  auto stmt = db.prepare("PRAGMA quick_check");
+// True when SQLite's integrity check of `db` reads exactly "ok": the check the restore makes, so
+// no copy is written that the restore would refuse (a quick check passes a broken index).
+bool passes_integrity_check(core::Db& db) {
+  auto stmt = db.prepare("PRAGMA integrity_check");
   if (!stmt) return false;
   auto has = stmt->step();
   if (!has || !*has) return false;
@@ -78,12 +79,22 @@ Result<std::vector<std::uint8_t>> copy_into(sqlite3* source, const fs::path& tem
   if (sqlite3_backup_finish(backup) != SQLITE_OK) return fail(dest->error());
   // The online backup copies pages as they are: a store damaged on disk gives a damaged copy,
   // which the restore would refuse, and a backup of it must not stand in for the good ones.
-  if (!passes_quick_check(*dest)) return fail_message(kDamagedDatabase);
+  if (!passes_integrity_check(*dest)) return fail_message(kDamagedDatabase);
   dest->close();
   return read_whole(temp);
 }
 
 }  // namespace
+
+// Each copy is taken beside the store first: a data folder the program may not write in is
+// something the person can change, so the sentence says how.
+static AppError snapshot_refused(const fs::path& folder, int error) {
+  if (error == EACCES || error == EPERM || error == EROFS)
+    return error_message("Vesk can't write in its data folder " + folder.string() +
+                         ", where every backup is first copied (" + std::strerror(error) +
+                         "). Make the folder writable for your user, or mount its disk read-write, then try again.");
+  return AppError::io("couldn't make the snapshot: " + std::string(std::strerror(error)));
+}
 
 bool holds_database_file(core::Db& db) {
   const char* file = db.raw() ? sqlite3_db_filename(db.raw(), "main") : nullptr;
@@ -110,7 +121,7 @@ Result<std::vector<std::uint8_t>> snapshot_database(core::Db& live, const fs::pa
   // Made empty and private before SQLite opens it: the copy holds everything the store does. The
   // lock tells a start-up's clean-up that it is in use.
   const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return fail(AppError::io("couldn't make the snapshot: " + std::string(std::strerror(errno))));
+  if (fd < 0) return fail(snapshot_refused(folder, errno));
   (void)::flock(fd, LOCK_EX);
   auto bytes = copy_into(live.raw(), temp);
   remove_with_journals(temp);

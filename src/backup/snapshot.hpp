@@ -29,7 +29,8 @@ std::filesystem::path database_dir(const std::string& db_path);
 // also what is still only in the write-ahead log), via a temporary "vesk-snapshot-<id>.db" in
 // `folder`, made 0600 and locked (flock) while in use, and always removed with its journals. The
 // caller holds the db mutex for the whole call. Fails with kDamagedDatabase when the copy fails
-// SQLite's quick check, a Database error from SQLite, an Io error making or reading the copy, or
+// SQLite's integrity check (as the restore checks it), "Vesk can't write in its data folder {},
+// ..." when the folder refuses the copy, a Database error from SQLite, an Io error making or reading the copy, or
 // kDatabaseUnavailable when `live` is the in-memory placeholder a failed roll-back leaves.
 [[nodiscard]] Result<std::vector<std::uint8_t>> snapshot_database(core::Db& live, const std::filesystem::path& folder);
 

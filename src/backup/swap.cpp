@@ -19,6 +19,12 @@ SwapPaths swap_paths(const std::string& db_path) {
   return p;
 }
 
+void remove_stale_restore(const std::string& db_path) {
+  const SwapPaths paths = swap_paths(db_path);
+  std::error_code ec;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(paths.restore.string() + suffix, ec);
+}
+
 namespace {
 
 // TRUNCATE leaves every commit in the main file and an empty log; "busy" means it did not.

@@ -23,6 +23,11 @@ struct SwapPaths {
 };
 SwapPaths swap_paths(const std::string& db_path);
 
+// Removes the vesk.db.restore (and its journals) that a restore stopped before its swap left: a
+// decrypted copy of a whole backup. The swap renames it in one step, so one found at start-up was
+// never the live file. Failures are ignored.
+void remove_stale_restore(const std::string& db_path);
+
 struct SwapOutcome {
   Status status;
   bool placeholder_left = false;  // the roll-back could not reopen any database

@@ -78,6 +78,10 @@ class ScriptedOps : public FileOps {
     if (auto refused = step("write", p)) return *refused;
     return FileOps::write_flushed(p, b);
   }
+  Status write_new(const std::filesystem::path& p, std::span<const std::uint8_t> b) override {
+    if (auto refused = step("write", p)) return *refused;
+    return FileOps::write_new(p, b);
+  }
   Status rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
     if (auto refused = step("rename", from)) return *refused;
     auto ok = FileOps::rename(from, to);

@@ -40,6 +40,11 @@ std::string backup_file_name(std::int64_t ms, bool with_seconds) {
   return name + ".veskbk";
 }
 
+AppError folder_unreachable(const fs::path& folder) {
+  return error_message("The folder for copies, " + util::to_valid_utf8(folder.string()) +
+                       ", can't be reached. Connect its drive, or choose another folder.");
+}
+
 Result<util::SecureString> read_backup_password(core::App& app) {
   auto password = app.platform().credentials.get(kCredentialService, kPasswordAccount);
   if (!password)
@@ -62,12 +67,15 @@ Result<Snapshot> take_snapshot(core::AppState& state) {
   });
 }
 
-// Keeps `keep` copies, the one just made always among them: a copy listed ahead of it (a time in
-// the future) must not push it out.
-void prune(const fs::path& folder, std::uint32_t keep, const fs::path& made, FileOps& ops) {
+// Keeps the `keep` most recent of the copier's own copies, the one just made always among them.
+// A file of another name (an export the person put there) is never deleted, and copies dated
+// after now rank behind the real ones, so a clock that was once ahead does not evict them.
+void prune(const fs::path& folder, std::uint32_t keep, const fs::path& made, std::int64_t now, FileOps& ops) {
+  auto entries = list_backups(folder);
+  rank_future_last(entries, now);
   std::size_t kept = 1;  // `made`
-  for (const auto& entry : list_backups(folder)) {
-    if (entry.file == made) continue;
+  for (const auto& entry : entries) {
+    if (entry.file == made || !is_copier_name(entry.file.filename().string())) continue;
     if (kept < std::max<std::uint32_t>(keep, 1)) {
       ++kept;
       continue;
@@ -93,9 +101,10 @@ Result<BackupEntry> run_backup(core::App& app, const fs::path& folder, std::uint
     if (!read) return fail(read.error());
     password = std::move(*read);
   }
+  // Made when it was chosen: one that went away (a drive not plugged in) is not made again on
+  // the disk underneath, where the copies would seem kept and be lost with it.
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return fail(AppError::io(ec.message()));
+  if (!fs::is_directory(folder, ec)) return fail(folder_unreachable(folder));
 
   auto snapshot = take_snapshot(*state);
   if (!snapshot) return fail(snapshot.error());
@@ -112,8 +121,10 @@ Result<BackupEntry> run_backup(core::App& app, const fs::path& folder, std::uint
     autos->initialized = true;
     autos->last_total_changes = snapshot->changes;
     autos->last_backup_ms = now;
+    autos->last_failure.clear();
+    autos->last_failure_ms = 0;
   }
-  prune(folder, keep, target, ops);
+  prune(folder, keep, target, now, ops);
   BackupEntry entry;
   entry.file = target;
   entry.path = util::to_valid_utf8(target.string());

@@ -177,7 +177,8 @@ TEST_F(AutoBackup, HourAndDayCountFromTheLastCopy) {
 
 TEST_F(AutoBackup, FirstPassComparesTheNewestCopyWithTheDatabaseFiles) {
   fs::create_directories(folder);
-  const std::string header = R"({"version":1,"createdMs":)" + std::to_string(t->app->now_ms() + 3'600'000) +
+  // Newer than the database files, and not after the pass's own time (61 s on).
+  const std::string header = R"({"version":1,"createdMs":)" + std::to_string(t->app->now_ms() + 30'000) +
                              R"(,"app":"0.5.0","encrypted":false})";
   std::string file = "VESKBK1";
   for (int s = 0; s < 32; s += 8) file.push_back(static_cast<char>(header.size() >> s));
@@ -186,35 +187,65 @@ TEST_F(AutoBackup, FirstPassComparesTheNewestCopyWithTheDatabaseFiles) {
   EXPECT_EQ(copies().size(), 1u);
 }
 
-// A copy dated in the future (a clock that was wrong, a file from elsewhere) neither holds the next
-// copy off nor pushes the new one out when pruning.
-TEST_F(AutoBackup, ACopyFromTheFutureNeitherBlocksNorEvictsTheNewOne) {
+// Copies dated in the future (a clock that was once ahead, a file from elsewhere) rank behind the
+// real ones: they neither hold the next copy off nor push real copies out when pruning.
+TEST_F(AutoBackup, CopiesFromTheFutureRankBehindTheRealOnes) {
   fs::create_directories(folder);
-  const std::string header = R"({"version":1,"createdMs":)" +
-                             std::to_string(t->app->now_ms() + 30LL * 86'400'000) +
-                             R"(,"app":"0.5.0","encrypted":false})";
-  std::string file = "VESKBK1";
-  for (int s = 0; s < 32; s += 8) file.push_back(static_cast<char>(header.size() >> s));
-  testing::write_file(folder / "from-later.veskbk", file + header);
+  const std::int64_t year = 365LL * 86'400'000;
+  auto plant = [&](const std::string& name, std::int64_t created) {
+    const std::string header = R"({"version":1,"createdMs":)" + std::to_string(created) +
+                               R"(,"app":"0.5.0","encrypted":false})";
+    std::string file = "VESKBK1";
+    for (int s = 0; s < 32; s += 8) file.push_back(static_cast<char>(header.size() >> s));
+    testing::write_file(folder / name, file + header);
+  };
+  plant(backup_file_name(t->app->now_ms() + year, false), t->app->now_ms() + year);
+  plant(backup_file_name(t->app->now_ms() + year + 60'000, false), t->app->now_ms() + year + 60'000);
   backup::test::configure(*t,
-                          {{"backupFolder", folder.string()}, {"backupEvery", "hour"}, {"backupKeep", 1u}});
+                          {{"backupFolder", folder.string()}, {"backupEvery", "hour"}, {"backupKeep", 3u}});
   {  // as after a restore: the next pass counts from the folder's newest copy
     auto autos = lock_auto_backup_state();
     autos->initialized = true;
     autos->last_total_changes = -1;
   }
-  EXPECT_EQ(pass_after(), PassOutcome::TooSoon);  // counted as made now
-  EXPECT_EQ(pass_after(30min), PassOutcome::TooSoon);
-  EXPECT_EQ(pass_after(30min), PassOutcome::Written);
-  ASSERT_EQ(copies().size(), 1u);
-  EXPECT_NE(copies()[0], "from-later.veskbk");
+  EXPECT_EQ(pass_after(), PassOutcome::Written) << "a future copy is no recent copy";
+  std::vector<std::string> real;
+  for (int i = 0; i < 3; ++i) {
+    t->fake.clock.advance(std::chrono::minutes(2));
+    auto made = t->call("backup_now");
+    ASSERT_TRUE(made.ok) << made.body;
+    real.push_back(fs::path(made.json()["path"].get<std::string>()).filename().string());
+  }
+  std::sort(real.begin(), real.end());
+  EXPECT_EQ(copies(), real) << "keep 3 keeps the three real copies";
 
-  testing::write_file(folder / "from-later.veskbk", file + header);
-  auto made = t->call("backup_now");
-  ASSERT_TRUE(made.ok) << made.body;
-  EXPECT_TRUE(fs::exists(made.json()["path"].get<std::string>()));
-  EXPECT_EQ(copies(),
-            std::vector<std::string>{fs::path(made.json()["path"].get<std::string>()).filename().string()});
+  plant("vesk-backup-29991231-2359.veskbk", t->app->now_ms() + 100 * year);
+  auto listed = t->call("backup_list").json();
+  ASSERT_EQ(listed.size(), 4u);
+  EXPECT_EQ(fs::path(listed[0]["path"].get<std::string>()).filename(), real.back()) << "the newest real copy first";
+  EXPECT_EQ(fs::path(listed[3]["path"].get<std::string>()).filename(), "vesk-backup-29991231-2359.veskbk");
+}
+
+// Pruning deletes only the copier's own copies: a backup the person exported into the folder
+// stays, whatever the count to keep.
+TEST_F(AutoBackup, PruningNeverDeletesWhatThePersonExportedThere) {
+  backup::test::configure(*t, {{"backupFolder", folder.string()}, {"backupKeep", 1u}});
+  const std::vector<std::string> exports = {"before the move.veskbk", "vesk-export-20251214-0905.veskbk",
+                                            "vesk-backup-today.veskbk"};
+  for (const auto& name : exports) {
+    auto r = t->call("backup_export", {{"path", (folder / name).string()}, {"password", nullptr}});
+    ASSERT_TRUE(r.ok) << r.body;
+  }
+  testing::CallResult made;
+  for (int i = 0; i < 3; ++i) {
+    t->fake.clock.advance(std::chrono::minutes(2));
+    made = t->call("backup_now");
+    ASSERT_TRUE(made.ok) << made.body;
+  }
+  auto expected = exports;
+  expected.push_back(fs::path(made.json()["path"].get<std::string>()).filename().string());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(copies(), expected);
 }
 
 TEST_F(AutoBackup, NoFolderOrNoPasswordWritesNothing) {
@@ -230,9 +261,18 @@ TEST_F(AutoBackup, NoFolderOrNoPasswordWritesNothing) {
             "Couldn't read the backup password from the system keychain: No matching entry found in secure storage");
   EXPECT_TRUE(copies().empty());
 
+  // Until a copy succeeds, the last automatic failure and its reason are there for the pane.
+  const std::string no_password =
+      "Couldn't read the backup password from the system keychain: No matching entry found in secure storage";
+  auto info = t->call("app_info").json();
+  EXPECT_EQ(info["lastBackupFailure"]["message"], no_password);
+  EXPECT_EQ(info["lastBackupFailure"]["whenMs"], t->app->now_ms());
+
   ASSERT_TRUE(t->call("backup_set_password", {{"password", "backup pass 1"}}).ok);
+  EXPECT_EQ(t->call("app_info").json()["lastBackupFailure"]["message"], no_password) << "still, until a copy";
   auto made = t->call("backup_now");
   ASSERT_TRUE(made.ok) << made.body;
+  EXPECT_TRUE(t->call("app_info").json()["lastBackupFailure"].is_null());
   const std::string bytes = testing::read_file(made.json()["path"].get<std::string>());
   EXPECT_NE(bytes.find("\"encrypted\":true"), std::string::npos);
 }
@@ -280,6 +320,61 @@ TEST_F(AutoBackup, ADamagedStoreIsNotBackedUpAndTheFolderKeepsItsCopies) {
   EXPECT_EQ(exported.error(), kDamagedDatabase);
   EXPECT_EQ(copies(), good);
   for (const auto& f : backup::test::files_in(data)) EXPECT_FALSE(f.starts_with("vesk-snapshot-")) << f;
+}
+
+// A broken index passes SQLite's quick check but not the integrity check the restore makes: such a
+// store is not backed up, and the copies that would restore stay.
+TEST_F(AutoBackup, AStoreWithABrokenIndexIsNotBackedUp) {
+  backup::test::configure(*t, {{"backupFolder", folder.string()}, {"backupKeep", 2u}});
+  for (int i = 0; i < 2; ++i) {
+    backup::test::add_note(*t, "good " + std::to_string(i));
+    ASSERT_EQ(pass_after(), PassOutcome::Written);
+  }
+  const auto good = copies();
+  {  // an index that claims another column than the one it holds
+    auto db = t->db().lock();
+    ASSERT_TRUE(db->exec("CREATE TABLE extra(a, b); CREATE INDEX extra_a ON extra(a);"
+                         "INSERT INTO extra VALUES (1, 20), (3, 40);"
+                         "PRAGMA writable_schema = ON;"
+                         "UPDATE sqlite_master SET sql = 'CREATE INDEX extra_a ON extra(b)' WHERE name = 'extra_a';"
+                         "PRAGMA writable_schema = OFF;"));
+    auto version = db->prepare("PRAGMA schema_version");
+    ASSERT_TRUE(version && *version->step());
+    const std::int64_t v = *version->integer(0);
+    version->reset();
+    ASSERT_TRUE(db->exec("PRAGMA schema_version = " + std::to_string(v + 1)));
+    auto quick = db->prepare("PRAGMA quick_check");
+    ASSERT_TRUE(quick && *quick->step());
+    ASSERT_EQ(*quick->text(0), "ok") << "the damage a quick check misses";
+  }
+  auto r = t->call("backup_now");
+  EXPECT_EQ(r.error(), kDamagedDatabase);
+  EXPECT_EQ(pass_after(), PassOutcome::Failed);
+  EXPECT_EQ(t->call("app_info").json()["lastBackupFailure"]["message"], kDamagedDatabase);
+  EXPECT_EQ(copies(), good);
+}
+
+// A copies folder that went away (a drive not plugged in) is not made again underneath.
+TEST_F(AutoBackup, AFolderThatWentAwayIsNotMadeAgain) {
+  EXPECT_TRUE(fs::is_directory(folder)) << "made when chosen";
+  fs::remove_all(folder);
+  const std::string sentence = "The folder for copies, " + folder.string() +
+                               ", can't be reached. Connect its drive, or choose another folder.";
+  EXPECT_EQ(t->call("backup_now").error(), sentence);
+  EXPECT_EQ(pass_after(), PassOutcome::Failed);
+  EXPECT_EQ(t->call("app_info").json()["lastBackupFailure"]["message"], sentence);
+  EXPECT_FALSE(fs::exists(folder));
+}
+
+// Each copy is first taken in the data folder; one that cannot be written there says what to do.
+TEST(Snapshot, AnUnwritableFolderSaysWhatThePersonCanDo) {
+  TestApp t;
+  auto db = t.db().lock();
+  auto snap = snapshot_database(*db, "/sys");  // refuses new files even to root
+  if (snap) GTEST_SKIP() << "this system lets /sys be written";
+  EXPECT_EQ(snap.error().text(),
+            "Vesk can't write in its data folder /sys, where every backup is first copied (Permission denied). "
+            "Make the folder writable for your user, or mount its disk read-write, then try again.");
 }
 
 // The snapshot holds everything the store does, so it is as private as the store while it exists.

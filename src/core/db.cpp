@@ -1,6 +1,7 @@
 #include "core/db.hpp"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstring>
@@ -12,7 +13,16 @@ namespace {
 // How long a connection waits for another's lock before it reports the database busy.
 constexpr int kBusyMs = 5000;
 
+// The only commit hook is the file watch, so a commit it refused is the file gone; SQLite itself
+// refuses writes to a rollback-journal file it sees was moved or deleted.
+bool refused_by_watch(sqlite3* db) {
+  if (db == nullptr) return false;
+  const int code = sqlite3_extended_errcode(db);
+  return code == SQLITE_CONSTRAINT_COMMITHOOK || code == SQLITE_READONLY_DBMOVED;
+}
+
 AppError db_error(sqlite3* db, int rc) {
+  if (refused_by_watch(db)) return AppError::message(kDatabaseFileGone);
   if (db != nullptr && sqlite3_errcode(db) == rc) return AppError::database(sqlite3_errmsg(db));
   return AppError::database(sqlite3_errstr(rc));
 }
@@ -179,6 +189,24 @@ Result<std::vector<std::uint8_t>> Stmt::blob(int col) const {
   return std::vector<std::uint8_t>(p, p + n);
 }
 
+struct WatchedFile {
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+namespace {
+
+// Non-zero turns the commit into a rollback: the path names another file now, or none.
+int refuse_commit_to_lost_file(void* data) {
+  const auto* file = static_cast<const WatchedFile*>(data);
+  struct stat st {};
+  const bool same = ::stat(file->path.c_str(), &st) == 0 && st.st_dev == file->device && st.st_ino == file->inode;
+  return same ? 0 : 1;
+}
+
+}  // namespace
+
 Db::Db(sqlite3* db) : db_(db) {
   static std::atomic<std::uint64_t> next{1};
   serial_ = next.fetch_add(1);
@@ -188,7 +216,8 @@ Db::Db(Db&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
       cache_(std::move(other.cache_)),
       uncounted_(std::exchange(other.uncounted_, 0)),
-      serial_(std::exchange(other.serial_, 0)) {
+      serial_(std::exchange(other.serial_, 0)),
+      watched_(std::move(other.watched_)) {
   other.cache_.clear();
 }
 
@@ -200,6 +229,7 @@ Db& Db::operator=(Db&& other) noexcept {
     other.cache_.clear();
     uncounted_ = std::exchange(other.uncounted_, 0);
     serial_ = std::exchange(other.serial_, 0);
+    watched_ = std::move(other.watched_);
   }
   return *this;
 }
@@ -212,6 +242,7 @@ void Db::close() {
   if (db_ != nullptr) sqlite3_close_v2(db_);
   db_ = nullptr;
   uncounted_ = 0;
+  watched_.reset();
 }
 
 Result<Db> Db::open_with(const char* path, int flags) {
@@ -228,7 +259,16 @@ Result<Db> Db::open_with(const char* path, int flags) {
 }
 
 Result<Db> Db::open(const std::string& path) {
-  return open_with(path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
+  auto db = open_with(path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
+  if (!db) return db;
+  // SQLite opened the file above; its identity now is the one every commit must still find.
+  const char* file = sqlite3_db_filename(db->db_, "main");
+  struct stat st {};
+  if (file != nullptr && *file != '\0' && ::stat(file, &st) == 0) {
+    db->watched_ = std::make_unique<WatchedFile>(WatchedFile{file, st.st_dev, st.st_ino});
+    sqlite3_commit_hook(db->db_, refuse_commit_to_lost_file, db->watched_.get());
+  }
+  return db;
 }
 
 Result<Db> Db::open_reader(const Db& db) {
@@ -249,7 +289,8 @@ Status Db::exec(std::string_view sql) {
   char* message = nullptr;
   const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
   if (rc != SQLITE_OK) {
-    AppError err = AppError::database(message ? message : sqlite3_errstr(rc));
+    AppError err = refused_by_watch(db_) ? AppError::message(kDatabaseFileGone)
+                                         : AppError::database(message ? message : sqlite3_errstr(rc));
     sqlite3_free(message);
     return fail(err);
   }

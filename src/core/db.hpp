@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,13 @@ struct sqlite3_stmt;
 namespace vesk::core {
 
 class Db;
+struct WatchedFile;
+
+// The answer to every write once the file a connection opened is no longer at its path (moved,
+// replaced by another file or deleted while the program runs): the write is rolled back.
+inline constexpr const char* kDatabaseFileGone =
+    "The database file was replaced or deleted while Vesk was running, so this change wasn't saved. "
+    "Restart Vesk to open the file that is there now.";
 
 // A prepared statement. Binding indexes start at 1, columns at 0.
 class Stmt {
@@ -76,7 +84,9 @@ class Db {
   Db& operator=(const Db&) = delete;
   ~Db();
 
-  // Opens with read-write, create, URI names and no mutex, then a 5000 ms busy timeout.
+  // Opens with read-write, create, URI names and no mutex, then a 5000 ms busy timeout. A file on
+  // disk is watched: every commit first checks that its path still names the file opened (device
+  // and inode), else the commit is rolled back and fails with kDatabaseFileGone.
   [[nodiscard]] static Result<Db> open(const std::string& path);
   // A second, read-only connection to the file `db` has open, with a small page cache: for reads
   // shared out over threads while the caller holds `db`, so no write comes between them. Fails for
@@ -118,6 +128,7 @@ class Db {
   std::map<std::string, sqlite3_stmt*> cache_;
   std::int64_t uncounted_ = 0;
   std::uint64_t serial_ = 0;
+  std::unique_ptr<WatchedFile> watched_;  // where the commit hook looks; stays put across moves
 };
 
 // Changes made through `db` while this lives do not count in counted_changes(). The session

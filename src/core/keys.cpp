@@ -20,6 +20,8 @@ void mark_lockbox_unlocked(LockboxState& vault, util::SecureBytes dek, platform:
 
 void mark_app_unlocked(SecurityState& security, const util::SecureBytes* adk, platform::Clock& clock) {
   security.locked = false;
+  // Whoever opened the app knew the secret: earlier wrong PINs no longer count.
+  if (security.pin) security.pin->tries = 0;
   if (adk != nullptr) security.data_key = *adk;
   security.last_activity = clock.now();
 }

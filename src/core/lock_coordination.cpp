@@ -4,6 +4,7 @@
 #include "core/app_state.hpp"
 #include "core/events.hpp"
 #include "core/keys.hpp"
+#include "core/lockbox_copies.hpp"
 #include "core/windows.hpp"
 #include "platform/shell.hpp"
 
@@ -18,6 +19,7 @@ bool check_auto_lock(App& app) {
     return idle.locked;
   }
   if (Keys::check_lockbox_idle(*state, app.platform().clock)) {
+    clear_pending_copies(app.platform().clipboard);
     hide_quick_window(app);
     emit_all(app, "vesk://vault-locked");
   }
@@ -28,6 +30,8 @@ void lock_app(App& app) {
   AppState* state = app.state();
   if (state == nullptr) return;
   const bool locked = Keys::lock(*state);
+  // The lockbox is locked either way: what it put on the clipboard goes with it.
+  clear_pending_copies(app.platform().clipboard);
   hide_quick_window(app);
   if (locked) {
     on_main_thread(app, [&app] {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "util/json.hpp"
+#include "util/json_wipe.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::crypto {
@@ -75,20 +76,7 @@ Secret::~Secret() {
   for (auto& tag : tags) util::wipe_string(tag);
 }
 
-void wipe_json(Json& value) {
-  // Walked without recursion: the value may come from outside.
-  std::vector<Json*> pending{&value};
-  while (!pending.empty()) {
-    Json* v = pending.back();
-    pending.pop_back();
-    if (v->is_string()) {
-      util::wipe_string(v->get_ref<std::string&>());
-    } else if (v->is_structured()) {
-      for (auto& member : *v) pending.push_back(&member);
-    }
-  }
-}
-
+void wipe_json(Json& value) { util::wipe_json_strings(value); }
 
 std::string secret_json(const Secret& secret) {
   std::string title = util::json_quote(secret.title);

@@ -6,9 +6,14 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
+#include "agents/claude_home.hpp"
+#include "core/file_system.hpp"
 #include "desktop/git_files.hpp"
 #include "desktop/git_run.hpp"
 #include "util/json.hpp"
+#include "util/path.hpp"
 #include "util/unicode.hpp"
 
 namespace vesk::desktop {
@@ -189,8 +194,42 @@ std::optional<LastCommit> parse_git_log(std::string_view out) {
   return commit;
 }
 
+std::optional<std::string> repository_root(std::string_view folder, const std::optional<std::string>& home) {
+  const auto holds_git = [](const std::string& dir) {
+    struct stat st {};
+    return ::stat((dir + "/.git").c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+  };
+  const std::string typed(folder);
+  if (holds_git(typed)) return typed;
+  // A relative folder would be searched from the program's own working folder.
+  if (!typed.starts_with('/')) return std::nullopt;
+  // Upwards as git discovers a repository: on the physical path, within one file system, and not
+  // into the home folder's parent.
+  auto start = core::canonical_path(typed);
+  if (!start) return std::nullopt;
+  struct stat st {};
+  if (::stat(start->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  const dev_t device = st.st_dev;
+  std::optional<std::string> ceiling;
+  if (home) {
+    if (auto real_home = core::canonical_path(*home)) ceiling = util::parent_of(*real_home);
+  }
+  std::string dir = *start;
+  for (int depth = 0; depth < kRepositorySearchDepth; ++depth) {
+    if (ceiling && dir == *ceiling) return std::nullopt;
+    if (::stat(dir.c_str(), &st) != 0 || st.st_dev != device) return std::nullopt;
+    if (holds_git(dir)) return dir;
+    auto parent = util::parent_of(dir);
+    if (!parent || *parent == dir) return std::nullopt;
+    dir = std::move(*parent);
+  }
+  return std::nullopt;
+}
+
 std::optional<GitInfo> git_info_worker(platform::Processes& processes, std::string_view raw_path) {
-  const std::string folder_text = util::trim(raw_path);
+  auto root = repository_root(util::trim(raw_path), agents::profile_dir());
+  if (!root) return std::nullopt;
+  const std::string folder_text = std::move(*root);
   const fs::path folder = folder_text;
   std::error_code ec;
   const fs::path dot_git = folder / ".git";

@@ -40,6 +40,12 @@ struct GitReadPlan {
 };
 GitReadPlan plan_git_reads(std::string_view config_listing);
 
+// The folder of the repository that holds `folder`: the folder itself when it has a ".git", else
+// the nearest one above it on its physical path, searched at most 64 levels up, not past a change
+// of file system nor into the home folder's parent; none when there is no repository.
+inline constexpr int kRepositorySearchDepth = 64;
+std::optional<std::string> repository_root(std::string_view folder, const std::optional<std::string>& home);
+
 // None when the trimmed path is no repository. Blocks for up to about 12 s; run on the blocking pool.
 std::optional<GitInfo> git_info_worker(platform::Processes& processes, std::string_view path);
 

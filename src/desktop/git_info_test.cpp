@@ -164,6 +164,28 @@ TEST_F(GitInfoTest, WorkingStateAndBranchForms) {
   EXPECT_EQ(json(home_.path() / "nowhere"), "null");
 }
 
+// A project in a subfolder of a repository (a package of a monorepo) shows the repository's state;
+// the search upwards never looks into the home folder's parent.
+TEST_F(GitInfoTest, ASubfolderFindsItsRepositoryUpwards) {
+  const fs::path mono = make_repo("home/code/mono");
+  const fs::path package = mono / "packages" / "app";
+  fs::create_directories(package);
+  sh(package, "echo x > new.txt");
+  const std::string hash = sh(mono, "git log -1 --format=%h");
+  EXPECT_EQ(invoke(package), R"({"ok":{"branch":"main","dirty":1,"ahead":null,"behind":null,"lastCommit":{"hashShort":")" +
+                                 hash + R"(","subject":"first","whenMs":1700000000000},"remoteUrl":null}})");
+  // Through a link to the subfolder too: the search walks the physical path.
+  fs::create_directory_symlink(package, home_.path() / "home" / "linked-app");
+  EXPECT_EQ(info(home_.path() / "home" / "linked-app")->branch, "main");
+
+  // HOME is <tmp>/home: a repository in <tmp> is beyond the search.
+  sh(home_.path(), "git init -q -b main .");
+  fs::create_directories(home_.path() / "home" / "loose" / "deep");
+  EXPECT_EQ(json(home_.path() / "home" / "loose" / "deep"), "null");
+  EXPECT_EQ(repository_root((home_.path() / "home" / "loose").string(), (home_.path() / "home").string()), std::nullopt);
+  EXPECT_EQ(repository_root((home_.path() / "home" / "loose").string(), std::nullopt), fs::canonical(home_.path()).string());
+}
+
 TEST_F(GitInfoTest, PackedRefsWithoutGit) {
   const fs::path repo = make_repo("packed");
   sh(repo, "git tag -a v1 -m tag && git pack-refs --all && rm -f .git/refs/heads/main");

@@ -103,6 +103,9 @@ Result<std::vector<std::string>> codex_argv(const std::string& program, std::str
 Status launch_claude(Launcher& launcher, std::string_view path, const LaunchSettings& settings,
                      const LaunchMode& mode, const std::optional<std::string>& title) {
   const auto argv = claude_argv(settings.claude_command, settings.claude_args, mode);
+  // Looked up as Codex is, so a missing program is told here and not in a terminal's shell.
+  if (!launcher.find(argv.front()))
+    return fail_message("Claude Code CLI was not found. Install it or set its executable in Launch settings.");
   return launch_in_terminal(launcher, path, settings.terminal, keep_terminal_open(argv), title);
 }
 

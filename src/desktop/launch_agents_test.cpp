@@ -19,7 +19,8 @@ const std::string kKeepOpen = "\"$@\"; exec \"${SHELL:-sh}\"";
 
 struct FakeLaunch {
   platform::fake::FakeProcesses processes;
-  std::map<std::string, std::string> on_path{{"x-terminal-emulator", "/usr/bin/x-terminal-emulator"}};
+  std::map<std::string, std::string> on_path{{"x-terminal-emulator", "/usr/bin/x-terminal-emulator"},
+                                             {"claude", "/usr/bin/claude"}};
   std::optional<std::string> codex = "/opt/codex/bin/codex";
   Launcher launcher{processes,
                     [this](std::string_view name) -> std::optional<std::string> {
@@ -165,14 +166,30 @@ TEST(LaunchAgents, ChecksRunInOrderAndAFailedStartIsTheSystemReason) {
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(failed.error().kind(), ErrorKind::Io);
   EXPECT_EQ(failed.error().text(), "No such file or directory");
-  // No terminal on PATH at all: started by name, so the failure is the system's own.
+}
+
+// A missing program is told in a sentence before anything starts, never as a bare system error.
+TEST(LaunchAgents, MissingProgramsAreToldInSentences) {
+  testing::TempDir dir;
+  FakeLaunch f;
+  f.on_path.erase("claude");
+  EXPECT_EQ(launch_claude(f.launcher, dir.str(), {}, NewConversation{}, std::nullopt).error().text(),
+            "Claude Code CLI was not found. Install it or set its executable in Launch settings.");
+  LaunchSettings own;
+  own.claude_command = "/opt/claude/bin/claude";
+  f.on_path["/opt/claude/bin/claude"] = "/opt/claude/bin/claude";
+  EXPECT_TRUE(launch_claude(f.launcher, dir.str(), own, NewConversation{}, std::nullopt).has_value());
+
   f.on_path.clear();
-  ASSERT_TRUE(launch_in_terminal(f.launcher, dir.str(), "auto", std::nullopt, std::nullopt).has_value());
-  ASSERT_TRUE(launch_in_terminal(f.launcher, dir.str(), "Auto", std::nullopt, std::nullopt).has_value());
-  const auto spawned = f.processes.spawned();
-  ASSERT_EQ(spawned.size(), 2u);
-  EXPECT_EQ(spawned[0].argv, (Argv{"x-terminal-emulator"}));
-  EXPECT_EQ(spawned[1].argv, (Argv{"x-terminal-emulator"}));
+  for (const char* setting : {"auto", "Auto", ""}) {
+    SCOPED_TRACE(setting);
+    EXPECT_EQ(launch_in_terminal(f.launcher, dir.str(), setting, std::nullopt, std::nullopt).error().text(),
+              "No terminal was found (tried x-terminal-emulator, gnome-terminal, konsole, xfce4-terminal, xterm). "
+              "Set your terminal in Settings \u2192 Launching.");
+  }
+  EXPECT_EQ(launch_in_terminal(f.launcher, dir.str(), "kitty", std::nullopt, std::nullopt).error().text(),
+            "No terminal was found (tried kitty). Set your terminal in Settings \u2192 Launching.");
+  EXPECT_EQ(f.processes.spawned().size(), 1u);  // only the Claude with its own command
 }
 
 TEST(LaunchEditor, EndOfOptionsOnlyForEditorsThatReadIt) {

@@ -33,6 +33,16 @@ std::vector<std::string> keep_terminal_open(const std::vector<std::string>& argv
   return out;
 }
 
+std::string no_terminal_sentence(std::string_view terminal) {
+  std::string tried;
+  if (platform::is_auto_terminal(terminal)) {
+    for (const auto& t : platform::kAutoTerminals) tried += (tried.empty() ? "" : ", ") + t;
+  } else {
+    tried = util::trim(terminal);
+  }
+  return "No terminal was found (tried " + tried + "). Set your terminal in Settings \u2192 Launching.";
+}
+
 Status launch_in_terminal(Launcher& launcher, std::string_view path, std::string_view terminal,
                           const std::optional<std::vector<std::string>>& command,
                           const std::optional<std::string>& title) {
@@ -42,14 +52,13 @@ Status launch_in_terminal(Launcher& launcher, std::string_view path, std::string
   if (platform::file_probe()(trimmed) != std::optional<bool>(true))
     return fail_message("The folder " + trimmed + " doesn't exist.");
   const std::string folder(util::strip_trailing_slashes(trimmed));
-  // Not found: started by name anyway, so the failure is the system's own.
-  const std::string name = platform::resolve_terminal(terminal, launcher.find)
-                               .value_or(platform::is_auto_terminal(terminal) ? platform::kAutoTerminals.front() : std::string(terminal));
-  const std::string program = launcher.find(name).value_or(name);
+  const auto name = platform::resolve_terminal(terminal, launcher.find);
+  const auto program = name ? launcher.find(*name) : std::nullopt;
+  if (!program) return fail_message(no_terminal_sentence(terminal));
   std::optional<std::string> cleaned;
   if (title) cleaned = terminal_title(*title);
   auto pid = launcher.processes.spawn(
-      platform::SpawnOptions{terminal_argv(program, folder, cleaned, command), folder, {}});
+      platform::SpawnOptions{terminal_argv(*program, folder, cleaned, command), folder, {}});
   if (!pid) return fail(AppError::io(pid.error()));
   return {};
 }

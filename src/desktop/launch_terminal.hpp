@@ -25,6 +25,10 @@ Launcher system_launcher(platform::Processes& processes);
 // Drops every `"` `&` `;` `<` `>` `^` `|` and keeps the first 60 characters left; not trimmed.
 std::string terminal_title(std::string_view title);
 
+// The error of a terminal setting that names no program on PATH: the terminals tried, and where to
+// choose another.
+std::string no_terminal_sentence(std::string_view terminal);
+
 // The argument vector that runs `argv` and then leaves the user's shell open in the terminal, as
 // the command prompt's /k does. The user's words stay arguments, never shell text.
 std::vector<std::string> keep_terminal_open(const std::vector<std::string>& argv);

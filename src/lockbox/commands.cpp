@@ -3,6 +3,7 @@
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/command.hpp"
+#include "core/lockbox_copies.hpp"
 #include "core/reply.hpp"
 #include "lockbox/password_args.hpp"
 #include "lockbox/security_status.hpp"
@@ -33,7 +34,11 @@ void register_lockbox_commands(core::CommandTable& t) {
     return vault_reply(vault_unlock(*c.app.state(), c.app.platform().clock, *password));
   });
   t.bind("vault_lock",
-         [](const Call& c) { return vault_reply(vault_lock(*c.app.state(), c.app.platform().clock)); });
+         [](const Call& c) {
+           auto status = vault_lock(*c.app.state(), c.app.platform().clock);
+           core::clear_pending_copies(c.app.platform().clipboard);
+           return vault_reply(std::move(status));
+         });
   t.bind("vault_status",
          [](const Call& c) { return vault_reply(vault_status_of(*c.app.state(), c.app.platform().clock)); });
   t.bind("vault_change_password", [](const Call& c) {

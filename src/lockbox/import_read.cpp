@@ -25,7 +25,8 @@ using util::Fd;
 // A copy of the first `size` bytes; the old buffer wipes itself when dropped.
 util::SecureBytes resized(const util::SecureBytes& from, std::size_t used, std::size_t size) {
   util::SecureBytes to(size);
-  std::memcpy(to.data(), from.data(), std::min(used, size));
+  const std::size_t kept = std::min(used, size);
+  if (kept > 0) std::memcpy(to.data(), from.data(), kept);  // an empty buffer may have no storage
   return to;
 }
 

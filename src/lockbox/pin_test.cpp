@@ -82,6 +82,20 @@ TEST_F(Pin, WrongPinsCountDownAndTheFifthRemovesQuickUnlock) {
   EXPECT_TRUE(call("app_unlock", {{"password", kPassword}}).ok);
 }
 
+TEST_F(Pin, AMasterPasswordUnlockResetsTheWrongPinCount) {
+  setup_vault();
+  ASSERT_TRUE(configure({{"enabled", true}}).ok);
+  ASSERT_TRUE(call("pin_set", {{"password", kPassword}, {"pin", "2468"}}).ok);
+  ASSERT_TRUE(call("app_lock").ok);
+  for (int n = 4; n >= 1; --n)
+    ASSERT_EQ(call("app_unlock_pin", {{"pin", "0000"}}).error(),
+              "That PIN isn't right. " + std::to_string(n) + " tries left.");
+  ASSERT_TRUE(call("app_unlock", {{"password", kPassword}}).ok);
+  ASSERT_TRUE(call("app_lock").ok);
+  EXPECT_EQ(call("app_unlock_pin", {{"pin", "0000"}}).error(), "That PIN isn't right. 4 tries left.");
+  EXPECT_TRUE(call("app_unlock_pin", {{"pin", "2468"}}).ok) << "the record survived";
+}
+
 TEST_F(Pin, RecordWithoutAppDataKeyOpensTheAppAndTheLockbox) {
   setup_vault();
   ASSERT_TRUE(call("pin_set", {{"password", kPassword}, {"pin", "9999"}}).ok);

@@ -6,14 +6,18 @@
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/lockbox_copies.hpp"
 #include "core/settings_owner.hpp"
 #include "lockbox/secret_load.hpp"
+#include "lockbox/totp.hpp"
 #include "platform/clipboard.hpp"
+#include "platform/clock.hpp"
 
 namespace vesk::lockbox {
 namespace {
 
-constexpr const char* kCopyable[] = {"password", "username", "url", "notes"};
+// "code" is the current 2FA code of the entry's seed, never the seed itself.
+constexpr const char* kCopyable[] = {"password", "username", "url", "notes", "code"};
 
 std::mutex sleeper_mu;
 ClearSleeper sleeper_override;
@@ -44,43 +48,68 @@ void set_clear_sleeper(ClearSleeper sleeper) {
 
 int clipboard_clears_pending() { return pending.load(); }
 
-void clear_clipboard_if_unchanged(platform::Clipboard& clipboard, util::SecureString text, std::chrono::seconds delay) {
+namespace {
+
+// After the delay, empties the clipboard when it still holds the pending copy's text and no lock
+// has cleared it meanwhile; something else copied meanwhile stays where it is.
+void clear_pending_copy(platform::Clipboard& clipboard, std::uint64_t copy, std::chrono::seconds delay) {
   sleep_for(delay);
-  auto current = clipboard.read_text();
-  if (!current) return;
-  // The native clipboard's text ends at its first zero character, so it holds only the part of
-  // the copied text before one: that part is what is compared.
-  const auto held = [](std::string_view t) { return t.substr(0, t.find('\0')); };
-  const bool unchanged = held(*current) == held(text.view());
-  util::wipe_string(*current);
-  // Something else copied meanwhile stays where it is.
-  if (unchanged) (void)clipboard.clear();
+  auto waiting = core::take_copy(copy);
+  if (waiting && core::clipboard_holds(clipboard, *waiting)) (void)clipboard.clear();
 }
 
-Result<std::uint32_t> vault_copy(core::App& app, const std::string& id, const std::string& field) {
-  if (!copyable(field)) return fail_message("That field can't be copied.");
-  auto secret = load_secret(app, id);
-  if (!secret) return fail(secret.error());
-  const auto& data = secret->data;
+}  // namespace
+
+void clear_clipboard_if_unchanged(platform::Clipboard& clipboard, util::SecureString text, std::chrono::seconds delay) {
+  clear_pending_copy(clipboard, core::remember_copy(clipboard, std::move(text)), delay);
+}
+
+namespace {
+
+// The text `field` asks for: a member of the entry's data, or its current 2FA code.
+Result<util::SecureString> copied_text(core::App& app, const crypto::Secret& secret, const std::string& field) {
+  const auto& data = secret.data;
+  if (field == "code") {
+    auto code = totp_of(secret, app.platform().clock.now_ms());
+    if (!code) return fail(code.error());
+    if (!*code) return fail_message("Nothing to copy.");
+    return util::SecureString(std::move((*code)->code));
+  }
   auto member = data.is_object() ? data.find(field) : data.end();
   if (!data.is_object() || member == data.end() || !member->is_string() ||
       member->get_ref<const std::string&>().empty())
     return fail_message("Nothing to copy.");
-  util::SecureString text(member->get<std::string>());
+  return util::SecureString(member->get<std::string>());
+}
+
+}  // namespace
+
+Result<std::uint32_t> vault_copy(core::App& app, const std::string& id, const std::string& field) {
+  if (!copyable(field)) return fail_message("That field can't be copied.");
+  util::SecureString text;
+  {
+    auto secret = load_secret(app, id);
+    if (!secret) return fail(secret.error());
+    auto got = copied_text(app, *secret, field);
+    if (!got) return fail(got.error());
+    text = std::move(*got);
+  }
 
   const std::uint32_t seconds = core::SettingsOwner::field(*app.state(), &core::Settings::clipboard_clear_seconds);
   auto& clipboard = app.platform().clipboard;
   if (auto ok = clipboard.write_text(text.str(), true); !ok) return fail_message("Couldn't copy: " + ok.error());
   if (seconds == 0) return seconds;
 
+  // The text waits among the pending copies (not in the sleeping thread), where a lock clears it.
+  const std::uint64_t copy = core::remember_copy(clipboard, std::move(text));
   ++pending;
   try {
-    std::thread([&clipboard, text = std::move(text), seconds]() mutable {
-      clear_clipboard_if_unchanged(clipboard, std::move(text), std::chrono::seconds(seconds));
+    std::thread([&clipboard, copy, seconds] {
+      clear_pending_copy(clipboard, copy, std::chrono::seconds(seconds));
       --pending;
     }).detach();
   } catch (const std::system_error&) {
-    // No thread: the copy stands and is not cleared; the text was wiped with the lambda.
+    // No thread: the copy stands until a lock clears it.
     --pending;
   }
   return seconds;

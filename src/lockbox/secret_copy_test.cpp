@@ -20,7 +20,7 @@ class VaultCopy : public ::testing::Test {
  protected:
   void SetUp() override {
     isolated_.emplace(home.path());
-    util::SecureBytes key(32);
+    key = util::SecureBytes(32);
     randombytes_buf(key.data(), key.size());
     vesk::testing::vault(t->state()).lock()->key = key;
     id = t->call("item_create", {{"input",
@@ -48,6 +48,7 @@ class VaultCopy : public ::testing::Test {
 
   testing::TempDir home;
   std::unique_ptr<testing::TestApp> t = std::make_unique<testing::TestApp>();
+  util::SecureBytes key;
   std::string id;
   std::mutex mu;
   std::vector<std::chrono::seconds> slept;
@@ -126,6 +127,57 @@ TEST_F(VaultCopy, APasswordWithAZeroCharacterIsStillCleared) {
   wait_for_clears();
   EXPECT_EQ(clipboard(), "");
   EXPECT_EQ(t->fake.clipboard.clears(), 1);
+}
+
+// A 2FA code goes the way of a password: kept out of clipboard history and cleared after the delay.
+TEST_F(VaultCopy, ACopiedCodeIsMarkedAndCleared) {
+  const std::string with_seed =
+      t->call("item_create", {{"input", {{"kind", "secret"}, {"title", "2FA"}, {"data", {{"totp", "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"}}}}}})
+          .json()["id"];
+  t->fake.clock.set_ms(59'000);  // RFC 6238's first time
+  clear_after(20);
+  std::string held;
+  bool secret = false;
+  meanwhile = [&] {
+    held = clipboard();
+    secret = t->fake.clipboard.last_write_secret();
+  };
+  auto r = t->call("vault_copy", {{"id", with_seed}, {"field", "code"}});
+  ASSERT_TRUE(r.ok) << r.body;
+  EXPECT_EQ(r.body, "20");
+  wait_for_clears();
+  EXPECT_EQ(held, "287082");
+  EXPECT_TRUE(secret);
+  EXPECT_EQ(clipboard(), "");
+  EXPECT_EQ(t->call("vault_copy", {{"id", id}, {"field", "code"}}).error(), "Nothing to copy.") << "no seed";
+  EXPECT_EQ(t->call("vault_copy", {{"id", id}, {"field", "totp"}}).error(), "That field can't be copied.")
+      << "the seed itself never";
+}
+
+// A lock clears what the lockbox put on the clipboard at once, not when the delay ends.
+TEST_F(VaultCopy, ALockClearsPendingCopiesAtOnce) {
+  for (const char* lock : {"vault_lock", "app_lock"}) {
+    SCOPED_TRACE(lock);
+    vesk::testing::vault(t->state()).lock()->key = key;
+    clear_after(30);
+    std::string after_lock = "<not reached>";
+    meanwhile = [&] {
+      ASSERT_TRUE(t->call(lock).ok);
+      after_lock = clipboard();
+    };
+    ASSERT_TRUE(copy("password").ok);
+    wait_for_clears();
+    EXPECT_EQ(after_lock, "") << "cleared while the clearing thread still slept";
+  }
+  // Another text copied before the lock stays.
+  vesk::testing::vault(t->state()).lock()->key = key;
+  meanwhile = [&] {
+    t->fake.clipboard.set_text_externally("mine");
+    ASSERT_TRUE(t->call("vault_lock").ok);
+  };
+  ASSERT_TRUE(copy("password").ok);
+  wait_for_clears();
+  EXPECT_EQ(clipboard(), "mine");
 }
 
 TEST_F(VaultCopy, ZeroSecondsNeverClears) {

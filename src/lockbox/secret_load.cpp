@@ -9,9 +9,14 @@
 
 namespace vesk::lockbox {
 
-Result<crypto::Secret> load_secret(core::App& app, const std::string& id) {
+Result<crypto::Secret> load_secret(core::App& app, const std::string& id, KeyUse use) {
   auto& state = *app.state();
-  auto key = core::Keys::lockbox_key(app);
+  Result<util::SecureBytes> key = fail(AppError::vault_locked());
+  if (use == KeyUse::Use) {
+    key = core::Keys::lockbox_key(app);
+  } else if (auto read = core::Keys::lockbox_key_for_reading(app)) {
+    key = std::move(*read);
+  }
   if (!key) return fail(key.error());
   auto row = store::Items::find_row(state, id);
   if (!row) return fail(row.error());

@@ -21,7 +21,7 @@ namespace {
 struct SecurityLoad : ::testing::Test {
   vesk::testing::TempDir dir;
   platform::fake::FakePlatform fake;
-  core::Db db;
+  core::Db db = std::move(*core::Db::open(":memory:"));  // until SetUp opens the file
   util::SecureBytes adk = util::random_bytes(32);
 
   void SetUp() override {

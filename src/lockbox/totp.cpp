@@ -233,22 +233,23 @@ TotpCode totp_code(const TotpParams& params, std::int64_t unix_seconds) {
   return TotpCode{code, params.period - now % params.period, params.period};
 }
 
-Result<std::optional<TotpCode>> vault_totp(core::App& app, const std::string& id) {
+Result<std::optional<TotpCode>> totp_of(const crypto::Secret& secret, std::int64_t now_ms) {
   util::SecureString seed;
-  {
-    // The opened plaintext is wiped as soon as the seed is out of it.
-    auto secret = load_secret(app, id);
-    if (!secret) return fail(secret.error());
-    if (secret->data.is_object()) {
-      auto it = secret->data.find("totp");
-      if (it != secret->data.end() && it->is_string()) seed = util::SecureString(it->get<std::string>());
-    }
+  if (secret.data.is_object()) {
+    auto it = secret.data.find("totp");
+    if (it != secret.data.end() && it->is_string()) seed = util::SecureString(it->get<std::string>());
   }
   if (is_blank(seed.view())) return std::optional<TotpCode>{};
   auto params = parse_totp(seed.view());
   if (!params) return fail_message("This entry's 2FA seed can't be read.");
-  const std::int64_t now_ms = app.platform().clock.now_ms();
   return std::optional<TotpCode>(totp_code(*params, now_ms < 0 ? 0 : now_ms / 1000));
+}
+
+Result<std::optional<TotpCode>> vault_totp(core::App& app, const std::string& id) {
+  // The opened plaintext is wiped as soon as the code is made.
+  auto secret = load_secret(app, id, KeyUse::Read);
+  if (!secret) return fail(secret.error());
+  return totp_of(*secret, app.platform().clock.now_ms());
 }
 
 std::string totp_code_to_json(const TotpCode& c) {

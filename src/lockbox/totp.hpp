@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/error.hpp"
+#include "crypto/secret.hpp"
 #include "util/secure_bytes.hpp"
 
 namespace vesk::core {
@@ -47,9 +48,14 @@ std::string percent_decode(std::string_view text);
 // The code at a Unix time in seconds (a time before 1970 counts as 0).
 TotpCode totp_code(const TotpParams& params, std::int64_t unix_seconds);
 
+// The code at `now_ms` of the "totp" seed in a Secret's data: none without a seed (absent, not a
+// string, or blank); "This entry's 2FA seed can't be read." for an unusable one.
+[[nodiscard]] Result<std::optional<TotpCode>> totp_of(const crypto::Secret& secret, std::int64_t now_ms);
+
 // The current code of a lockbox entry's "totp" seed; none when the entry has no seed (absent, not a
 // string, or blank). Fails with load_secret's errors ("The lockbox is locked.", "That secret no
-// longer exists." ...) or "This entry's 2FA seed can't be read.". Counts as a use of the lockbox.
+// longer exists." ...) or "This entry's 2FA seed can't be read.". Reads the key without
+// counting as a use: the page polls it on a timer, and a shown code must not keep the lockbox open.
 // Takes the vault mutex, then the db mutex, one at a time; the code is computed with neither held.
 [[nodiscard]] Result<std::optional<TotpCode>> vault_totp(core::App& app, const std::string& id);
 

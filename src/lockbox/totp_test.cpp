@@ -225,16 +225,36 @@ TEST_F(VaultTotp, EntriesWithoutSeedsAndUnreadableSeeds) {
   EXPECT_EQ(code(id, 59'000).error(), "The lockbox is locked.");
 }
 
-TEST_F(VaultTotp, ACodeCountsAsALockboxUse) {
+// The code widget polls every second: that is no use, so the lockbox still locks on time, while a
+// reveal (a use) restarts the idle period.
+TEST_F(VaultTotp, APolledCodeNeverKeepsTheLockboxOpen) {
   const std::string id = add_secret({{"totp", "JBSWY3DPEHPK3PXP"}});
-  vesk::testing::vault(t->state()).lock()->auto_lock = std::chrono::seconds(60);
-  code(id, 1'750'000'000'000);
-  t->fake.clock.advance(std::chrono::seconds(50));
-  ASSERT_TRUE(t->call("vault_totp", {{"id", id}}).ok);
-  t->fake.clock.advance(std::chrono::seconds(50));
-  EXPECT_TRUE(t->call("vault_totp", {{"id", id}}).ok) << "the idle period restarted at the last code";
-  t->fake.clock.advance(std::chrono::seconds(61));
+  t->fake.clock.set_ms(1'750'000'000'000);
+  {
+    auto vault = vesk::testing::vault(t->state()).lock();
+    vault->auto_lock = std::chrono::seconds(60);
+    vault->last_use = t->fake.clock.now();
+  }
+  for (int second = 1; second <= 60; ++second) {
+    t->fake.clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(t->call("vault_totp", {{"id", id}}).ok) << "at " << second << " s";
+  }
+  EXPECT_EQ(t->call("vault_status").json()["remainingMs"], 0) << "sixty polls left no time on the clock";
+  t->fake.clock.advance(std::chrono::seconds(1));
   EXPECT_EQ(t->call("vault_totp", {{"id", id}}).error(), "The lockbox is locked.");
+  EXPECT_FALSE(vesk::testing::vault(t->state()).lock()->key);
+
+  vesk::testing::vault(t->state()).lock()->key = util::SecureBytes(32);
+  {
+    auto vault = vesk::testing::vault(t->state()).lock();
+    vault->last_use = t->fake.clock.now();
+  }
+  // A different key: the entry no longer opens, but the reveal still took the key for a use.
+  t->fake.clock.advance(std::chrono::seconds(50));
+  (void)t->call("vault_reveal", {{"id", id}});
+  t->fake.clock.advance(std::chrono::seconds(50));
+  EXPECT_TRUE(vesk::testing::vault(t->state()).lock()->key) << "the reveal restarted the idle period";
+  EXPECT_EQ(t->call("vault_totp", {{"id", id}}).error(), "This secret could not be opened.");
 }
 
 TEST(TotpCheckCommand, AnswersWithoutTheLockbox) {

@@ -112,7 +112,7 @@ TEST_F(SearchAll, ItemsSealedAtRestAreFoundByTheirOpenedText) {
 }
 
 TEST_F(SearchAll, SessionsOfBothAgentsFollowTheItemsWithTheirProject) {
-  const auto project = create({{"kind", "project"}, {"title", "Shop"}, {"data", {{"path", "/Work/Shop/"}}}});
+  const auto project = create({{"kind", "project"}, {"title", "Shop"}, {"data", {{"path", "/work/shop/"}}}});
   create({{"title", "nebula notes"}});
   homes.session("-work-shop", "c1",
                 {user_line("Chart the nebula drift", R"("cwd":"/work/shop","sessionId":"c1")"), assistant_line("Done.")},
@@ -194,10 +194,10 @@ TEST_F(SearchAll, NoteSavesAnswerWhileTheFirstSearchIndexesSessions) {
   EXPECT_EQ(indexed(), kSessions);
   ASSERT_GE(waits.size(), 3u) << "saves waited for the whole build (" << build_ms << " ms)";
   std::sort(waits.begin(), waits.end());
-  // The median keeps one stall of a loaded machine from failing the test; the bound stays far
-  // below the build itself.
+  // Bounds relative to the build, so a loaded machine slows both alike; the median keeps one
+  // stall from failing the test.
   const double median = waits[waits.size() / 2];
-  EXPECT_LT(median, 100.0) << "build " << build_ms << " ms, slowest save " << waits.back() << " ms";
+  EXPECT_LT(median, build_ms / 10) << "build " << build_ms << " ms, slowest save " << waits.back() << " ms";
   EXPECT_LT(waits.back(), build_ms / 2) << "a save waited for most of the build";
 }
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <tuple>
 
-#include "agents/session_text.hpp"
+#include "agents/project_folder.hpp"
 #include "core/db.hpp"
 #include "store/row_reader.hpp"
 #include "util/json.hpp"
@@ -302,11 +302,12 @@ Status attach_project_ids(core::Db& db, std::vector<store::SearchHit>& hits) {
     if (auto ok = r.status(); !ok) return fail(ok.error());
     rows.emplace_back(std::move(id), std::move(data));
   }
-  const auto projects = project_paths(rows);
+  std::vector<std::pair<std::string, agents::ProjectFolder>> projects;
+  for (auto& [id, path] : project_paths(rows)) projects.emplace_back(std::move(id), agents::ProjectFolder(path));
   for (auto& hit : hits) {
     if (!hit.session || !hit.session->cwd) continue;
-    for (const auto& [id, path] : projects) {
-      if (agents::same_project_path(path, *hit.session->cwd)) {
+    for (const auto& [id, folder] : projects) {
+      if (folder.holds(*hit.session->cwd)) {
         hit.project_id = id;
         break;
       }

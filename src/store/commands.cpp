@@ -1,5 +1,7 @@
 #include "store/commands.hpp"
 
+#include <cstdlib>
+
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/args.hpp"
@@ -26,6 +28,8 @@ void register_item_commands(core::CommandTable& t) {
     auto input = core::take_arg<ItemInput>(c, "input", read_item_input);
     if (!input) return reply_error(input.error());
     c.drop_args();
+    // A folder typed as ~/code/app names the user's own folder; stored as typed it is never found.
+    expand_project_home(*input, std::getenv("HOME"));
     return core::reply_with(Items::create(c.app, std::move(*input)), item_json);
   });
   t.bind("item_get", [](const Call& c) {
@@ -68,11 +72,25 @@ void register_item_commands(core::CommandTable& t) {
 
 }  // namespace
 
+constexpr std::size_t kMaxLinkChanges = 20'000;
+
 void register_store_commands(core::CommandTable& t) {
   register_item_commands(t);
   t.bind("link_add", [](const Call& c) {
     auto a = core::arg_string(c, "a");
     if (!a) return reply_error(a.error());
+    // With `add` and `remove` lists instead of `b`, one save's link changes go in together.
+    auto add = core::opt_arg<std::vector<std::string>>(c, "add", core::read_strings);
+    if (!add) return reply_error(add.error());
+    auto remove = core::opt_arg<std::vector<std::string>>(c, "remove", core::read_strings);
+    if (!remove) return reply_error(remove.error());
+    if (add->has_value() || remove->has_value()) {
+      const auto& adds = add->has_value() ? **add : std::vector<std::string>{};
+      const auto& removes = remove->has_value() ? **remove : std::vector<std::string>{};
+      if (adds.size() + removes.size() > kMaxLinkChanges)
+        return reply_error(error_message("One save can change at most 20,000 links."));
+      return core::reply_with(Items::change_links(c.app, *a, adds, removes), links_to_json);
+    }
     auto b = core::arg_string(c, "b");
     if (!b) return reply_error(b.error());
     // Equal ids are refused before the database is touched.

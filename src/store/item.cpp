@@ -1,8 +1,10 @@
 #include "store/item.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "util/json.hpp"
+#include "util/unicode.hpp"
 
 namespace vesk::store {
 namespace {
@@ -14,6 +16,17 @@ std::string field_error(const char* key, const std::string& reason) {
 }
 
 }  // namespace
+
+void expand_project_home(ItemInput& input, const char* home) {
+  if (input.kind != "project" || !input.data || !input.data->is_object() || home == nullptr || *home == '\0') return;
+  auto path = input.data->find("path");
+  if (path == input.data->end() || !path->is_string()) return;
+  const std::string typed = util::trim(path->get_ref<const std::string&>());
+  if (typed != "~" && !typed.starts_with("~/")) return;
+  std::string root = home;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  *path = root + typed.substr(1);
+}
 
 std::expected<ItemInput, std::string> read_item_input(Json value) {
   if (!value.is_object()) return std::unexpected(util::invalid_type(value, "struct ItemInput"));

@@ -38,6 +38,10 @@ struct ItemInput {
   std::optional<bool> archived;
 };
 
+// A new project's folder typed from the home folder ("~" or "~/..."): `home` put in place of the
+// "~". Any other input is left as it is; so is everything without a home.
+void expand_project_home(ItemInput& input, const char* home);
+
 // Reads an ItemInput, keeping the value's strings; unknown keys are ignored. The error is the
 // reader's description.
 std::expected<ItemInput, std::string> read_item_input(nlohmann::json value);

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "core/app.hpp"
+#include "core/db.hpp"
 #include "core/windows.hpp"
 #include "crypto/secret.hpp"
 #include "store/item_payload.hpp"
 #include "store/item_row.hpp"
 #include "store/item_view.hpp"
 #include "store/items.hpp"
+#include "store/rename_links.hpp"
 #include "store/tags.hpp"
 #include "util/json.hpp"
 #include "util/random.hpp"
@@ -24,8 +26,9 @@ bool known_kind(const std::string& kind) {
 }
 
 // A secret's title, data or tags change under the lockbox key; a patch of flags alone only needs
-// a key copy for showing the reply.
-Status patch_secret(ItemWriter& rows, ItemRow& row, const ItemInput& patch) {
+// a key copy for showing the reply. A new title leaves the old one in `old_title`.
+Status patch_secret(ItemWriter& rows, ItemRow& row, const ItemInput& patch,
+                    std::optional<std::string>& old_title) {
   if (!patch.title && !patch.tags && !patch.data) return {};
   auto key = rows.lockbox_key();
   if (!key) return fail(key.error());
@@ -33,7 +36,7 @@ Status patch_secret(ItemWriter& rows, ItemRow& row, const ItemInput& patch) {
   if (!secret) return fail(secret.error());
   if (secret->tags.empty()) secret->tags = parse_tags_text(row.tags);
   if (patch.title) {
-    util::wipe_string(secret->title);
+    old_title = std::move(secret->title);
     secret->title = util::trim(*patch.title);
   }
   if (patch.data) secret->data = merge_item_data(std::move(secret->data), *patch.data);
@@ -43,6 +46,19 @@ Status patch_secret(ItemWriter& rows, ItemRow& row, const ItemInput& patch) {
   row.sealed = std::move(*sealed);
   row.tags = "[]";
   return {};
+}
+
+// The new title and every link carried over to it are one write: all stored, or none.
+Status rename_with_links(ItemWriter& rows, ItemRow& row, std::string& old_title, const std::string& title) {
+  auto tx = rows.transaction();
+  if (!tx) return fail(tx.error());
+  auto relinked = relink_for_rename(rows, row, old_title, title);
+  util::wipe_string(old_title);
+  if (!relinked) return fail(relinked.error());
+  if (auto ok = rows.put(row, RowWrite::Update); !ok) return ok;
+  for (auto& other : *relinked)
+    if (auto ok = rows.put_rewritten(other); !ok) return ok;
+  return tx->commit();
 }
 
 void patch_clear_row(ItemRow& row, ItemInput& patch) {
@@ -106,7 +122,8 @@ Result<Item> Items::create(core::App& app, ItemInput input) {
   return reply;
 }
 
-Result<Item> Items::update(core::App& app, const std::string& window, const std::string& id, ItemInput patch) {
+Result<Item> Items::update(core::App& app, const std::string& window, const std::string& id,
+                           ItemInput patch) {
   Item reply;
   auto written = write(app, {.announce_from = &window}, [&](ItemWriter& rows) -> Status {
     auto found = rows.find_open(id);
@@ -115,13 +132,20 @@ Result<Item> Items::update(core::App& app, const std::string& window, const std:
     ItemRow row = std::move(**found);
     if (patch.pinned) row.pinned = *patch.pinned;
     if (patch.archived) row.archived = *patch.archived;
+    std::optional<std::string> old_title;
     if (row.kind == "secret") {
-      if (auto ok = patch_secret(rows, row, patch); !ok) return ok;
+      if (auto ok = patch_secret(rows, row, patch, old_title); !ok) return ok;
     } else {
+      if (patch.title) old_title = row.title;
       patch_clear_row(row, patch);
     }
     row.updated_at = app.now_ms();
-    if (auto ok = rows.put(row, RowWrite::Update); !ok) return ok;
+    if (old_title && util::trim(*old_title) != util::trim(*patch.title)) {
+      if (auto ok = rename_with_links(rows, row, *old_title, *patch.title); !ok) return ok;
+    } else if (auto ok = rows.put(row, RowWrite::Update); !ok) {
+      return ok;
+    }
+    if (old_title) util::wipe_string(*old_title);
     const Key shown = row.kind == "secret" ? rows.shown_lockbox_key() : std::nullopt;
     reply = clear_row_to_item(std::move(row), shown);
     return {};

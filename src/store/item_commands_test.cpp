@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <optional>
 #include <sodium.h>
 
@@ -71,6 +72,20 @@ TEST_F(ItemCommands, CreatesEveryKind) {
   auto none = create({{"title", "no kind"}});
   EXPECT_EQ(none["kind"], "note");
   EXPECT_TRUE(changes().empty());
+}
+
+TEST_F(ItemCommands, AProjectFolderTypedFromHomeIsStoredExpanded) {
+  const std::string home = std::getenv("HOME");
+  const std::pair<const char*, std::string> cases[] = {
+      {"~/code/app", home + "/code/app"}, {" ~ ", home}, {"~sam/app", "~sam/app"}, {"/srv/app", "/srv/app"}};
+  for (const auto& [typed, stored] : cases) {
+    SCOPED_TRACE(typed);
+    auto item = create({{"kind", "project"}, {"title", "App"}, {"data", {{"path", typed}, {"status", "active"}}}});
+    EXPECT_EQ(item["data"]["path"], stored);
+    EXPECT_EQ(t->call("item_get", {{"id", item["id"]}}).json()["data"]["path"], stored);
+  }
+  // Only a project's folder: a note's data is the page's own.
+  EXPECT_EQ(create({{"kind", "note"}, {"data", {{"path", "~/x"}}}})["data"]["path"], "~/x");
 }
 
 TEST_F(ItemCommands, CreateRefusesBadInputAndStoresNothing) {

@@ -34,6 +34,13 @@ void emit_item_changed(core::App& app, const std::string& from, const std::strin
   core::emit_all(app, "vesk://item-changed", util::dump_json(payload));
 }
 
+void emit_item_changed_by_store(core::App& app, const std::string& id) {
+  util::OrderedJson payload = util::OrderedJson::object();
+  payload["id"] = id;
+  payload["from"] = nullptr;
+  core::emit_all(app, "vesk://item-changed", util::dump_json(payload));
+}
+
 Result<ViewKeys> view_keys(core::App& app) {
   ViewKeys keys;
   keys.lockbox = core::Keys::lockbox_key_for_reading(app);

@@ -25,6 +25,8 @@ namespace vesk::store {
 
 // Sends "vesk://item-changed" {id, from} to every window; failures are dropped.
 void emit_item_changed(core::App& app, const std::string& from, const std::string& id);
+// The same with "from" null: a change the store made on its own, which every window takes.
+void emit_item_changed_by_store(core::App& app, const std::string& id);
 
 // The keys for showing rows: the lockbox key when unlocked (after its idle check, not counted as a
 // use) and the app data key when at-rest encryption is on. Fails with "Vesk is locked.".

@@ -48,21 +48,30 @@ Status ItemWriter::put(ItemRow& row, RowWrite how) {
   return {};
 }
 
+Status ItemWriter::put_rewritten(ItemRow& row) {
+  if (auto ok = put(row, RowWrite::Update); !ok) return ok;
+  updated_.pop_back();
+  rewritten_.push_back(row.id);
+  return {};
+}
+
 Result<core::Transaction> ItemWriter::transaction() { return core::Transaction::begin(db_); }
 
 namespace {
 
 // Sent with no mutex held: nothing here waits on a window while holding state.
-void announce(core::App& app, const Items::WriteOptions& options, const std::vector<std::string>& updated) {
+void announce(core::App& app, const Items::WriteOptions& options, const std::vector<std::string>& updated,
+              const std::vector<std::string>& rewritten) {
   if (options.announce_from == nullptr) return;
   for (const auto& id : updated) emit_item_changed(app, *options.announce_from, id);
+  for (const auto& id : rewritten) emit_item_changed_by_store(app, id);
 }
 
 }  // namespace
 
 Status Items::write(core::App& app, const WriteOptions& options,
                     const std::function<Status(ItemWriter&)>& step) {
-  auto updated = [&]() -> Result<std::vector<std::string>> {
+  auto written = [&]() -> Result<Written> {
     auto& state = *app.state();
     // No clear row may be written while at-rest encryption is on, nor a sealed one while it is
     // off; and no secret sealed under a lockbox key that a restore replaced meanwhile.
@@ -81,8 +90,8 @@ Status Items::write(core::App& app, const WriteOptions& options,
     }
     return write_rows(app, std::move(data_key), std::move(lockbox_key), step);
   }();
-  if (!updated) return fail(updated.error());
-  announce(app, options, *updated);
+  if (!written) return fail(written.error());
+  announce(app, options, written->updated, written->rewritten);
   return {};
 }
 
@@ -95,13 +104,13 @@ Status Items::write_holding_key_change(core::App& app, Key data_key,
   return {};
 }
 
-Result<std::vector<std::string>> Items::write_rows(core::App& app, std::optional<util::SecureBytes> data_key,
-                                                   std::optional<util::SecureBytes> lockbox_key,
-                                                   const std::function<Status(ItemWriter&)>& step) {
+Result<Items::Written> Items::write_rows(core::App& app, std::optional<util::SecureBytes> data_key,
+                                         std::optional<util::SecureBytes> lockbox_key,
+                                         const std::function<Status(ItemWriter&)>& step) {
   auto db = app.state()->db(core::Pass<Items>{}).lock();
   ItemWriter writer(app, *db, std::move(data_key), std::move(lockbox_key));
   if (auto ok = step(writer); !ok) return fail(ok.error());
-  return std::move(writer.updated_);
+  return Written{std::move(writer.updated_), std::move(writer.rewritten_)};
 }
 
 void Items::run_with_db(core::AppState& state, const std::function<void(core::Db&)>& step) {
@@ -124,6 +133,12 @@ Status Items::add_link(core::App& app, std::string a, std::string b) {
 
 Status Items::remove_link(core::App& app, std::string a, std::string b) {
   return with_db(*app.state(), [&](core::Db& db) { return link_remove(db, std::move(a), std::move(b)); });
+}
+
+Result<std::vector<Link>> Items::change_links(core::App& app, const std::string& a, const std::vector<std::string>& add,
+                                              const std::vector<std::string>& remove) {
+  const auto now = app.now_ms();
+  return with_db(*app.state(), [&](core::Db& db) { return links_change(db, a, add, remove, now); });
 }
 
 Result<std::vector<Link>> Items::links(core::App& app) {

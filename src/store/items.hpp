@@ -64,6 +64,9 @@ class ItemWriter {
   // left in clear for the reply. On failure the row must not be used; inside a transaction the
   // caller rolls back.
   [[nodiscard]] Status put(ItemRow& row, RowWrite how);
+  // As put for a changed row that the store rewrote on its own (links carried over a rename): it
+  // is announced as no window's change, so every window reloads it, the caller's too.
+  [[nodiscard]] Status put_rewritten(ItemRow& row);
 
   // A transaction over the rows, for a write of many that stores all or none.
   [[nodiscard]] Result<core::Transaction> transaction();
@@ -81,6 +84,7 @@ class ItemWriter {
   std::optional<util::SecureBytes> data_key_;
   std::optional<util::SecureBytes> lockbox_key_;
   std::vector<std::string> updated_;
+  std::vector<std::string> rewritten_;
 };
 
 class Items {
@@ -92,7 +96,7 @@ class Items {
     // Take the lockbox key first, so its error comes before any other (a new secret, an import).
     bool lockbox_key = false;
     // Once the write is done and no mutex held, send "vesk://item-changed" from this window for
-    // each row it updated.
+    // each row it updated (from no window for the rows the store rewrote on its own).
     const std::string* announce_from = nullptr;
   };
 
@@ -149,6 +153,10 @@ class Items {
   [[nodiscard]] static Status add_link(core::App& app, std::string a, std::string b);
   [[nodiscard]] static Status remove_link(core::App& app, std::string a, std::string b);
   [[nodiscard]] static Result<std::vector<Link>> links(core::App& app);
+  // Several link changes of one item in one transaction; the item's links after them.
+  [[nodiscard]] static Result<std::vector<Link>> change_links(core::App& app, const std::string& a,
+                                                              const std::vector<std::string>& add,
+                                                              const std::vector<std::string>& remove);
 
   // Computes the live items' list for the first items_list and keeps it up to `keep`. Blocks for
   // that long: run it on a thread of its own. Afterwards the page cache the read filled is emptied
@@ -174,11 +182,15 @@ class Items {
 
  private:
   static void run_with_db(core::AppState& state, const std::function<void(core::Db&)>& step);
-  // Runs `step` under the db mutex; the ids of the rows it updated.
-  static Result<std::vector<std::string>> write_rows(core::App& app,
-                                                     std::optional<util::SecureBytes> data_key,
-                                                     std::optional<util::SecureBytes> lockbox_key,
-                                                     const std::function<Status(ItemWriter&)>& step);
+  // The ids of the rows a write updated, and of those the store rewrote on its own.
+  struct Written {
+    std::vector<std::string> updated;
+    std::vector<std::string> rewritten;
+  };
+  // Runs `step` under the db mutex.
+  static Result<Written> write_rows(core::App& app, std::optional<util::SecureBytes> data_key,
+                                    std::optional<util::SecureBytes> lockbox_key,
+                                    const std::function<Status(ItemWriter&)>& step);
 };
 
 }  // namespace vesk::store

@@ -15,6 +15,22 @@ void order(std::string& a, std::string& b) {
   if (b < a) std::swap(a, b);
 }
 
+Result<std::vector<Link>> read_links(core::Stmt& stmt) {
+  std::vector<Link> links;
+  for (;;) {
+    auto has = stmt.step();
+    if (!has) return fail(has.error());
+    if (!*has) break;
+    RowReader r(stmt);
+    std::string a = r.text();
+    std::string b = r.text();
+    const std::int64_t at = r.integer();
+    if (auto ok = r.status(); !ok) return fail(ok.error());
+    links.push_back(Link{std::move(a), std::move(b), at});
+  }
+  return links;
+}
+
 }  // namespace
 
 Status link_add(core::Db& db, std::string a, std::string b, std::int64_t now_ms) {
@@ -37,18 +53,29 @@ Status link_remove(core::Db& db, std::string a, std::string b) {
 Result<std::vector<Link>> links_list(core::Db& db) {
   auto stmt = db.prepare_cached("SELECT a, b, created_at FROM links");
   if (!stmt) return fail(stmt.error());
-  std::vector<Link> links;
-  for (;;) {
-    auto has = stmt->step();
-    if (!has) return fail(has.error());
-    if (!*has) break;
-    RowReader r(*stmt);
-    std::string a = r.text();
-    std::string b = r.text();
-    const std::int64_t at = r.integer();
-    if (auto ok = r.status(); !ok) return fail(ok.error());
-    links.push_back(Link{std::move(a), std::move(b), at});
-  }
+  return read_links(*stmt);
+}
+
+Result<std::vector<Link>> links_of(core::Db& db, const std::string& id) {
+  auto stmt = db.prepare_cached("SELECT a, b, created_at FROM links WHERE a = ?1 OR b = ?1");
+  if (!stmt) return fail(stmt.error());
+  stmt->bind(1, id);
+  return read_links(*stmt);
+}
+
+Result<std::vector<Link>> links_change(core::Db& db, const std::string& a, const std::vector<std::string>& add,
+                                       const std::vector<std::string>& remove, std::int64_t now_ms) {
+  for (const auto& b : add)
+    if (b == a) return fail_message("An item can't link to itself.");
+  auto tx = core::Transaction::begin(db);
+  if (!tx) return fail(tx.error());
+  for (const auto& b : add)
+    if (auto ok = link_add(db, a, b, now_ms); !ok) return fail(ok.error());
+  for (const auto& b : remove)
+    if (auto ok = link_remove(db, a, b); !ok) return fail(ok.error());
+  auto links = links_of(db, a);
+  if (!links) return links;
+  if (auto ok = tx->commit(); !ok) return fail(ok.error());
   return links;
 }
 

@@ -25,6 +25,12 @@ struct Link {
 // Removing a pair that is not stored succeeds.
 [[nodiscard]] Status link_remove(core::Db& db, std::string a, std::string b);
 [[nodiscard]] Result<std::vector<Link>> links_list(core::Db& db);
+// The links of one item, on either side.
+[[nodiscard]] Result<std::vector<Link>> links_of(core::Db& db, const std::string& id);
+// Adds and removes links of item `a` in one transaction (the adds first), each as link_add and
+// link_remove do, and answers the item's links after them; one failure leaves every link as it was.
+[[nodiscard]] Result<std::vector<Link>> links_change(core::Db& db, const std::string& a, const std::vector<std::string>& add,
+                                                     const std::vector<std::string>& remove, std::int64_t now_ms);
 std::string links_to_json(const std::vector<Link>& links);
 
 // {"path","size"}: size 0 when the file cannot be measured.

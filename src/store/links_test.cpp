@@ -51,6 +51,40 @@ TEST_F(Links, DeletingAnItemForGoodRemovesItsLinks) {
   EXPECT_EQ(t.call("links_list").body, "[]");
 }
 
+TEST_F(Links, OneSavesChangesGoInTogetherAndAnswerTheItemsLinks) {
+  ASSERT_TRUE(t.call("link_add", {{"a", "ab"}, {"b", "zz"}}).ok);
+  ASSERT_TRUE(t.call("link_add", {{"a", "abc"}, {"b", "zz"}}).ok);
+  auto changed = t.call("link_add", {{"a", "zz"}, {"add", nlohmann::json::array({"abc", "ab"})}, {"remove", nlohmann::json::array({"ab", "nope"})}});
+  ASSERT_TRUE(changed.ok) << changed.body;
+  // "ab" is added again (kept) and then removed; "abc" was there already; the answer is zz's links only.
+  const auto links = changed.json();
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0]["a"], "abc");
+  EXPECT_EQ(links[0]["b"], "zz");
+  EXPECT_EQ(t.call("links_list").json().size(), 1u);
+  EXPECT_EQ(t.call("link_add", {{"a", "ab"}, {"remove", nlohmann::json::array({"zz"})}}).body, "[]");
+}
+
+TEST_F(Links, AFailedChangeOfASaveLeavesEveryLinkAsItWas) {
+  ASSERT_TRUE(t.call("link_add", {{"a", "ab"}, {"b", "zz"}}).ok);
+  const auto before = t.call("links_list").body;
+  struct Case {
+    nlohmann::json args;
+    std::string error;
+  };
+  for (const auto& c : std::vector<Case>{
+           {{{"a", "abc"}, {"add", nlohmann::json::array({"zz", "nope"})}, {"remove", nlohmann::json::array({"ab"})}}, "Database error: FOREIGN KEY constraint failed"},
+           {{{"a", "abc"}, {"add", nlohmann::json::array({"zz", "abc"})}}, "An item can't link to itself."},
+           {{{"a", "abc"}, {"add", nlohmann::json::array({"zz", 7})}}, ""},
+           {{{"a", "abc"}, {"add", std::vector<std::string>(20'001, "zz")}}, "One save can change at most 20,000 links."},
+       }) {
+    auto reply = t.call("link_add", c.args);
+    EXPECT_FALSE(reply.ok) << c.args.dump().substr(0, 80);
+    if (!c.error.empty()) EXPECT_EQ(reply.error(), c.error);
+    EXPECT_EQ(t.call("links_list").body, before);
+  }
+}
+
 TEST(DbInfo, ReportsPathAndSizeAndZeroForAMissingFile) {
   testing::TestApp t;
   auto info = t.call("db_info").json();

@@ -171,6 +171,8 @@ Result<core::Db> open_db(const std::string& path, std::int64_t now_ms) {
     if (auto ok = db->exec("PRAGMA cache_size = -8192; PRAGMA mmap_size = 0;"); !ok) return ok;
     if (auto ok = db->exec(kSchema); !ok) return ok;
     if (auto ok = add_column_if_missing(*db, "deleted_at", "INTEGER NOT NULL DEFAULT 0"); !ok) return ok;
+    // The start's purge of old bin entries and the bin's reads find their rows without a scan.
+    if (auto ok = db->exec("CREATE INDEX IF NOT EXISTS items_deleted_at ON items(deleted_at)"); !ok) return ok;
     if (auto ok = add_index_keys(*db); !ok) return ok;
     if (auto ok = bring_item_index_up_to_date(*db); !ok) return ok;
     if (auto ok = db->exec(kSessionIndex); !ok) return ok;

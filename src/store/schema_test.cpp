@@ -87,6 +87,18 @@ TEST_F(OpenDb, OlderLayoutWithoutDeletedAtIsMigratedWithNothingLost) {
   EXPECT_EQ((*row)->updated_at, 6);
   // The one-time index build picked the old row up.
   EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts WHERE items_fts MATCH 'kept'"), 1);
+  EXPECT_EQ(count(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'items_deleted_at'"), 1);
+}
+
+TEST_F(OpenDb, TheBinsRowsAreFoundThroughTheirIndexNotAScan) {
+  core::Db db = open();
+  for (const char* sql : {"DELETE FROM items WHERE deleted_at > 0 AND deleted_at < 5", "SELECT id FROM items WHERE deleted_at > 0"}) {
+    auto plan = db.prepare(std::string("EXPLAIN QUERY PLAN ") + sql);
+    ASSERT_TRUE(plan.has_value());
+    std::string steps;
+    for (auto has = plan->step(); has && *has; has = plan->step()) steps += plan->text(3).value_or("") + "; ";
+    EXPECT_NE(steps.find("INDEX items_deleted_at"), std::string::npos) << sql << ": " << steps;
+  }
 }
 
 TEST_F(OpenDb, MissingIndexFlagRebuildsTheIndexFromEveryIndexableRow) {

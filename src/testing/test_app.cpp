@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -75,12 +76,19 @@ CallResult TestApp::call(const std::string& name, const nlohmann::json& args, co
     reply = std::move(r);
   });
   if (!handled) return CallResult{false, nlohmann::json("Command " + name + " not found").dump()};
-  fake.shell.pump_until([&] {
+  // Waits for the reply however slow a loaded machine is: returning before it would leave the
+  // command writing into this frame. Only a command that never answers ends the test run.
+  const auto answered = [&] {
     std::lock_guard<std::mutex> hold(mu);
     return reply.has_value();
-  });
+  };
+  for (int round = 0; !fake.shell.pump_until(answered); ++round) {
+    if (round == 20) {
+      std::fprintf(stderr, "%s: no reply after 10 minutes\n", name.c_str());
+      std::abort();
+    }
+  }
   std::lock_guard<std::mutex> hold(mu);
-  if (!reply) return CallResult{false, "\"no reply\""};
   return CallResult{reply->ok, reply->body};
 }
 

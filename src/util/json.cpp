@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "util/json_long_strings.hpp"
+#include "util/json_wipe.hpp"
+#include "util/secure_bytes.hpp"
 
 namespace vesk::util {
 namespace {
@@ -250,6 +252,19 @@ std::expected<std::uint32_t, std::string> read_u32(const Json& v) {
 
 std::string invalid_type(const Json& value, std::string_view expected) {
   return fmt::format("invalid type: {}, expected {}", describe_json_value(value), expected);
+}
+
+void wipe_json_strings(Json& value) {
+  std::vector<Json*> pending{&value};
+  while (!pending.empty()) {
+    Json* v = pending.back();
+    pending.pop_back();
+    if (v->is_string()) {
+      wipe_string(v->get_ref<std::string&>());
+    } else if (v->is_structured()) {
+      for (auto& member : *v) pending.push_back(&member);
+    }
+  }
 }
 
 }  // namespace vesk::util

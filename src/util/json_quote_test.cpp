@@ -38,9 +38,10 @@ TEST(JsonQuote, WritesWhatTheLibraryWrites) {
 
 TEST(JsonQuote, RandomBytesMatchTheLibrary) {
   std::mt19937 random(7);
+  static constexpr char kPieces[] = "a\"\\\n\x01\xc3\xa9\xe2\x82\xac";  // its closing zero byte is a piece too
   for (int round = 0; round < 2000; ++round) {
     std::string text(random() % (round % 4 < 2 ? 24 : 300), '\0');
-    for (auto& c : text) c = static_cast<char>(round % 2 ? random() % 256 : "a\"\\\n\x01\xc3\xa9\xe2\x82\xac"[random() % 12]);
+    for (auto& c : text) c = static_cast<char>(round % 2 ? random() % 256 : kPieces[random() % sizeof kPieces]);
     ASSERT_EQ(json_quote(text), reference(text)) << round;
     ASSERT_EQ(json_quoted_size(text), reference(text).size()) << round;
   }

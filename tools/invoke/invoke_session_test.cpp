@@ -44,7 +44,7 @@ TEST(VeskInvoke, AnswersOnANewDataFolder) {
   const std::string data = (dir / "data").string();
   run_script({data, false, 1'700'000'000'000},
              {
-                 {R"({"cmd":"app_info"})", R"({"ok":{"platform":"linux","version":"0.5.0","dataDir":")" + data + "\"}}"},
+                 {R"({"cmd":"app_info"})", R"({"ok":{"platform":"linux","version":"0.5.0","dataDir":")" + data + "\",\"lastBackupFailure\":null}}"},
                  {R"({"cmd":"Items_List"})", R"({"err":"Command Items_List not found"})"},
                  {R"({"cmd":"link_add","args":{"a":"x"}})",
                   R"({"err":"invalid args `b` for command `link_add`: command link_add missing required key b"})"},

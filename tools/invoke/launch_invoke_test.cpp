@@ -25,6 +25,7 @@ class LaunchThroughInvoke : public ::testing::Test {
     isolated_.emplace(home_.path());
     stubs_.add("x-terminal-emulator", true);
     stubs_.add("codex");
+    stubs_.add("claude");
     stubs_.add("code");
     project_ = fs::path(home_.str()) / "my project";
     fs::create_directories(project_);
@@ -121,10 +122,14 @@ TEST_F(LaunchThroughInvoke, RefusalsNameWhatIsWrongAndStartNothing) {
       (Lines{R"({"err":"Codex CLI was not found. Install it or set its executable in Launch settings."})",
              R"({"err":"VS Code wasn't found. Set your editor in Settings → Launching."})"}));
   EXPECT_FALSE(stubs_.recorded("x-terminal-emulator"));
-  // A terminal that can't be started answers with the system's reason.
+  // No terminal to start, or no Claude: a sentence saying what is missing.
+  stubs_.remove("claude");
+  EXPECT_EQ(run({request("launch_claude", R"({"path":)" + q(project_.string()) + R"(,"mode":"new"})")}),
+            Lines{R"({"err":"Claude Code CLI was not found. Install it or set its executable in Launch settings."})"});
   stubs_.remove("x-terminal-emulator");
   EXPECT_EQ(run({request("launch_terminal", R"({"path":)" + q(project_.string()) + "}")}),
-            Lines{R"({"err":"No such file or directory"})"});
+            Lines{R"({"err":"No terminal was found (tried x-terminal-emulator, gnome-terminal, konsole, xfce4-terminal, )"
+                  R"(xterm). Set your terminal in Settings → Launching."})"});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/gtk/reply_file.hpp"
 #include "platform/gtk/web_view.hpp"
 #include "util/json.hpp"
+#include "util/json_wipe.hpp"
 #include "util/secure_bytes.hpp"
 
 namespace vesk::platform::gtk {
@@ -112,13 +113,17 @@ void GtkShell::page_message(PageWindow& window, const std::string& message, void
   }
   const std::string kind = (*parsed)["kind"].get<std::string>();
   const std::string name = (*parsed)["name"].get<std::string>();
-  const std::string args = (*parsed)["args"].is_string() ? (*parsed)["args"].get<std::string>() : std::string("{}");
+  // The arguments may hold a password or a login's secrets: taken out of the tree, and both wiped
+  // once the command has its own copy.
+  util::SecureString args((*parsed)["args"].is_string() ? std::move((*parsed)["args"].get_ref<std::string&>())
+                                                        : std::string("{}"));
+  util::wipe_json_strings(*parsed);
   if (kind == "invoke") {
     if (!command_handler_) {
       fail(respond, "Vesk isn't ready yet.");
       return;
     }
-    command_handler_(window.label, name, args, std::move(answer));
+    command_handler_(window.label, name, args.str(), std::move(answer));
   } else if (kind == "op") {
     auto refusal = options_.pages.refuse_op ? options_.pages.refuse_op(window.label, name)
                                             : std::optional<std::string>("Vesk isn't ready yet.");
@@ -126,7 +131,7 @@ void GtkShell::page_message(PageWindow& window, const std::string& message, void
       fail(respond, *refusal);
       return;
     }
-    run_op(window, name, args, std::move(respond));
+    run_op(window, name, args.str(), std::move(respond));
   } else {
     fail(respond, "Bad data: unknown bridge message kind " + kind);
   }

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 namespace vesk::platform::gtk {
@@ -90,10 +92,21 @@ PResult<std::string> private_folder(const std::string& path, uid_t uid) {
   return path;
 }
 
-PResult<std::string> instance_folder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+PResult<std::string> instance_folder(const char* runtime, const std::string& shared, const std::string& cache) {
   if (runtime != nullptr && *runtime == '/') return std::string(runtime);
-  return private_folder("/tmp/app.vesk.desktop-" + std::to_string(::getuid()), ::getuid());
+  auto folder = private_folder(shared, ::getuid());
+  if (folder || cache.empty() || cache.front() != '/') return folder;
+  // Anyone may make the shared name first; the cache folder is the user's own.
+  std::error_code ec;
+  std::filesystem::create_directories(cache, ec);
+  return private_folder(cache + "/app.vesk.desktop-instance", ::getuid());
+}
+
+PResult<std::string> instance_folder() {
+  std::string cache;
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && *xdg == '/') cache = xdg;
+  else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') cache = std::string(home) + "/.cache";
+  return instance_folder(std::getenv("XDG_RUNTIME_DIR"), "/tmp/app.vesk.desktop-" + std::to_string(::getuid()), cache);
 }
 
 PResult<bool> SingleInstance::claim(const std::string& folder, int patience_ms) {

@@ -11,8 +11,12 @@
 
 namespace vesk::platform::gtk {
 
-// $XDG_RUNTIME_DIR, or else /tmp/app.vesk.desktop-<uid> through private_folder.
+// $XDG_RUNTIME_DIR, or else /tmp/app.vesk.desktop-<uid> through private_folder; when that is
+// refused (another user made it first), "app.vesk.desktop-instance" in the user's cache folder
+// ($XDG_CACHE_HOME, else ~/.cache), made private with its missing parents.
 PResult<std::string> instance_folder();
+// The same from the given runtime folder (null or not absolute: unset), shared fallback and cache.
+PResult<std::string> instance_folder(const char* runtime, const std::string& shared, const std::string& cache);
 
 // `path` when it is a folder of the user `uid`, reached by no link, with mode 0700; made so when
 // missing. Fails with "{path} isn't a private folder of this user, so Vesk won't use it: …" for

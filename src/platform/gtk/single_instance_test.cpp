@@ -86,6 +86,26 @@ TEST_F(InstanceFolder, ARealForeignFolderIsRefused) {
   EXPECT_FALSE(private_folder(folder, ::getuid()));
 }
 
+// Without a runtime folder, another user who made the shared /tmp name first must not keep the
+// program from starting: the user's own cache folder serves instead.
+TEST_F(InstanceFolder, AForeignSharedFolderFallsBackToTheCacheFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  const std::string shared = at("app.vesk.desktop-0");
+  ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(shared.c_str(), 65534, 65534), 0);
+  const std::string cache = at("home/.cache");
+  auto folder = instance_folder(nullptr, shared, cache);
+  ASSERT_TRUE(folder) << folder.error();
+  EXPECT_EQ(*folder, cache + "/app.vesk.desktop-instance");
+  struct stat st{};
+  ASSERT_EQ(::lstat(folder->c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_EQ(st.st_uid, ::getuid());
+
+  EXPECT_EQ(instance_folder("/run/user/7", shared, cache), "/run/user/7");
+  EXPECT_EQ(instance_folder("relative", at("mine"), cache), at("mine")) << "the shared name, when ours";
+}
+
 TEST_F(InstanceFolder, TheFirstHoldsTheLockAndALaterOneHandsOver) {
   std::atomic<int> shown{0};
   SingleInstance first;

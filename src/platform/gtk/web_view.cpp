@@ -17,6 +17,7 @@
 #include "platform/gtk/web_process/reply_channel.hpp"
 #include "util/free_memory.hpp"
 #include "util/json.hpp"
+#include "util/secure_bytes.hpp"
 
 namespace vesk::platform::gtk {
 
@@ -158,8 +159,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
                                    WEBKIT_WEB_VIEW(g_object_ref(window->view)),
                                    jsc_value_is_boolean(mapped) && jsc_value_to_boolean(mapped)};
   g_object_unref(mapped);
-  window->shell->page_message(*window, json != nullptr ? json : "", pending);
+  // The message may carry a password: no copy of it outlives the call unwiped.
+  util::SecureString message(json != nullptr ? std::string(json) : std::string());
+  if (json != nullptr) util::wipe(json, std::strlen(json));
   g_free(json);
+  window->shell->page_message(*window, message.str(), pending);
   return TRUE;
 }
 
@@ -212,8 +216,10 @@ void answered(GObject* view, GAsyncResult* result, gpointer data) {
   g_object_unref(task);
 }
 
-void return_text(PendingReply* pending, const std::string& text) {
+// The text is wiped once the view has its copy: a reply may hold a revealed secret.
+void return_text(PendingReply* pending, std::string text) {
   JSCValue* value = jsc_value_new_string(pending->context, text.c_str());
+  util::wipe_string(text);
   webkit_script_message_reply_return_value(pending->reply, value);
   g_object_unref(value);
   webkit_script_message_reply_unref(pending->reply);
@@ -248,7 +254,7 @@ void send_mapped_reply(PendingReply* pending, std::shared_ptr<ReplyFile> file) {
 }
 
 void send_reply(PendingReply* pending, std::string text) {
-  if (text.size() < kLargeReply) return return_text(pending, text);
+  if (text.size() < kLargeReply) return return_text(pending, std::move(text));
   // The page fetches the text itself (see `ipc_script`); the message carries only the token.
   const std::string token = held_replies().hold(pending->label, std::move(text));
   g_timeout_add_seconds_full(

@@ -10,10 +10,21 @@ function fakeNative(items: Item[], links: Link[]): FakeBridge {
   const pair = (a: string, b: string) => (a < b ? [a, b] : [b, a]);
   return installBridge({
     links_list: () => links.map((l) => ({ ...l })),
-    link_add: ({ a, b }) => {
-      const [x, y] = pair(a as string, b as string);
-      links.push({ a: x, b: y, createdAt: 1 });
-      return null;
+    // One save's changes: all of them or, on a missing item, none.
+    link_add: ({ a, add, remove }) => {
+      const id = a as string;
+      const adds = add as string[];
+      if (adds.some((b) => !items.some((it) => it.id === b))) throw new Error("Database error: FOREIGN KEY constraint failed");
+      for (const b of adds) {
+        const [x, y] = pair(id, b);
+        if (!links.some((l) => l.a === x && l.b === y)) links.push({ a: x, b: y, createdAt: 1 });
+      }
+      for (const b of remove as string[]) {
+        const [x, y] = pair(id, b);
+        const at = links.findIndex((l) => l.a === x && l.b === y);
+        if (at >= 0) links.splice(at, 1);
+      }
+      return links.filter((l) => l.a === id || l.b === id).map((l) => ({ ...l }));
     },
     link_remove: ({ a, b }) => {
       const [x, y] = pair(a as string, b as string);
@@ -51,7 +62,8 @@ describe("syncWikiLinks", () => {
     await syncWikiLinks(me.id, "[[Plan]] and [[login:Bank]] and [[Hand]] and [[Me]]");
     expect(linkedTo(me.id)).toEqual([bank.id, hand.id, plan.id].sort());
     expect(marker(me.id)).toEqual([plan.id, bank.id]);
-    expect(bridge.calls.map((c) => c.cmd)).toEqual(["link_add", "links_list", "link_add", "links_list", "item_update"]);
+    expect(bridge.calls.map((c) => c.cmd)).toEqual(["link_add", "item_update"]);
+    expect(bridge.calls[0].args).toEqual({ a: me.id, add: [plan.id, bank.id], remove: [] });
     const update = bridge.calls.find((c) => c.cmd === "item_update")!;
     expect(update.args.patch).toEqual({ data: { wikiLinks: [plan.id, bank.id] } });
   });
@@ -62,7 +74,8 @@ describe("syncWikiLinks", () => {
     await syncWikiLinks(me.id, "nothing now");
     expect(linkedTo(me.id)).toEqual([hand.id]);
     expect(marker(me.id)).toEqual([]);
-    expect(bridge.calls.map((c) => c.cmd)).toEqual(["link_remove", "links_list", "item_update"]);
+    expect(bridge.calls.map((c) => c.cmd)).toEqual(["link_add", "item_update"]);
+    expect(bridge.calls[0].args).toEqual({ a: me.id, add: [], remove: [plan.id] });
   });
 
   it("gives a note naming its own title no link, and a run with nothing changed calls nothing", async () => {
@@ -74,14 +87,22 @@ describe("syncWikiLinks", () => {
     expect(bridge.calls).toEqual([]);
   });
 
-  it("goes on after a failed step, showing its toast", async () => {
+  it("keeps the links and the marker as they were when the change fails, showing its toast", async () => {
     bridge.fail("link_add", "The database is busy.");
     await syncWikiLinks(me.id, "[[Plan]] [[login:Bank]]");
-    expect(bridge.count("link_add")).toBe(2);
-    expect(bridge.count("item_update")).toBe(1);
-    expect(state().toasts.map((t) => [t.text, t.tone])).toEqual([
-      ["The database is busy.", "error"], ["The database is busy.", "error"],
-    ]);
+    expect(bridge.count("link_add")).toBe(1);
+    expect(bridge.count("item_update")).toBe(0);
+    expect(linkedTo(me.id)).toEqual([hand.id]);
+    expect(state().toasts.map((t) => [t.text, t.tone])).toEqual([["The database is busy.", "error"]]);
+  });
+
+  it("keeps the other items' links and takes the item's own from the answer", async () => {
+    const other = { a: plan.id < bank.id ? plan.id : bank.id, b: plan.id < bank.id ? bank.id : plan.id, createdAt: 3 };
+    useStore.setState({ links: [...state().links, other] });
+    await syncWikiLinks(me.id, "[[Plan]]");
+    expect(state().links).toContainEqual(other);
+    expect(linkedTo(me.id)).toEqual([hand.id, plan.id].sort());
+    expect(bridge.count("links_list")).toBe(0);
   });
 
   it("does nothing for an item the store no longer has", async () => {

@@ -1,8 +1,10 @@
 // Keeps the stored links of an item in step with the wiki links in its texts.
 // The item's data.wikiLinks marks the links this made, so it never removes
 // one the user made by hand.
+import { api } from "../shell/api";
+import { errorText } from "../shell/errorText";
 import { linkedIds, useStore } from "../store/store";
-import type { Item } from "../store/types";
+import type { Item, Link } from "../store/types";
 import { outgoingLinkIds } from "./itemLinks";
 
 export function linkMarker(item: Item): string[] {
@@ -37,8 +39,18 @@ export async function syncWikiLinks(itemId: string, body: string): Promise<void>
   if (!item) return;
   const plan = planWikiLinks(item, store.items, linkedIds(store.links, itemId), body);
   if (!plan) return;
-  // One step after another; the store shows a failed step's toast and we go on.
-  for (const id of plan.add) await useStore.getState().link(itemId, id);
-  for (const id of plan.remove) await useStore.getState().unlink(itemId, id);
+  if (plan.add.length > 0 || plan.remove.length > 0) {
+    // One request for every change, stored in one transaction; its answer is the item's links.
+    let mine: Link[];
+    try {
+      mine = await api.linkAdd(itemId, { add: plan.add, remove: plan.remove });
+    } catch (error) {
+      // Nothing changed, so the marker stays as it was too.
+      useStore.getState().toast(errorText(error), "error");
+      return;
+    }
+    const others = useStore.getState().links.filter((l) => l.a !== itemId && l.b !== itemId);
+    useStore.setState({ links: [...others, ...mine] });
+  }
   await useStore.getState().update(itemId, { data: { wikiLinks: plan.marker } }, { quiet: true });
 }

@@ -38,19 +38,47 @@ export function parseWikiLink(inner: string): WikiLinkRef {
   return { title: (kind && m ? m[2] : target).trim(), kind, label };
 }
 
+// A fence line: up to three spaces, then three or more backticks or tildes.
+const FENCE = /^ {0,3}(`{3,}|~{3,})(.*)$/;
+
+/**
+ * Fenced blocks as the Markdown renderer reads them: a fence opens only at the start of a line
+ * (a backtick fence's info text holds no backtick) and closes at a line of as many of the same
+ * mark or more, else runs to the end.
+ */
+function fenceRanges(text: string): [number, number][] {
+  const ranges: [number, number][] = [];
+  let line = 0;
+  while (line < text.length) {
+    const end = text.indexOf("\n", line) < 0 ? text.length : text.indexOf("\n", line);
+    const open = FENCE.exec(text.slice(line, end));
+    if (!open || (open[1][0] === "`" && open[2].includes("`"))) {
+      line = end + 1;
+      continue;
+    }
+    let close = text.length;
+    for (let next = end + 1; next < text.length;) {
+      const nextEnd = text.indexOf("\n", next) < 0 ? text.length : text.indexOf("\n", next);
+      const m = FENCE.exec(text.slice(next, nextEnd));
+      if (m && m[1][0] === open[1][0] && m[1].length >= open[1].length && m[2].trim() === "") {
+        close = nextEnd;
+        break;
+      }
+      next = nextEnd + 1;
+    }
+    ranges.push([line, close]);
+    line = close + 1;
+  }
+  return ranges;
+}
+
 /** Ranges of code (fenced blocks, then inline spans) that no link is looked for in. */
 export function codeRanges(text: string): [number, number][] {
-  const ranges: [number, number][] = [];
-  let at = 0;
+  const ranges = fenceRanges(text);
   const outside: [number, number][] = [];
-  while (at < text.length) {
-    const open = text.indexOf("```", at);
-    if (open < 0) break;
-    const close = text.indexOf("```", open + 3);
-    // An open fence runs to the end, as the renderer shows it.
-    const end = close < 0 ? text.length : close + 3;
+  let at = 0;
+  for (const [open, end] of ranges) {
     outside.push([at, open]);
-    ranges.push([open, end]);
     at = end;
   }
   if (at < text.length) outside.push([at, text.length]);

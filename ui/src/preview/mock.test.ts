@@ -81,6 +81,15 @@ describe("the lock gate", () => {
     await expect(call("vault_status")).resolves.toMatchObject({ unlocked: true });
   });
 
+  it("stores only the custom CSS turned off while locked", async () => {
+    const stored = await call("settings_get") as Record<string, unknown>;
+    await call("settings_set", { settings: { ...stored, appearance: { customCss: "a {}", name: "Sam" } } });
+    enableLock();
+    await expect(failure("settings_set", { settings: { appearance: { customCss: "b {}" } } })).resolves.toBe("Vesk is locked.");
+    await call("settings_set", { settings: { theme: "dark", appearance: { customCss: "", name: "Other" } } });
+    await expect(call("settings_get")).resolves.toMatchObject({ theme: stored.theme, appearance: { customCss: "", name: "Sam" } });
+  });
+
   it("locks the app after idle time", async () => {
     localStorage.setItem(LOCK_KEY, JSON.stringify({ enabled: true, idleMinutes: 1 }));
     reloadMock();

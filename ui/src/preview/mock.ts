@@ -43,13 +43,29 @@ if (typeof window !== "undefined") {
   (window as unknown as { veskPreview: unknown }).veskPreview = { callCounts, setPreviewRootsReadOnly, emit: emitPreviewEvent };
 }
 
+const blankCss = (appearance: unknown) => {
+  const css = typeof appearance === "object" && appearance !== null ? (appearance as Record<string, unknown>).customCss : undefined;
+  return typeof css !== "string" || css.trim() === "";
+};
+
+/** The stored settings with the custom CSS off, when a locked app's request asks for that; else refused. */
+function customCssOffWhileLocked(stored: Record<string, unknown>, asked: unknown): Record<string, unknown> {
+  const appearance = typeof asked === "object" && asked !== null ? (asked as Record<string, unknown>).appearance : undefined;
+  const named = typeof appearance === "object" && appearance !== null && "customCss" in appearance;
+  if (!named || !blankCss(appearance) || blankCss(stored.appearance)) throw APP_LOCKED;
+  return { ...stored, appearance: { ...(stored.appearance as Record<string, unknown>), customCss: "" } };
+}
+
 /** Rejects with the error sentence (a plain string), as the native side does. */
 export async function mockInvoke(command: string, args: Args = {}): Promise<unknown> {
   callCounts[command] = (callCounts[command] ?? 0) + 1;
   await sleep(CALL_DELAY_MS);
   const st = current();
   appIdleCheck(st);
-  if (!(ALLOWED_WHILE_LOCKED as readonly string[]).includes(command) && st.mem.appLocked) {
+  if (command === "settings_set" && st.mem.appLocked) {
+    // As natively: a locked app stores one change only, the custom CSS turned off.
+    args = { settings: customCssOffWhileLocked(st.data.settings, args?.settings) };
+  } else if (!(ALLOWED_WHILE_LOCKED as readonly string[]).includes(command) && st.mem.appLocked) {
     throw APP_LOCKED;
   }
   const handler = (COMMAND_NAMES as readonly string[]).includes(command) ? HANDLERS[command as CommandName] : undefined;

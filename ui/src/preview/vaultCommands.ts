@@ -11,7 +11,7 @@ const WRONG_PASSWORD = "That isn't the master password.";
 const SHORT_PASSWORD = "Use at least 8 characters for the master password.";
 const NO_SECRET = "That secret no longer exists.";
 const BASE32 = /^[A-Z2-7]+$/i;
-const COPYABLE = ["password", "username", "url", "notes"];
+const COPYABLE = ["password", "username", "url", "notes", "code"];
 
 function secretOf(st: MockState, id: unknown) {
   const item = st.data.items.find((it) => it.id === id && it.kind === "secret");
@@ -106,7 +106,7 @@ export const vaultCommands: Record<string, Handler> = {
     const field = text(args, "field");
     if (!COPYABLE.includes(field)) throw "That field can't be copied.";
     const { secret } = secretOf(st, args.id);
-    const value = secret.data[field];
+    const value = field === "code" ? (vaultCommands.vault_totp(st, args) as { code: string } | null)?.code : secret.data[field];
     if (typeof value !== "string" || value === "") throw "Nothing to copy.";
     writeClipboard(value);
     const seconds = st.data.settings.clipboardClearSeconds;

@@ -20,6 +20,13 @@ async function clearingMemo<T>(work: Promise<T>): Promise<T> {
   return result;
 }
 
+/** One link; or, with `add` and `remove` lists, every change of item `a` in one transaction, answered with its links. */
+function linkAdd(a: string, b: string): Promise<null>;
+function linkAdd(a: string, changes: { add: string[]; remove: string[] }): Promise<Link[]>;
+function linkAdd(a: string, b: string | { add: string[]; remove: string[] }): Promise<null | Link[]> {
+  return typeof b === "string" ? call<null>("link_add", { a, b }) : call<Link[]>("link_add", { a, add: b.add, remove: b.remove });
+}
+
 export const api = {
   favicon: (url: string) => call<string | null>("favicon_get", { url }),
   agentFiles: (cwds: string[], includeProjectInstructions = false) =>
@@ -45,7 +52,7 @@ export const api = {
   stickyOpen: (id: string) => call<null>("sticky_open", { id }),
   stickyClose: (id: string) => call<null>("sticky_close", { id }),
   links: () => call<Link[]>("links_list"),
-  linkAdd: (a: string, b: string) => call<null>("link_add", { a, b }),
+  linkAdd,
   linkRemove: (a: string, b: string) => call<null>("link_remove", { a, b }),
   vaultStatus: () => call<VaultStatus>("vault_status"),
   vaultSetup: (password: string) => call<VaultStatus>("vault_setup", { password }),

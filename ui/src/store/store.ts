@@ -150,6 +150,25 @@ function takeHeld(): [string, ItemInput][] {
   return edits;
 }
 
+// The reads of items changed elsewhere on their way, by id.
+const refreshing = new Map<string, Promise<void>>();
+
+// The title saves on their way: each may rewrite the links in other items' texts.
+const renaming = new Set<Promise<unknown>>();
+
+/**
+ * What a writer of item `id` waits for before it saves its text, so the save holds the store's
+ * rewrite of links instead of writing over it: the title saves on their way (their rewritten
+ * items are announced before they answer) and the read of the item changed elsewhere. None when
+ * nothing is on its way.
+ */
+export function changesOnTheirWay(id: string): Promise<unknown> | undefined {
+  const waits: Promise<unknown>[] = [...renaming];
+  const read = refreshing.get(id);
+  if (read) waits.push(read);
+  return waits.length === 0 ? undefined : Promise.allSettled(waits);
+}
+
 let toastCounter = 0;
 export const UPDATE_TOAST_ID = -1;
 let appearanceTimer: ReturnType<typeof setTimeout> | null = null;
@@ -157,6 +176,19 @@ const toastTimers = new Map<number, ReturnType<typeof setTimeout>>();
 
 export const useStore = create<Store>()((set, get) => {
   const fail = (error: unknown) => get().toast(errorText(error), "error");
+  async function readItem(id: string): Promise<void> {
+    try {
+      // Read after our own write of the item lands, so the copy shows both changes.
+      await writing.get(id)?.catch(() => {});
+      const item = await api.getItem(id);
+      const items = get().items;
+      if (item.deletedAt) set({ items: items.filter((it) => it.id !== id) });
+      else if (items.some((it) => it.id === id)) set({ items: replaceItem(items, id, () => item) });
+      else set({ items: [item, ...items] });
+    } catch {
+      set({ items: get().items.filter((it) => it.id !== id) });
+    }
+  }
 
   return {
     ...initialState(),
@@ -271,7 +303,11 @@ export const useStore = create<Store>()((set, get) => {
       try {
         const sent = trackWrite(api.updateItem(id, patch));
         writing.set(id, sent);
-        void sent.then(() => {}, () => {}).then(() => { if (writing.get(id) === sent) writing.delete(id); });
+        if (patch.title !== undefined) renaming.add(sent);
+        void sent.then(() => {}, () => {}).then(() => {
+          if (writing.get(id) === sent) writing.delete(id);
+          renaming.delete(sent);
+        });
         const reply = await sent;
         set({
           items: replaceItem(get().items, id, (it) =>
@@ -310,16 +346,12 @@ export const useStore = create<Store>()((set, get) => {
     },
 
     async refreshItem(id) {
+      const read = readItem(id);
+      refreshing.set(id, read);
       try {
-        // Read after our own write of the item lands, so the copy shows both changes.
-        await writing.get(id)?.catch(() => {});
-        const item = await api.getItem(id);
-        const items = get().items;
-        if (item.deletedAt) set({ items: items.filter((it) => it.id !== id) });
-        else if (items.some((it) => it.id === id)) set({ items: replaceItem(items, id, () => item) });
-        else set({ items: [item, ...items] });
-      } catch {
-        set({ items: get().items.filter((it) => it.id !== id) });
+        await read;
+      } finally {
+        if (refreshing.get(id) === read) refreshing.delete(id);
       }
     },
 

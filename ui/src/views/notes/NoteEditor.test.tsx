@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetStore, useStore } from "../../store/store";
 import { type FakeBridge, installBridge, removeBridge } from "../../test/fakeBridge";
 import { makeItem } from "../../test/makeItem";
@@ -56,5 +56,77 @@ describe("NoteEditor", () => {
     fireEvent.click(item);
     await act(async () => {});
     expect(useStore.getState().confirmRequest).toMatchObject({ body: "The note moves to the bin, where you can restore it." });
+  });
+
+  describe("a rename's rewritten links arriving while the note is open", () => {
+    const linking = makeItem({ title: "Trip", body: "Pack from [[Packing]]." });
+    const writer = (view: ReturnType<typeof render>) => view.getByRole("textbox", { name: "Note" }) as HTMLTextAreaElement;
+    const saved = () => bridge.calls.filter((c) => c.cmd === "item_update")
+      .map((c) => (c.args.patch as { body?: string }).body).filter((b) => b !== undefined);
+    const stored = (body: string) => ({ ...linking, body });
+    beforeEach(() => {
+      bridge.handlers.item_update = (args) => ({ ...linking, ...(args.patch as object) });
+      useStore.setState({ items: [linking, packing] });
+    });
+
+    it("merges the new link into unsaved typing and saves both", async () => {
+      const view = render(<NoteEditor note={linking} fresh={true} />);
+      fireEvent.change(writer(view), { target: { value: "Pack from [[Packing]]. TYPED-BY-PERSON" } });
+      view.rerender(<NoteEditor note={stored("Pack from [[Packing list]].")} fresh={true} />);
+      expect(writer(view).value).toBe("Pack from [[Packing list]]. TYPED-BY-PERSON");
+      fireEvent.blur(writer(view));
+      await act(async () => {});
+      expect(saved()).toEqual(["Pack from [[Packing list]]. TYPED-BY-PERSON"]);
+    });
+
+    it("holds a save back while the note's rewritten body is on its way in", async () => {
+      let answer: (item: unknown) => void = () => {};
+      bridge.handlers.item_get = () => new Promise((resolve) => (answer = resolve));
+      const Shown = () => <NoteEditor note={useStore((st) => st.items.find((it) => it.id === linking.id))!} fresh={true} />;
+      const view = render(<Shown />);
+      fireEvent.change(writer(view), { target: { value: "Pack from [[Packing]]. TYPED" } });
+      const read = useStore.getState().refreshItem(linking.id);
+      fireEvent.blur(writer(view));
+      await vi.waitFor(() => expect(bridge.count("item_get")).toBe(1));
+      expect(saved()).toEqual([]);
+      await act(async () => {
+        answer(stored("Pack from [[Packing list]]."));
+        await read;
+      });
+      expect(writer(view).value).toBe("Pack from [[Packing list]]. TYPED");
+      await vi.waitFor(() => expect(saved()).toEqual(["Pack from [[Packing list]]. TYPED"]), { timeout: 3000 });
+    });
+
+    it("holds a save back while a title save, which may rewrite its links, is on its way", async () => {
+      let answer: (item: unknown) => void = () => {};
+      bridge.handlers.item_update = (args) =>
+        (args.patch as { title?: string }).title !== undefined
+          ? new Promise((resolve) => (answer = resolve))
+          : { ...linking, ...(args.patch as object) };
+      const view = render(<NoteEditor note={linking} fresh={true} />);
+      fireEvent.change(writer(view), { target: { value: "Pack from [[Packing]]. TYPED" } });
+      const renamed = useStore.getState().update(packing.id, { title: "Packing list" });
+      fireEvent.blur(writer(view));
+      await act(async () => {});
+      expect(saved()).toEqual([]);
+      await act(async () => {
+        answer({ ...packing, title: "Packing list" });
+        await renamed;
+      });
+      await vi.waitFor(() => expect(saved()).toEqual(["Pack from [[Packing]]. TYPED"]), { timeout: 3000 });
+    });
+
+    it("takes the stored body when nothing is typed, and keeps typing a failed save rolled back", async () => {
+      const view = render(<NoteEditor note={linking} fresh={true} />);
+      view.rerender(<NoteEditor note={stored("Pack from [[Packing list]].")} fresh={true} />);
+      expect(writer(view).value).toBe("Pack from [[Packing list]].");
+      expect(saved()).toEqual([]);
+
+      bridge.fail("item_update", "Database error: disk is full");
+      fireEvent.change(writer(view), { target: { value: "Pack from [[Packing list]]. more" } });
+      view.rerender(<NoteEditor note={stored("Pack from [[Packing list]]. more")} fresh={true} />);
+      view.rerender(<NoteEditor note={stored("Pack from [[Packing list]].")} fresh={true} />);
+      expect(writer(view).value).toBe("Pack from [[Packing list]]. more");
+    });
   });
 });

@@ -2,7 +2,6 @@
 import { useEffect, useReducer, useRef, useState } from "react";
 import { relativeTime } from "../../format/time";
 import { MarkdownView } from "../../markdown/MarkdownView";
-import { renameItem } from "../../markdown/rename";
 import { syncWikiLinks } from "../../markdown/sync";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
@@ -12,8 +11,9 @@ import { NoteCanvas } from "./canvas/NoteCanvas";
 import { MentionedIn } from "../../widgets/MentionedIn";
 import { RichWriter } from "./RichWriter";
 import { TagEditor } from "../../widgets/TagEditor";
-import { useDebouncedSave } from "../../widgets/useDebouncedSave";
 import { chordKey } from "../../keys/keyNames";
+import { type DebouncedSave, useDebouncedSave } from "../../widgets/useDebouncedSave";
+import { useStoredText } from "../../widgets/useStoredText";
 
 export type NoteMode = "write" | "read" | "canvas";
 
@@ -82,14 +82,18 @@ export function NoteEditor({ note, fresh, onLeave }: { note: Item; fresh: boolea
     return () => clearInterval(timer);
   }, []);
 
+  // The store rewrites the links to a renamed note in every note that names it.
   const titleSave = useDebouncedSave<string>((value) => {
-    void renameItem(id, value, { quiet: true });
+    void useStore.getState().update(id, { title: value }, { quiet: true });
   }, TITLE_SAVE_MS);
-  const bodySave = useDebouncedSave<string>((value) => {
-    void useStore.getState().update(id, { body: value }, { quiet: true }).then((ok) => {
-      if (ok) void syncWikiLinks(id, value);
+  const bodySave: DebouncedSave<string> = useDebouncedSave<string>((value) => {
+    storedBody.guard(value, (text) => {
+      void useStore.getState().update(id, { body: text }, { quiet: true }).then((ok) => {
+        if (ok) void syncWikiLinks(id, text);
+      });
     });
   }, BODY_SAVE_MS);
+  const storedBody = useStoredText(id, note.body, body, setBody, () => bodySave);
 
   useEffect(() => {
     if (fresh) titleRef.current?.focus();

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { resetStore, useStore } from "../../store/store";
 import { makeItem } from "../../test/makeItem";
 import { PlainWriter } from "../../widgets/PlainWriter";
-import { LINK_REFUSED, RichWriter } from "./RichWriter";
+import { LINK_REFUSED, PASTE_MAX, PASTE_REFUSED, RichWriter } from "./RichWriter";
 
 const plan = makeItem({ title: "Plan" });
 let latest = "";
@@ -137,5 +137,23 @@ describe("the writer's height", () => {
     expect(area.style.height).toBe(`${20 * LINE + 2}px`);
     type("one\ntwo");
     expect(area.style.height).toBe(`${MIN + 2}px`);
+  });
+});
+
+describe("pasting", () => {
+  const paste = (area: HTMLTextAreaElement, text: string) =>
+    fireEvent.paste(area, { clipboardData: { getData: (type: string) => (type === "text/plain" ? text : "") } });
+
+  it.each([
+    ["a paste that fits, over a selection", PASTE_MAX - 3, true],
+    ["a paste one character too long", PASTE_MAX - 2, false],
+  ])("%s", (_name, size, taken) => {
+    const view = render(<Harness start="abcde" />);
+    const area = view.getByLabelText("Note") as HTMLTextAreaElement;
+    area.setSelectionRange(1, 3);
+    // A refused paste keeps its default from running and says why; a taken one is left to the engine.
+    expect(paste(area, "x".repeat(size))).toBe(taken);
+    expect(useStore.getState().toasts.map((t) => t.text)).toEqual(taken ? [] : [PASTE_REFUSED]);
+    expect(latest).toBe("abcde");
   });
 });

@@ -36,6 +36,14 @@ const MENU_GAP = 6;
 const EDGE = 8;
 
 export const LINK_REFUSED = "Choose a short phrase without brackets, line breaks or vertical bars.";
+// A paste that would take a note past this many characters is refused before the engine takes it in.
+export const PASTE_MAX = 1_000_000;
+export const PASTE_REFUSED = "That paste would make the note longer than a million characters, so it wasn't added. Split it over a few notes.";
+
+/** Whether a paste of `text` over the area's selection keeps the note within PASTE_MAX. */
+export function pasteFits(area: HTMLTextAreaElement, text: string): boolean {
+  return area.value.length - (area.selectionEnd - area.selectionStart) + text.length <= PASTE_MAX;
+}
 
 function Glyph({ kind }: { kind: string }) {
   return <span className="menu-glyph" aria-hidden="true" dangerouslySetInnerHTML={{ __html: kindGlyph(kind, 15) }} />;
@@ -219,6 +227,12 @@ export function RichWriter({ value, onChange, placeholder, onBlur, label, itemId
           if (["ArrowLeft", "ArrowRight", "Home", "End"].includes(e.key)) look(e.currentTarget.value);
         }}
         onKeyDown={onKeyDown}
+        onPaste={(e) => {
+          // The clipboard keeps the text and the note stays as it was.
+          if (pasteFits(e.currentTarget, e.clipboardData.getData("text/plain"))) return;
+          e.preventDefault();
+          useStore.getState().toast(PASTE_REFUSED);
+        }}
         onBlur={() => {
           setTrigger(null);
           onBlur?.();

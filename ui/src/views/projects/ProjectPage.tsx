@@ -4,7 +4,6 @@ import { ArrowClockwise, DotsThree, FolderSimplePlus, PushPin } from "@phosphor-
 import { plural } from "../../format/numbers";
 import { LookButton } from "../../itemlook/LookEditor";
 import { MarkdownView } from "../../markdown/MarkdownView";
-import { renameItem } from "../../markdown/rename";
 import { api } from "../../shell/api";
 import { readProjectInstructionsOption } from "../../shell/agentFilesMemo";
 import { chooseFolder } from "../../shell/dialogs";
@@ -19,7 +18,8 @@ import { SessionRail } from "../../widgets/SessionRail";
 import { MentionedIn } from "../../widgets/MentionedIn";
 import { PlainWriter } from "../../widgets/PlainWriter";
 import { TagEditor } from "../../widgets/TagEditor";
-import { useDebouncedSave } from "../../widgets/useDebouncedSave";
+import { type DebouncedSave, useDebouncedSave } from "../../widgets/useDebouncedSave";
+import { useStoredText } from "../../widgets/useStoredText";
 import { FileRow } from "./FileRow";
 import { GitStrip } from "./GitStrip";
 import { NewSkillDialog } from "./NewSkillDialog";
@@ -54,7 +54,9 @@ function groupFiles(files: AgentFile[]): Groups {
 function Brief({ item }: { item: Item }) {
   const [mode, setMode] = useState<"read" | "write">(item.body.trim() !== "" ? "read" : "write");
   const [body, setBody] = useState(item.body);
-  const save = useDebouncedSave<string>((text) => void useStore.getState().update(item.id, { body: text }, { quiet: true }), 600);
+  const save: DebouncedSave<string> = useDebouncedSave<string>((text) =>
+    stored.guard(text, (value) => void useStore.getState().update(item.id, { body: value }, { quiet: true })), 600);
+  const stored = useStoredText(item.id, item.body, body, setBody, () => save);
   const change = (text: string) => {
     setBody(text);
     save.schedule(text);
@@ -134,7 +136,7 @@ function Page({ item }: { item: Item }) {
   const [sessionsAsk, setSessionsAsk] = useState(0);
   const [skillOpen, setSkillOpen] = useState(false);
   const [name, setName] = useState(item.title);
-  const saveTitle = useDebouncedSave<string>((t) => void renameItem(item.id, t, { quiet: true }), 500);
+  const saveTitle = useDebouncedSave<string>((t) => void useStore.getState().update(item.id, { title: t }, { quiet: true }), 500);
 
   useEffect(() => {
     let live = true;

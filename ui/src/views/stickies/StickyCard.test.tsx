@@ -39,4 +39,16 @@ describe("a sticky note changed in another window", () => {
     act(() => vi.advanceTimersByTime(400));
     expect(sent).toEqual([{ body: "Plan W4 M4" }]);
   });
+
+  it("takes every link a rename rewrote into the words typed between them", () => {
+    vi.useFakeTimers();
+    const { body, show, sent } = mount();
+    show({ ...note, body: "[[Beta]] and [[Beta|b]]" });
+    body.focus();
+    fireEvent.change(body, { target: { value: "[[Beta]] and more and [[Beta|b]]" } });
+    show({ ...note, body: "[[Gamma]] and [[Gamma|b]]" });
+    expect(body.value).toBe("[[Gamma]] and more and [[Gamma|b]]");
+    act(() => vi.advanceTimersByTime(400));
+    expect(sent).toEqual([{ body: "[[Gamma]] and more and [[Gamma|b]]" }]);
+  });
 });

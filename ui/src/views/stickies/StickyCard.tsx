@@ -2,6 +2,7 @@
 import { type RefObject, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { ArrowSquareOut, CaretDown, CaretUp, Palette, PushPin, Trash, X } from "@phosphor-icons/react";
 import { shortAge } from "../../format/time";
+import { mergeStoredBody, relinkedLinks } from "../../markdown/relink";
 import { STICKY_COLORS } from "../../shell/actions";
 import type { Item, ItemInput } from "../../store/types";
 import { caretAfter, mergeEdits } from "./mergeText";
@@ -38,7 +39,8 @@ function useSyncedText(
     base.current = stored;
     const mine = local.current;
     if (stored === mine) return;
-    const merged = mergeEdits(was, mine, stored);
+    // The store's rewrite of a renamed item's links may change several places: each goes in.
+    const merged = relinkedLinks(was, stored)?.size ? mergeStoredBody(was, mine, stored) : mergeEdits(was, mine, stored);
     const el = field.current;
     if (el && document.activeElement === el) {
       caret.current = [caretAfter(mine, merged, el.selectionStart ?? 0), caretAfter(mine, merged, el.selectionEnd ?? 0)];

@@ -6,7 +6,7 @@ import type { TotpCode as Code } from "../../shell/records";
 import { useStore } from "../../store/store";
 import { CopyIcon } from "./icons";
 import { LOCKBOX_LOCKED, refreshVaultStatus, run_lockbox_command } from "./lockboxCommand";
-import { ringFraction, splitCode } from "./logins";
+import { copiedText, ringFraction, splitCode } from "./logins";
 
 export const TOTP_TICK_MS = 1000;
 const RADIUS = 8;
@@ -69,11 +69,10 @@ export function TotpCode({ id, compact = false }: { id: string; compact?: boolea
     };
   }, [id, onScreen, visible]);
 
+  // Copied natively, as passwords are: kept out of clipboard history and cleared after the delay.
   const copy = async () => {
-    const text = code?.code ?? (await run_lockbox_command(() => api.vaultTotp(id)))?.code;
-    if (!text) return;
-    const done = await run_lockbox_command(() => api.copy(text));
-    if (done !== undefined) useStore.getState().toast("Code copied");
+    const seconds = await run_lockbox_command(() => api.vaultCopy(id, "code"));
+    if (seconds !== undefined) useStore.getState().toast(copiedText("Code", seconds));
   };
 
   const seconds = code?.secondsLeft ?? 0;

@@ -142,8 +142,10 @@ describe("the two-factor code", () => {
     await screen.findByText("1234 567");
     expect(container.querySelector(".totp.late")).toBeTruthy();
     fireEvent.click(screen.getByRole("button", { name: "Copy code" }));
-    await vi.waitFor(() => expect(useStore.getState().toasts.map((t) => t.text)).toEqual(["Code copied"]));
-    expect(bridge.calls.find((c) => c.cmd === "clipboard_write")?.args).toEqual({ text: "1234567" });
+    await vi.waitFor(() => expect(useStore.getState().toasts.map((t) => t.text)).toEqual(["Code copied · clears in 30s"]));
+    // Copied natively, as a password is: out of clipboard history and cleared again.
+    expect(bridge.calls.find((c) => c.cmd === "vault_copy")?.args).toEqual({ id: "s1", field: "code" });
+    expect(bridge.calls.some((c) => c.cmd === "clipboard_write")).toBe(false);
   });
 });
 

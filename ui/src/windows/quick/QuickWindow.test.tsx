@@ -105,7 +105,8 @@ describe("the quick-access window", () => {
     press("Enter", { ctrlKey: true });
     await screen.findByText("Code copied");
     expect(screen.getByText("654 321")).toBeTruthy();
-    expect(bridge.calls.find((c) => c.cmd === "clipboard_write")?.args).toEqual({ text: "654321" });
+    expect(bridge.calls.filter((c) => c.cmd === "vault_copy").at(-1)?.args).toEqual({ id: "old", field: "code" });
+    expect(bridge.calls.some((c) => c.cmd === "clipboard_write")).toBe(false);
     press("o", { ctrlKey: true });
     await vi.waitFor(() => expect(bridge.calls.find((c) => c.cmd === "open_url")?.args).toEqual({ url: "https://old.example" }));
   });

@@ -6,7 +6,7 @@ import { listenEvent, listenEventPayload } from "../../shell/events";
 import { FRAMEWORK_EVENTS } from "../../shell/framework";
 import { hideWindow } from "../../shell/windowControls";
 import { APP_LOCKED } from "../../shell/commands";
-import { applyLook } from "../../look/applyLook";
+import { applyLook, holdCustomCssOff } from "../../look/applyLook";
 import { normalizeAppearance } from "../../look/normalize";
 import type { Item, SecurityStatus } from "../../store/types";
 import { copiedText, monogram, splitCode, summaryOf } from "../../views/vault/logins";
@@ -149,8 +149,8 @@ export function QuickWindow() {
         setError("This login has no one-time code.");
         return;
       }
-      await api.copy(code.code);
-      showFlash({ text: "Code copied", code: code.code });
+      const seconds = await api.vaultCopy(item.id, "code");
+      showFlash({ text: copiedText("Code", seconds), code: code.code });
     } catch (e) {
       setError(errorText(e));
     }
@@ -242,6 +242,7 @@ export function QuickWindow() {
   }, []);
 
   const locked = state === "app-locked" || state === "vault-locked";
+  useEffect(() => (locked ? holdCustomCssOff() : undefined), [locked]);
   return (
     <div className="quick">
       <header className="quick-head" data-drag-region="">
