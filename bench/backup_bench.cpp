@@ -60,7 +60,7 @@ double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-std::int64_t pragma_int(vesk::store::Db& db, const char* sql) {
+std::int64_t pragma_int(vesk::core::Db& db, const char* sql) {
   auto stmt = db.prepare(sql);
   if (!stmt) return 0;
   auto row = stmt->step();
@@ -72,13 +72,13 @@ std::string note_text(std::mt19937& rng, int min_words, int spread) {
   return vesk::bench::note_text(rng, min_words, spread);
 }
 
-bool add_row(vesk::store::Db& db, const vesk::store::ItemRow& row) {
+bool add_row(vesk::core::Db& db, const vesk::store::ItemRow& row) {
   return static_cast<bool>(vesk::store::insert_item_row(db, row));
 }
 
 // About two thirds notes (with their text index), the rest sealed secrets of 64 KiB each, all in
 // one transaction; then the WAL is folded into the file so every copy reads the same pages.
-bool fill(vesk::store::Db& db) {
+bool fill(vesk::core::Db& db) {
   const std::uint64_t target = g_size_mb << 20;
   std::mt19937 rng(7);
   // A page cache big enough for the whole transaction: spilling it into the WAL mid-way makes the
@@ -208,7 +208,7 @@ void BM_BackupKeyDerivation(benchmark::State& state) {
   std::vector<double> runs;
   for (auto _ : state) {
     const auto start = Clock::now();
-    auto key = vesk::lockbox::derive_key({pw, std::strlen(kPassword)}, salt, vesk::backup::kBackupKdf);
+    auto key = vesk::crypto::derive_key({pw, std::strlen(kPassword)}, salt, vesk::backup::kBackupKdf);
     runs.push_back(ms_since(start));
     if (!key) return state.SkipWithError(key.error().text().c_str());
     state.SetIterationTime(runs.back() / 1000);

@@ -51,7 +51,7 @@ std::string note_body(std::mt19937& rng) {
   return body;
 }
 
-void fill(vesk::store::Db& db) {
+void fill(vesk::core::Db& db) {
   std::mt19937 rng(5);
   (void)db.exec("BEGIN");
   for (int i = 0; i < 10000; ++i) {
@@ -78,7 +78,7 @@ struct Program {
   std::size_t call(const std::string& name) {
     std::mutex mu;
     std::optional<vesk::core::Reply> reply;
-    (void)vesk::core::dispatch(app, name, nlohmann::json::object(), "main", [&](vesk::core::Reply r) {
+    (void)vesk::app::dispatch(app, name, nlohmann::json::object(), "main", [&](vesk::core::Reply r) {
       std::lock_guard<std::mutex> hold(mu);
       reply = std::move(r);
     });

@@ -47,7 +47,7 @@ double ms_between(Clock::time_point a, Clock::time_point b) {
 // Dispatches `name` and records when its answer came; `done` counts answers.
 void send(Program& p, const std::string& name, nlohmann::json args, std::atomic<int>& done, double* ms_out) {
   const auto start = Clock::now();
-  (void)vesk::core::dispatch(p.app, name, std::move(args), "main", [&done, ms_out, start](vesk::core::Reply) {
+  (void)vesk::app::dispatch(p.app, name, std::move(args), "main", [&done, ms_out, start](vesk::core::Reply) {
     if (ms_out != nullptr) *ms_out = ms_between(start, Clock::now());
     ++done;
   });
@@ -62,8 +62,8 @@ struct Round {
 // mutex is held by another thread for that long from the start.
 Round round(Program& p, int reads, int hold_ms, const std::string& item_id) {
   {
-    *p.app.state()->claude(vesk::testing::StatePass::of<vesk::agents::Sessions>()).lock() = vesk::agents::ClaudeState{};
-    *p.app.state()->codex(vesk::testing::StatePass::of<vesk::agents::Sessions>()).lock() = vesk::agents::CodexHistory{};
+    *p.app.state()->claude(vesk::testing::StatePass::of<vesk::agents::Sessions>()).lock() = vesk::core::ClaudeState{};
+    *p.app.state()->codex(vesk::testing::StatePass::of<vesk::agents::Sessions>()).lock() = vesk::core::CodexHistory{};
   }
   std::atomic<bool> held{false};
   std::jthread holder;
@@ -108,7 +108,7 @@ int main() {
     {
       std::atomic<int> done{0};
       std::mutex mu;
-      (void)vesk::core::dispatch(p.app, "item_create", {{"input", {{"kind", "note"}, {"title", "Plan"}}}}, "main",
+      (void)vesk::app::dispatch(p.app, "item_create", {{"input", {{"kind", "note"}, {"title", "Plan"}}}}, "main",
                                  [&](vesk::core::Reply r) {
                                    std::lock_guard<std::mutex> hold(mu);
                                    item_id = nlohmann::json::parse(r.body).value("id", "");

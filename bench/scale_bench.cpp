@@ -33,6 +33,7 @@
 
 #include "agents/byte_search.hpp"
 #include "agents/claude_projects.hpp"
+#include "agents/agent_listing.hpp"
 #include "agents/codex_history.hpp"
 #include "app/setup.hpp"
 #include "app/startup.hpp"
@@ -198,7 +199,7 @@ void search() {
   std::printf("Search: search_all, 1-3 prefix terms, 10,000 notes + 2,000 Claude sessions, 200 runs each\n");
   auto opened = vesk::store::open_db((g_root / "search.db").string(), 1);
   if (!opened) return (void)std::fprintf(stderr, "couldn't open the search store\n");
-  vesk::store::Db db = std::move(*opened);
+  vesk::core::Db db = std::move(*opened);
   std::mt19937 rng(3);
   (void)db.exec("BEGIN");
   for (int i = 0; i < 10000; ++i) {
@@ -216,16 +217,16 @@ void search() {
   shape.turns_per_session = 6;
   const fs::path claude = g_root / "home/.claude";
   vesk::bench::write_claude_history(claude / "projects", shape);
-  vesk::agents::ClaudeState claude_state;
-  vesk::agents::CodexHistory codex_state;
+  vesk::core::ClaudeState claude_state;
+  vesk::core::CodexHistory codex_state;
   const char* const queries[] = {"budget", "budget meeting", "budget meeting kitchen"};
   std::vector<double> all, bare;
   for (const char* q : queries) {
     // The first search indexes the sessions.
-    (void)vesk::store::run_search(db, claude_state, codex_state, std::nullopt, q, 50);
+    (void)vesk::search::run_search(db, claude_state, codex_state, std::nullopt, q, 50);
     const std::string match = *vesk::store::fts_match_query(q);
     for (int i = 0; i < 200; ++i) {
-      all.push_back(ms_of([&] { (void)vesk::store::run_search(db, claude_state, codex_state, std::nullopt, q, 50); }));
+      all.push_back(ms_of([&] { (void)vesk::search::run_search(db, claude_state, codex_state, std::nullopt, q, 50); }));
       bare.push_back(ms_of([&] {
         auto stmt = db.prepare_cached(
             "SELECT id, snippet(items_fts, -1, '<mark>', '</mark>', '…', 14) FROM items_fts WHERE items_fts MATCH ?1 "
@@ -352,16 +353,16 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
   double lines_floor = cold, lines_cpu = cold, tests_floor = cold, tests_cpu = cold;
   // One Claude state for every round, as the program keeps one: the threads its first list starts
   // stay parked for the next, so the best round is a cold list after the state's first.
-  ClaudeState claude_state;
+  vesk::core::ClaudeState claude_state;
   for (int round = 0; round < rounds; ++round) {
     // The caches start empty and outlive the list, as the program's do: dropping them is not timed.
-    auto codex_state = std::make_unique<CodexHistory>();
-    std::vector<SessionSummary> list;
+    auto codex_state = std::make_unique<vesk::core::CodexHistory>();
+    std::vector<vesk::core::SessionSummary> list;
     double cpu = process_cpu_ms();
     cold = std::min(cold, ms_of([&] { list = list_agent_sessions(claude_state, *codex_state, kAll); }));
     cold_cpu = std::min(cold_cpu, process_cpu_ms() - cpu);
     list.clear();
-    claude_state = ClaudeState{};
+    claude_state = vesk::core::ClaudeState{};
     codex_state.reset();
     cpu = process_cpu_ms();
     floor = std::min(floor, ms_of([&] { read_floor(files); }));
@@ -374,16 +375,16 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
     tests_cpu = std::min(tests_cpu, process_cpu_ms() - cpu);
   }
   const double claude_half = best_of(3, [] {
-    ClaudeState c;
+    vesk::core::ClaudeState c;
     (void)list_recent_claude_sessions(c.sessions, kAll);
   });
   const double codex_half = best_of(3, [] {
-    ClaudeState c;
-    CodexHistory x;
+    vesk::core::ClaudeState c;
+    vesk::core::CodexHistory x;
     (void)list_agent_sessions(c, x, 0);  // the Codex home is still walked and parsed whole
   });
-  ClaudeState kept_claude;
-  CodexHistory kept_codex;
+  vesk::core::ClaudeState kept_claude;
+  vesk::core::CodexHistory kept_codex;
   (void)list_agent_sessions(kept_claude, kept_codex, kAll);
   const double warm = best_of(5, [&] { (void)list_agent_sessions(kept_claude, kept_codex, kAll); });
   const double warm_claude = best_of(5, [&] { (void)list_recent_claude_sessions(kept_claude.sessions, kAll); });

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "agents/agent_listing.hpp"
 #include "agents/codex_history.hpp"
 #include "claude_history.hpp"
 #include "core/db.hpp"
@@ -31,12 +32,12 @@ namespace {
 using vesk::bench::timed;
 
 
-using vesk::store::Db;
+using vesk::core::Db;
 
 std::filesystem::path g_root;
 std::unique_ptr<Db> g_db;
-vesk::agents::ClaudeState g_claude;
-vesk::agents::CodexHistory g_codex;
+vesk::core::ClaudeState g_claude;
+vesk::core::CodexHistory g_codex;
 
 const char* const kQueries[] = {"budget", "budget meeting", "budget meeting kitchen"};
 
@@ -64,8 +65,8 @@ void fill() {
 
 void BM_SearchAll(benchmark::State& state) {
   const std::string query = kQueries[state.range(0) - 1];
-  (void)vesk::store::run_search(*g_db, g_claude, g_codex, std::nullopt, query, 50);  // warm the session index
-  timed(state, [&] { benchmark::DoNotOptimize(vesk::store::run_search(*g_db, g_claude, g_codex, std::nullopt, query, 50)); });
+  (void)vesk::search::run_search(*g_db, g_claude, g_codex, std::nullopt, query, 50);  // warm the session index
+  timed(state, [&] { benchmark::DoNotOptimize(vesk::search::run_search(*g_db, g_claude, g_codex, std::nullopt, query, 50)); });
 }
 
 void BM_BareFts(benchmark::State& state) {
@@ -95,16 +96,16 @@ void BM_SharedSessionList(benchmark::State& state) {
 
 void BM_SessionPartOnly(benchmark::State& state) {
   const auto sessions = vesk::agents::list_agent_sessions(g_claude, g_codex, 1u << 30);
-  const vesk::store::SessionTextFn none = [](const vesk::agents::SessionSummary&) { return std::string(); };
+  const vesk::search::SessionTextFn none = [](const vesk::core::SessionSummary&) { return std::string(); };
   timed(state, [&] {
-    auto live = vesk::store::refresh_session_index(*g_db, sessions, none);
-    if (state.range(0) == 1) benchmark::DoNotOptimize(vesk::store::session_index_hits(*g_db, *live, "\"budget\"*", 50));
+    auto live = vesk::search::refresh_session_index(*g_db, sessions, none);
+    if (state.range(0) == 1) benchmark::DoNotOptimize(vesk::search::session_index_hits(*g_db, *live, "\"budget\"*", 50));
   });
 }
 
 void BM_SessionIndexRefresh(benchmark::State& state) {
   const auto n = static_cast<int>(state.range(0));
-  std::vector<vesk::agents::SessionSummary> sessions(n);
+  std::vector<vesk::core::SessionSummary> sessions(n);
   for (int i = 0; i < n; ++i) {
     sessions[i].provider = "claude";
     sessions[i].id = "s" + std::to_string(i);
@@ -113,14 +114,14 @@ void BM_SessionIndexRefresh(benchmark::State& state) {
     sessions[i].updated_at = 1;
   }
   auto db = std::move(*vesk::store::open_db((g_root / ("refresh-" + std::to_string(n) + ".db")).string(), 1));
-  const vesk::store::SessionTextFn text = [](const vesk::agents::SessionSummary& s) { return s.title + " words"; };
-  (void)vesk::store::refresh_session_index(db, sessions, text);
+  const vesk::search::SessionTextFn text = [](const vesk::core::SessionSummary& s) { return s.title + " words"; };
+  (void)vesk::search::refresh_session_index(db, sessions, text);
   // Each run re-indexes one in ten sessions: the cost that grows with the history is the comparison.
   int round = 0;
   timed(state, [&] {
     ++round;
     for (int i = round % 10; i < n; i += 10) sessions[i].updated_at = round + 1;
-    benchmark::DoNotOptimize(vesk::store::refresh_session_index(db, sessions, text));
+    benchmark::DoNotOptimize(vesk::search::refresh_session_index(db, sessions, text));
   });
 }
 

@@ -100,7 +100,7 @@ void BM_DrawerTranscript(benchmark::State& state) {
   vesk::bench::timed(state, [] {
     auto t = vesk::agents::read_agent_transcript(g_file, kShown);
     if (!t || t->total != kEntries || t->entries.size() != kShown) std::abort();
-    benchmark::DoNotOptimize(vesk::agents::transcript_to_ipc(*t));
+    benchmark::DoNotOptimize(vesk::core::transcript_to_ipc(*t));
   });
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_bytes));
 }
@@ -112,8 +112,8 @@ void BM_DrawerTranscriptRead(benchmark::State& state) {
 
 void BM_DrawerTranscriptReply(benchmark::State& state) {
   const auto t = vesk::agents::read_agent_transcript(g_file, kShown);
-  vesk::bench::timed(state, [&] { benchmark::DoNotOptimize(vesk::agents::transcript_to_ipc(*t)); });
-  state.counters["reply_kb"] = static_cast<double>(vesk::agents::transcript_to_ipc(*t).size()) / 1024;
+  vesk::bench::timed(state, [&] { benchmark::DoNotOptimize(vesk::core::transcript_to_ipc(*t)); });
+  state.counters["reply_kb"] = static_cast<double>(vesk::core::transcript_to_ipc(*t).size()) / 1024;
 }
 
 // The floor: the file read through one buffer, each line found.

@@ -46,10 +46,10 @@ double idle_run(const fs::path& root, int sessions, double seconds) {
   main_window.label = "main";
   main_window.visible = false;
   (void)fake.shell.create_window(main_window);
-  vesk::core::install_handlers(*app);
-  vesk::core::SetupOptions options;
+  vesk::app::install_handlers(*app);
+  vesk::app::SetupOptions options;
   options.data_dir = (root / "data").string();
-  if (auto ok = vesk::core::setup(*app, options); !ok) {
+  if (auto ok = vesk::app::setup(*app, options); !ok) {
     std::fprintf(stderr, "setup failed: %s\n", ok.error().text().c_str());
     return -1;
   }

@@ -17,7 +17,9 @@
 #include "app/startup.hpp"
 #include "app/window_events.hpp"
 #include "context/app_context.hpp"
+#include "context/assets.hpp"
 #include "context/identity.hpp"
+#include "context/page_ops.hpp"
 #include "core/app.hpp"
 #include "core/data_dir.hpp"
 #include "core/runtime.hpp"
@@ -59,6 +61,8 @@ vesk::platform::gtk::ShellOptions shell_options() {
   platform::gtk::ShellOptions options{automation_requested()};
   if (auto data = core::resolve_data_dir()) options.web_data_dir = *data + "/webkit";
   if (auto cache = core::resolve_cache_dir()) options.web_cache_dir = *cache + "/webkit";
+  // The backend serves the embedded page and checks page operations through the context.
+  options.pages = platform::PageSource{&context::serve_asset, &context::op_refusal};
   return options;
 }
 
@@ -67,13 +71,13 @@ vesk::platform::gtk::ShellOptions shell_options() {
 int main(int argc, char** argv) {
   using namespace vesk;
   // Before any set-up: `--help` and `--version` create no data folder and reach no running Vesk.
-  const core::CommandLine command_line =
-      core::read_command_line(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), "vesk-desktop");
-  if (command_line.action == core::CommandLine::Action::PrintAndExit) {
+  const app::CommandLine command_line =
+      app::read_command_line(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), "vesk-desktop");
+  if (command_line.action == app::CommandLine::Action::PrintAndExit) {
     std::fputs(command_line.text.c_str(), stdout);
     return 0;
   }
-  if (command_line.action == core::CommandLine::Action::Refuse) {
+  if (command_line.action == app::CommandLine::Action::Refuse) {
     std::fputs(command_line.text.c_str(), stderr);
     return 2;
   }
@@ -141,14 +145,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "restart: %s\n", started.error().text().c_str());
   });
 
-  instance.serve([&app] { core::on_second_instance(app); });
+  instance.serve([&app] { app::on_second_instance(app); });
   shell.set_before_exit([&instance] { instance.release(); });
   shell.set_command_handler([&app](const std::string& label, const std::string& name, const std::string& args,
                                    platform::gtk::CommandRespond respond) {
-    core::handle_page_command(app, label, name, args, std::move(respond));
+    app::handle_page_command(app, label, name, args, std::move(respond));
   });
 
-  if (auto ok = core::start_app(app, app_context.main_window, true, fallback_delay(automation_requested())); !ok) {
+  if (auto ok = app::start_app(app, app_context.main_window, true, fallback_delay(automation_requested())); !ok) {
     std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n", ok.error().text().c_str());
     instance.release();
     return 1;

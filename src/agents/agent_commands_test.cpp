@@ -17,14 +17,14 @@ class AgentCommands : public ::testing::Test {
   AgentCommands() {
     path_.emplace("PATH", (homes.tmp() / "bin").string());
     claude_file = homes.session("-work-app", "c1",
-                                {user_line("claude prompt", R"("cwd":"C:\\Work\\App","timestamp":"2024-03-01T00:00:00Z")"),
-                                 assistant_line("claude answer")},
+                                {agents::testing_support::user_line("claude prompt", R"("cwd":"C:\\Work\\App","timestamp":"2024-03-01T00:00:00Z")"),
+                                 agents::testing_support::assistant_line("claude answer")},
                                 3000);
-    homes.session("-loose", "c2", {user_line("no folder")}, 500);
+    homes.session("-loose", "c2", {agents::testing_support::user_line("no folder")}, 500);
     codex_file = homes.codex_file("sessions/2024/03/01/rollout-x.jsonl",
-                                  {codex_meta("x1", "c:/work/app", {{"git", {{"branch", "dev"}}}}),
-                                   codex_event("user_message", "codex prompt"), codex_response("user", "codex prompt"),
-                                   codex_event("agent_message", "codex answer")},
+                                  {agents::testing_support::codex_meta("x1", "c:/work/app", {{"git", {{"branch", "dev"}}}}),
+                                   agents::testing_support::codex_event("user_message", "codex prompt"), agents::testing_support::codex_response("user", "codex prompt"),
+                                   agents::testing_support::codex_event("agent_message", "codex answer")},
                                   2000);
     homes.codex_file("session_index.jsonl", {R"({"id":"x1","thread_name":"Codex thread"})"});
     app.emplace();

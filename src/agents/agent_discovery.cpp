@@ -43,7 +43,7 @@ constexpr std::array<InstructionName, 6> kInstructionNames = {{{"CLAUDE.md", "cl
 bool is_file(const std::string& path) { return file_facts(path).exists; }
 
 std::string resolved_or_empty(const std::string& path) {
-  auto r = util::resolve_write_path(path);
+  auto r = core::resolve_write_path(path);
   return r ? *r : std::string();
 }
 
@@ -122,7 +122,7 @@ class Discovery {
       }
     }
     if (!include_) return;
-    auto canonical = util::canonical_path(cwd);
+    auto canonical = core::canonical_path(cwd);
     if (!canonical) {
       list_.warnings.push_back("Project folder is unavailable: " + util::to_valid_utf8(cwd));
       return;
@@ -162,7 +162,7 @@ class Discovery {
         if (!folder) return;
       }
       if (!canonical) {
-        auto resolved = util::canonical_path(*folder);
+        auto resolved = core::canonical_path(*folder);
         if (!resolved) return;
         canonical = std::move(*resolved);
       }
@@ -213,7 +213,7 @@ class Discovery {
   void merge() {
     std::unordered_map<std::string, std::size_t> by_path;
     for (auto& f : found_) {
-      auto resolved = f.resolved.empty() ? util::resolve_write_path(f.path) : Result<std::string>(f.resolved);
+      auto resolved = f.resolved.empty() ? core::resolve_write_path(f.path) : Result<std::string>(f.resolved);
       if (!resolved) continue;
       if (f.kind == "memory" && f.exists) {
         f.read_only = !inside_homes_or_projects(*resolved) || within_read_only_root(*resolved, resolved_roots_);

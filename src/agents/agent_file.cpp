@@ -100,7 +100,7 @@ AgentFile read_agent_file(const std::string& path, std::string_view kind, std::s
   f.size = facts.size;
   f.modified = facts.modified;
   if (skill) {
-    if (auto text = desktop::read_file_capped(path, desktop::kEditCap)) {
+    if (auto text = core::read_file_capped(path, core::kEditCap)) {
       auto keys = skill_front_matter(*text);
       if (auto n = keys.find("name"); n != keys.end() && !n->second.empty()) f.name = n->second;
       if (auto d = keys.find("description"); d != keys.end() && !d->second.empty()) {

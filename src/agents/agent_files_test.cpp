@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "agents/agent_files_fixture.hpp"
+#include "testing/agent_files_fixture.hpp"
 #include "agents/claude_home.hpp"
 
 namespace vesk::agents {
 namespace {
 
-using namespace testing_support;
+using testing::AgentTree;
 using nlohmann::json;
 
 // Two homes, a repository with nested instruction files and a folder linking to its parent, a worktree
@@ -68,7 +68,7 @@ class AgentFilesTree : public ::testing::Test {
             {"provider", provider}, {"name", name},
             {"path", tree.path(rel)}, {"description", description},
             {"exists", exists},   {"size", tree.size_of(rel)},
-            {"modified", exists ? json(kFixedMtimeMs) : json(nullptr)},
+            {"modified", exists ? json(testing::kFixedMtimeMs) : json(nullptr)},
             {"readOnly", read_only}, {"aliases", a},
             {"shadowed", shadowed}, {"supportingFiles", s}};
   }

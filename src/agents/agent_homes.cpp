@@ -21,7 +21,7 @@ constexpr std::size_t kMaxPlugins = 1000;
 constexpr std::size_t kMaxInstallPaths = 20;
 
 void add_installed_plugins(const std::string& home, const char* provider, std::vector<SkillRoot>& out) {
-  auto text = desktop::read_file_capped(util::join_path(home, "plugins/installed_plugins.json"), kRegistryCap);
+  auto text = core::read_file_capped(util::join_path(home, "plugins/installed_plugins.json"), kRegistryCap);
   if (!text) return;
   // Keys in the document's order: only the first kMaxPlugins entries count.
   auto doc = util::parse_ordered_json(*text);
@@ -87,7 +87,7 @@ std::vector<SkillRoot> skill_roots(const AgentHomes& homes, const std::vector<st
 }
 
 std::vector<std::string> repo_dirs(const std::string& folder) {
-  auto canonical = util::canonical_path(folder);
+  auto canonical = core::canonical_path(folder);
   if (!canonical) return {};
   struct stat st{};
   if (::stat(canonical->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
@@ -105,7 +105,7 @@ std::vector<ResolvedRoot> resolve_roots(const std::vector<SkillRoot>& roots) {
   std::vector<ResolvedRoot> out;
   out.reserve(roots.size());
   for (const auto& r : roots) {
-    auto resolved = util::resolve_write_path(r.path);
+    auto resolved = core::resolve_write_path(r.path);
     out.push_back({&r, resolved ? *resolved : std::string()});
   }
   return out;
@@ -116,7 +116,7 @@ bool path_within(std::string_view path, const ResolvedRoot& root) {
 }
 
 bool path_within_root(std::string_view path, const std::string& root) {
-  auto resolved = util::resolve_write_path(root);
+  auto resolved = core::resolve_write_path(root);
   return resolved && util::path_starts_with(path, *resolved);
 }
 

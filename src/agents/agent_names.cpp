@@ -112,7 +112,7 @@ std::vector<std::string> fallback_names_in(std::string_view config) {
 }
 
 std::vector<std::string> codex_fallback_names(const std::string& codex_home) {
-  auto text = desktop::read_file_capped(util::join_path(codex_home, "config.toml"), kConfigCap);
+  auto text = core::read_file_capped(util::join_path(codex_home, "config.toml"), kConfigCap);
   if (!text) return {};
   return fallback_names_in(*text);
 }

@@ -45,10 +45,10 @@ bool has_front_matter(std::string_view content) {
 }  // namespace
 
 Result<AgentFile> save_agent_file(const AgentHomes& homes, const SaveRequest& r, WriteLock& lock) {
-  if (r.content.size() > desktop::kEditCap) return fail_message(kTooBig);
+  if (r.content.size() > core::kEditCap) return fail_message(kTooBig);
   auto held = lock.take();
   if (!held) return fail(held.error());
-  auto resolved = util::resolve_write_path(r.path);
+  auto resolved = core::resolve_write_path(r.path);
   if (!resolved) return fail(resolved.error());
   AgentFileList list = discover_agent_files(homes, r.cwds, r.include_project_instructions);
   const AgentFile* listed = nullptr;
@@ -69,10 +69,10 @@ Result<AgentFile> save_agent_file(const AgentHomes& homes, const SaveRequest& r,
   if (auto parent = util::parent_of(*resolved)) {
     if (auto made = create_folders(*parent); !made) return fail(made.error());
   }
-  auto again = util::resolve_write_path(r.path);
+  auto again = core::resolve_write_path(r.path);
   if (!again) return fail(again.error());
   if (*again != *resolved) return fail_message("The file path changed. Reload before saving.");
-  if (auto written = desktop::write_file_checked(*resolved, r.content, r.expected); !written) {
+  if (auto written = core::write_file_checked(*resolved, r.content, r.expected); !written) {
     return fail(written.error());
   }
   AgentFile reply = *listed;
@@ -84,7 +84,7 @@ Result<AgentFile> save_agent_file(const AgentHomes& homes, const SaveRequest& r,
 }
 
 Result<AgentFile> create_agent_skill(const AgentHomes& homes, const SkillRequest& r, WriteLock& lock) {
-  if (r.content.size() > desktop::kEditCap) return fail_message(kTooBig);
+  if (r.content.size() > core::kEditCap) return fail_message(kTooBig);
   if (!skill_name_ok(r.name)) return fail_message("Use a skill name with lowercase letters, numbers and hyphens.");
   const std::string description = util::trim(r.description);
   if (r.description.size() > kMaxDescriptionBytes || description.empty()) {
@@ -93,12 +93,12 @@ Result<AgentFile> create_agent_skill(const AgentHomes& homes, const SkillRequest
   auto held = lock.take();
   if (!held) return fail(held.error());
   const std::vector<SkillRoot> roots = skill_roots(homes, r.cwds);
-  auto base = util::resolve_write_path(r.base);
+  auto base = core::resolve_write_path(r.base);
   if (!base) return fail(base.error());
   const SkillRoot* matched = nullptr;
   for (const auto& root : roots) {
     if (root.read_only) continue;
-    auto resolved = util::resolve_write_path(root.path);
+    auto resolved = core::resolve_write_path(root.path);
     if (resolved && *resolved == *base) {
       matched = &root;
       break;
@@ -113,18 +113,18 @@ Result<AgentFile> create_agent_skill(const AgentHomes& homes, const SkillRequest
     text = "---\nname: " + util::json_quote(r.name) + "\ndescription: " + util::json_quote(description) + "\n---\n\n" +
            r.content;
   }
-  if (text.size() > desktop::kEditCap) return fail_message(kTooBig);
+  if (text.size() > core::kEditCap) return fail_message(kTooBig);
   if (auto made = create_folders(*base); !made) return fail(made.error());
-  auto again = util::resolve_write_path(r.base);
+  auto again = core::resolve_write_path(r.base);
   if (!again) return fail(again.error());
   if (*again != *base) return fail_message("The destination changed. Refresh before creating.");
   const std::string folder = util::join_path(*base, r.name);
   if (::mkdir(folder.c_str(), 0777) != 0) {
     if (errno == EEXIST) return fail_message("A skill folder with this name already exists. Choose another name.");
-    return fail(util::io_error(errno));
+    return fail(core::io_error(errno));
   }
   const std::string file = util::join_path(folder, "SKILL.md");
-  if (auto written = desktop::write_file_checked(file, text, std::nullopt); !written) {
+  if (auto written = core::write_file_checked(file, text, std::nullopt); !written) {
     ::rmdir(folder.c_str());
     return fail(written.error());
   }

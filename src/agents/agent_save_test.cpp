@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "agents/agent_files_fixture.hpp"
+#include "testing/agent_files_fixture.hpp"
 #include "agents/write_lock.hpp"
 
 namespace vesk::agents {
 namespace {
 
-using namespace testing_support;
+using testing::AgentTree;
 using nlohmann::json;
 namespace fs = std::filesystem;
 

@@ -12,24 +12,24 @@
 
 namespace vesk::agents {
 
-std::vector<SessionSummary> sessions_in_folder(const std::vector<SessionSummary>& list, std::string_view cwd) {
+std::vector<core::SessionSummary> sessions_in_folder(const std::vector<core::SessionSummary>& list, std::string_view cwd) {
   const ProjectFolder folder(cwd);
-  std::vector<SessionSummary> out;
+  std::vector<core::SessionSummary> out;
   for (const auto& s : list) {
     if (s.cwd && folder.holds(*s.cwd)) out.push_back(s);
   }
   return out;
 }
 
-StatsMap agent_stats_of(const std::vector<SessionSummary>& list, const std::vector<std::string>& cwds) {
+core::StatsMap agent_stats_of(const std::vector<core::SessionSummary>& list, const std::vector<std::string>& cwds) {
   // Each listed folder's key once, not once per requested folder.
   std::vector<std::optional<std::string>> keys;
   keys.reserve(list.size());
   for (const auto& s : list) keys.push_back(s.cwd ? std::optional(normalize_project_path(*s.cwd)) : std::nullopt);
-  StatsMap out;
+  core::StatsMap out;
   for (const auto& cwd : cwds) {
     const ProjectFolder folder(cwd);
-    SessionStats st;
+    core::SessionStats st;
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (keys[i] && folder.holds_key(*keys[i])) {
         ++st.session_count;
@@ -41,8 +41,8 @@ StatsMap agent_stats_of(const std::vector<SessionSummary>& list, const std::vect
   return out;
 }
 
-std::vector<ProjectSessions> group_projects(const std::vector<SessionSummary>& list) {
-  std::vector<ProjectSessions> rows;
+std::vector<core::ProjectSessions> group_projects(const std::vector<core::SessionSummary>& list) {
+  std::vector<core::ProjectSessions> rows;
   std::vector<std::optional<std::string>> row_keys;
   for (const auto& s : list) {
     const std::optional<std::string> key = s.cwd ? std::optional(normalize_project_path(*s.cwd)) : std::nullopt;
@@ -51,7 +51,7 @@ std::vector<ProjectSessions> group_projects(const std::vector<SessionSummary>& l
       if (key ? (row_keys[i] && *row_keys[i] == *key) : (!row_keys[i] && rows[i].dir_name == s.project_dir)) break;
     }
     if (i == rows.size()) {
-      rows.push_back(ProjectSessions{s.project_dir, s.cwd, 1, s.updated_at});
+      rows.push_back(core::ProjectSessions{s.project_dir, s.cwd, 1, s.updated_at});
       row_keys.push_back(key);
       continue;
     }
@@ -59,7 +59,7 @@ std::vector<ProjectSessions> group_projects(const std::vector<SessionSummary>& l
     rows[i].last_active = std::max(rows[i].last_active, s.updated_at);
   }
   std::stable_sort(rows.begin(), rows.end(),
-                   [](const ProjectSessions& a, const ProjectSessions& b) { return a.last_active > b.last_active; });
+                   [](const core::ProjectSessions& a, const core::ProjectSessions& b) { return a.last_active > b.last_active; });
   return rows;
 }
 
@@ -71,7 +71,7 @@ std::vector<std::string> overview_warnings(std::vector<std::string> codex_warnin
   return codex_warnings;
 }
 
-Result<Transcript> read_agent_transcript(const std::string& file, std::size_t limit) {
+Result<core::Transcript> read_agent_transcript(const std::string& file, std::size_t limit) {
   const auto home = codex_home();
   if (!home || !check_codex_session_path(*home, file)) return read_claude_transcript(file, limit);
   const auto again = codex_home();
@@ -80,7 +80,7 @@ Result<Transcript> read_agent_transcript(const std::string& file, std::size_t li
   if (!canonical) return fail(canonical.error());
   auto parsed = parse_codex_session(*canonical, false, limit);
   if (!parsed) return fail(parsed.error());
-  return Transcript{std::move(parsed->entries), parsed->total};
+  return core::Transcript{std::move(parsed->entries), parsed->total};
 }
 
 }  // namespace vesk::agents

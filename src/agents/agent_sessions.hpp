@@ -12,14 +12,14 @@
 namespace vesk::agents {
 
 // The listed sessions whose recorded working folder is `cwd` (by folder key), in list order.
-std::vector<SessionSummary> sessions_in_folder(const std::vector<SessionSummary>& list, std::string_view cwd);
+std::vector<core::SessionSummary> sessions_in_folder(const std::vector<core::SessionSummary>& list, std::string_view cwd);
 
 // Count and newest time of the listed sessions recorded in each requested folder.
-StatsMap agent_stats_of(const std::vector<SessionSummary>& list, const std::vector<std::string>& cwds);
+core::StatsMap agent_stats_of(const std::vector<core::SessionSummary>& list, const std::vector<std::string>& cwds);
 
 // One row per project folder: sessions with a working folder group by folder key, the others by
 // project folder name; rows newest first.
-std::vector<ProjectSessions> group_projects(const std::vector<SessionSummary>& list);
+std::vector<core::ProjectSessions> group_projects(const std::vector<core::SessionSummary>& list);
 
 // The overview's warnings after the Codex scan's own: an unreadable Claude projects folder, then a
 // missing Codex program.
@@ -27,6 +27,6 @@ std::vector<std::string> overview_warnings(std::vector<std::string> codex_warnin
 
 // The transcript of either agent's session file: a Codex file inside the Codex history is read as
 // Codex, any other file by the Claude reader (with its failures).
-[[nodiscard]] Result<Transcript> read_agent_transcript(const std::string& file, std::size_t limit);
+[[nodiscard]] Result<core::Transcript> read_agent_transcript(const std::string& file, std::size_t limit);
 
 }  // namespace vesk::agents

@@ -32,7 +32,7 @@ void walk(const std::string& folder, std::string canonical, std::size_t depth, W
           std::vector<std::string>& warnings, FileVisitor& visitor) {
   if (depth == 0 || state.budget == 0) return;
   if (canonical.empty()) {
-    auto resolved = util::canonical_path(folder);
+    auto resolved = core::canonical_path(folder);
     if (!resolved) return;
     canonical = std::move(*resolved);
   }
@@ -91,7 +91,7 @@ void walk_agent_dir_at(const std::string& folder, const std::string& canonical, 
 
 std::string canonical_or_resolve(const std::string& path, const std::string& canonical) {
   if (!canonical.empty()) return canonical;
-  auto resolved = util::canonical_path(path);
+  auto resolved = core::canonical_path(path);
   return resolved ? *resolved : std::string();
 }
 

@@ -51,7 +51,7 @@ Result<std::size_t> CappedLineReader::fill() {
       eof_ = true;
       return 0;
     }
-    if (errno != EINTR) return fail(util::io_error(errno));
+    if (errno != EINTR) return fail(core::io_error(errno));
   }
 }
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "agents/agent_files_fixture.hpp"
+#include "testing/agent_files_fixture.hpp"
 #include "agents/claude_home.hpp"
 
 namespace vesk::agents {
 namespace {
 
-using namespace testing_support;
+using testing::AgentTree;
 using nlohmann::json;
 
 class ClaudeContextTest : public ::testing::Test {
@@ -18,7 +18,7 @@ class ClaudeContextTest : public ::testing::Test {
     const bool exists = tree.known(rel);
     return {{"kind", kind},         {"scope", scope},     {"name", name},
             {"path", tree.path(rel)}, {"description", description}, {"exists", exists},
-            {"size", tree.size_of(rel)}, {"modified", exists ? json(kFixedMtimeMs) : json(nullptr)}};
+            {"size", tree.size_of(rel)}, {"modified", exists ? json(testing::kFixedMtimeMs) : json(nullptr)}};
   }
   json context(json cwd) const {
     const json reply = tree.call("claude_context", {{"cwd", cwd}});

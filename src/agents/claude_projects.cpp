@@ -66,7 +66,7 @@ std::vector<FoundFile> session_files_under(const std::string& projects, const Fo
   constexpr std::size_t kFoldersPerThread = 4;
   const std::size_t threads =
       std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), (jobs + kFoldersPerThread - 1) / kFoldersPerThread);
-  run_parallel(jobs, std::max<std::size_t>(threads, beside && jobs > 1 ? 2 : 1), [&](std::size_t j) {
+  util::run_parallel(jobs, std::max<std::size_t>(threads, beside && jobs > 1 ? 2 : 1), [&](std::size_t j) {
     const std::size_t k = j + first;
     if (k == 0) return beside();
     const auto& d = folders[k - 1];
@@ -85,9 +85,9 @@ void newest_first(std::vector<FoundFile>& files) {
                    [](const FoundFile& a, const FoundFile& b) { return a.meta.mtime_ms > b.meta.mtime_ms; });
 }
 
-void newest_first(std::vector<SessionSummary>& list) {
+void newest_first(std::vector<core::SessionSummary>& list) {
   std::stable_sort(list.begin(), list.end(),
-                   [](const SessionSummary& a, const SessionSummary& b) { return a.updated_at > b.updated_at; });
+                   [](const core::SessionSummary& a, const core::SessionSummary& b) { return a.updated_at > b.updated_at; });
 }
 
 constexpr std::size_t kCwdBuffer = 8 * 1024;
@@ -109,7 +109,7 @@ std::optional<std::string> cwd_in_file(const std::string& path, ClaudeLineParser
 
 }  // namespace
 
-std::optional<std::string> project_cwd(ProjectCwdCache& cache, const std::string& folder) {
+std::optional<std::string> project_cwd(core::ProjectCwdCache& cache, const std::string& folder) {
   const auto meta = stat_path(folder);
   const std::int64_t key = meta ? meta->mtime_ms : 0;
   if (auto it = cache.find(folder); it != cache.end() && it->second.folder_mtime_ms == key) return it->second.cwd;
@@ -119,11 +119,11 @@ std::optional<std::string> project_cwd(ProjectCwdCache& cache, const std::string
   ClaudeLineParser parser;
   std::optional<std::string> answer;
   for (std::size_t i = 0; i < files->size() && i < kCwdFiles && !answer; ++i) answer = cwd_in_file((*files)[i].path, parser);
-  cache[folder] = ProjectCwd{key, answer};
+  cache[folder] = core::ProjectCwd{key, answer};
   return answer;
 }
 
-std::vector<std::string> claude_project_dirs(ProjectCwdCache& cache, std::string_view cwd) {
+std::vector<std::string> claude_project_dirs(core::ProjectCwdCache& cache, std::string_view cwd) {
   std::vector<std::string> out;
   const auto projects = claude_projects_dir();
   if (!projects) return out;
@@ -196,7 +196,7 @@ std::vector<FoundFile> ClaudeListing::take() {
   return all;
 }
 
-NewestClaude::NewestClaude(SessionCache& cache, std::vector<FoundFile> files, std::size_t limit)
+NewestClaude::NewestClaude(core::SessionCache& cache, std::vector<FoundFile> files, std::size_t limit)
     : cache_(&cache), all_(std::move(files)), limit_(limit) {
   // Read in batches of as many files as summaries are still missing: the batch never reaches past
   // the files a one-by-one walk would open, and a batch of many files is read on several threads.
@@ -208,7 +208,7 @@ NewestClaude::NewestClaude(SessionCache& cache, std::vector<FoundFile> files, st
   first_ = std::make_unique<ClaudeScan>(cache, batch_);
 }
 
-std::vector<std::optional<SessionSummary>> NewestClaude::finish() {
+std::vector<std::optional<core::SessionSummary>> NewestClaude::finish() {
   auto out = first_->finish();
   std::size_t found = 0;
   for (const auto& r : out) found += r ? 1 : 0;
@@ -226,13 +226,13 @@ std::vector<std::optional<SessionSummary>> NewestClaude::finish() {
   return out;
 }
 
-std::vector<SessionSummary> newest_claude_sessions(SessionCache& cache, std::vector<FoundFile> all, std::size_t limit) {
+std::vector<core::SessionSummary> newest_claude_sessions(core::SessionCache& cache, std::vector<FoundFile> all, std::size_t limit) {
   NewestClaude newest(cache, std::move(all), limit);
   ClaudeScan& scan = newest.first();
-  run_parallel(scan.misses(), reader_threads(scan.miss_bytes(), scan.misses(), scan.unsized()),
+  util::run_parallel(scan.misses(), reader_threads(scan.miss_bytes(), scan.misses(), scan.unsized()),
                [&](std::size_t k) { scan.read(k); });
   auto found = newest.finish();
-  std::vector<SessionSummary> out;
+  std::vector<core::SessionSummary> out;
   out.reserve(found.size());
   for (auto& r : found) {
     if (r) out.push_back(std::move(*r));
@@ -240,18 +240,18 @@ std::vector<SessionSummary> newest_claude_sessions(SessionCache& cache, std::vec
   return out;
 }
 
-std::vector<SessionSummary> list_recent_claude_sessions(SessionCache& cache, std::size_t limit) {
+std::vector<core::SessionSummary> list_recent_claude_sessions(core::SessionCache& cache, std::size_t limit) {
   const auto projects = claude_projects_dir();
   if (!projects || limit == 0) return {};
   return newest_claude_sessions(cache, claude_session_files(*projects), limit);
 }
 
-std::vector<SessionSummary> claude_sessions_of(ClaudeState& state, std::string_view cwd) {
-  std::vector<SessionSummary> out;
+std::vector<core::SessionSummary> claude_sessions_of(core::ClaudeState& state, std::string_view cwd) {
+  std::vector<core::SessionSummary> out;
   for (const auto& folder : claude_project_dirs(state.project_cwds, cwd)) {
     auto files = session_files(folder);
     if (!files) continue;
-    std::vector<SessionSummary> mine;
+    std::vector<core::SessionSummary> mine;
     for (auto& r : scan_claude_sessions(state.sessions, *files)) {
       if (r) mine.push_back(std::move(*r));
     }
@@ -262,10 +262,10 @@ std::vector<SessionSummary> claude_sessions_of(ClaudeState& state, std::string_v
   return out;
 }
 
-StatsMap claude_stats_of(ClaudeState& state, const std::vector<std::string>& cwds) {
-  StatsMap out;
+core::StatsMap claude_stats_of(core::ClaudeState& state, const std::vector<std::string>& cwds) {
+  core::StatsMap out;
   for (const auto& cwd : cwds) {
-    SessionStats s;
+    core::SessionStats s;
     for (const auto& folder : claude_project_dirs(state.project_cwds, cwd)) {
       const DirStats d = claude_dir_stats(folder);
       s.session_count += d.count;
@@ -276,19 +276,19 @@ StatsMap claude_stats_of(ClaudeState& state, const std::vector<std::string>& cwd
   return out;
 }
 
-SessionOverview claude_overview_of(ClaudeState& state, std::optional<std::string> home) {
-  SessionOverview o;
+core::SessionOverview claude_overview_of(core::ClaudeState& state, std::optional<std::string> home) {
+  core::SessionOverview o;
   o.home = std::move(home);
   const auto projects = claude_projects_dir();
   if (!projects) return o;
   for (const auto& d : list_subfolders(*projects)) {
     const DirStats s = claude_dir_stats(d.path);
     if (s.count == 0) continue;
-    o.projects.push_back(ProjectSessions{util::to_valid_utf8(d.name), project_cwd(state.project_cwds, d.path),
+    o.projects.push_back(core::ProjectSessions{util::to_valid_utf8(d.name), project_cwd(state.project_cwds, d.path),
                                          s.count, s.newest});
   }
   std::stable_sort(o.projects.begin(), o.projects.end(),
-                   [](const ProjectSessions& a, const ProjectSessions& b) { return a.last_active > b.last_active; });
+                   [](const core::ProjectSessions& a, const core::ProjectSessions& b) { return a.last_active > b.last_active; });
   return o;
 }
 

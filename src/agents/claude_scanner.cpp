@@ -110,7 +110,7 @@ std::optional<SessionNames> session_names(const std::string& path) {
 // One buffer and one parser per thread are kept from file to file.
 thread_local util::ReadBuffer t_buffer;
 
-std::optional<SessionSummary> summarize(util::LineReader& reader, const std::string& path, const SessionNames& names,
+std::optional<core::SessionSummary> summarize(util::LineReader& reader, const std::string& path, const SessionNames& names,
                                         const FileMeta& meta) {
   thread_local ClaudeLineParser parser;
   thread_local UserTextBuffers buffers;
@@ -151,7 +151,7 @@ std::optional<SessionSummary> summarize(util::LineReader& reader, const std::str
   }
   if (st.prompt_count == 0) return std::nullopt;
 
-  SessionSummary s;
+  core::SessionSummary s;
   s.provider = "claude";
   s.id = std::string(names.stem);
   s.file = util::to_valid_utf8(path);
@@ -175,7 +175,7 @@ std::optional<SessionSummary> summarize(util::LineReader& reader, const std::str
 // `read_claude_summary` of a file found by name alone: `meta` receives its metadata as read on the
 // open descriptor or, when the file is not opened, through its path; nothing when neither can be
 // read.
-std::optional<SessionSummary> read_unlisted_claude_summary(const std::string& path, std::optional<FileMeta>& meta) {
+std::optional<core::SessionSummary> read_unlisted_claude_summary(const std::string& path, std::optional<FileMeta>& meta) {
   if (const auto names = session_names(path)) {
     if (auto file = open_counted_with_meta(path)) {
       meta = file->meta;
@@ -189,7 +189,7 @@ std::optional<SessionSummary> read_unlisted_claude_summary(const std::string& pa
 
 }  // namespace
 
-std::optional<SessionSummary> read_claude_summary(const std::string& path, const FileMeta& meta) {
+std::optional<core::SessionSummary> read_claude_summary(const std::string& path, const FileMeta& meta) {
   const auto names = session_names(path);
   if (!names) return std::nullopt;
   auto reader = open_lines(path, kReadBuffer, &t_buffer);
@@ -197,22 +197,22 @@ std::optional<SessionSummary> read_claude_summary(const std::string& path, const
   return summarize(**reader, path, *names, meta);
 }
 
-static const CachedSession* cache_hit(const SessionCache& cache, const std::string& path, const FileMeta& meta) {
+static const core::CachedSession* cache_hit(const core::SessionCache& cache, const std::string& path, const FileMeta& meta) {
   auto it = cache.find(path);
   if (it == cache.end() || Fingerprint{it->second.mtime_ms, it->second.size} != file_fingerprint(meta)) return nullptr;
   return &it->second;
 }
 
-std::optional<SessionSummary> scan_claude_session(SessionCache& cache, const std::string& path) {
+std::optional<core::SessionSummary> scan_claude_session(core::SessionCache& cache, const std::string& path) {
   auto meta = stat_path(path);
   if (!meta) return std::nullopt;
   if (const auto* hit = cache_hit(cache, path, *meta)) return hit->summary;
   auto result = read_claude_summary(path, *meta);
-  cache[path] = CachedSession{meta->mtime_ms, meta->size, result};
+  cache[path] = core::CachedSession{meta->mtime_ms, meta->size, result};
   return result;
 }
 
-ClaudeScan::ClaudeScan(SessionCache& cache, std::vector<FoundFile>& files)
+ClaudeScan::ClaudeScan(core::SessionCache& cache, std::vector<FoundFile>& files)
     : cache_(&cache), inserts_(cache), files_(&files), out_(files.size()) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!files[i].has_meta) {
@@ -244,7 +244,7 @@ void ClaudeScan::read(std::size_t k) {
     result = read_claude_summary(f.path, f.meta);
   } else {
     std::optional<FileMeta> meta;
-    if (const CachedSession* was = cached_[k]) {
+    if (const core::CachedSession* was = cached_[k]) {
       meta = stat_path(f.path);
       if (meta && Fingerprint{was->mtime_ms, was->size} == file_fingerprint(*meta)) {
         f.meta = *meta;
@@ -260,17 +260,17 @@ void ClaudeScan::read(std::size_t k) {
     f.meta = *meta;
     f.has_meta = true;
   }
-  inserts_.put(f.path, CachedSession{f.meta.mtime_ms, f.meta.size, result});
+  inserts_.put(f.path, core::CachedSession{f.meta.mtime_ms, f.meta.size, result});
 }
 
-std::vector<std::optional<SessionSummary>> ClaudeScan::finish() {
+std::vector<std::optional<core::SessionSummary>> ClaudeScan::finish() {
   inserts_.finish();
   return std::move(out_);
 }
 
-std::vector<std::optional<SessionSummary>> scan_claude_sessions(SessionCache& cache, std::vector<FoundFile> files) {
+std::vector<std::optional<core::SessionSummary>> scan_claude_sessions(core::SessionCache& cache, std::vector<FoundFile> files) {
   ClaudeScan scan(cache, files);
-  run_parallel(scan.misses(), reader_threads(scan.miss_bytes(), scan.misses(), scan.unsized()),
+  util::run_parallel(scan.misses(), reader_threads(scan.miss_bytes(), scan.misses(), scan.unsized()),
                [&](std::size_t k) { scan.read(k); });
   return scan.finish();
 }

@@ -14,11 +14,11 @@ namespace vesk::agents {
 
 // Reads one transcript: nothing ("skipped") when it holds no user prompt or cannot be read. The
 // fingerprint is the caller's metadata of the file. Pure apart from file reads; any thread.
-std::optional<SessionSummary> read_claude_summary(const std::string& path, const FileMeta& meta);
+std::optional<core::SessionSummary> read_claude_summary(const std::string& path, const FileMeta& meta);
 
 // The cached summary of a file, re-read only when its modified time or size changed. A file whose
 // metadata cannot be read gives nothing and is not cached. Caller holds the Claude mutex.
-std::optional<SessionSummary> scan_claude_session(SessionCache& cache, const std::string& path);
+std::optional<core::SessionSummary> scan_claude_session(core::SessionCache& cache, const std::string& path);
 
 // A file found by a listing, with its metadata. A file found by name alone has none (`has_meta`
 // false) until it is read: its reading looks the metadata up, on the open descriptor when it opens
@@ -37,7 +37,7 @@ struct FoundFile {
 // entry's before it reads the file.
 class ClaudeScan {
  public:
-  ClaudeScan(SessionCache& cache, std::vector<FoundFile>& files);
+  ClaudeScan(core::SessionCache& cache, std::vector<FoundFile>& files);
   ClaudeScan(const ClaudeScan&) = delete;
   ClaudeScan& operator=(const ClaudeScan&) = delete;
   std::size_t misses() const { return misses_.size(); }
@@ -47,25 +47,25 @@ class ClaudeScan {
   // How many of the misses are files found by name alone, of unknown size.
   std::size_t unsized() const { return unsized_; }
   void read(std::size_t k);
-  std::vector<std::optional<SessionSummary>> finish();
+  std::vector<std::optional<core::SessionSummary>> finish();
 
  private:
-  SessionCache* cache_;
+  core::SessionCache* cache_;
   // The readers store their entries: the copying and hashing are spread over them instead of left
   // to the caller once they are done.
   CacheInserts inserts_;
   std::vector<FoundFile>* files_;
-  std::vector<std::optional<SessionSummary>> out_;
+  std::vector<std::optional<core::SessionSummary>> out_;
   std::vector<std::size_t> misses_;
   // For each miss found by name alone, its cached entry (none when there is none, or for a listed
   // file).
-  std::vector<const CachedSession*> cached_;
+  std::vector<const core::CachedSession*> cached_;
   std::uint64_t miss_bytes_ = 0;
   std::size_t unsized_ = 0;
 };
 
 // Brings the cache up to date for `files` (reading the changed ones on several threads when there
 // are many) and returns their results in the same order. Caller holds the Claude mutex.
-std::vector<std::optional<SessionSummary>> scan_claude_sessions(SessionCache& cache, std::vector<FoundFile> files);
+std::vector<std::optional<core::SessionSummary>> scan_claude_sessions(core::SessionCache& cache, std::vector<FoundFile> files);
 
 }  // namespace vesk::agents

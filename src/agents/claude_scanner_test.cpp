@@ -15,12 +15,12 @@ using testing_support::user_line;
 
 class ClaudeScan : public ::testing::Test {
  protected:
-  std::optional<SessionSummary> scan(const std::vector<std::string>& lines, const std::string& name = "s1.jsonl") {
+  std::optional<core::SessionSummary> scan(const std::vector<std::string>& lines, const std::string& name = "s1.jsonl") {
     const auto path = home.write("-work-app", name, testing_support::join_lines(lines), 1700000000000);
     return scan_claude_session(cache, path.string());
   }
   ClaudeHome home;
-  SessionCache cache;
+  core::SessionCache cache;
 };
 
 TEST_F(ClaudeScan, BuildsTheSummaryOfATranscript) {

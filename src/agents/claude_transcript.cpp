@@ -27,9 +27,9 @@ bool inside(const std::string& file, const std::string& folder) {
 // Keeps only the newest `limit` entries while counting all of them.
 struct Tail {
   std::size_t limit;
-  std::deque<TranscriptEntry> entries;
+  std::deque<core::TranscriptEntry> entries;
   std::uint64_t total = 0;
-  void push(TranscriptEntry e) {
+  void push(core::TranscriptEntry e) {
     ++total;
     if (limit == 0) return;
     if (entries.size() == limit) entries.pop_front();
@@ -68,7 +68,7 @@ std::string tool_summary(const ClaudeLine& line, std::size_t part_index) {
   return {};
 }
 
-Result<Transcript> read_claude_transcript(const std::string& path, std::size_t limit) {
+Result<core::Transcript> read_claude_transcript(const std::string& path, std::size_t limit) {
   const auto projects = claude_projects_dir();
   if (!projects) return fail_message("Claude's folder wasn't found.");
   // The path as listed (below the projects folder's own text, no "." or ".." parts, the file itself
@@ -81,9 +81,9 @@ Result<Transcript> read_claude_transcript(const std::string& path, std::size_t l
                       ::lstat(path.c_str(), &own) == 0 && S_ISREG(own.st_mode);
   std::string open_path = path;
   if (!listed) {
-    auto root = util::canonical_path(*projects);
+    auto root = core::canonical_path(*projects);
     if (!root) return fail(root.error());
-    auto file = util::canonical_path(path);
+    auto file = core::canonical_path(path);
     if (!file) return fail(file.error());
     if (!inside(*file, *root) || !is_claude_session_file(*file))
       return fail_message("That isn't a Claude session file.");
@@ -101,7 +101,7 @@ Result<Transcript> read_claude_transcript(const std::string& path, std::size_t l
         static_cast<std::size_t>(raw->data() + raw->size() - line.data()) + util::LineReader::kTailPadding;
     if (auto parsed = parser.parse(line, readable); parsed && parsed->is_object) add_entries(*parsed, tail);
   }
-  Transcript out;
+  core::Transcript out;
   out.entries.assign(std::make_move_iterator(tail.entries.begin()), std::make_move_iterator(tail.entries.end()));
   out.total = tail.total;
   return out;

@@ -33,7 +33,7 @@ TEST(ClaudeTranscript, ReadsUserAssistantToolAndSummaryEntries) {
   auto t = read_claude_transcript(path.string(), 500);
   ASSERT_TRUE(t.has_value()) << t.error().text();
   EXPECT_EQ(t->total, 6u);
-  const std::vector<TranscriptEntry> want = {
+  const std::vector<core::TranscriptEntry> want = {
       {"user", "hello", std::nullopt, 1709251200000},
       {"assistant", "hi", std::nullopt, 1709251201000},
       {"tool", "ls wc", "Bash", 1709251201000},

@@ -1,6 +1,6 @@
 #pragma once
-// The Codex history (its home, the titles index, the walk of its session folders) and the one
-// merged list of both agents' sessions.
+// The Codex history: its home, its program and the checks of its session files. The walk of its
+// session folders is in codex_scan.hpp; the merged list of both agents' sessions in agent_listing.hpp.
 
 #include <memory>
 #include <optional>
@@ -28,17 +28,5 @@ std::optional<std::string> find_codex_cli();
 
 // Adds `path`; true when it was there already.
 bool insert_seen_path(std::unordered_set<std::string>& seen, const std::string& path);
-
-// Every session of both agents, newest `updatedAt` first (ties by file ascending), at most
-// `limit`. Refreshes both caches and replaces the Codex warnings; never fails. The caller holds the
-// Claude mutex, then the Codex mutex.
-std::vector<SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistory& codex, std::size_t limit);
-
-// Every session of both agents, as `list_agent_sessions` with no limit gives them, shared. The
-// last list is handed out again while a watch over every folder it was found in has not fired
-// (nothing listed or stat'ed), and after that while the folders list the same files with the same
-// metadata and the Codex titles file is the same (nothing read or copied); the folders are listed
-// again at least once a second. The caller holds the Claude mutex, then the Codex mutex.
-std::shared_ptr<const std::vector<SessionSummary>> all_agent_sessions(ClaudeState& claude, CodexHistory& codex);
 
 }  // namespace vesk::agents

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "agents/agent_listing.hpp"
 #include "agents/codex_fixture.hpp"
 #include "agents/session_fs.hpp"
 
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 
 class CodexHistoryTest : public ::testing::Test {
  protected:
-  std::vector<SessionSummary> list(std::size_t limit = SIZE_MAX) {
+  std::vector<core::SessionSummary> list(std::size_t limit = SIZE_MAX) {
     auto listed = list_agent_sessions(claude, codex, limit);
     if (limit == SIZE_MAX) {
       // The shared list of every session says the same, and leaves the same warnings.
@@ -28,11 +29,11 @@ class CodexHistoryTest : public ::testing::Test {
     return listed;
   }
   fs::path session(const std::string& rel, const std::string& id, const std::string& prompt, long long mtime) {
-    return homes.codex_file(rel, {codex_meta(id, "/w"), codex_event("user_message", prompt)}, mtime);
+    return homes.codex_file(rel, {agents::testing_support::codex_meta(id, "/w"), agents::testing_support::codex_event("user_message", prompt)}, mtime);
   }
   AgentHomes homes;
-  ClaudeState claude;
-  CodexHistory codex;
+  core::ClaudeState claude;
+  core::CodexHistory codex;
 };
 
 TEST_F(CodexHistoryTest, WalksBothRootsAndMergesNewestFirst) {
@@ -41,7 +42,7 @@ TEST_F(CodexHistoryTest, WalksBothRootsAndMergesNewestFirst) {
   fs::create_directories(homes.codex() / "archived_sessions");
   fs::copy_file(b, homes.codex() / "archived_sessions" / "b.jsonl");
   ClaudeHome::set_mtime(homes.codex() / "archived_sessions" / "b.jsonl", 3000);
-  homes.session("-w", "c1", {user_line("claude one")}, 2000);
+  homes.session("-w", "c1", {agents::testing_support::user_line("claude one")}, 2000);
   homes.codex_file("sessions/notes.txt", {"x"});
 
   const auto all = list();
@@ -67,13 +68,13 @@ TEST_F(CodexHistoryTest, LargeHistoriesReadOnSeveralThreadsGiveTheSameList) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.claude_files) + " + " + std::to_string(c.codex_files));
     for (int i = 0; i < c.claude_files; ++i, ++made)
-      homes.session("-w", "c" + std::to_string(made), {assistant_line(filler), user_line("claude " + std::to_string(made))},
+      homes.session("-w", "c" + std::to_string(made), {agents::testing_support::assistant_line(filler), agents::testing_support::user_line("claude " + std::to_string(made))},
                     1000 + made);
     for (int i = 0; i < c.codex_files; ++i, ++made)
       homes.codex_file("sessions/2024/03/01/x" + std::to_string(made) + ".jsonl",
-                       {codex_meta("x" + std::to_string(made), "/w"),
+                       {agents::testing_support::codex_meta("x" + std::to_string(made), "/w"),
                         R"({"type":"event_msg","payload":{"type":"token_count","info":")" + filler + R"("}})",
-                        codex_event("user_message", "codex " + std::to_string(made))},
+                        agents::testing_support::codex_event("user_message", "codex " + std::to_string(made))},
                        1000 + made);
     const auto all = list();
     ASSERT_EQ(all.size(), static_cast<std::size_t>(made));
@@ -83,8 +84,8 @@ TEST_F(CodexHistoryTest, LargeHistoriesReadOnSeveralThreadsGiveTheSameList) {
       EXPECT_EQ(all[k].updated_at, 1000 + n);
       EXPECT_EQ(all[k].first_prompt, (all[k].provider == "claude" ? "claude " : "codex ") + std::to_string(n));
     }
-    claude = ClaudeState{};
-    codex = CodexHistory{};
+    claude = core::ClaudeState{};
+    codex = core::CodexHistory{};
   }
 }
 
@@ -93,20 +94,20 @@ TEST_F(CodexHistoryTest, LargeHistoriesReadOnSeveralThreadsGiveTheSameList) {
 // session file's name, both give the same sessions and leave the same cache, and a later list of
 // every session reads only what changed.
 TEST_F(CodexHistoryTest, EverySessionFoundByNameIsWhatAListingFinds) {
-  const auto plain = homes.session("-w", "plain", {user_line("plain")}, 1000);
-  homes.session("-w", "skipped", {assistant_line("no prompt")}, 2000);
+  const auto plain = homes.session("-w", "plain", {agents::testing_support::user_line("plain")}, 1000);
+  homes.session("-w", "skipped", {agents::testing_support::assistant_line("no prompt")}, 2000);
   const auto outside = homes.tmp() / "outside.jsonl";
-  testing::write_file(outside, join_lines({user_line("linked")}));
+  testing::write_file(outside, agents::testing_support::join_lines({agents::testing_support::user_line("linked")}));
   ClaudeHome::set_mtime(outside, 3000);
   const auto folder = homes.projects() / "-w";
   fs::create_symlink(outside, folder / "linked.jsonl");
   fs::create_symlink(folder / "nowhere", folder / "dangling.jsonl");
   fs::create_directories(folder / "folder.jsonl");
   ASSERT_EQ(::mkfifo((folder / "pipe.jsonl").c_str(), 0600), 0);
-  homes.session("-w-\xff", "odd-folder", {user_line("odd")}, 4000);
+  homes.session("-w-\xff", "odd-folder", {agents::testing_support::user_line("odd")}, 4000);
   session("sessions/x.jsonl", "x", "codex", 5000);
 
-  const auto same_caches = [](const SessionCache& a, const SessionCache& b) {
+  const auto same_caches = [](const core::SessionCache& a, const core::SessionCache& b) {
     ASSERT_EQ(a.size(), b.size());
     for (const auto& [path, entry] : a) {
       SCOPED_TRACE(path);
@@ -120,10 +121,10 @@ TEST_F(CodexHistoryTest, EverySessionFoundByNameIsWhatAListingFinds) {
   for (const bool with_codex : {true, false}) {
     SCOPED_TRACE(with_codex ? "with a Codex home" : "without one");
     if (!with_codex) fs::remove_all(homes.codex());
-    ClaudeState listed;
-    CodexHistory listed_codex;
+    core::ClaudeState listed;
+    core::CodexHistory listed_codex;
     const auto most = list_agent_sessions(listed, listed_codex, SIZE_MAX - 1);
-    claude = ClaudeState{};
+    claude = core::ClaudeState{};
     const auto every = list();
     EXPECT_EQ(every, most);
     same_caches(claude.sessions, listed.sessions);
@@ -134,11 +135,11 @@ TEST_F(CodexHistoryTest, EverySessionFoundByNameIsWhatAListingFinds) {
     const auto opens = fs_counters().opens.load();
     EXPECT_EQ(list(), every);
     EXPECT_EQ(fs_counters().opens.load(), opens);
-    testing::write_file(plain, join_lines({user_line("plain"), user_line("again")}));
+    testing::write_file(plain, agents::testing_support::join_lines({agents::testing_support::user_line("plain"), agents::testing_support::user_line("again")}));
     ClaudeHome::set_mtime(plain, 1000);
     EXPECT_EQ(list()[every.size() - 1].prompt_count, 2u);
     EXPECT_EQ(fs_counters().opens.load(), opens + 1);
-    testing::write_file(plain, join_lines({user_line("plain")}));
+    testing::write_file(plain, agents::testing_support::join_lines({agents::testing_support::user_line("plain")}));
     ClaudeHome::set_mtime(plain, 1000);
     fs::create_symlink(folder / "nowhere", folder / "dangling.jsonl");
   }
@@ -162,7 +163,7 @@ TEST_F(CodexHistoryTest, TitlesFromTheIndex) {
 TEST_F(CodexHistoryTest, LinksAndDeepFoldersAreNotFollowed) {
   const auto outside = homes.tmp() / "elsewhere";
   fs::create_directories(outside);
-  testing::write_file(outside / "x.jsonl", join_lines({codex_meta("x", "/w"), codex_event("user_message", "linked")}));
+  testing::write_file(outside / "x.jsonl", agents::testing_support::join_lines({agents::testing_support::codex_meta("x", "/w"), agents::testing_support::codex_event("user_message", "linked")}));
   fs::create_directories(homes.codex() / "sessions");
   fs::create_directory_symlink(outside, homes.codex() / "sessions" / "link");
   fs::create_symlink(outside / "x.jsonl", homes.codex() / "sessions" / "file-link.jsonl");
@@ -177,8 +178,8 @@ TEST_F(CodexHistoryTest, LinkedRootsGiveCanonicalPathsListedOnce) {
   // "sessions" is a link to a folder elsewhere, "archived_sessions" a link into it.
   const auto real = homes.tmp() / "real-sessions";
   fs::create_directories(real / "2024" / "old");
-  testing::write_file(real / "2024" / "a.jsonl", join_lines({codex_meta("a", "/w"), codex_event("user_message", "one")}));
-  testing::write_file(real / "2024" / "old" / "b.jsonl", join_lines({codex_meta("b", "/w"), codex_event("user_message", "two")}));
+  testing::write_file(real / "2024" / "a.jsonl", agents::testing_support::join_lines({agents::testing_support::codex_meta("a", "/w"), agents::testing_support::codex_event("user_message", "one")}));
+  testing::write_file(real / "2024" / "old" / "b.jsonl", agents::testing_support::join_lines({agents::testing_support::codex_meta("b", "/w"), agents::testing_support::codex_event("user_message", "two")}));
   fs::create_directories(homes.codex());
   fs::create_directory_symlink(real, homes.codex() / "sessions");
   fs::create_directory_symlink(real / "2024" / "old", homes.codex() / "archived_sessions");
@@ -208,7 +209,7 @@ TEST_F(CodexHistoryTest, WarningsOfTheScan) {
   session("sessions/a.jsonl", "a", "one", 1000);
   fs::create_directories(homes.codex() / "session_index.jsonl");  // a folder cannot be read as the index
   const auto big = homes.codex() / "sessions" / "big.jsonl";
-  testing::write_file(big, join_lines({codex_meta("big", "/w"), codex_event("user_message", "big one")}));
+  testing::write_file(big, agents::testing_support::join_lines({agents::testing_support::codex_meta("big", "/w"), agents::testing_support::codex_event("user_message", "big one")}));
   ASSERT_EQ(::truncate(big.c_str(), 129ll * 1024 * 1024), 0);  // sparse: the tail reads as zeros
   list();
   EXPECT_EQ(codex.warnings, (std::vector<std::string>{"Codex session titles could not be read.",
@@ -243,7 +244,7 @@ TEST_F(CodexHistoryTest, PastTheBudgetTheOldestGoFirst) {
 }
 
 TEST_F(CodexHistoryTest, NoCodexFolderGivesClaudeSessionsAndNoWarning) {
-  homes.session("-w", "c1", {user_line("claude")}, 1000);
+  homes.session("-w", "c1", {agents::testing_support::user_line("claude")}, 1000);
   codex.warnings = {"earlier"};
   fs::remove_all(homes.codex());
   const auto all = list();

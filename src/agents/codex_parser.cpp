@@ -181,7 +181,7 @@ struct State {
   std::uint32_t prompt_count = 0;
   bool skip = false;
   std::deque<WindowItem> window;
-  std::deque<TranscriptEntry> entries;
+  std::deque<core::TranscriptEntry> entries;
   std::size_t limit = 0;
   std::uint64_t total = 0;
   bool want_search = true;
@@ -232,7 +232,7 @@ void emit(const Candidate& c, std::optional<std::int64_t> at, State& st) {
   ++st.total;
   if (st.limit == 0) return;
   if (st.entries.size() == st.limit) st.entries.pop_front();
-  st.entries.push_back(TranscriptEntry{c.role, c.text, c.tool, at});
+  st.entries.push_back(core::TranscriptEntry{c.role, c.text, c.tool, at});
 }
 
 // Codex writes most messages twice (an event and a response item); the second of a pair is dropped.
@@ -382,7 +382,7 @@ Result<CodexParse> parse_codex(const std::string& path, bool archived, std::size
 
   CodexParse out;
   if (st.skip) return out;
-  SessionSummary s;
+  core::SessionSummary s;
   s.provider = "codex";
   s.archived = archived;
   s.parent_id = st.parent_id;
@@ -411,7 +411,7 @@ Result<CodexParse> parse_codex_session(const std::string& path, bool archived, s
   return parse_codex(path, archived, limit, true);
 }
 
-Result<std::optional<SessionSummary>> read_codex_summary(const std::string& path, bool archived) {
+Result<std::optional<core::SessionSummary>> read_codex_summary(const std::string& path, bool archived) {
   auto parsed = parse_codex(path, archived, 0, false);
   if (!parsed) return fail(parsed.error());
   return std::move(parsed->summary);

@@ -18,8 +18,8 @@ class element;
 namespace vesk::agents {
 
 struct CodexParse {
-  std::optional<SessionSummary> summary;  // nothing = "skipped"
-  std::vector<TranscriptEntry> entries;   // the last `limit`, oldest first
+  std::optional<core::SessionSummary> summary;  // nothing = "skipped"
+  std::vector<core::TranscriptEntry> entries;   // the last `limit`, oldest first
   std::uint64_t total = 0;
   std::string search_text;  // user and assistant texts, each after a line feed, at most 32,768 bytes
 };
@@ -30,7 +30,7 @@ struct CodexParse {
 
 // The summary alone (nothing = "skipped"), as `parse_codex_session` with no entries gives it, with
 // no search text gathered; the same failures.
-[[nodiscard]] Result<std::optional<SessionSummary>> read_codex_summary(const std::string& path, bool archived);
+[[nodiscard]] Result<std::optional<core::SessionSummary>> read_codex_summary(const std::string& path, bool archived);
 
 // A message text without injected context: trimmed, cut to 8000 characters; nothing when empty or
 // when it begins with one of the context prefixes.

@@ -31,28 +31,28 @@ class CodexParseTest : public ::testing::Test {
 };
 
 TEST_F(CodexParseTest, DuplicateWindowShowsEachMessageOnce) {
-  const std::string meta = codex_meta("id-1", "/w");
+  const std::string meta = agents::testing_support::codex_meta("id-1", "/w");
   const struct {
     const char* name;
     std::vector<std::string> lines;
     std::vector<std::string> entries;
     std::uint32_t prompts;
   } cases[] = {
-      {"event and its echo", {meta, codex_event("user_message", "hi"), codex_response("user", "hi")}, {"user:hi"}, 1},
-      {"echo first", {meta, codex_response("user", "hi"), codex_event("user_message", "hi")}, {"user:hi"}, 1},
-      {"same prompt twice as events", {meta, codex_event("user_message", "hi"), codex_event("user_message", "hi")}, {"user:hi", "user:hi"}, 2},
+      {"event and its echo", {meta, agents::testing_support::codex_event("user_message", "hi"), agents::testing_support::codex_response("user", "hi")}, {"user:hi"}, 1},
+      {"echo first", {meta, agents::testing_support::codex_response("user", "hi"), agents::testing_support::codex_event("user_message", "hi")}, {"user:hi"}, 1},
+      {"same prompt twice as events", {meta, agents::testing_support::codex_event("user_message", "hi"), agents::testing_support::codex_event("user_message", "hi")}, {"user:hi", "user:hi"}, 2},
       {"role change empties the window",
-       {meta, codex_event("agent_message", "ok"), codex_event("user_message", "q"), codex_response("assistant", "ok")},
+       {meta, agents::testing_support::codex_event("agent_message", "ok"), agents::testing_support::codex_event("user_message", "q"), agents::testing_support::codex_response("assistant", "ok")},
        {"assistant:ok", "user:q", "assistant:ok"}, 1},
       {"task start empties the window",
-       {meta, codex_event("user_message", "hi"), codex_marker("task_started"), codex_response("user", "hi")}, {"user:hi", "user:hi"}, 2},
+       {meta, agents::testing_support::codex_event("user_message", "hi"), agents::testing_support::codex_marker("task_started"), agents::testing_support::codex_response("user", "hi")}, {"user:hi", "user:hi"}, 2},
       {"turn context empties the window",
-       {meta, codex_event("user_message", "hi"), R"({"type":"turn_context","payload":{}})", codex_response("user", "hi")}, {"user:hi", "user:hi"}, 2},
+       {meta, agents::testing_support::codex_event("user_message", "hi"), R"({"type":"turn_context","payload":{}})", agents::testing_support::codex_response("user", "hi")}, {"user:hi", "user:hi"}, 2},
       {"a tool call empties the window",
-       {meta, codex_event("user_message", "hi"), codex_call("shell", R"({"cmd":"ls"})"), codex_response("user", "hi")},
+       {meta, agents::testing_support::codex_event("user_message", "hi"), agents::testing_support::codex_call("shell", R"({"cmd":"ls"})"), agents::testing_support::codex_response("user", "hi")},
        {"user:hi", "tool:ls", "user:hi"}, 2},
       {"tool calls alike stay apart",
-       {meta, codex_call("shell", R"({"cmd":"ls"})"), codex_call("shell", R"({"cmd":"ls"})")}, {"tool:ls", "tool:ls"}, 0},
+       {meta, agents::testing_support::codex_call("shell", R"({"cmd":"ls"})"), agents::testing_support::codex_call("shell", R"({"cmd":"ls"})")}, {"tool:ls", "tool:ls"}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,25 +74,25 @@ TEST_F(CodexParseTest, InjectedContextAndOtherChannelsGiveNothing) {
     const char* name;
     std::string line;
   } cases[] = {
-      {"environment context", codex_response("user", "<environment_context>x")},
-      {"after a space", codex_response("user", "  <environment_context>x")},
-      {"agents instructions", codex_event("user_message", "# AGENTS.md instructions for /w")},
-      {"user instructions", codex_response("user", "<user_instructions>")},
-      {"permissions", codex_response("user", "<permissions instructions>")},
-      {"reminder", codex_response("user", "<system-reminder>")},
-      {"developer", codex_response("user", "<developer_instructions>")},
-      {"aborted", codex_response("user", "<turn_aborted>")},
-      {"collaboration", codex_response("user", "<collaboration_mode>")},
-      {"instructions", codex_response("user", "<INSTRUCTIONS>")},
+      {"environment context", agents::testing_support::codex_response("user", "<environment_context>x")},
+      {"after a space", agents::testing_support::codex_response("user", "  <environment_context>x")},
+      {"agents instructions", agents::testing_support::codex_event("user_message", "# AGENTS.md instructions for /w")},
+      {"user instructions", agents::testing_support::codex_response("user", "<user_instructions>")},
+      {"permissions", agents::testing_support::codex_response("user", "<permissions instructions>")},
+      {"reminder", agents::testing_support::codex_response("user", "<system-reminder>")},
+      {"developer", agents::testing_support::codex_response("user", "<developer_instructions>")},
+      {"aborted", agents::testing_support::codex_response("user", "<turn_aborted>")},
+      {"collaboration", agents::testing_support::codex_response("user", "<collaboration_mode>")},
+      {"instructions", agents::testing_support::codex_response("user", "<INSTRUCTIONS>")},
       {"analysis channel", R"({"type":"response_item","payload":{"type":"message","role":"assistant","channel":"analysis","content":"think"}})"},
       {"system role", R"({"type":"response_item","payload":{"type":"message","role":"system","content":"s"}})"},
       {"message as an event", R"({"type":"event_msg","payload":{"type":"message","role":"user","content":"x"}})"},
       {"call as an event", R"({"type":"event_msg","payload":{"type":"function_call","name":"x","arguments":"{}"}})"},
-      {"blank", codex_event("user_message", "   ")},
+      {"blank", agents::testing_support::codex_event("user_message", "   ")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto p = parse({codex_meta("i", "/w"), c.line});
+    const auto p = parse({agents::testing_support::codex_meta("i", "/w"), c.line});
     EXPECT_EQ(p.total, 0u);
     EXPECT_EQ(p.summary->prompt_count, 0u);
     EXPECT_EQ(p.summary->title, "Incomplete Codex session");
@@ -101,20 +101,20 @@ TEST_F(CodexParseTest, InjectedContextAndOtherChannelsGiveNothing) {
 
 TEST_F(CodexParseTest, ToolCallsAreSummarised) {
   const std::string long_arg(300, 'a');
-  const auto p = parse({codex_meta("i", "/w"), codex_call("shell", R"({"cmd":"ls","path":"/p"})"),
-                        codex_call("shell", R"({"command":["bash","-lc","ls"]})"), codex_call("apply", "not json " + long_arg),
+  const auto p = parse({agents::testing_support::codex_meta("i", "/w"), agents::testing_support::codex_call("shell", R"({"cmd":"ls","path":"/p"})"),
+                        agents::testing_support::codex_call("shell", R"({"command":["bash","-lc","ls"]})"), agents::testing_support::codex_call("apply", "not json " + long_arg),
                         R"({"type":"response_item","payload":{"type":"custom_tool_call","input":"{\"path\":\"/x\"}"}})"});
   ASSERT_EQ(p.entries.size(), 4u);
-  EXPECT_EQ(p.entries[0], (TranscriptEntry{"tool", "ls", "shell", std::nullopt}));
+  EXPECT_EQ(p.entries[0], (core::TranscriptEntry{"tool", "ls", "shell", std::nullopt}));
   EXPECT_EQ(p.entries[1].text, R"({"command":["bash","-lc","ls"]})");
   EXPECT_EQ(p.entries[2].text, ("not json " + long_arg).substr(0, 180));
-  EXPECT_EQ(p.entries[3], (TranscriptEntry{"tool", "/x", std::nullopt, std::nullopt}));
+  EXPECT_EQ(p.entries[3], (core::TranscriptEntry{"tool", "/x", std::nullopt, std::nullopt}));
   EXPECT_EQ(p.search_text, "");  // tools never reach the search text
 }
 
 TEST_F(CodexParseTest, HeadersDecideIdsFoldersAndSkipping) {
-  auto p = parse({codex_meta("first", "/a", {{"git", {{"branch", "main"}}}, {"forked_from_id", "f"}}),
-                  codex_event("user_message", "q"), R"({"type":"session_meta","payload":{"id":"second"}})"});
+  auto p = parse({agents::testing_support::codex_meta("first", "/a", {{"git", {{"branch", "main"}}}, {"forked_from_id", "f"}}),
+                  agents::testing_support::codex_event("user_message", "q"), R"({"type":"session_meta","payload":{"id":"second"}})"});
   ASSERT_TRUE(p.summary.has_value());
   EXPECT_EQ(p.summary->id, "second");
   EXPECT_EQ(p.summary->cwd, std::nullopt);  // the second header has none
@@ -123,24 +123,24 @@ TEST_F(CodexParseTest, HeadersDecideIdsFoldersAndSkipping) {
   EXPECT_EQ(p.summary->parent_id, std::nullopt);
   EXPECT_EQ(p.summary->started_at, 1709251200000);  // the header's own time stamp replaces the line's
 
-  p = parse({codex_meta("x", "/a", {{"parent_thread_id", 5}, {"source", {{"subagent", {{"thread_spawn", {{"parent_thread_id", "p"}}}}}}}}),
-             codex_event("user_message", "q")});
+  p = parse({agents::testing_support::codex_meta("x", "/a", {{"parent_thread_id", 5}, {"source", {{"subagent", {{"thread_spawn", {{"parent_thread_id", "p"}}}}}}}}),
+             agents::testing_support::codex_event("user_message", "q")});
   EXPECT_EQ(p.summary->parent_id, "p");
   EXPECT_EQ(p.summary->id, "x");
   EXPECT_EQ(p.summary->project_dir, "/a");
 
-  p = parse({codex_meta("r", "/a", {{"source", {{"subagent", "Review"}, {"mode", "APPROVAL"}}}}), codex_event("user_message", "q")});
+  p = parse({agents::testing_support::codex_meta("r", "/a", {{"source", {{"subagent", "Review"}, {"mode", "APPROVAL"}}}}), agents::testing_support::codex_event("user_message", "q")});
   EXPECT_FALSE(p.summary.has_value());
   EXPECT_EQ(p.total, 0u);
   EXPECT_TRUE(p.entries.empty());
 
   // A later header ends the skipping.
-  p = parse({codex_meta("r", "/a", {{"source", "approval-review"}}), codex_event("user_message", "hidden"),
-             codex_meta("r2", "/b"), codex_event("user_message", "shown")});
+  p = parse({agents::testing_support::codex_meta("r", "/a", {{"source", "approval-review"}}), agents::testing_support::codex_event("user_message", "hidden"),
+             agents::testing_support::codex_meta("r2", "/b"), agents::testing_support::codex_event("user_message", "shown")});
   ASSERT_TRUE(p.summary.has_value());
   EXPECT_EQ(texts(p), std::vector<std::string>{"user:shown"});
 
-  p = parse({codex_event("user_message", "no header")}, 0);
+  p = parse({agents::testing_support::codex_event("user_message", "no header")}, 0);
   EXPECT_EQ(p.summary->id, "rollout-" + std::to_string(n));  // the file name without its extension
   EXPECT_TRUE(p.entries.empty());
   EXPECT_EQ(p.total, 1u);
@@ -148,8 +148,8 @@ TEST_F(CodexParseTest, HeadersDecideIdsFoldersAndSkipping) {
 
 TEST_F(CodexParseTest, SummaryCutsAndSearchText) {
   const std::string long_prompt(500, 'x');
-  const auto p = parse({codex_meta("i", "/w"), codex_event("user_message", long_prompt), codex_event("agent_message", "done"),
-                        codex_event("user_message", "  last  ")});
+  const auto p = parse({agents::testing_support::codex_meta("i", "/w"), agents::testing_support::codex_event("user_message", long_prompt), agents::testing_support::codex_event("agent_message", "done"),
+                        agents::testing_support::codex_event("user_message", "  last  ")});
   EXPECT_EQ(p.summary->title, std::string(140, 'x'));  // no mark
   EXPECT_EQ(p.summary->first_prompt, std::string(400, 'x'));
   EXPECT_EQ(p.summary->last_prompt, "last");
@@ -161,15 +161,15 @@ TEST_F(CodexParseTest, SummaryCutsAndSearchText) {
   const std::string wide(9000, 'a');  // each prompt is cut to 8000 characters first
   std::string accents;
   for (int i = 0; i < 1000; ++i) accents += "é";
-  const auto q = parse({codex_event("user_message", wide), codex_event("user_message", wide), codex_event("user_message", wide),
-                        codex_event("user_message", wide), codex_event("user_message", accents)});
+  const auto q = parse({agents::testing_support::codex_event("user_message", wide), agents::testing_support::codex_event("user_message", wide), agents::testing_support::codex_event("user_message", wide),
+                        agents::testing_support::codex_event("user_message", wide), agents::testing_support::codex_event("user_message", accents)});
   EXPECT_EQ(q.search_text.size(), 32767u);  // 4 x 8001 bytes, a feed, then 381 two-byte characters
   EXPECT_TRUE(q.search_text.ends_with("é"));
 }
 
 TEST_F(CodexParseTest, LongLinesAreSkippedAndLaterLinesCount) {
-  const std::string huge = codex_event("user_message", std::string(5 * 1024 * 1024, 'z'));
-  const auto p = parse({codex_meta("i", "/w"), huge, codex_event("user_message", "after"), "{broken",
+  const std::string huge = agents::testing_support::codex_event("user_message", std::string(5 * 1024 * 1024, 'z'));
+  const auto p = parse({agents::testing_support::codex_meta("i", "/w"), huge, agents::testing_support::codex_event("user_message", "after"), "{broken",
                         R"({"type": "event_msg", "payload": {"type" : "user_message", "message": "spaced"}})",
                         R"({"type":"response_item","payload":{"type":"function_call_output","output":""type":"x""}})"});
   EXPECT_EQ(texts(p), (std::vector<std::string>{"user:after", "user:spaced"}));
@@ -183,7 +183,7 @@ namespace vesk::agents {
 namespace {
 
 TEST_F(CodexParseTest, LinesReadAsAGeneralJsonReaderReadsThem) {
-  const std::string meta = codex_meta("id-2", "/w");
+  const std::string meta = agents::testing_support::codex_meta("id-2", "/w");
   const struct {
     const char* name;
     std::string line;

@@ -25,10 +25,10 @@ TEST(LinuxFolders, CaseTwinFoldersEachKeepTheirOwnSessions) {
   const std::string upper = (fs::canonical(homes.tmp()) / "code" / "API").string();
   const std::string lower = (fs::canonical(homes.tmp()) / "code" / "api").string();
   const auto cwd = [](const std::string& f) { return R"("cwd":")" + f + R"(")"; };
-  homes.session(encode_project_dir(upper), "upper", {user_line("in API", cwd(upper))}, 3000);
-  homes.session(encode_project_dir(lower), "lower", {user_line("in api", cwd(lower))}, 2000);
+  homes.session(encode_project_dir(upper), "upper", {agents::testing_support::user_line("in API", cwd(upper))}, 3000);
+  homes.session(encode_project_dir(lower), "lower", {agents::testing_support::user_line("in api", cwd(lower))}, 2000);
   homes.codex_file("sessions/2024/03/01/rollout-l.jsonl",
-                   {codex_meta("codex-lower", lower), codex_event("user_message", "codex in api")}, 1000);
+                   {agents::testing_support::codex_meta("codex-lower", lower), agents::testing_support::codex_event("user_message", "codex in api")}, 1000);
   testing::TestApp app;
 
   EXPECT_EQ(ids_of(app.call("agent_sessions", {{"cwd", upper}}).json()), (std::vector<std::string>{"upper"}));
@@ -56,9 +56,9 @@ TEST(LinuxFolders, AProjectReachedThroughALinkHoldsItsPhysicalFoldersSessions) {
   fs::create_directory_symlink(physical.parent_path(), homes.tmp() / "home" / "code");
   const std::string typed = (homes.tmp() / "home" / "code" / "app").string();
   homes.session(encode_project_dir(physical.string()), "c1",
-                {user_line("claude here", R"("cwd":")" + physical.string() + R"(")")}, 3000);
+                {agents::testing_support::user_line("claude here", R"("cwd":")" + physical.string() + R"(")")}, 3000);
   homes.codex_file("sessions/2024/03/01/rollout-a.jsonl",
-                   {codex_meta("x1", physical.string()), codex_event("user_message", "codex here")}, 2000);
+                   {agents::testing_support::codex_meta("x1", physical.string()), agents::testing_support::codex_event("user_message", "codex here")}, 2000);
   testing::TestApp app;
 
   EXPECT_EQ(ids_of(app.call("agent_sessions", {{"cwd", typed}}).json()), (std::vector<std::string>{"c1", "x1"}));
@@ -77,14 +77,14 @@ TEST(LinuxFolders, SessionsOfLinkedClaudeFoldersOpen) {
     const fs::path elsewhere = homes.tmp() / "elsewhere";
     fs::create_directories(elsewhere / "-work-app");
     testing::write_file(elsewhere / "-work-app" / "s1.jsonl",
-                        join_lines({user_line("linked prompt", R"("cwd":"/work/app")"), assistant_line("answer")}));
+                        agents::testing_support::join_lines({agents::testing_support::user_line("linked prompt", R"("cwd":"/work/app")"), agents::testing_support::assistant_line("answer")}));
     if (whole_projects_folder) {
       fs::remove_all(homes.projects());
       fs::create_directory_symlink(elsewhere, homes.projects());
     } else {
       fs::create_directory_symlink(elsewhere / "-work-app", homes.projects() / "-work-app");
     }
-    testing::write_file(homes.tmp() / "outside.jsonl", join_lines({user_line("not listed")}));
+    testing::write_file(homes.tmp() / "outside.jsonl", agents::testing_support::join_lines({agents::testing_support::user_line("not listed")}));
     testing::TestApp app;
 
     const auto listed = app.call("agent_sessions", {{"cwd", "/work/app"}}).json();

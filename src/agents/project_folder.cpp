@@ -13,7 +13,7 @@ ProjectFolder::ProjectFolder(std::string_view typed) {
   const std::string path = trim_white(typed);
   // Only an absolute Linux folder of a sane length is resolved; the kernel bounds the links.
   if (path.empty() || path[0] != '/' || path.size() >= PATH_MAX) return;
-  auto resolved = util::canonical_path(path);
+  auto resolved = core::canonical_path(path);
   if (!resolved) return;
   std::string key = normalize_project_path(*resolved);
   if (key != keys_.front()) keys_.push_back(std::move(key));

@@ -145,13 +145,13 @@ bool folder_watch_fired(util::Fd& watch) {
 
 Result<int> open_counted(const std::string& path) {
   fs_counters().opens.fetch_add(1, std::memory_order_relaxed);
-  return util::open_regular(path);
+  return core::open_regular(path);
 }
 
 Result<OpenedFile> open_counted_with_meta(const std::string& path) {
   fs_counters().opens.fetch_add(1, std::memory_order_relaxed);
   struct stat st{};
-  auto fd = util::open_regular(path, st);
+  auto fd = core::open_regular(path, st);
   if (!fd) return fail(fd.error());
   return OpenedFile{*fd, meta_of(st)};
 }

@@ -32,10 +32,10 @@ struct Fingerprint {
 inline Fingerprint file_fingerprint(const FileMeta& meta) { return {meta.mtime_ms, meta.size}; }
 
 // A listing's record of a file, and back.
-inline SourceFile source_file(std::string path, const FileMeta& m) {
-  return SourceFile{std::move(path), m.is_dir, m.is_file, false, m.mtime_ms, m.size};
+inline core::SourceFile source_file(std::string path, const FileMeta& m) {
+  return core::SourceFile{std::move(path), m.is_dir, m.is_file, false, m.mtime_ms, m.size};
 }
-inline FileMeta file_meta(const SourceFile& f) { return FileMeta{f.is_dir, f.is_file, f.mtime_ms, f.size}; }
+inline FileMeta file_meta(const core::SourceFile& f) { return FileMeta{f.is_dir, f.is_file, f.mtime_ms, f.size}; }
 
 struct DirEntry {
   std::string name;
@@ -105,7 +105,7 @@ bool watch_folder(util::Fd& watch, const std::string& folder);
 // Whether the watch fired since it was made; drains what it has.
 bool folder_watch_fired(util::Fd& watch);
 
-// `util::open_regular`, counted.
+// `core::open_regular`, counted.
 [[nodiscard]] Result<int> open_counted(const std::string& path);
 
 // A regular file open for reading (the descriptor is the caller's to close), with its metadata as

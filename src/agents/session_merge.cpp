@@ -32,8 +32,8 @@ constexpr std::size_t kAhead = 8;
 
 }  // namespace
 
-std::vector<SessionSummary> merge_newest_first(std::vector<std::optional<SessionSummary>>& claude,
-                                               std::vector<SessionSummary>& codex, std::size_t limit) {
+std::vector<core::SessionSummary> merge_newest_first(std::vector<std::optional<core::SessionSummary>>& claude,
+                                               std::vector<core::SessionSummary>& codex, std::size_t limit) {
   // Sorted through compact keys, then each summary moved once into its place, so no whole summary
   // is compared or moved about. Files written within one clock tick share their time, so ties are
   // common. Past the start every path shares, the paths fall into groups by their next byte (one
@@ -44,7 +44,7 @@ std::vector<SessionSummary> merge_newest_first(std::vector<std::optional<Session
     std::uint32_t group = 0;
     std::uint64_t high = 0, low = 0;
     const std::string* file;
-    SessionSummary* summary;
+    core::SessionSummary* summary;
   };
   std::vector<Key> keys;
   keys.reserve(claude.size() + codex.size());
@@ -85,12 +85,12 @@ std::vector<SessionSummary> merge_newest_first(std::vector<std::optional<Session
   });
 
   const std::size_t n = std::min(limit, keys.size());
-  std::vector<SessionSummary> out;
+  std::vector<core::SessionSummary> out;
   out.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
       const char* next = reinterpret_cast<const char*>(keys[i + kAhead].summary);
-      for (std::size_t line = 0; line < sizeof(SessionSummary); line += 64) __builtin_prefetch(next + line);
+      for (std::size_t line = 0; line < sizeof(core::SessionSummary); line += 64) __builtin_prefetch(next + line);
     }
     out.push_back(std::move(*keys[i].summary));
   }

@@ -12,7 +12,7 @@ namespace vesk::agents {
 // Both lists as one, newest first (ties by file ascending, then Claude's first), at most `limit`:
 // the Claude results in their order (nothing for a skipped file), then the Codex sessions. The
 // summaries are moved out of both.
-std::vector<SessionSummary> merge_newest_first(std::vector<std::optional<SessionSummary>>& claude,
-                                               std::vector<SessionSummary>& codex, std::size_t limit);
+std::vector<core::SessionSummary> merge_newest_first(std::vector<std::optional<core::SessionSummary>>& claude,
+                                               std::vector<core::SessionSummary>& codex, std::size_t limit);
 
 }  // namespace vesk::agents

@@ -10,8 +10,8 @@
 namespace vesk::agents {
 namespace {
 
-SessionSummary summary(const std::string& provider, const std::string& file, std::int64_t at) {
-  SessionSummary s;
+core::SessionSummary summary(const std::string& provider, const std::string& file, std::int64_t at) {
+  core::SessionSummary s;
   s.provider = provider;
   s.file = file;
   s.updated_at = at;
@@ -19,13 +19,13 @@ SessionSummary summary(const std::string& provider, const std::string& file, std
 }
 
 // The order by its plain rule: newest first, ties by file bytes, then Claude's first.
-std::vector<std::string> by_the_rule(const std::vector<std::optional<SessionSummary>>& claude,
-                                     const std::vector<SessionSummary>& codex, std::size_t limit) {
-  std::vector<SessionSummary> all;
+std::vector<std::string> by_the_rule(const std::vector<std::optional<core::SessionSummary>>& claude,
+                                     const std::vector<core::SessionSummary>& codex, std::size_t limit) {
+  std::vector<core::SessionSummary> all;
   for (const auto& s : claude)
     if (s) all.push_back(*s);
   all.insert(all.end(), codex.begin(), codex.end());
-  std::stable_sort(all.begin(), all.end(), [](const SessionSummary& a, const SessionSummary& b) {
+  std::stable_sort(all.begin(), all.end(), [](const core::SessionSummary& a, const core::SessionSummary& b) {
     if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
     return a.file < b.file;
   });
@@ -34,7 +34,7 @@ std::vector<std::string> by_the_rule(const std::vector<std::optional<SessionSumm
   return out;
 }
 
-std::vector<std::string> merged(std::vector<std::optional<SessionSummary>> claude, std::vector<SessionSummary> codex,
+std::vector<std::string> merged(std::vector<std::optional<core::SessionSummary>> claude, std::vector<core::SessionSummary> codex,
                                 std::size_t limit = SIZE_MAX) {
   std::vector<std::string> out;
   for (const auto& s : merge_newest_first(claude, codex, limit)) out.push_back(s.provider + " " + s.file);
@@ -64,9 +64,9 @@ TEST(MergeNewestFirst, TiesGoByTheFileWhereverThePathsDiffer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::optional<SessionSummary>> claude{std::nullopt};
+    std::vector<std::optional<core::SessionSummary>> claude{std::nullopt};
     for (const auto& f : c.claude) claude.push_back(summary("claude", f, 5));
-    std::vector<SessionSummary> codex;
+    std::vector<core::SessionSummary> codex;
     for (const auto& f : c.codex) codex.push_back(summary("codex", f, 5));
     EXPECT_EQ(merged(claude, codex), by_the_rule(claude, codex, SIZE_MAX));
   }
@@ -77,8 +77,8 @@ TEST(MergeNewestFirst, TiesGoByTheFileWhereverThePathsDiffer) {
 TEST(MergeNewestFirst, AHistoryOfManyTiesKeepsTheRulesOrder) {
   std::uint64_t seed = 12345;
   const auto next = [&] { return (seed = seed * 6364136223846793005u + 1442695040888963407u) >> 33; };
-  std::vector<std::optional<SessionSummary>> claude;
-  std::vector<SessionSummary> codex;
+  std::vector<std::optional<core::SessionSummary>> claude;
+  std::vector<core::SessionSummary> codex;
   for (int i = 0; i < 600; ++i) {
     const std::string id = std::to_string(next() % 100000);
     const std::int64_t at = static_cast<std::int64_t>(next() % 6);

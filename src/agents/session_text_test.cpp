@@ -85,7 +85,7 @@ TEST(FileTimes, BeforeNineteenSeventyIsZero) {
 }
 
 TEST(SessionJson, WritesEveryKeyInOrderWithNulls) {
-  SessionSummary s;
+  core::SessionSummary s;
   s.provider = "claude";
   s.id = "abc";
   s.file = "/p/abc.jsonl";
@@ -94,15 +94,15 @@ TEST(SessionJson, WritesEveryKeyInOrderWithNulls) {
   s.updated_at = 5;
   s.prompt_count = 1;
   s.size = 9;
-  EXPECT_EQ(serialize_session_summary_text(s),
+  EXPECT_EQ(core::serialize_session_summary_text(s),
             R"({"provider":"claude","archived":false,"parentId":null,"id":"abc","file":"/p/abc.jsonl",)"
             R"("projectDir":"-p","cwd":null,"title":"T","firstPrompt":null,"lastPrompt":null,"summary":null,)"
             R"("startedAt":null,"updatedAt":5,"promptCount":1,"gitBranch":null,"size":9})");
-  SessionOverview o;
-  EXPECT_EQ(session_overview_to_ipc(o), R"({"home":null,"projects":[]})");
+  core::SessionOverview o;
+  EXPECT_EQ(core::session_overview_to_ipc(o), R"({"home":null,"projects":[]})");
   o.warnings = {"W."};
-  EXPECT_EQ(session_overview_to_ipc(o), R"({"home":null,"projects":[],"warnings":["W."]})");
-  EXPECT_EQ(transcript_to_ipc(Transcript{{{"tool", "ls", "Bash", std::nullopt}}, 3}),
+  EXPECT_EQ(core::session_overview_to_ipc(o), R"({"home":null,"projects":[],"warnings":["W."]})");
+  EXPECT_EQ(core::transcript_to_ipc(core::Transcript{{{"tool", "ls", "Bash", std::nullopt}}, 3}),
             R"({"entries":[{"role":"tool","text":"ls","tool":"Bash","at":null}],"total":3})");
 }
 

@@ -1,6 +1,7 @@
 #include "agents/sessions.hpp"
 
 #include "agents/claude_projects.hpp"
+#include "agents/agent_listing.hpp"
 #include "agents/codex_history.hpp"
 #include "core/app_state.hpp"
 
@@ -8,22 +9,22 @@ namespace vesk::agents {
 
 using core::Pass;
 
-std::vector<SessionSummary> Sessions::claude_in_folder(core::AppState& state, std::string_view cwd) {
+std::vector<core::SessionSummary> Sessions::claude_in_folder(core::AppState& state, std::string_view cwd) {
   auto claude = state.claude(Pass<Sessions>{}).lock();
   return claude_sessions_of(*claude, cwd);
 }
 
-StatsMap Sessions::claude_stats(core::AppState& state, const std::vector<std::string>& cwds) {
+core::StatsMap Sessions::claude_stats(core::AppState& state, const std::vector<std::string>& cwds) {
   auto claude = state.claude(Pass<Sessions>{}).lock();
   return claude_stats_of(*claude, cwds);
 }
 
-std::vector<SessionSummary> Sessions::claude_recent(core::AppState& state, std::size_t limit) {
+std::vector<core::SessionSummary> Sessions::claude_recent(core::AppState& state, std::size_t limit) {
   auto claude = state.claude(Pass<Sessions>{}).lock();
   return list_recent_claude_sessions(claude->sessions, limit);
 }
 
-SessionOverview Sessions::claude_overview(core::AppState& state, std::optional<std::string> home) {
+core::SessionOverview Sessions::claude_overview(core::AppState& state, std::optional<std::string> home) {
   auto claude = state.claude(Pass<Sessions>{}).lock();
   return claude_overview_of(*claude, std::move(home));
 }
@@ -44,14 +45,14 @@ Sessions::Listing Sessions::all_with_warnings(core::AppState& state) {
   return out;
 }
 
-std::vector<SessionSummary> Sessions::recent(core::AppState& state, std::size_t limit) {
+std::vector<core::SessionSummary> Sessions::recent(core::AppState& state, std::size_t limit) {
   const Pass<Sessions> pass;
   auto claude = state.claude(pass).lock();
   auto codex = state.codex(pass).lock();
   return list_agent_sessions(*claude, *codex, limit);
 }
 
-std::optional<std::vector<SessionSummary>> Sessions::recent_if_free(core::AppState& state, std::size_t limit) {
+std::optional<std::vector<core::SessionSummary>> Sessions::recent_if_free(core::AppState& state, std::size_t limit) {
   const Pass<Sessions> pass;
   auto claude = state.claude(pass).try_lock();
   if (!claude) return std::nullopt;

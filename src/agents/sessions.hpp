@@ -19,16 +19,16 @@ struct AppState;
 namespace vesk::agents {
 
 // The list of every session, shared and never changed once made.
-using SessionList = std::shared_ptr<const std::vector<SessionSummary>>;
+using SessionList = std::shared_ptr<const std::vector<core::SessionSummary>>;
 
 class Sessions {
  public:
   // Claude Code alone (the Claude mutex only).
-  static std::vector<SessionSummary> claude_in_folder(core::AppState& state, std::string_view cwd);
-  static StatsMap claude_stats(core::AppState& state, const std::vector<std::string>& cwds);
-  static std::vector<SessionSummary> claude_recent(core::AppState& state, std::size_t limit);
+  static std::vector<core::SessionSummary> claude_in_folder(core::AppState& state, std::string_view cwd);
+  static core::StatsMap claude_stats(core::AppState& state, const std::vector<std::string>& cwds);
+  static std::vector<core::SessionSummary> claude_recent(core::AppState& state, std::size_t limit);
   // `home` is read by the caller, before the lock.
-  static SessionOverview claude_overview(core::AppState& state, std::optional<std::string> home);
+  static core::SessionOverview claude_overview(core::AppState& state, std::optional<std::string> home);
 
   // Every session of both agents, newest first.
   static SessionList all(core::AppState& state);
@@ -39,9 +39,9 @@ class Sessions {
   };
   static Listing all_with_warnings(core::AppState& state);
   // The newest `limit` sessions of both agents.
-  static std::vector<SessionSummary> recent(core::AppState& state, std::size_t limit);
+  static std::vector<core::SessionSummary> recent(core::AppState& state, std::size_t limit);
   // The same, or none at once when a listing or a search holds either cache (for the main thread).
-  static std::optional<std::vector<SessionSummary>> recent_if_free(core::AppState& state, std::size_t limit);
+  static std::optional<std::vector<core::SessionSummary>> recent_if_free(core::AppState& state, std::size_t limit);
 
   // The tray's resume list, kept from setup on; before it nothing is kept.
   static void keep_resume_list(core::App& app);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "agents/codex_fixture.hpp"
+#include "agents/agent_listing.hpp"
 #include "agents/codex_history.hpp"
 #include "agents/session_fs.hpp"
 
@@ -15,25 +16,25 @@ using namespace testing_support;
 namespace fs = std::filesystem;
 
 // Every session as a listing with caches of its own gives them.
-std::vector<SessionSummary> fresh_list() {
-  ClaudeState claude;
-  CodexHistory codex;
+std::vector<core::SessionSummary> fresh_list() {
+  core::ClaudeState claude;
+  core::CodexHistory codex;
   return list_agent_sessions(claude, codex, SIZE_MAX);
 }
 
 class SharedListTest : public ::testing::Test {
  protected:
   SharedListTest() {
-    a = homes.session("-w-a", "a", {user_line("first prompt")}, 1000);
-    b = homes.session("-w-b", "b", {user_line("second prompt")}, 2000);
-    x = homes.codex_file("sessions/2024/03/01/x.jsonl", {codex_meta("x", "/w"), codex_event("user_message", "codex")}, 3000);
+    a = homes.session("-w-a", "a", {agents::testing_support::user_line("first prompt")}, 1000);
+    b = homes.session("-w-b", "b", {agents::testing_support::user_line("second prompt")}, 2000);
+    x = homes.codex_file("sessions/2024/03/01/x.jsonl", {agents::testing_support::codex_meta("x", "/w"), agents::testing_support::codex_event("user_message", "codex")}, 3000);
     titles = homes.codex() / "session_index.jsonl";
     testing::write_file(titles, R"({"id":"x","thread_name":"Named"})" "\n");
   }
   AgentHomes homes;
   fs::path a, b, x, titles;
-  ClaudeState claude;
-  CodexHistory codex;
+  core::ClaudeState claude;
+  core::CodexHistory codex;
 };
 
 TEST_F(SharedListTest, AnUnchangedHistoryHandsOutTheSameListAndTouchesNoFile) {
@@ -68,9 +69,9 @@ TEST_F(SharedListTest, EveryKindOfChangeMakesANewList) {
     std::function<void()> change;
   };
   const std::vector<Case> cases = {
-      {"a Claude session grows", [&] { testing::write_file(a, join_lines({user_line("first prompt"), user_line("more words")})); }},
+      {"a Claude session grows", [&] { testing::write_file(a, agents::testing_support::join_lines({agents::testing_support::user_line("first prompt"), agents::testing_support::user_line("more words")})); }},
       {"a Claude session is only touched", [&] { ClaudeHome::set_mtime(b, 5000); }},
-      {"a Claude session is added", [&] { homes.session("-w-c", "c", {user_line("third")}, 4000); }},
+      {"a Claude session is added", [&] { homes.session("-w-c", "c", {agents::testing_support::user_line("third")}, 4000); }},
       {"a Claude session is removed", [&] { fs::remove(a); }},
       {"a project folder is removed", [&] { fs::remove_all(homes.projects() / "-w-b"); }},
       {"the Codex titles change", [&] { testing::write_file(titles, R"({"id":"x","thread_name":"Renamed now"})" "\n"); }},
@@ -80,11 +81,11 @@ TEST_F(SharedListTest, EveryKindOfChangeMakesANewList) {
          fs::rename(x, homes.codex() / "archived_sessions" / "x.jsonl");
        }},
       {"a Codex day folder is added", [&] {
-         homes.codex_file("sessions/2024/03/02/y.jsonl", {codex_meta("y", "/w"), codex_event("user_message", "next")}, 6000);
+         homes.codex_file("sessions/2024/03/02/y.jsonl", {agents::testing_support::codex_meta("y", "/w"), agents::testing_support::codex_event("user_message", "next")}, 6000);
        }},
-      {"a project folder appears", [&] { homes.session("-w-new", "n", {user_line("new project")}, 7000); }},
+      {"a project folder appears", [&] { homes.session("-w-new", "n", {agents::testing_support::user_line("new project")}, 7000); }},
       {"the Codex home goes", [&] { fs::remove_all(homes.codex()); }},
-      {"the Codex home comes back", [&] { homes.codex_file("sessions/z.jsonl", {codex_meta("z", "/w"), codex_event("user_message", "z")}, 8000); }},
+      {"the Codex home comes back", [&] { homes.codex_file("sessions/z.jsonl", {agents::testing_support::codex_meta("z", "/w"), agents::testing_support::codex_event("user_message", "z")}, 8000); }},
   };
   auto last = all_agent_sessions(claude, codex);
   for (const auto& c : cases) {
@@ -100,7 +101,7 @@ TEST_F(SharedListTest, EveryKindOfChangeMakesANewList) {
 
 TEST_F(SharedListTest, AListHandedOutStaysAsItWasAfterAChange) {
   const auto before = all_agent_sessions(claude, codex);
-  const std::vector<SessionSummary> copy = *before;
+  const std::vector<core::SessionSummary> copy = *before;
   fs::remove(b);
   const auto after = all_agent_sessions(claude, codex);
   EXPECT_EQ(after->size(), 2u);

@@ -4,7 +4,7 @@
 
 #include "core/data_dir.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 
 namespace {
 
@@ -17,7 +17,7 @@ std::string usage(const std::string& program) {
       "      --version  print the version and exit\n"
       "\n"
       "Vesk keeps its data in $XDG_DATA_HOME/{1} (by default ~/.local/share/{1}).\n",
-      program, kAppIdentifier);
+      program, core::kAppIdentifier);
 }
 
 }  // namespace
@@ -33,4 +33,4 @@ CommandLine read_command_line(const std::vector<std::string>& args, const std::s
   return {};
 }
 
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace vesk::core {
+namespace vesk::app {
 
 struct CommandLine {
   enum class Action { Run, PrintAndExit, Refuse };
@@ -17,4 +17,4 @@ struct CommandLine {
 // `args` are the arguments after the program's name; `program` is its name as shown in the usage.
 [[nodiscard]] CommandLine read_command_line(const std::vector<std::string>& args, const std::string& program);
 
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vesk::core {
+namespace vesk::app {
 namespace {
 
 using Action = CommandLine::Action;
@@ -35,4 +35,4 @@ TEST(CommandLine, TheUsageNamesTheDataFolder) {
 }
 
 }  // namespace
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -1,5 +1,4 @@
-#include <cstdio>
-#include <cstdlib>
+#include "app/command_table.hpp"
 
 #include "agents/agent_file_commands.hpp"
 #include "agents/commands.hpp"
@@ -16,38 +15,14 @@
 #include "search/commands.hpp"
 #include "store/commands.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 
-void CommandTable::bind(std::string_view name, Handler handler) {
-  for (const auto& known : kCommandNames) {
-    if (name == known.name) {
-      commands_[std::string(name)] = CommandSpec{known.run, std::move(handler)};
-      return;
-    }
-  }
-  std::fprintf(stderr, "binding an unknown command: %.*s\n", static_cast<int>(name.size()), name.data());
-  std::abort();
-}
-
-const CommandSpec* CommandTable::find(const std::string& name) const {
-  auto it = commands_.find(name);
-  return it == commands_.end() ? nullptr : &it->second;
-}
-
-void CommandTable::fill_placeholders() {
-  for (const auto& known : kCommandNames) {
-    if (commands_.count(known.name)) continue;
-    std::string sentence = std::string(known.name) + " isn't available yet.";
-    commands_[known.name] = CommandSpec{known.run, [sentence](const Call&) { return reply_error(error_message(sentence)); }};
-  }
-}
-
-const CommandTable& command_table() {
-  static const CommandTable table = [] {
-    CommandTable t;
+const core::CommandTable& command_table() {
+  static const core::CommandTable table = [] {
+    core::CommandTable t;
     register_core_commands(t);
     store::register_store_commands(t);
-    store::register_search_commands(t);
+    search::register_search_commands(t);
     lockbox::register_lockbox_commands(t);
     lockbox::register_secret_commands(t);
     lockbox::register_lockbox_tool_commands(t);
@@ -63,4 +38,4 @@ const CommandTable& command_table() {
   return table;
 }
 
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -1,10 +1,12 @@
 #pragma once
 
 namespace vesk::core {
-
 class CommandTable;
+}
+
+namespace vesk::app {
 
 // Binds the application core's command bodies (settings, app info, windows).
-void register_core_commands(CommandTable& table);
+void register_core_commands(core::CommandTable& table);
 
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -11,10 +11,12 @@
 #include "core/command.hpp"
 
 namespace vesk::core {
-
 class App;
+}
 
-using Respond = std::function<void(Reply)>;
+namespace vesk::app {
+
+using Respond = std::function<void(core::Reply)>;
 
 // The seven commands that pass while the app is locked, in the gate's order.
 extern const char* const kAllowedWhileLocked[7];
@@ -22,7 +24,7 @@ extern const char* const kAllowedWhileLocked[7];
 // Runs on the main thread. Returns false when the name is none of the 78 (the caller answers
 // "Command {} not found"); otherwise `respond` is called exactly once, maybe later from a worker.
 // A reply in pieces reaches it as they are with `keep_pieces`, else joined into its body.
-bool dispatch(App& app, std::string name, nlohmann::json args, std::string window, Respond respond,
+bool dispatch(core::App& app, std::string name, nlohmann::json args, std::string window, Respond respond,
               bool keep_pieces = false);
 
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "app/command_table.hpp"
 #include "core/command.hpp"
 #include "core/db.hpp"
 #include "core/settings.hpp"
@@ -15,7 +16,7 @@
 #include "agents/sessions.hpp"
 #include "testing/state_pass.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 namespace {
 
 using testing::TestApp;
@@ -23,9 +24,9 @@ using testing::TestApp;
 TEST(CommandTable, KnowsExactlyTheSeventyEightNames) {
   std::set<std::string> names;
   int on_main = 0;
-  for (const auto& c : kCommandNames) {
+  for (const auto& c : core::kCommandNames) {
     names.insert(c.name);
-    if (c.run == RunOn::Main) ++on_main;
+    if (c.run == core::RunOn::Main) ++on_main;
   }
   EXPECT_EQ(names.size(), 78u);
   EXPECT_EQ(on_main, 6);
@@ -78,7 +79,7 @@ TEST(Dispatcher, LockGateLetsExactlySevenCommandsThrough) {
     SCOPED_TRACE(allowed);
     EXPECT_NE(t.call(allowed).error(), "Vesk is locked.");
   }
-  for (const auto& c : kCommandNames) {
+  for (const auto& c : core::kCommandNames) {
     bool allowed = false;
     for (const char* a : kAllowedWhileLocked) allowed = allowed || std::string(a) == c.name;
     if (allowed) continue;
@@ -125,7 +126,7 @@ TEST(Dispatcher, QuickCommandsAnswerWhileSessionReadsWaitForTheAgentsLock) {
       const nlohmann::json args = std::string(name) == "search_all"
                                       ? nlohmann::json{{"query", "plan"}, {"limit", 5}}
                                       : nlohmann::json::object();
-      ASSERT_TRUE(dispatch(*t.app, name, args, "main", [&](Reply) { ++answered; }));
+      ASSERT_TRUE(dispatch(*t.app, name, args, "main", [&](core::Reply) { ++answered; }));
     }
     const auto made = t.call("item_create", {{"input", {{"kind", "note"}, {"title", "Plan"}, {"body", "b"}}}});
     ASSERT_TRUE(made.ok) << made.body;
@@ -144,14 +145,14 @@ TEST(Dispatcher, AListInPiecesReachesOnlyTheCallerThatKeepsThemAsPieces) {
   TestApp t;
   ASSERT_TRUE(t.call("item_create", {{"input", {{"kind", "note"}, {"title", "Plan"}, {"body", "b"}}}}).ok);
   std::mutex mu;
-  std::optional<Reply> joined, kept;
-  ASSERT_TRUE(dispatch(*t.app, "items_list", nlohmann::json::object(), "main", [&](Reply r) {
+  std::optional<core::Reply> joined, kept;
+  ASSERT_TRUE(dispatch(*t.app, "items_list", nlohmann::json::object(), "main", [&](core::Reply r) {
     std::lock_guard<std::mutex> hold(mu);
     joined = std::move(r);
   }));
   ASSERT_TRUE(dispatch(
       *t.app, "items_list", nlohmann::json::object(), "main",
-      [&](Reply r) {
+      [&](core::Reply r) {
         std::lock_guard<std::mutex> hold(mu);
         kept = std::move(r);
       },
@@ -169,14 +170,14 @@ TEST(Dispatcher, AListInPiecesReachesOnlyTheCallerThatKeepsThemAsPieces) {
 
 TEST(Dispatcher, CommandsNotBuiltYetSaySoPlainly) {
   TestApp t;
-  CommandTable table;  // nothing bound: every name is a placeholder
+  core::CommandTable table;  // nothing bound: every name is a placeholder
   table.fill_placeholders();
   const nlohmann::json args = {{"path", "/tmp"}};
   const std::string name = "git_info", window = "main";
-  const Reply r = table.find(name)->handler(Call{*t.app, name, args, window});
+  const core::Reply r = table.find(name)->handler(core::Call{*t.app, name, args, window});
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.body, "\"git_info isn't available yet.\"");
 }
 
 }  // namespace
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -5,9 +5,9 @@
 #include "app/dispatcher.hpp"
 #include "util/json.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 
-void handle_page_command(App& app, const std::string& window, const std::string& name, const std::string& args_json,
+void handle_page_command(core::App& app, const std::string& window, const std::string& name, const std::string& args_json,
                          PageRespond respond) {
   nlohmann::json args = nlohmann::json::object();
   if (!args_json.empty()) {
@@ -20,8 +20,8 @@ void handle_page_command(App& app, const std::string& window, const std::string&
   }
   const bool known = dispatch(
       app, name, std::move(args), window,
-      [respond](Reply r) { respond(r.ok, std::move(r.body), std::move(r.pieces)); }, /*keep_pieces=*/true);
+      [respond](core::Reply r) { respond(r.ok, std::move(r.body), std::move(r.pieces)); }, /*keep_pieces=*/true);
   if (!known) respond(false, util::json_quote(fmt::format("Command {} not found", name)), nullptr);
 }
 
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -9,8 +9,10 @@
 #include "util/text_pieces.hpp"
 
 namespace vesk::core {
-
 class App;
+}
+
+namespace vesk::app {
 
 // ok: `body` is the JSON result; else `body` is the JSON string of the error sentence. A long
 // result may come as `pieces` instead, `body` then empty.
@@ -18,7 +20,7 @@ using PageRespond = std::function<void(bool ok, std::string body, std::shared_pt
 
 // Main thread. Arguments must be a JSON object (empty text reads as {}); an unknown name answers
 // "Command {} not found".
-void handle_page_command(App& app, const std::string& window, const std::string& name, const std::string& args_json,
+void handle_page_command(core::App& app, const std::string& window, const std::string& name, const std::string& args_json,
                          PageRespond respond);
 
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -8,7 +8,7 @@
 #include "util/json.hpp"
 #include "util/random.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 namespace {
 
 using nlohmann::json;
@@ -89,4 +89,4 @@ TEST_P(LargeNotes, RoundTripWholeThroughCreateUpdateGetAndList) {
 INSTANTIATE_TEST_SUITE_P(ClearAndSealed, LargeNotes, ::testing::Bool());
 
 }  // namespace
-}  // namespace vesk::core
+}  // namespace vesk::app

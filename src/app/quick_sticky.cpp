@@ -13,7 +13,7 @@
 #include "store/items.hpp"
 #include "util/json.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 namespace {
 
 bool is_ascii_alnum(const std::string& id) {
@@ -48,13 +48,13 @@ StickyGeometry sticky_geometry(const nlohmann::json& data) {
   return g;
 }
 
-Status sticky_open(App& app, const std::string& id) {
+Status sticky_open(core::App& app, const std::string& id) {
   if (!is_ascii_alnum(id)) return fail_message("That isn't a sticky note.");
   const std::string label = "sticky-" + id;
-  if (find_window(app, label)) {
-    (void)app.shell().show(label);
-    (void)app.shell().focus(label);
-    emit_to(app, label, "vesk://sticky-open");
+  if (core::find_window(app, label)) {
+    (void)app.shell().windows().show(label);
+    (void)app.shell().windows().focus(label);
+    core::emit_to(app, label, "vesk://sticky-open");
     return {};
   }
   auto& state = *app.state();
@@ -62,7 +62,7 @@ Status sticky_open(App& app, const std::string& id) {
   if (!found) return fail(found.error());
   if (!*found || (*found)->kind != "sticky" || (*found)->deleted_at != 0)
     return fail_message("That sticky note no longer exists.");
-  auto data_key = lockbox::Keys::data_key(app);
+  auto data_key = core::Keys::data_key(app);
   if (!data_key) return fail(data_key.error());
   // Read as every item view reads it: a seal that does not open shows as "Unreadable item", whose
   // empty data gives every default.
@@ -87,15 +87,15 @@ Status sticky_open(App& app, const std::string& id) {
   o.skip_taskbar = true;
   o.shadow = true;
   o.focus = true;
-  if (auto made = app.shell().create_window(o); !made) return fail_message("Couldn't open the note: " + made.error());
-  const bool protect = lockbox::Keys::lock_config(state).content_protection;
-  (void)app.shell().set_content_protection(label, protect);
+  if (auto made = app.shell().windows().create_window(o); !made) return fail_message("Couldn't open the note: " + made.error());
+  const bool protect = core::Keys::lock_config(state).content_protection;
+  (void)app.shell().windows().set_content_protection(label, protect);
   return {};
 }
 
-void sticky_close(App& app, const std::string& id) {
+void sticky_close(core::App& app, const std::string& id) {
   const std::string label = "sticky-" + id;
-  if (find_window(app, label)) (void)app.shell().close(label);
+  if (core::find_window(app, label)) (void)app.shell().windows().close(label);
 }
 
-}  // namespace vesk::core
+}  // namespace vesk::app

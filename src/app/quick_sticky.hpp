@@ -9,8 +9,10 @@
 #include "core/error.hpp"
 
 namespace vesk::core {
-
 class App;
+}
+
+namespace vesk::app {
 
 // The key's value as a 64-bit float when `data` is an object and the key holds a number.
 std::optional<double> json_number_field(const nlohmann::json& data, const char* key);
@@ -32,9 +34,9 @@ StickyGeometry sticky_geometry(const nlohmann::json& data);
 // "Vesk is locked." (at-rest encryption on while locked) or "Couldn't open the note: " and the
 // cause. Main thread; the db and security mutexes are each taken alone, never while a window is
 // built.
-[[nodiscard]] Status sticky_open(App& app, const std::string& id);
+[[nodiscard]] Status sticky_open(core::App& app, const std::string& id);
 
 // Closes the note's window when it is open; no check of the id.
-void sticky_close(App& app, const std::string& id);
+void sticky_close(core::App& app, const std::string& id);
 
-}  // namespace vesk::core
+}  // namespace vesk::app

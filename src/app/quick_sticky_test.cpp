@@ -9,7 +9,7 @@
 #include "core/settings_owner.hpp"
 #include "testing/state_pass.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 namespace {
 
 using nlohmann::json;
@@ -222,17 +222,17 @@ TEST_F(Windows, ClosingMainHidesToTheTrayOrExits) {
     security->config.enabled = true;
     security->config.lock_on_hide = true;
   }
-  t->state().settings(testing::StatePass::of<SettingsOwner>()).lock()->close_to_tray = true;
+  t->state().settings(testing::StatePass::of<core::SettingsOwner>()).lock()->close_to_tray = true;
   EXPECT_TRUE(t->fake.shell.request_close("main"));
   EXPECT_FALSE(t->fake.shell.window("main")->visible);
   EXPECT_TRUE(vesk::testing::security(t->state()).lock()->locked);
   EXPECT_EQ(events_named("vesk://app-locked").size(), 1u);
   EXPECT_FALSE(t->fake.shell.exit_code());
 
-  t->state().settings(testing::StatePass::of<SettingsOwner>()).lock()->close_to_tray = false;
+  t->state().settings(testing::StatePass::of<core::SettingsOwner>()).lock()->close_to_tray = false;
   t->fake.shell.request_close("main");
   EXPECT_EQ(t->fake.shell.exit_code(), 0);
 }
 
 }  // namespace
-}  // namespace vesk::core
+}  // namespace vesk::app

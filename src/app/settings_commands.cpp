@@ -14,28 +14,28 @@
 #include "util/json.hpp"
 #include "util/unicode.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 
-Settings settings_get(AppState& state) { return SettingsOwner::now(state); }
+core::Settings settings_get(core::AppState& state) { return core::SettingsOwner::now(state); }
 
-Result<Settings> settings_set(App& app, AppState& state, Settings next) {
+Result<core::Settings> settings_set(core::App& app, core::AppState& state, core::Settings next) {
   std::optional<std::filesystem::path> chosen;  // a copies folder chosen just now
-  auto saved = SettingsOwner::change(state, [&](const Settings& old) -> Result<Settings> {
-    const bool shortcuts_changed = active_shortcuts(old) != active_shortcuts(next);
+  auto saved = core::SettingsOwner::change(state, [&](const core::Settings& old) -> Result<core::Settings> {
+    const bool shortcuts_changed = core::active_shortcuts(old) != core::active_shortcuts(next);
     if (shortcuts_changed) {
-      if (auto ok = register_shortcuts(app, next); !ok) {
-        (void)register_shortcuts(app, old);
+      if (auto ok = core::register_shortcuts(app, next); !ok) {
+        (void)core::register_shortcuts(app, old);
         return fail(ok.error());
       }
     }
     if (auto ok = store::Items::with_db(
-            state, [&](store::Db& db) { return store::meta_set(db, "settings", serialize_settings(next)); });
+            state, [&](core::Db& db) { return core::meta_set(db, "settings", core::serialize_settings(next)); });
         !ok) {
       // Keep what is in force consistent with what is stored.
-      if (shortcuts_changed) (void)register_shortcuts(app, old);
+      if (shortcuts_changed) (void)core::register_shortcuts(app, old);
       return fail(ok.error());
     }
-    lockbox::Keys::set_lockbox_auto_lock(state, next.auto_lock_minutes);
+    core::Keys::set_lockbox_auto_lock(state, next.auto_lock_minutes);
     if (auto folder = backup::backup_folder(next); folder && folder != backup::backup_folder(old)) chosen = folder;
     return next;
   });
@@ -47,7 +47,7 @@ Result<Settings> settings_set(App& app, AppState& state, Settings next) {
   return saved;
 }
 
-std::string app_info_json(AppState& state) {
+std::string app_info_json(core::AppState& state) {
   const std::filesystem::path parent = std::filesystem::path(state.db_path).parent_path();
   util::OrderedJson o = util::OrderedJson::object();
   o["platform"] = "linux";
@@ -73,7 +73,7 @@ bool blank_custom_css(const nlohmann::json& appearance) {
 
 }  // namespace
 
-std::optional<nlohmann::json> custom_css_off_while_locked(AppState& state, const nlohmann::json& args) {
+std::optional<nlohmann::json> custom_css_off_while_locked(core::AppState& state, const nlohmann::json& args) {
   if (!args.is_object()) return std::nullopt;
   auto asked = args.find("settings");
   if (asked == args.end() || !asked->is_object()) return std::nullopt;
@@ -81,10 +81,10 @@ std::optional<nlohmann::json> custom_css_off_while_locked(AppState& state, const
   if (appearance == asked->end() || !appearance->is_object() || !appearance->contains("customCss") ||
       !blank_custom_css(*appearance))
     return std::nullopt;
-  Settings current = settings_get(state);
+  core::Settings current = settings_get(state);
   if (blank_custom_css(current.appearance)) return std::nullopt;
   current.appearance["customCss"] = "";
-  auto stored = util::parse_json(serialize_settings(current));
+  auto stored = util::parse_json(core::serialize_settings(current));
   if (!stored) return std::nullopt;
   return nlohmann::json{{"settings", std::move(*stored)}};
 }

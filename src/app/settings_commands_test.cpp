@@ -10,7 +10,7 @@
 #include "testing/test_app.hpp"
 #include "core/settings_owner.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 namespace {
 
 using testing::TestApp;
@@ -19,7 +19,7 @@ std::uint32_t id_of(const char* text) { return platform::parse_accelerator(text)
 
 std::string stored_settings(TestApp& t) {
   auto db = t.db().lock();
-  auto v = store::meta_get(*db, "settings");
+  auto v = core::meta_get(*db, "settings");
   if (!v || !v->has_value()) return {};
   return std::string((*v)->begin(), (*v)->end());
 }
@@ -28,7 +28,7 @@ TEST(SettingsCommands, GetAnswersDefaultsOnAFreshDatabase) {
   TestApp t;
   auto r = t.call("settings_get");
   ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.body, serialize_settings(default_settings()));
+  EXPECT_EQ(r.body, core::serialize_settings(core::default_settings()));
   EXPECT_EQ(stored_settings(t), "");
 }
 
@@ -68,7 +68,7 @@ TEST(SettingsCommands, ShortcutsAreRegisteredOnlyWhenTheActivePairChanges) {
 
   ASSERT_TRUE(t.call("settings_set", {{"settings", {{"shortcutEnabled", false}}}}).ok);
   EXPECT_EQ(t.fake.shell.registered_shortcuts(), (std::vector<std::uint32_t>{id_of("Ctrl+Shift+Space")}));
-  EXPECT_EQ(SettingsOwner::shortcut_ids(*t.app).value().main, std::nullopt);
+  EXPECT_EQ(core::SettingsOwner::shortcut_ids(*t.app).value().main, std::nullopt);
 }
 
 TEST(SettingsCommands, BadShortcutKeepsTheOldShortcutsAndTheOldRecord) {
@@ -88,7 +88,7 @@ TEST(SettingsCommands, FailedWriteRestoresTheShortcuts) {
   auto r = t.call("settings_set", {{"settings", {{"shortcut", "Ctrl+Alt+K"}}}});
   EXPECT_EQ(r.error(), "Database error: read-only");
   EXPECT_EQ(t.fake.shell.registered_shortcuts(), (std::vector<std::uint32_t>{id_of("Ctrl+Alt+M"), id_of("Ctrl+Shift+Space")}));
-  EXPECT_EQ(SettingsOwner::now(t.state()).shortcut, "Ctrl+Alt+M");
+  EXPECT_EQ(core::SettingsOwner::now(t.state()).shortcut, "Ctrl+Alt+M");
 }
 
 TEST(SettingsCommands, AppInfoNamesPlatformVersionAndDataFolder) {
@@ -108,14 +108,14 @@ TEST(Shortcuts, StartupFailurePrintsAndLeavesNothingRegistered) {
   TestApp t((dir / "d").string());
   EXPECT_EQ(t.fake.shell.registered_shortcuts().size(), 2u);
   t.fake.shell.fail_next("register_shortcut", "held by another program");
-  auto r = register_shortcuts(*t.app, SettingsOwner::now(t.state()));
+  auto r = core::register_shortcuts(*t.app, core::SettingsOwner::now(t.state()));
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().text(), "Couldn't use Ctrl+Alt+K as a shortcut: held by another program");
   EXPECT_TRUE(t.fake.shell.registered_shortcuts().empty());
-  auto ids = SettingsOwner::shortcut_ids(*t.app);
+  auto ids = core::SettingsOwner::shortcut_ids(*t.app);
   EXPECT_FALSE(ids->main.has_value());
   EXPECT_FALSE(ids->quick.has_value());
 }
 
 }  // namespace
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -21,11 +21,11 @@
 #include "store/maintenance.hpp"
 #include "store/schema.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 
 constexpr std::int64_t kBinKeepMs = 2'592'000'000;
 
-Status purge_old_bin_entries(store::Db& db, std::int64_t now_ms) {
+Status purge_old_bin_entries(core::Db& db, std::int64_t now_ms) {
   auto stmt = db.prepare("DELETE FROM items WHERE deleted_at > 0 AND deleted_at < ?1");
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, now_ms - kBinKeepMs);
@@ -37,9 +37,9 @@ Status purge_old_bin_entries(store::Db& db, std::int64_t now_ms) {
   return {};
 }
 
-Status setup(App& app, const SetupOptions& options) {
+Status setup(core::App& app, const SetupOptions& options) {
   namespace fs = std::filesystem;
-  if (auto ok = prepare_data_dir(options.data_dir, "vesk.db"); !ok) return ok;
+  if (auto ok = core::prepare_data_dir(options.data_dir, "vesk.db"); !ok) return ok;
   const std::string db_path = (fs::path(options.data_dir) / "vesk.db").string();
   // A crash during a backup leaves a whole copy of the store beside it, rows deleted since included.
   backup::remove_stale_snapshots(options.data_dir);
@@ -50,29 +50,29 @@ Status setup(App& app, const SetupOptions& options) {
   if (auto ok = purge_old_bin_entries(*db, app.now_ms()); !ok)
     std::fprintf(stderr, "emptying old bin entries: %s\n", ok.error().text().c_str());
 
-  Settings settings = load_settings(*db);
-  lockbox::SecurityState security = lockbox::load_security_state(app.platform(), *db);
+  core::Settings settings = core::load_settings(*db);
+  core::SecurityState security = lockbox::load_security_state(app.platform(), *db);
 
-  SettingsOwner::keep_shortcut_ids(app);
+  core::SettingsOwner::keep_shortcut_ids(app);
   agents::Sessions::keep_resume_list(app);
 
-  lockbox::LockboxState vault;
+  core::LockboxState vault;
   if (settings.auto_lock_minutes > 0) vault.auto_lock = std::chrono::seconds(std::uint64_t{settings.auto_lock_minutes} * 60);
   vault.last_use = app.platform().clock.now();
   const bool protect = security.config.content_protection;
-  app.manage_state(std::make_unique<AppState>(db_path, std::move(*db), std::move(vault), settings, std::move(security)));
+  app.manage_state(std::make_unique<core::AppState>(db_path, std::move(*db), std::move(vault), settings, std::move(security)));
 
-  apply_content_protection(app, protect);
-  if (auto ok = register_shortcuts(app, settings); !ok) std::fprintf(stderr, "%s\n", ok.error().text().c_str());
+  core::apply_content_protection(app, protect);
+  if (auto ok = core::register_shortcuts(app, settings); !ok) std::fprintf(stderr, "%s\n", ok.error().text().c_str());
 
   if (options.build_tray) {
     auto menu = build_tray_menu(app);
     if (!menu) return fail(menu.error());
-    if (auto made = app.shell().create_tray(kTrayId, kTrayTooltip, *menu); !made)
+    if (auto made = app.shell().tray().create_tray(kTrayId, kTrayTooltip, *menu); !made)
       return fail(AppError::framework(made.error()));
   }
   if (options.start_threads) return start_worker_threads(app, options.main_fallback_delay);
   return {};
 }
 
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -8,13 +8,15 @@
 
 #include "core/error.hpp"
 
-namespace vesk::store {
+namespace vesk::core {
 class Db;
 }
 
 namespace vesk::core {
-
 class App;
+}
+
+namespace vesk::app {
 
 struct SetupOptions {
   std::string data_dir;
@@ -27,9 +29,9 @@ struct SetupOptions {
 // settings and the app-lock state, manages AppState, applies screen-capture protection and
 // registers the shortcuts, builds the tray and starts the worker threads. Fails for the data
 // folder, the database, the tray or a thread that can't be started.
-[[nodiscard]] Status setup(App& app, const SetupOptions& options);
+[[nodiscard]] Status setup(core::App& app, const SetupOptions& options);
 
 // Deletes items binned more than 30 days before `now_ms`, then index rows whose item is gone.
-[[nodiscard]] Status purge_old_bin_entries(store::Db& db, std::int64_t now_ms);
+[[nodiscard]] Status purge_old_bin_entries(core::Db& db, std::int64_t now_ms);
 
-}  // namespace vesk::core
+}  // namespace vesk::app

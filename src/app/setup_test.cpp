@@ -7,18 +7,18 @@
 #include "store/schema.hpp"
 #include "testing/test_app.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 namespace {
 
 constexpr std::int64_t kDay = 86'400'000;
 
-std::int64_t count(store::Db& db, const std::string& sql) {
+std::int64_t count(core::Db& db, const std::string& sql) {
   auto s = db.prepare(sql);
   EXPECT_TRUE(*s->step());
   return *s->integer(0);
 }
 
-void add(store::Db& db, const char* id, std::int64_t deleted_at) {
+void add(core::Db& db, const char* id, std::int64_t deleted_at) {
   store::ItemRow row{.id = id, .kind = "note", .title = std::string("word") + id, .created_at = 1, .updated_at = 1,
                      .deleted_at = deleted_at};
   ASSERT_TRUE(store::insert_item_row(db, row));
@@ -60,8 +60,8 @@ TEST(Setup, DataFolderThatCannotBeCreatedEndsStartup) {
   testing::TempDir dir;
   testing::write_file(dir / "file", "x");
   platform::fake::FakePlatform fake;
-  Runtime runtime(1, 1);
-  App app(fake.platform(), runtime);
+  core::Runtime runtime(1, 1);
+  core::App app(fake.platform(), runtime);
   SetupOptions options;
   options.data_dir = (dir / "file" / "sub").string();
   options.start_threads = false;
@@ -71,4 +71,4 @@ TEST(Setup, DataFolderThatCannotBeCreatedEndsStartup) {
 }
 
 }  // namespace
-}  // namespace vesk::core
+}  // namespace vesk::app

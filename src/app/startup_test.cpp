@@ -13,7 +13,7 @@
 #include "core/settings_owner.hpp"
 #include "testing/state_pass.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 namespace {
 
 using testing::TempDir;
@@ -31,11 +31,11 @@ class Startup : public ::testing::Test {
   Startup() { isolated_.emplace(dir.path()); }
   TempDir dir;
   platform::fake::FakePlatform fake;
-  Runtime runtime{2, 1};
+  core::Runtime runtime{2, 1};
 };
 
 TEST_F(Startup, CreatesHiddenMainDataFolderAndTray) {
-  App app(fake.platform(), runtime);
+  core::App app(fake.platform(), runtime);
   ASSERT_TRUE(start_app(app, main_window(), false));
   ASSERT_TRUE(fake.shell.window("main").has_value());
   EXPECT_FALSE(fake.shell.window("main")->visible);
@@ -46,19 +46,19 @@ TEST_F(Startup, CreatesHiddenMainDataFolderAndTray) {
 }
 
 TEST_F(Startup, ShortcutFailureIsPrintedAndStartUpGoesOn) {
-  App app(fake.platform(), runtime);
+  core::App app(fake.platform(), runtime);
   fake.shell.fail_next("register_shortcut", "held by another program");
   ASSERT_TRUE(start_app(app, main_window(), false));
   EXPECT_TRUE(fake.shell.registered_shortcuts().empty());
   EXPECT_EQ(fake.shell.tray_menu().size(), 10u);
-  const auto ids = SettingsOwner::shortcut_ids(app);
+  const auto ids = core::SettingsOwner::shortcut_ids(app);
   ASSERT_TRUE(ids.has_value());
   EXPECT_FALSE(ids->main.has_value());
   EXPECT_FALSE(ids->quick.has_value());
 }
 
 TEST_F(Startup, TrayFailureEndsStartUp) {
-  App app(fake.platform(), runtime);
+  core::App app(fake.platform(), runtime);
   fake.shell.fail_next("create_tray", "no tray here");
   auto ok = start_app(app, main_window(), false);
   ASSERT_FALSE(ok);
@@ -68,7 +68,7 @@ TEST_F(Startup, TrayFailureEndsStartUp) {
 TEST_F(Startup, DataFolderThatCannotBeMadeEndsStartUp) {
   testing::write_file(dir.path() / "blocked", "a file, not a folder");
   const testing::ScopedEnv data("XDG_DATA_HOME", (dir.path() / "blocked").string());
-  App app(fake.platform(), runtime);
+  core::App app(fake.platform(), runtime);
   EXPECT_FALSE(start_app(app, main_window(), false));
 }
 
@@ -77,7 +77,7 @@ class WindowEvents : public ::testing::Test {
  protected:
   WindowEvents() { install_handlers(*t.app); }
   void settings(bool close_to_tray, bool lock_on_hide, bool app_lock = true) {
-    t.state().settings(testing::StatePass::of<SettingsOwner>()).lock()->close_to_tray = close_to_tray;
+    t.state().settings(testing::StatePass::of<core::SettingsOwner>()).lock()->close_to_tray = close_to_tray;
     auto security = vesk::testing::security(t.state()).lock();
     security->config.lock_on_hide = lock_on_hide;
     security->config.enabled = app_lock;
@@ -105,7 +105,7 @@ TEST_F(WindowEvents, ClosingMainFollowsCloseToTrayAndLockOnHide) {
     SCOPED_TRACE(::testing::Message() << "closeToTray " << c.close_to_tray << " lockOnHide " << c.lock_on_hide);
     testing::TestApp fresh;
     install_handlers(*fresh.app);
-    fresh.state().settings(testing::StatePass::of<SettingsOwner>()).lock()->close_to_tray = c.close_to_tray;
+    fresh.state().settings(testing::StatePass::of<core::SettingsOwner>()).lock()->close_to_tray = c.close_to_tray;
     {
       auto security = vesk::testing::security(fresh.state()).lock();
       security->config.lock_on_hide = c.lock_on_hide;
@@ -154,7 +154,7 @@ TEST_F(WindowEvents, FallbackShowsOnlyAHiddenMainAndIgnoresAFailedQuestion) {
 }
 
 TEST_F(WindowEvents, MainShortcutTogglesMainAndReleasesDoNothing) {
-  const auto ids = SettingsOwner::shortcut_ids(*t.app);
+  const auto ids = core::SettingsOwner::shortcut_ids(*t.app);
   ASSERT_TRUE(ids.has_value() && ids->main.has_value());
   t.fake.shell.set_window_state("main", true, true, false);
   t.fake.shell.press_shortcut(*ids->main, false);
@@ -172,7 +172,7 @@ TEST_F(WindowEvents, MainShortcutTogglesMainAndReleasesDoNothing) {
 
 TEST_F(WindowEvents, MainShortcutLocksWhenLockOnHide) {
   settings(false, true);
-  const auto ids = SettingsOwner::shortcut_ids(*t.app);
+  const auto ids = core::SettingsOwner::shortcut_ids(*t.app);
   t.fake.shell.set_window_state("main", true, true, false);
   t.fake.shell.press_shortcut(*ids->main);
   EXPECT_TRUE(vesk::testing::security(t.state()).lock()->locked);
@@ -209,4 +209,4 @@ TEST(PageCommands, UnknownNamesBadArgumentsAndReplies) {
 }
 
 }  // namespace
-}  // namespace vesk::core
+}  // namespace vesk::app

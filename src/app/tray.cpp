@@ -16,7 +16,7 @@
 #include "core/windows.hpp"
 #include "desktop/launch_agents.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 
 using platform::TrayMenuItem;
 
@@ -28,23 +28,23 @@ TrayMenuItem item(std::string id, std::string text, bool enabled = true) {
 
 TrayMenuItem separator() { return TrayMenuItem{}; }
 
-void lock_lockbox_only(App& app) {
-  if (AppState* state = app.state()) lockbox::Keys::lock_lockbox(*state);
-  clear_pending_copies(app.platform().clipboard);
-  hide_quick_window(app);
-  emit_all(app, "vesk://vault-locked");
+void lock_lockbox_only(core::App& app) {
+  if (core::AppState* state = app.state()) core::Keys::lock_lockbox(*state);
+  core::clear_pending_copies(app.platform().clipboard);
+  core::hide_quick_window(app);
+  core::emit_all(app, "vesk://vault-locked");
 }
 
-void resume(App& app, const std::string& digits) {
+void resume(core::App& app, const std::string& digits) {
   const auto index = parse_resume_index(digits);
   if (!index) return;
   if (!agents::Sessions::resume_list_kept(app)) return;
-  if (check_auto_lock(app)) return;
-  std::optional<RecentSession> entry = agents::Sessions::resume_entry(app, *index);
+  if (core::check_auto_lock(app)) return;
+  std::optional<core::RecentSession> entry = agents::Sessions::resume_entry(app, *index);
   if (!entry) return;
-  AppState* state = app.state();
+  core::AppState* state = app.state();
   if (state == nullptr) return;
-  const desktop::LaunchSettings settings = desktop::launch_settings(SettingsOwner::now(*state));
+  const desktop::LaunchSettings settings = desktop::launch_settings(core::SettingsOwner::now(*state));
   platform::Processes& processes = app.platform().processes;
   // The menu handler never waits for the terminal to start.
   try {
@@ -61,16 +61,16 @@ void resume(App& app, const std::string& digits) {
 
 namespace {
 
-bool app_locked(App& app) {
-  AppState* state = app.state();
-  return state != nullptr && lockbox::Keys::check_app_idle(*state, app.platform().clock).locked;
+bool app_locked(core::App& app) {
+  core::AppState* state = app.state();
+  return state != nullptr && core::Keys::check_app_idle(*state, app.platform().clock).locked;
 }
 
 }  // namespace
 
-void refresh_tray_sessions(App& app) {
-  AppState* state = app.state();
-  std::optional<std::vector<agents::SessionSummary>> listed;
+void refresh_tray_sessions(core::App& app) {
+  core::AppState* state = app.state();
+  std::optional<std::vector<core::SessionSummary>> listed;
   // While a scan or a search holds the session caches, the last entries stay.
   if (state != nullptr && !app_locked(app)) listed = agents::Sessions::recent_if_free(*state, 400);
   if (!listed) return refresh_tray_menu(app);
@@ -82,9 +82,9 @@ void refresh_tray_sessions(App& app) {
   });
 }
 
-Result<std::vector<TrayMenuItem>> build_tray_menu(App& app) {
+Result<std::vector<TrayMenuItem>> build_tray_menu(core::App& app) {
   const bool locked = app_locked(app);
-  std::vector<RecentSession> entries;
+  std::vector<core::RecentSession> entries;
   std::vector<TrayMenuItem> resume_items;
   if (locked) {
     resume_items.push_back(item("resume-locked", "Unlock Vesk to see recent sessions", false));
@@ -109,34 +109,34 @@ Result<std::vector<TrayMenuItem>> build_tray_menu(App& app) {
   };
 }
 
-void set_tray_menu(App& app) {
+void set_tray_menu(core::App& app) {
   auto menu = build_tray_menu(app);
   if (!menu) {
     std::fprintf(stderr, "tray menu: %s\n", menu.error().text().c_str());
     return;
   }
-  (void)app.shell().set_tray_menu(kTrayId, *menu);
+  (void)app.shell().tray().set_tray_menu(kTrayId, *menu);
 }
 
-void refresh_tray_menu(App& app) {
+void refresh_tray_menu(core::App& app) {
   app.shell().post([&app] { set_tray_menu(app); });
 }
 
-void on_tray_menu(App& app, const std::string& id) {
+void on_tray_menu(core::App& app, const std::string& id) {
   if (id == "open") {
-    show_main_window(app);
+    core::show_main_window(app);
   } else if (id == "note") {
-    show_main_window(app);
-    emit_all(app, "vesk://quick-note");
+    core::show_main_window(app);
+    core::emit_all(app, "vesk://quick-note");
   } else if (id == "sticky") {
-    show_main_window(app);
-    emit_all(app, "vesk://new-sticky");
+    core::show_main_window(app);
+    core::emit_all(app, "vesk://new-sticky");
   } else if (id == "quick") {
-    open_quick_window(app);
+    core::open_quick_window(app);
   } else if (id == "lock") {
     lock_lockbox_only(app);
   } else if (id == "lock-app") {
-    lock_app(app);
+    core::lock_app(app);
     refresh_tray_menu(app);
   } else if (id == "quit") {
     app.shell().exit(0);
@@ -145,8 +145,8 @@ void on_tray_menu(App& app, const std::string& id) {
   }
 }
 
-void on_tray_icon(App& app, platform::TrayClick click) {
-  if (click == platform::TrayClick::Left) show_main_window(app);
+void on_tray_icon(core::App& app, platform::TrayClick click) {
+  if (click == platform::TrayClick::Left) core::show_main_window(app);
 }
 
 std::optional<std::size_t> parse_resume_index(const std::string& digits) {
@@ -159,4 +159,4 @@ std::optional<std::size_t> parse_resume_index(const std::string& digits) {
   return value;
 }
 
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -12,7 +12,7 @@
 #include "core/settings_owner.hpp"
 #include "testing/state_pass.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 namespace {
 
 using desktop::testing_stubs::StubPath;
@@ -27,9 +27,9 @@ TEST(TrayResumeLaunch, AResumeItemStartsItsToolInTheEntrysFolderUnderItsLabel) {
   const std::string codex = stubs.add("codex");
   testing::TestApp t;
   testing::TempDir project;
-  t.state().settings(testing::StatePass::of<SettingsOwner>()).lock()->codex_args = "--search";
+  t.state().settings(testing::StatePass::of<core::SettingsOwner>()).lock()->codex_args = "--search";
   agents::Sessions::set_resume_list(*t.app, {
-                                                RecentSession{project.str(), "6f1c-22", "Codex: fix the build  ·  app", "codex"},
+                                                core::RecentSession{project.str(), "6f1c-22", "Codex: fix the build  ·  app", "codex"},
                                             });
   on_tray_menu(*t.app, "resume:0");
   const auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -59,4 +59,4 @@ TEST(TrayResumeLaunch, ResumeStartsTheRealStubOrPrintsOneLine) {
 }
 
 }  // namespace
-}  // namespace vesk::core
+}  // namespace vesk::app

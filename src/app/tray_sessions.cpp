@@ -5,7 +5,7 @@
 #include "util/path.hpp"
 #include "util/unicode.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 namespace {
 
 // A root or a path ending in ".." names nothing of its own: the whole text.
@@ -16,8 +16,8 @@ std::string project_name(const std::string& folder) {
 
 }  // namespace
 
-std::vector<RecentSession> recent_session_entries(const std::vector<agents::SessionSummary>& sessions) {
-  std::vector<RecentSession> entries;
+std::vector<core::RecentSession> recent_session_entries(const std::vector<core::SessionSummary>& sessions) {
+  std::vector<core::RecentSession> entries;
   std::size_t taken = 0;
   for (const auto& s : sessions) {
     if (taken == 3) break;
@@ -28,9 +28,9 @@ std::vector<RecentSession> recent_session_entries(const std::vector<agents::Sess
     std::string title = util::cut_chars(s.title, 48);
     if (util::char_count(s.title) > 48) title += "…";
     const std::string tool = s.provider == "codex" ? "Codex" : "Claude";
-    entries.push_back(RecentSession{folder, s.id, tool + ": " + title + "  ·  " + project_name(folder), s.provider});
+    entries.push_back(core::RecentSession{folder, s.id, tool + ": " + title + "  ·  " + project_name(folder), s.provider});
   }
   return entries;
 }
 
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -6,10 +6,10 @@
 #include "core/app.hpp"
 #include "core/session_records.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 
 // At most three entries from the sessions newest first: archived and spawned sessions are skipped;
 // each of the first three left uses a place even when its folder is empty and it is dropped.
-std::vector<RecentSession> recent_session_entries(const std::vector<agents::SessionSummary>& sessions);
+std::vector<core::RecentSession> recent_session_entries(const std::vector<core::SessionSummary>& sessions);
 
-}  // namespace vesk::core
+}  // namespace vesk::app

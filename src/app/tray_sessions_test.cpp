@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-namespace vesk::core {
+namespace vesk::app {
 namespace {
 
-agents::SessionSummary session(std::string id, std::string cwd, std::string title = "T") {
-  agents::SessionSummary s;
+core::SessionSummary session(std::string id, std::string cwd, std::string title = "T") {
+  core::SessionSummary s;
   s.provider = "claude";
   s.id = std::move(id);
   if (!cwd.empty()) s.cwd = std::move(cwd);
@@ -14,7 +14,7 @@ agents::SessionSummary session(std::string id, std::string cwd, std::string titl
   return s;
 }
 
-std::vector<std::string> ids(const std::vector<RecentSession>& entries) {
+std::vector<std::string> ids(const std::vector<core::RecentSession>& entries) {
   std::vector<std::string> out;
   for (const auto& e : entries) out.push_back(e.id);
   return out;
@@ -25,14 +25,14 @@ TEST(TraySessions, SkipsArchivedAndSpawnedAndTakesThree) {
   a.archived = true;
   auto b = session("B", "/w/b");
   b.parent_id = "A";
-  const std::vector<agents::SessionSummary> list{a, b, session("C", "/w/c"), session("D", "/w/d"), session("E", "/w/e"),
+  const std::vector<core::SessionSummary> list{a, b, session("C", "/w/c"), session("D", "/w/d"), session("E", "/w/e"),
                                                  session("F", "/w/f")};
   EXPECT_EQ(ids(recent_session_entries(list)), (std::vector<std::string>{"C", "D", "E"}));
 }
 
 TEST(TraySessions, AnEmptyFolderStillUsesItsPlace) {
   auto d = session("D", "");
-  const std::vector<agents::SessionSummary> list{session("C", "/w/c"), d, session("E", "/w/e"), session("G", "/w/g")};
+  const std::vector<core::SessionSummary> list{session("C", "/w/c"), d, session("E", "/w/e"), session("G", "/w/g")};
   EXPECT_EQ(ids(recent_session_entries(list)), (std::vector<std::string>{"C", "E"}));
 }
 
@@ -84,4 +84,4 @@ TEST(TraySessions, ProjectDirStandsInForAMissingCwd) {
 }
 
 }  // namespace
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -10,7 +10,7 @@
 #include "agents/sessions.hpp"
 #include "testing/state_pass.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 namespace {
 
 class Tray : public ::testing::Test {
@@ -50,7 +50,7 @@ TEST_F(Tray, MenuHasTheTenEntriesInOrder) {
 }
 
 TEST_F(Tray, LockedMenuAsksToUnlockAndEmptiesRecentSessions) {
-  agents::Sessions::set_resume_list(*t.app, {RecentSession{"/w", "id", "Claude: x  ·  w", "claude"}});
+  agents::Sessions::set_resume_list(*t.app, {core::RecentSession{"/w", "id", "Claude: x  ·  w", "claude"}});
   vesk::testing::security(t.state()).lock()->locked = true;
   auto menu = build_tray_menu(*t.app);
   ASSERT_TRUE(menu.has_value());
@@ -150,9 +150,9 @@ TEST_F(Tray, FailedRebuildKeepsTheOldMenu) {
 }
 
 }  // namespace
-}  // namespace vesk::core
+}  // namespace vesk::app
 
-namespace vesk::core {
+namespace vesk::app {
 namespace {
 
 TEST(TrayResume, MenuListsTheNewestClaudeSessionOfTheHome) {
@@ -176,14 +176,14 @@ TEST(TrayResume, MenuListsTheNewestClaudeSessionOfTheHome) {
 }
 
 }  // namespace
-}  // namespace vesk::core
+}  // namespace vesk::app
 
-namespace vesk::core {
+namespace vesk::app {
 namespace {
 
 TEST(TrayResume, BusySessionCachesKeepTheLastListInsteadOfWaiting) {
   testing::TestApp t;
-  agents::Sessions::set_resume_list(*t.app, {RecentSession{"/w/a", "s1", "Claude: a  ·  a", "claude"}});
+  agents::Sessions::set_resume_list(*t.app, {core::RecentSession{"/w/a", "s1", "Claude: a  ·  a", "claude"}});
   auto held = t.state().claude(testing::StatePass::of<agents::Sessions>()).lock();  // a long search holds the cache
   refresh_tray_sessions(*t.app);
   t.fake.shell.pump();
@@ -194,4 +194,4 @@ TEST(TrayResume, BusySessionCachesKeepTheLastListInsteadOfWaiting) {
 }
 
 }  // namespace
-}  // namespace vesk::core
+}  // namespace vesk::app

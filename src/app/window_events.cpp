@@ -8,33 +8,33 @@
 #include "core/windows.hpp"
 #include "platform/shell.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 
-bool on_close_requested(App& app, const std::string& label) {
+bool on_close_requested(core::App& app, const std::string& label) {
   if (label == "quick") {
-    (void)app.shell().hide("quick");
+    (void)app.shell().windows().hide("quick");
     return true;
   }
   if (label != "main") return false;
-  AppState* state = app.state();
-  const bool to_tray = state != nullptr && SettingsOwner::field(*state, &Settings::close_to_tray);
+  core::AppState* state = app.state();
+  const bool to_tray = state != nullptr && core::SettingsOwner::field(*state, &core::Settings::close_to_tray);
   if (!to_tray) {
     app.shell().exit(0);
     return false;
   }
-  (void)app.shell().hide("main");
-  const bool lock_on_hide = lockbox::Keys::lock_config(*state).lock_on_hide;
-  if (lock_on_hide) lock_app(app);
+  (void)app.shell().windows().hide("main");
+  const bool lock_on_hide = core::Keys::lock_config(*state).lock_on_hide;
+  if (lock_on_hide) core::lock_app(app);
   return true;
 }
 
-void on_second_instance(App& app) { show_main_window(app); }
+void on_second_instance(core::App& app) { core::show_main_window(app); }
 
-void show_main_if_hidden(App& app) {
-  if (!find_window(app, "main")) return;
-  auto visible = app.shell().is_visible("main");
+void show_main_if_hidden(core::App& app) {
+  if (!core::find_window(app, "main")) return;
+  auto visible = app.shell().windows().is_visible("main");
   if (!visible || *visible) return;
-  (void)app.shell().show("main");
+  (void)app.shell().windows().show("main");
 }
 
-}  // namespace vesk::core
+}  // namespace vesk::app

@@ -11,10 +11,10 @@
 #include "platform/shell.hpp"
 #include "store/items.hpp"
 
-namespace vesk::core {
+namespace vesk::app {
 
-void idle_lock_pass(App& app, std::uint32_t pass) {
-  (void)check_auto_lock(app);
+void idle_lock_pass(core::App& app, std::uint32_t pass) {
+  (void)core::check_auto_lock(app);
   if (pass % 3 == 0) {
     refresh_tray_sessions(app);
   }
@@ -22,7 +22,7 @@ void idle_lock_pass(App& app, std::uint32_t pass) {
 
 namespace {
 
-[[noreturn]] void idle_lock_loop(App& app) {
+[[noreturn]] void idle_lock_loop(core::App& app) {
   // The menu built at start-up has no sessions yet: they are listed here, not on the main thread.
   refresh_tray_sessions(app);
   for (std::uint32_t pass = 1;; ++pass) {
@@ -31,14 +31,14 @@ namespace {
   }
 }
 
-void show_main_fallback(App& app, std::chrono::milliseconds delay) {
+void show_main_fallback(core::App& app, std::chrono::milliseconds delay) {
   std::this_thread::sleep_for(delay);
   app.shell().post_wait([&app] { show_main_if_hidden(app); });
 }
 
 }  // namespace
 
-Status start_worker_threads(App& app, std::chrono::milliseconds fallback_delay) {
+Status start_worker_threads(core::App& app, std::chrono::milliseconds fallback_delay) {
   try {
     std::thread(backup::auto_backup_loop, std::ref(app)).detach();
     std::thread(idle_lock_loop, std::ref(app)).detach();
@@ -51,4 +51,4 @@ Status start_worker_threads(App& app, std::chrono::milliseconds fallback_delay) 
   return {};
 }
 
-}  // namespace vesk::core
+}  // namespace vesk::app

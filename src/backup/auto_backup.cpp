@@ -59,7 +59,7 @@ PassOutcome auto_backup_pass(core::App& app) {
   if (!folder) return PassOutcome::NoFolder;
   const std::int64_t now = app.now_ms();
   const std::int64_t count =
-      store::Items::with_db(*state, [](store::Db& db) { return db.counted_changes(); });
+      store::Items::with_db(*state, [](core::Db& db) { return db.counted_changes(); });
 
   bool changed = false;
   std::int64_t last = 0;

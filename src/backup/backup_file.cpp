@@ -59,7 +59,7 @@ std::string serialize_header(const Header& h) {
   std::string text = util::dump_json(j);
   if (!h.kdf && !h.salt) return text;
   text.pop_back();  // the KdfParams writer fixes the member order m, t, p
-  if (h.kdf) text += ",\"kdf\":" + lockbox::kdf_params_to_json(*h.kdf);
+  if (h.kdf) text += ",\"kdf\":" + crypto::kdf_params_to_json(*h.kdf);
   if (h.salt) text += ",\"salt\":" + util::json_quote(*h.salt);
   return text + "}";
 }
@@ -113,7 +113,7 @@ std::expected<Header, std::string> deserialize_header(ByteView bytes) {
   h.encrypted = (*encrypted)->get<bool>();
 
   if (auto it = v.find("kdf"); it != v.end() && !it->is_null()) {
-    auto kdf = lockbox::read_kdf_params(*it);
+    auto kdf = crypto::read_kdf_params(*it);
     if (!kdf) return std::unexpected(kdf.error());
     h.kdf = *kdf;
   }
@@ -155,7 +155,7 @@ Result<std::vector<std::uint8_t>> build_backup_file(ByteView database, const uti
     util::ensure_sodium();
     std::uint8_t salt[16];
     randombytes_buf(salt, sizeof salt);
-    auto derived = lockbox::derive_key(lockbox::as_bytes(password->view()), ByteView(salt, sizeof salt), kBackupKdf);
+    auto derived = crypto::derive_key(crypto::as_bytes(password->view()), ByteView(salt, sizeof salt), kBackupKdf);
     if (!derived) return fail(derived.error());
     key = std::move(*derived);
     h.encrypted = true;
@@ -168,7 +168,7 @@ Result<std::vector<std::uint8_t>> build_backup_file(ByteView database, const uti
   std::vector<std::uint8_t> sealed;
   ByteView payload = database;
   if (key) {
-    auto blob = lockbox::seal(key->span(), backup_aad(header_bytes), database);
+    auto blob = crypto::seal(key->span(), backup_aad(header_bytes), database);
     if (!blob) return fail(blob.error());
     sealed = std::move(*blob);
     payload = sealed;

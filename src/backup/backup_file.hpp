@@ -22,14 +22,14 @@ inline constexpr std::uint32_t kMaxHeaderLength = 65'536;
 // The magic and the header length.
 inline constexpr std::size_t kPrefixLength = 11;
 // The Argon2id cost of a sealed backup.
-inline constexpr lockbox::KdfParams kBackupKdf{65536, 3, 1};
+inline constexpr crypto::KdfParams kBackupKdf{65536, 3, 1};
 
 struct Header {
   std::uint32_t version = 1;
   std::int64_t created_ms = 0;
   std::string app;
   bool encrypted = false;
-  std::optional<lockbox::KdfParams> kdf;
+  std::optional<crypto::KdfParams> kdf;
   std::optional<std::string> salt;  // standard Base64 of 16 bytes
 };
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <functional>
 
+#include "app/command_table.hpp"
 #include "backup/backup_file.hpp"
 #include "backup/export.hpp"
 #include "core/file_system.hpp"
@@ -153,7 +154,7 @@ TEST_F(BackupCommands, AFailedWriteLeavesNoPartialFile) {
   EXPECT_TRUE(backup::test::files_in(out).empty());
 
   class FullDisk : public FileOps {
-    Status write_new(const fs::path&, std::span<const std::uint8_t>) override { return fail(util::io_error(ENOSPC)); }
+    Status write_new(const fs::path&, std::span<const std::uint8_t>) override { return fail(core::io_error(ENOSPC)); }
   } full;
   auto refused = export_backup(*t->app, target, nullptr, full);
   ASSERT_FALSE(refused);
@@ -214,7 +215,7 @@ TEST_F(BackupCommands, PasswordsAreWipedFromTheRequest) {
     SCOPED_TRACE(name);
     nlohmann::json args = {{"path", (out / "nowhere" / "x").string()}, {"password", "Canary-Backup"}};
     const std::string command = name, window = "main";
-    const core::CommandSpec* entry = core::command_table().find(command);
+    const core::CommandSpec* entry = app::command_table().find(command);
     ASSERT_NE(entry, nullptr);
     (void)entry->handler(core::Call{*t->app, command, args, window});
     EXPECT_EQ(args["password"], "");

@@ -25,7 +25,7 @@ Status export_backup(core::App& app, const fs::path& target, const util::SecureS
   std::vector<std::uint8_t> bytes;
   {
     auto snapshot = store::Items::with_db(
-        state, [&](store::Db& db) { return snapshot_database(db, database_dir(state.db_path)); });
+        state, [&](core::Db& db) { return snapshot_database(db, database_dir(state.db_path)); });
     if (!snapshot) return fail(snapshot.error());
     bytes = std::move(*snapshot);
   }
@@ -59,7 +59,7 @@ Status copy_database(core::App& app, const fs::path& given, FileOps& ops) {
   partial.replace_filename(dest.filename().string() + ".partial");
   (void)ops.remove(partial);  // VACUUM INTO refuses a file with content
   if (auto ok = create_private_empty(partial); !ok) return ok;
-  auto copied = store::Items::with_db(state, [&](store::Db& db) -> Status {
+  auto copied = store::Items::with_db(state, [&](core::Db& db) -> Status {
     if (!holds_database_file(db)) return fail_message(kDatabaseUnavailable);
     auto stmt = db.prepare("VACUUM INTO ?1");
     if (!stmt) return fail(stmt.error());

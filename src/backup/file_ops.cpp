@@ -19,7 +19,7 @@ Status write_all(int fd, const std::uint8_t* data, std::size_t size) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(util::io_error(errno));
+      return fail(core::io_error(errno));
     }
     data += n;
     size -= static_cast<std::size_t>(n);
@@ -28,8 +28,8 @@ Status write_all(int fd, const std::uint8_t* data, std::size_t size) {
 }
 
 Status finish(int fd, Status written) {
-  if (written && ::fsync(fd) != 0) written = fail(util::io_error(errno));
-  if (::close(fd) != 0 && written) written = fail(util::io_error(errno));
+  if (written && ::fsync(fd) != 0) written = fail(core::io_error(errno));
+  if (::close(fd) != 0 && written) written = fail(core::io_error(errno));
   return written;
 }
 
@@ -37,17 +37,17 @@ Status finish(int fd, Status written) {
 
 Status FileOps::write_flushed(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return fail(util::io_error(errno));
+  if (fd < 0) return fail(core::io_error(errno));
   return finish(fd, write_all(fd, bytes.data(), bytes.size()));
 }
 
 Status FileOps::write_new(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(util::io_error(errno));
+  if (fd < 0) return fail(core::io_error(errno));
   struct stat st {};
   Status written;
-  if (::fstat(fd, &st) != 0) written = fail(util::io_error(errno));
-  else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) written = fail(util::io_error(EEXIST));
+  if (::fstat(fd, &st) != 0) written = fail(core::io_error(errno));
+  else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) written = fail(core::io_error(EEXIST));
   if (written) written = write_all(fd, bytes.data(), bytes.size());
   written = finish(fd, written);
   if (!written) ::unlink(path.c_str());
@@ -55,26 +55,26 @@ Status FileOps::write_new(const std::filesystem::path& path, std::span<const std
 }
 
 Status FileOps::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return fail(util::io_error(errno));
+  if (::rename(from.c_str(), to.c_str()) != 0) return fail(core::io_error(errno));
   return {};
 }
 
 Status FileOps::remove(const std::filesystem::path& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail(util::io_error(errno));
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail(core::io_error(errno));
   return {};
 }
 
 Status FileOps::link(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::link(from.c_str(), to.c_str()) != 0) return fail(util::io_error(errno));
+  if (::link(from.c_str(), to.c_str()) != 0) return fail(core::io_error(errno));
   return {};
 }
 
 Status FileOps::copy_flushed(const std::filesystem::path& from, const std::filesystem::path& to) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return fail(util::io_error(errno));
+  if (in < 0) return fail(core::io_error(errno));
   const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (out < 0) {
-    AppError error = util::io_error(errno);
+    AppError error = core::io_error(errno);
     ::close(in);
     return fail(error);
   }
@@ -84,7 +84,7 @@ Status FileOps::copy_flushed(const std::filesystem::path& from, const std::files
     const ssize_t n = ::read(in, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      copied = fail(util::io_error(errno));
+      copied = fail(core::io_error(errno));
       break;
     }
     if (n == 0) break;
@@ -94,7 +94,7 @@ Status FileOps::copy_flushed(const std::filesystem::path& from, const std::files
   return finish(out, copied);
 }
 
-Status FileOps::flush_folder(const std::filesystem::path& folder) { return util::sync_folder(folder.string()); }
+Status FileOps::flush_folder(const std::filesystem::path& folder) { return core::sync_folder(folder.string()); }
 
 FileOps& system_file_ops() {
   static FileOps ops;

@@ -24,19 +24,19 @@ namespace {
 // command seals rows of the restored file with the previous file's data key.
 core::Settings reload_state(core::App& app, core::AppState& state) {
   core::Settings settings;
-  lockbox::SecurityState security;
-  store::Items::with_db(state, [&](store::Db& db) {
+  core::SecurityState security;
+  store::Items::with_db(state, [&](core::Db& db) {
     settings = core::load_settings(db);
     security = lockbox::load_security_state(app.platform(), db);
   });
-  lockbox::Keys::restored(state, std::move(security), settings.auto_lock_minutes);
+  core::Keys::restored(state, std::move(security), settings.auto_lock_minutes);
   core::SettingsOwner::reset(state, settings);
   return settings;
 }
 
 void apply_to_windows(core::App& app, core::AppState& state, const core::Settings& settings) {
   if (auto ok = core::register_shortcuts(app, settings); !ok) std::fprintf(stderr, "%s\n", ok.error().text().c_str());
-  const bool protect = lockbox::Keys::lock_config(state).content_protection;
+  const bool protect = core::Keys::lock_config(state).content_protection;
   core::apply_content_protection(app, protect);
 }
 
@@ -60,9 +60,9 @@ Status restore_backup(core::App& app, const std::string& path, const util::Secur
   core::Settings settings;
   {
     // Replaces the app data key: serialised with the key-changing commands, taken first.
-    const lockbox::KeyChange keys = lockbox::Keys::change_keys(state);
+    const core::KeyChange keys = core::Keys::change_keys(state);
     SwapOutcome swapped = store::Items::with_db(
-        state, [&](store::Db& live) { return swap_database(paths, live, ops, app.now_ms()); });
+        state, [&](core::Db& live) { return swap_database(paths, live, ops, app.now_ms()); });
     if (swapped.placeholder_left) lock_auto_backup_state()->halted = true;
     if (!swapped.status) return swapped.status;
     settings = reload_state(app, state);

@@ -30,8 +30,8 @@ constexpr const char* kNoDatabase = "The backup doesn't hold a database.";
 // A sealed copy is written with the master password's parameters (64 MiB, 3 passes, 1 lane);
 // a header may ask for a few times that, never the minutes and GiB a hostile file could demand
 // of every try at its password.
-constexpr lockbox::KdfParams kBackupKdfMost{4 * lockbox::kMasterKdf.m, 2 * lockbox::kMasterKdf.t, 4};
-constexpr bool backup_kdf_bounded(const lockbox::KdfParams& k) {
+constexpr crypto::KdfParams kBackupKdfMost{4 * crypto::kMasterKdf.m, 2 * crypto::kMasterKdf.t, 4};
+constexpr bool backup_kdf_bounded(const crypto::KdfParams& k) {
   return k.m <= kBackupKdfMost.m && k.t <= kBackupKdfMost.t && k.p <= kBackupKdfMost.p;
 }
 
@@ -52,7 +52,7 @@ std::optional<std::vector<std::uint8_t>> decode_salt(const std::string& text) {
 // SQLite made it itself (an index of a key or unique constraint: no SQL text of its own).
 using SchemaObject = std::tuple<std::string, std::string, bool, bool>;
 
-Result<std::set<SchemaObject>> schema_objects(store::Db& db) {
+Result<std::set<SchemaObject>> schema_objects(core::Db& db) {
   auto stmt = db.prepare(
       "SELECT type, name, type = 'table' AND coalesce(sql, '') LIKE 'CREATE VIRTUAL TABLE%', sql IS NULL "
       "FROM sqlite_master");
@@ -93,7 +93,7 @@ const std::set<SchemaObject>& own_schema_objects() {
 
 // A trigger, view or other object of the copy's own would run or be kept in the live database;
 // an older layout holds fewer objects, never others.
-Status refuse_foreign_objects(store::Db& db) {
+Status refuse_foreign_objects(core::Db& db) {
   auto found = schema_objects(db);
   if (!found) return fail(found.error());
   const auto& own = own_schema_objects();
@@ -107,7 +107,7 @@ Status refuse_foreign_objects(store::Db& db) {
   return {};
 }
 
-Status check_database(store::Db& db) {
+Status check_database(core::Db& db) {
   (void)db.exec("PRAGMA trusted_schema = OFF");  // the file came from outside
   auto check = db.prepare("PRAGMA integrity_check");
   if (!check) return fail_message(kNoDatabase);
@@ -206,9 +206,9 @@ Result<util::SecureBytes> open_backup(ByteView file, const util::SecureString* p
     return fail_message(kHeaderDamaged);
   auto salt = decode_salt(*header->salt);
   if (!salt) return fail_message(kHeaderDamaged);
-  auto key = lockbox::derive_key(lockbox::as_bytes(password->view()), *salt, *header->kdf);
+  auto key = crypto::derive_key(crypto::as_bytes(password->view()), *salt, *header->kdf);
   if (!key) return fail(key.error());
-  auto plain = lockbox::open_sealed(key->span(), backup_aad(split->header), split->payload);
+  auto plain = crypto::open_sealed(key->span(), backup_aad(split->header), split->payload);
   if (!plain) return fail_message("That isn't this backup's password.");
   return std::move(*plain);
 }
@@ -217,7 +217,7 @@ Status write_verified_copy(FileOps& ops, const fs::path& restore, const util::Se
   if (auto ok = ops.write_flushed(restore, database.span()); !ok) return ok;
   Status verdict;
   {
-    auto db = store::Db::open(restore.string());
+    auto db = core::Db::open(restore.string());
     verdict = db ? check_database(*db) : fail_message(kNoDatabase);
   }
   if (!verdict) remove_copy(ops, restore);

@@ -48,7 +48,7 @@ class Restore : public ::testing::Test {
   }
   // Writes a backup file around any database bytes.
   fs::path wrap(const std::string& name, const std::string& database) {
-    auto file = build_backup_file(lockbox::as_bytes(database), nullptr, 1);
+    auto file = build_backup_file(crypto::as_bytes(database), nullptr, 1);
     testing::write_file(out / name, std::string(file->begin(), file->end()));
     return out / name;
   }
@@ -65,7 +65,7 @@ class Restore : public ::testing::Test {
   }
   std::string database_file(const std::string& sql) {
     const fs::path p = out / ("src-" + std::to_string(counter_++) + ".db");
-    auto d = store::Db::open(p.string());
+    auto d = core::Db::open(p.string());
     EXPECT_TRUE(d && d->exec(sql)) << sql;
     d->close();
     return testing::read_file(p);

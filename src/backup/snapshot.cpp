@@ -49,7 +49,7 @@ Result<std::vector<std::uint8_t>> read_whole(const fs::path& path) {
 
 // True when SQLite's integrity check of `db` reads exactly "ok": the check the restore makes, so
 // no copy is written that the restore would refuse (a quick check passes a broken index).
-bool passes_integrity_check(store::Db& db) {
+bool passes_integrity_check(core::Db& db) {
   auto stmt = db.prepare("PRAGMA integrity_check");
   if (!stmt) return false;
   auto has = stmt->step();
@@ -59,7 +59,7 @@ bool passes_integrity_check(store::Db& db) {
 }
 
 Result<std::vector<std::uint8_t>> copy_into(sqlite3* source, const fs::path& temp) {
-  auto dest = store::Db::open(temp.string());
+  auto dest = core::Db::open(temp.string());
   if (!dest) return fail(dest.error());
   // The copy is read back at once and removed; the backup file made of it is flushed by its
   // writer. Neither a rollback journal nor a flush of its own is needed.
@@ -96,7 +96,7 @@ static AppError snapshot_refused(const fs::path& folder, int error) {
   return AppError::io("couldn't make the snapshot: " + std::string(std::strerror(error)));
 }
 
-bool holds_database_file(store::Db& db) {
+bool holds_database_file(core::Db& db) {
   const char* file = db.raw() ? sqlite3_db_filename(db.raw(), "main") : nullptr;
   return file != nullptr && *file != '\0';
 }
@@ -115,7 +115,7 @@ void remove_with_journals(const fs::path& file) {
 
 }  // namespace
 
-Result<std::vector<std::uint8_t>> snapshot_database(store::Db& live, const fs::path& folder) {
+Result<std::vector<std::uint8_t>> snapshot_database(core::Db& live, const fs::path& folder) {
   if (!holds_database_file(live)) return fail_message(kDatabaseUnavailable);
   const fs::path temp = folder / (std::string(kSnapshotPrefix) + util::new_id() + ".db");
   // Made empty and private before SQLite opens it: the copy holds everything the store does. The

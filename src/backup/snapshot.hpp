@@ -8,7 +8,7 @@
 
 #include "core/error.hpp"
 
-namespace vesk::store {
+namespace vesk::core {
 class Db;
 }
 
@@ -20,7 +20,7 @@ inline constexpr const char* kDatabaseUnavailable =
 inline constexpr const char* kDamagedDatabase = "The database is damaged, so no backup was made.";
 
 // False for the in-memory placeholder that a failed roll-back leaves in the live slot.
-bool holds_database_file(store::Db& db);
+bool holds_database_file(core::Db& db);
 
 // The folder holding the database file, "." when the path has none.
 std::filesystem::path database_dir(const std::string& db_path);
@@ -32,7 +32,7 @@ std::filesystem::path database_dir(const std::string& db_path);
 // SQLite's integrity check (as the restore checks it), "Vesk can't write in its data folder {},
 // ..." when the folder refuses the copy, a Database error from SQLite, an Io error making or reading the copy, or
 // kDatabaseUnavailable when `live` is the in-memory placeholder a failed roll-back leaves.
-[[nodiscard]] Result<std::vector<std::uint8_t>> snapshot_database(store::Db& live, const std::filesystem::path& folder);
+[[nodiscard]] Result<std::vector<std::uint8_t>> snapshot_database(core::Db& live, const std::filesystem::path& folder);
 
 // Removes the "vesk-snapshot-<id>.db" files in `folder`, with their journals, that no process is
 // using: what a crash during a backup or an export left. Failures are ignored.

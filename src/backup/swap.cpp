@@ -28,7 +28,7 @@ void remove_stale_restore(const std::string& db_path) {
 namespace {
 
 // TRUNCATE leaves every commit in the main file and an empty log; "busy" means it did not.
-Status checkpoint(store::Db& db) {
+Status checkpoint(core::Db& db) {
   auto stmt = db.prepare("PRAGMA wal_checkpoint(TRUNCATE)");
   if (!stmt) return fail(stmt.error());
   auto row = stmt->step();
@@ -48,7 +48,7 @@ Status keep_previous(const SwapPaths& p, FileOps& ops) {
 }
 
 // The database file at p.db is the previous one again (or always was); open it.
-SwapOutcome reopen_previous(const SwapPaths& p, store::Db& slot, std::int64_t now_ms, AppError cause) {
+SwapOutcome reopen_previous(const SwapPaths& p, core::Db& slot, std::int64_t now_ms, AppError cause) {
   auto reopened = store::open_db(p.db.string(), now_ms);
   if (!reopened) return {fail(reopened.error()), true};
   slot = std::move(*reopened);
@@ -57,15 +57,15 @@ SwapOutcome reopen_previous(const SwapPaths& p, store::Db& slot, std::int64_t no
 
 }  // namespace
 
-SwapOutcome swap_database(const SwapPaths& p, store::Db& slot, FileOps& ops, std::int64_t now_ms) {
+SwapOutcome swap_database(const SwapPaths& p, core::Db& slot, FileOps& ops, std::int64_t now_ms) {
   (void)ops.remove(p.restore_journal);
   // After a failed roll-back vesk.db may be the broken file and vesk.db.bak the only good one.
   if (!holds_database_file(slot)) return {fail_message(kDatabaseUnavailable)};
-  auto placeholder = store::Db::open(":memory:");
+  auto placeholder = core::Db::open(":memory:");
   if (!placeholder) return {fail(placeholder.error())};
   if (auto ok = checkpoint(slot); !ok) return {ok};
 
-  store::Db live = std::exchange(slot, std::move(*placeholder));
+  core::Db live = std::exchange(slot, std::move(*placeholder));
   live.close();
 
   if (auto kept = keep_previous(p, ops); !kept) return reopen_previous(p, slot, now_ms, kept.error());

@@ -7,7 +7,7 @@
 
 #include "core/error.hpp"
 
-namespace vesk::store {
+namespace vesk::core {
 class Db;
 }
 
@@ -40,6 +40,6 @@ struct SwapOutcome {
 // folder and opens the result with open_db. vesk.db exists at every moment. When the rename or the
 // open fails, the previous file is put back and reopened; when even that fails the placeholder
 // stays.
-SwapOutcome swap_database(const SwapPaths& paths, store::Db& slot, FileOps& ops, std::int64_t now_ms);
+SwapOutcome swap_database(const SwapPaths& paths, core::Db& slot, FileOps& ops, std::int64_t now_ms);
 
 }  // namespace vesk::backup

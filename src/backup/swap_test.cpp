@@ -108,7 +108,7 @@ TEST(RestoreSwap, ACheckpointThatCannotFinishRefusesTheSwap) {
     sqlite3_busy_timeout(db->raw(), 20);
   }
   backup::test::add_note(*s.t, "only in the log");
-  auto reader = store::Db::open(s.db());
+  auto reader = core::Db::open(s.db());
   ASSERT_TRUE(reader && reader->exec("BEGIN; SELECT count(*) FROM items;"));
   backup::test::add_note(*s.t, "past the reader's snapshot");
   auto result = restore_backup(*s.t->app, s.backup.string(), nullptr, system_file_ops());

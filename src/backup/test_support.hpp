@@ -29,7 +29,7 @@ inline void add_note(testing::TestApp& t, const std::string& title) {
   ASSERT_TRUE(store::insert_item_row(*db, row));
 }
 
-inline std::vector<std::string> titles_in(store::Db& db) {
+inline std::vector<std::string> titles_in(core::Db& db) {
   std::vector<std::string> out;
   auto stmt = db.prepare("SELECT title FROM items ORDER BY title");
   if (!stmt) return {"<" + stmt.error().text() + ">"};
@@ -46,7 +46,7 @@ inline std::vector<std::string> titles(testing::TestApp& t) {
 }
 
 inline std::vector<std::string> titles_in_file(const std::filesystem::path& file) {
-  auto db = store::Db::open(file.string());
+  auto db = core::Db::open(file.string());
   if (!db) return {"<" + db.error().text() + ">"};
   return titles_in(*db);
 }

@@ -60,7 +60,7 @@ struct Snapshot {
 };
 
 Result<Snapshot> take_snapshot(core::AppState& state) {
-  return store::Items::with_db(state, [&](store::Db& db) -> Result<Snapshot> {
+  return store::Items::with_db(state, [&](core::Db& db) -> Result<Snapshot> {
     auto bytes = snapshot_database(db, database_dir(state.db_path));
     if (!bytes) return fail(bytes.error());
     return Snapshot{std::move(*bytes), db.counted_changes()};  // the count of exactly what was copied

@@ -63,7 +63,7 @@ TEST(Snapshot, CopiesWalOnlyCommitsAndNotAnotherConnectionsOpenWrite) {
   for (int i = 0; i < 300; ++i) backup::test::add_note(t, "note " + std::to_string(1000 + i));
   ASSERT_GT(fs::file_size(db_path + "-wal"), 100'000u);  // the commits live only in the log
 
-  auto other = store::Db::open(db_path);
+  auto other = core::Db::open(db_path);
   ASSERT_TRUE(other);
   ASSERT_TRUE(other->exec("BEGIN IMMEDIATE; INSERT INTO items(id, kind, title, created_at, updated_at) "
                           "VALUES ('x', 'note', 'uncommitted', 1, 1)"));
@@ -78,7 +78,7 @@ TEST(Snapshot, CopiesWalOnlyCommitsAndNotAnotherConnectionsOpenWrite) {
 
   TempDir out;
   testing::write_file(out / "copy.db", std::string(bytes.begin(), bytes.end()));
-  auto copy = store::Db::open((out / "copy.db").string());
+  auto copy = core::Db::open((out / "copy.db").string());
   ASSERT_TRUE(copy);
   auto check = copy->prepare("PRAGMA integrity_check");
   ASSERT_TRUE(check && *check->step());
@@ -124,7 +124,7 @@ TEST_F(AutoBackup, WritesOnlyAfterChangesAndPrunesToTheKeptCount) {
 
   {  // the session index refresh is not a change of the user's data
     auto db = t->db().lock();
-    store::UncountedChanges scope(*db);
+    core::UncountedChanges scope(*db);
     ASSERT_TRUE(db->exec("INSERT INTO session_index VALUES ('a.jsonl', 1, 2); "
                          "INSERT INTO sessions_fts(file, title, body) VALUES ('a.jsonl', 'hello', 'world')"));
   }

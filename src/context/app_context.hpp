@@ -6,7 +6,7 @@
 #include <string>
 
 #include "context/update_feed.hpp"
-#include "platform/shell.hpp"
+#include "platform/windows.hpp"
 
 namespace vesk::context {
 

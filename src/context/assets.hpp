@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/page_source.hpp"
+
 namespace vesk::context {
 
 struct AssetRecord {
@@ -34,12 +36,7 @@ std::vector<std::string> script_hash_sources();
 std::string content_type_for(std::string_view path);
 
 // What the scheme handler answers for a request path.
-struct AssetResponse {
-  int status = 200;
-  std::string content_type;
-  std::string body;
-  std::vector<std::pair<std::string, std::string>> headers;
-};
+using AssetResponse = platform::PageResponse;
 
 // "/" serves "/index.html"; HTML responses carry the content security policy; an unknown path is
 // a 404 with a short text.

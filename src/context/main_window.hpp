@@ -1,7 +1,7 @@
 #pragma once
 // The one window the context declares: `main`, created hidden; the page shows it once loaded.
 
-#include "platform/shell.hpp"
+#include "platform/windows.hpp"
 
 namespace vesk::context {
 

@@ -21,8 +21,11 @@ class Sessions;
 }
 namespace vesk::lockbox {
 class ImportFiles;
+}
+
+namespace vesk::core {
 class Keys;
-}  // namespace vesk::lockbox
+}
 namespace vesk::store {
 class Items;
 }
@@ -33,8 +36,8 @@ class SettingsOwner;
 
 // Each part is reached only with its owner's pass; the owners' operations take the mutexes.
 struct AppState {
-  AppState(std::string db_path, store::Db db, lockbox::LockboxState vault, Settings settings,
-           lockbox::SecurityState security)
+  AppState(std::string db_path, Db db, LockboxState vault, Settings settings,
+           SecurityState security)
       : db_path(std::move(db_path)),
         db_(std::move(db)),
         vault_(std::move(vault)),
@@ -43,31 +46,31 @@ struct AppState {
 
   const std::string db_path;
 
-  util::Guarded<store::Db>& db(Pass<store::Items>) { return db_; }
-  store::FirstList& first_list(Pass<store::Items>) { return first_list_; }
+  util::Guarded<Db>& db(Pass<store::Items>) { return db_; }
+  FirstList& first_list(Pass<store::Items>) { return first_list_; }
 
-  util::Guarded<lockbox::LockboxState>& vault(Pass<lockbox::Keys>) { return vault_; }
-  util::Guarded<lockbox::SecurityState>& security(Pass<lockbox::Keys>) { return security_; }
-  std::shared_mutex& key_change(Pass<lockbox::Keys>) { return key_change_; }
+  util::Guarded<LockboxState>& vault(Pass<Keys>) { return vault_; }
+  util::Guarded<SecurityState>& security(Pass<Keys>) { return security_; }
+  std::shared_mutex& key_change(Pass<Keys>) { return key_change_; }
   util::Guarded<std::optional<std::string>>& last_import(Pass<lockbox::ImportFiles>) { return last_import_; }
 
   util::Guarded<Settings>& settings(Pass<SettingsOwner>) { return settings_; }
   std::mutex& settings_write(Pass<SettingsOwner>) { return settings_write_; }
 
-  util::Guarded<agents::ClaudeState>& claude(Pass<agents::Sessions>) { return claude_; }
-  util::Guarded<agents::CodexHistory>& codex(Pass<agents::Sessions>) { return codex_; }
+  util::Guarded<ClaudeState>& claude(Pass<agents::Sessions>) { return claude_; }
+  util::Guarded<CodexHistory>& codex(Pass<agents::Sessions>) { return codex_; }
 
  private:
-  util::Guarded<store::Db> db_;
-  util::Guarded<lockbox::LockboxState> vault_;
+  util::Guarded<Db> db_;
+  util::Guarded<LockboxState> vault_;
   util::Guarded<Settings> settings_;
-  util::Guarded<agents::ClaudeState> claude_;
-  util::Guarded<agents::CodexHistory> codex_;
-  util::Guarded<lockbox::SecurityState> security_;
+  util::Guarded<ClaudeState> claude_;
+  util::Guarded<CodexHistory> codex_;
+  util::Guarded<SecurityState> security_;
   // The export file last read, the only one import_delete_file may remove.
   util::Guarded<std::optional<std::string>> last_import_;
   // The first items_list, computed while the page loads.
-  store::FirstList first_list_;
+  FirstList first_list_;
   // Serialises the key-changing commands (exclusive) against item writes that seal with the app
   // data key (shared). Taken before any other mutex.
   std::shared_mutex key_change_;

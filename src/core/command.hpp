@@ -76,7 +76,4 @@ extern const CommandName kCommandNames[78];
 extern const char* const kSessionReads[11];
 bool reads_sessions(std::string_view name);
 
-// The table built once with every subsystem's bodies.
-const CommandTable& command_table();
-
 }  // namespace vesk::core

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-namespace vesk::store {
+namespace vesk::core {
 namespace {
 
 // How long a connection waits for another's lock before it reports the database busy.
@@ -368,4 +368,4 @@ Status Transaction::commit() {
   return {};
 }
 
-}  // namespace vesk::store
+}  // namespace vesk::core

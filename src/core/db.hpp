@@ -16,7 +16,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace vesk::store {
+namespace vesk::core {
 
 class Db;
 struct WatchedFile;
@@ -163,4 +163,4 @@ class Transaction {
   Db* db_;
 };
 
-}  // namespace vesk::store
+}  // namespace vesk::core

@@ -8,7 +8,7 @@
 
 struct stat;
 
-namespace vesk::util {
+namespace vesk::core {
 
 // Opens a regular file for reading without blocking on pipes or devices; the descriptor (the
 // caller closes it). Fails with the Io kind holding the system's text, or with "{path} isn't a
@@ -31,4 +31,4 @@ namespace vesk::util {
 // The Io error of an errno value: the system's own text.
 AppError io_error(int error_number);
 
-}  // namespace vesk::util
+}  // namespace vesk::core

@@ -11,7 +11,7 @@
 
 #include "util/text_pieces.hpp"
 
-namespace vesk::store {
+namespace vesk::core {
 
 // What a list was read from.
 struct ListStamp {
@@ -47,4 +47,4 @@ class FirstList {
   ListStamp stamp_;
 };
 
-}  // namespace vesk::store
+}  // namespace vesk::core

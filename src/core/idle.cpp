@@ -4,7 +4,7 @@
 #include "core/security_state.hpp"
 #include "platform/clock.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::core {
 
 std::chrono::nanoseconds elapsed_since(platform::Clock& clock, std::chrono::system_clock::time_point since) {
   const auto now = clock.now();
@@ -40,4 +40,4 @@ bool lockbox_idle_check(LockboxState& state, platform::Clock& clock) {
   return true;
 }
 
-}  // namespace vesk::lockbox
+}  // namespace vesk::core

@@ -8,7 +8,7 @@ namespace vesk::platform {
 class Clock;
 }
 
-namespace vesk::lockbox {
+namespace vesk::core {
 
 struct LockboxState;
 struct SecurityState;
@@ -29,4 +29,4 @@ bool app_idle_check(SecurityState& state, platform::Clock& clock);
 // Locks the lockbox when its auto-lock time has strictly passed; true when it locked just now.
 bool lockbox_idle_check(LockboxState& state, platform::Clock& clock);
 
-}  // namespace vesk::lockbox
+}  // namespace vesk::core

@@ -8,7 +8,7 @@
 #include "platform/fake/fake_services.hpp"
 #include "util/random.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::core {
 namespace {
 
 using namespace std::chrono_literals;
@@ -110,4 +110,4 @@ TEST_F(AppIdle, ItemDataKeyFollowsTheLock) {
 }
 
 }  // namespace
-}  // namespace vesk::lockbox
+}  // namespace vesk::core

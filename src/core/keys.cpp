@@ -8,7 +8,7 @@
 #include "core/lockbox_state.hpp"
 #include "platform/clock.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::core {
 namespace {
 
 using core::AppState;
@@ -64,12 +64,12 @@ Result<std::optional<util::SecureBytes>> Keys::data_key(core::App& app) {
 
 Result<util::SecureBytes> Keys::lockbox_key(core::App& app) {
   auto held = vault(*app.state()).lock();
-  return lockbox::lockbox_key(*held, app.platform().clock);
+  return core::lockbox_key(*held, app.platform().clock);
 }
 
 std::optional<util::SecureBytes> Keys::lockbox_key_for_reading(core::App& app) {
   auto held = vault(*app.state()).lock();
-  return lockbox::lockbox_key_for_reading(*held, app.platform().clock);
+  return core::lockbox_key_for_reading(*held, app.platform().clock);
 }
 
 KeyChangesHeldOut Keys::hold_key_changes_out(AppState& state) {
@@ -226,4 +226,4 @@ Result<Keys::PinTry> Keys::unlock_with_pin(AppState& state, platform::Clock& clo
   return PinTry{PinOutcome::Unlocked};
 }
 
-}  // namespace vesk::lockbox
+}  // namespace vesk::core

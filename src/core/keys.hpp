@@ -26,7 +26,7 @@ namespace vesk::platform {
 class Clock;
 }
 
-namespace vesk::lockbox {
+namespace vesk::core {
 
 struct LockboxState;
 
@@ -151,4 +151,4 @@ class Keys {
 [[nodiscard]] Result<util::SecureBytes> lockbox_key(LockboxState& state, platform::Clock& clock);
 std::optional<util::SecureBytes> lockbox_key_for_reading(LockboxState& state, platform::Clock& clock);
 
-}  // namespace vesk::lockbox
+}  // namespace vesk::core

@@ -6,7 +6,7 @@
 #include "core/args.hpp"
 #include "util/json.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::core {
 namespace {
 
 struct BoolField {
@@ -68,4 +68,4 @@ std::optional<LockConfig> parse_lock_config(std::span<const std::uint8_t> text) 
   return *config;
 }
 
-}  // namespace vesk::lockbox
+}  // namespace vesk::core

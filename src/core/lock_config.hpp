@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-namespace vesk::lockbox {
+namespace vesk::core {
 
 struct LockConfig {
   bool enabled = false;
@@ -33,4 +33,4 @@ std::expected<LockConfig, std::string> read_lock_config(const nlohmann::json& va
 // The stored text: one JSON object, no duplicate keys, nothing after it. None when unreadable.
 std::optional<LockConfig> parse_lock_config(std::span<const std::uint8_t> text);
 
-}  // namespace vesk::lockbox
+}  // namespace vesk::core

@@ -6,10 +6,10 @@
 
 #include "crypto/seal.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::core {
 namespace {
 
-std::optional<LockConfig> parse(std::string_view text) { return parse_lock_config(as_bytes(text)); }
+std::optional<LockConfig> parse(std::string_view text) { return parse_lock_config(crypto::as_bytes(text)); }
 
 TEST(LockConfigJson, WritesAllNineKeysInOrder) {
   EXPECT_EQ(lock_config_to_json(LockConfig{}),
@@ -59,4 +59,4 @@ TEST(LockConfigJson, AnyFaultMakesTheWholeTextUnreadable) {
 }
 
 }  // namespace
-}  // namespace vesk::lockbox
+}  // namespace vesk::core

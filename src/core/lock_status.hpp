@@ -8,7 +8,7 @@
 
 #include "core/lock_config.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::core {
 
 struct SecurityStatus {
   LockConfig config;
@@ -25,4 +25,4 @@ struct VaultStatus {
   std::optional<std::int64_t> remaining_ms;  // none when no auto-lock or locked
 };
 
-}  // namespace vesk::lockbox
+}  // namespace vesk::core

@@ -6,7 +6,7 @@
 
 #include "util/secure_bytes.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::core {
 
 struct LockboxState {
   std::optional<std::chrono::seconds> auto_lock;  // none: never locks by idle time
@@ -14,4 +14,4 @@ struct LockboxState {
   std::optional<util::SecureBytes> key;  // 32 bytes, present exactly while unlocked
 };
 
-}  // namespace vesk::lockbox
+}  // namespace vesk::core

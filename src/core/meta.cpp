@@ -4,7 +4,7 @@
 
 #include "core/db.hpp"
 
-namespace vesk::store {
+namespace vesk::core {
 
 Result<std::optional<std::vector<std::uint8_t>>> meta_get(Db& db, const std::string& key) {
   auto stmt = db.prepare_cached("SELECT value FROM meta WHERE key = ?1");
@@ -37,4 +37,4 @@ Status meta_delete(Db& db, const std::string& key) {
   return stmt->run();
 }
 
-}  // namespace vesk::store
+}  // namespace vesk::core

@@ -10,7 +10,7 @@
 
 #include "core/error.hpp"
 
-namespace vesk::store {
+namespace vesk::core {
 
 class Db;
 
@@ -21,4 +21,4 @@ class Db;
 [[nodiscard]] Status meta_set(Db& db, const std::string& key, const std::string& text);
 [[nodiscard]] Status meta_delete(Db& db, const std::string& key);
 
-}  // namespace vesk::store
+}  // namespace vesk::core

@@ -14,13 +14,13 @@
 #include "util/random.hpp"
 #include "util/unicode.hpp"
 
-namespace vesk::desktop {
+namespace vesk::core {
 
 namespace {
 
 constexpr char kTooLarge[] = "This file is too large to edit in Vesk.";
 
-AppError last_io_error() { return util::io_error(errno); }
+AppError last_io_error() { return io_error(errno); }
 
 using util::Fd;
 
@@ -63,7 +63,7 @@ Result<std::string> write_temp_beside(const std::string& target, std::string_vie
 }  // namespace
 
 Result<std::string> read_bytes_capped(const std::string& path, std::size_t cap, const std::string& too_large) {
-  auto opened = util::open_regular(path);
+  auto opened = open_regular(path);
   if (!opened) return fail(opened.error());
   Fd file(*opened);
   struct stat st{};
@@ -102,7 +102,7 @@ Status replace_file(const std::string& source, const std::string& target) {
     if (::fsync(file.get()) != 0) return fail(last_io_error());
   }
   if (::rename(source.c_str(), target.c_str()) != 0) return fail(last_io_error());
-  if (auto folder = util::parent_of(target)) return util::sync_folder(*folder);
+  if (auto folder = util::parent_of(target)) return sync_folder(*folder);
   return {};
 }
 
@@ -127,7 +127,7 @@ Status write_file_checked(const std::string& target, std::string_view content,
   // A link fails when anything appeared at the target meanwhile, so nothing is overwritten.
   if (::link(temp->c_str(), target.c_str()) != 0) return failed(last_io_error());
   if (::unlink(temp->c_str()) != 0) return fail(last_io_error());
-  if (auto folder = util::parent_of(target)) return util::sync_folder(*folder);
+  if (auto folder = util::parent_of(target)) return sync_folder(*folder);
   return {};
 }
 
@@ -142,4 +142,4 @@ Status write_file_replacing(const std::string& target, std::string_view content)
   return {};
 }
 
-}  // namespace vesk::desktop
+}  // namespace vesk::core

@@ -2,7 +2,7 @@
 // Safe file primitives for files that other programs also edit: a capped read of regular files, the
 // check of a write target chosen by the page, an atomic replace, and writes that go through a
 // temporary file beside the target. Used by the agent-file commands and the text-file writer. Write
-// targets are resolved first with `util::resolve_write_path`.
+// targets are resolved first with `core::resolve_write_path`.
 
 #include <cstddef>
 #include <optional>
@@ -11,7 +11,7 @@
 
 #include "core/error.hpp"
 
-namespace vesk::desktop {
+namespace vesk::core {
 
 inline constexpr std::size_t kEditCap = 4u << 20;  // 4 MiB: the most an editor save reads back
 
@@ -41,4 +41,4 @@ inline constexpr std::size_t kEditCap = 4u << 20;  // 4 MiB: the most an editor 
 // replace, keeping the mode bits of an existing file. Same clean-up as above.
 [[nodiscard]] Status write_file_replacing(const std::string& target, std::string_view content);
 
-}  // namespace vesk::desktop
+}  // namespace vesk::core

@@ -8,7 +8,7 @@
 #include "core/file_system.hpp"
 #include "testing/test_app.hpp"
 
-namespace vesk::desktop {
+namespace vesk::core {
 namespace {
 
 namespace fs = std::filesystem;
@@ -75,12 +75,12 @@ TEST_F(SafeFile, ResolveWritePath) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    auto r = util::resolve_write_path(c.path);
+    auto r = resolve_write_path(c.path);
     ASSERT_EQ(r.has_value(), c.ok);
     EXPECT_EQ(c.ok ? *r : r.error().text(), c.result);
   }
   // Only the first folder below the root exists: its canonical form, then every missing name.
-  auto deep = util::resolve_write_path("/tmp/vesk-none-such/a/b/c.md");
+  auto deep = resolve_write_path("/tmp/vesk-none-such/a/b/c.md");
   ASSERT_TRUE(deep.has_value());
   EXPECT_EQ(*deep, fs::canonical("/tmp").string() + "/vesk-none-such/a/b/c.md");
 }
@@ -121,7 +121,7 @@ TEST_F(SafeFile, ReplacingWriteKeepsALinkALink) {
   write_file(at("target.md"), "old");
   ASSERT_EQ(::chmod(at("target.md").c_str(), 0600), 0);
   fs::create_symlink(dir / "target.md", dir / "link.md");
-  auto resolved = util::resolve_write_path(at("link.md"));
+  auto resolved = resolve_write_path(at("link.md"));
   ASSERT_TRUE(resolved.has_value());
   ASSERT_TRUE(write_file_replacing(*resolved, "new").has_value());
   EXPECT_TRUE(fs::is_symlink(dir / "link.md"));
@@ -131,4 +131,4 @@ TEST_F(SafeFile, ReplacingWriteKeepsALinkALink) {
 }
 
 }  // namespace
-}  // namespace vesk::desktop
+}  // namespace vesk::core

@@ -10,7 +10,7 @@
 #include "core/lock_config.hpp"
 #include "util/secure_bytes.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::core {
 
 // Wrong PINs in a row that remove the record.
 inline constexpr std::uint32_t kPinAttempts = 5;
@@ -30,4 +30,4 @@ struct SecurityState {
   std::optional<util::SecureBytes> data_key;  // 32 bytes; wiped when dropped
 };
 
-}  // namespace vesk::lockbox
+}  // namespace vesk::core

@@ -4,7 +4,7 @@
 
 #include "util/json.hpp"
 
-namespace vesk::agents {
+namespace vesk::core {
 
 using util::OrderedJson;
 
@@ -91,4 +91,4 @@ std::string transcript_to_ipc(const Transcript& transcript) {
   return util::dump_json(o);
 }
 
-}  // namespace vesk::agents
+}  // namespace vesk::core

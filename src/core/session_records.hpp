@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vesk::agents {
+namespace vesk::core {
 
 struct SessionSummary {
   std::string provider;  // "claude" or "codex"
@@ -78,4 +78,4 @@ std::string session_overview_to_ipc(const SessionOverview& overview);  // no "wa
 std::string session_stats_to_ipc(const StatsMap& stats);
 std::string transcript_to_ipc(const Transcript& transcript);
 
-}  // namespace vesk::agents
+}  // namespace vesk::core

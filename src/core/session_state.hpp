@@ -15,7 +15,7 @@
 #include "util/fd.hpp"
 #include "util/parked_threads.hpp"
 
-namespace vesk::agents {
+namespace vesk::core {
 
 // One session file as last read: its fingerprint and what it gave (nothing = "skipped").
 struct CachedSession {
@@ -93,4 +93,4 @@ struct CodexHistory {
   SessionCache sessions;              // keyed by canonical path; pruned to the files of the last scan
 };
 
-}  // namespace vesk::agents
+}  // namespace vesk::core

@@ -123,8 +123,8 @@ std::expected<Settings, std::string> read_settings_text(std::string_view text) {
   return read_settings(*parsed);
 }
 
-Settings load_settings(store::Db& db) {
-  auto stored = store::meta_get(db, "settings");
+Settings load_settings(Db& db) {
+  auto stored = meta_get(db, "settings");
   if (!stored || !stored->has_value()) return default_settings();
   const auto& bytes = **stored;
   auto read = read_settings_text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace vesk::store {
+namespace vesk::core {
 class Db;
 }
 
@@ -51,7 +51,7 @@ std::expected<Settings, std::string> read_settings(const nlohmann::json& value);
 std::expected<Settings, std::string> read_settings_text(std::string_view text);
 
 // The stored record, or the defaults when it is missing or unreadable. Never fails.
-Settings load_settings(store::Db& db);
+Settings load_settings(Db& db);
 
 std::string serialize_settings(const Settings& settings);
 

@@ -23,18 +23,18 @@ ActivePair active_shortcuts(const Settings& s) {
 Result<std::optional<std::uint32_t>> register_shortcut(App& app, const std::string& text) {
   const std::string trimmed = util::trim(text);
   if (trimmed.empty()) return std::optional<std::uint32_t>{};
-  auto id = app.shell().parse_shortcut(trimmed);
+  auto id = app.shell().shortcuts().parse_shortcut(trimmed);
   if (!id) return fail_message(fmt::format("Couldn't use {} as a shortcut: {}", trimmed, id.error()));
-  if (auto ok = app.shell().register_shortcut(*id); !ok)
+  if (auto ok = app.shell().shortcuts().register_shortcut(*id); !ok)
     return fail_message(fmt::format("Couldn't use {} as a shortcut: {}", trimmed, ok.error()));
   return std::optional<std::uint32_t>(*id);
 }
 
 Status register_shortcuts(App& app, const Settings& settings) {
-  (void)app.shell().unregister_all_shortcuts();
+  (void)app.shell().shortcuts().unregister_all_shortcuts();
   ShortcutIds ids;
   auto give_up = [&](AppError error) -> Status {
-    (void)app.shell().unregister_all_shortcuts();
+    (void)app.shell().shortcuts().unregister_all_shortcuts();
     SettingsOwner::set_shortcut_ids(app, ShortcutIds{});
     return fail(std::move(error));
   };
@@ -62,21 +62,21 @@ void on_global_shortcut(App& app, std::uint32_t id, bool pressed) {
   }
   if (!ids->main || *ids->main != id || !find_window(app, "main")) return;
   auto& shell = app.shell();
-  const bool visible = shell.is_visible("main").value_or(false);
-  const bool focused = shell.is_focused("main").value_or(false);
-  const bool minimized = shell.is_minimized("main").value_or(false);
+  const bool visible = shell.windows().is_visible("main").value_or(false);
+  const bool focused = shell.windows().is_focused("main").value_or(false);
+  const bool minimized = shell.windows().is_minimized("main").value_or(false);
   if (!(visible && focused && !minimized)) {
     show_main_window(app);
     return;
   }
-  (void)shell.hide("main");
+  (void)shell.windows().hide("main");
   AppState* state = app.state();
-  const bool lock_on_hide = state != nullptr && lockbox::Keys::lock_config(*state).lock_on_hide;
+  const bool lock_on_hide = state != nullptr && Keys::lock_config(*state).lock_on_hide;
   if (lock_on_hide) lock_app(app);
 }
 
 void apply_content_protection(App& app, bool on) {
-  for (const auto& label : app.shell().window_labels()) (void)app.shell().set_content_protection(label, on);
+  for (const auto& label : app.shell().windows().window_labels()) (void)app.shell().windows().set_content_protection(label, on);
 }
 
 }  // namespace vesk::core

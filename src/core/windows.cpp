@@ -13,7 +13,7 @@ namespace {
 
 bool content_protection(App& app) {
   AppState* state = app.state();
-  return state != nullptr && lockbox::Keys::lock_config(*state).content_protection;
+  return state != nullptr && Keys::lock_config(*state).content_protection;
 }
 
 platform::WindowOptions quick_window_options() {
@@ -39,43 +39,43 @@ void on_main_thread(App& app, std::function<void()> task) {
   else app.shell().post(std::move(task));
 }
 
-bool find_window(App& app, const std::string& label) { return app.shell().window_exists(label); }
+bool find_window(App& app, const std::string& label) { return app.shell().windows().window_exists(label); }
 
 void show_main_window(App& app) {
   on_main_thread(app, [&app] {
     if (!find_window(app, "main")) return;
-    (void)app.shell().unminimize("main");
-    (void)app.shell().show("main");
-    (void)app.shell().focus("main");
+    (void)app.shell().windows().unminimize("main");
+    (void)app.shell().windows().show("main");
+    (void)app.shell().windows().focus("main");
   });
 }
 
 void hide_quick_window(App& app) {
   on_main_thread(app, [&app] {
-    if (find_window(app, "quick")) (void)app.shell().hide("quick");
+    if (find_window(app, "quick")) (void)app.shell().windows().hide("quick");
   });
 }
 
 void open_quick_window(App& app) {
   on_main_thread(app, [&app] {
     if (find_window(app, "quick")) {
-      (void)app.shell().center("quick");
-      (void)app.shell().show("quick");
-      (void)app.shell().focus("quick");
+      (void)app.shell().windows().center("quick");
+      (void)app.shell().windows().show("quick");
+      (void)app.shell().windows().focus("quick");
       emit_to(app, "quick", "vesk://quick-open");
       return;
     }
-    if (auto made = app.shell().create_window(quick_window_options()); !made) {
+    if (auto made = app.shell().windows().create_window(quick_window_options()); !made) {
       std::fprintf(stderr, "quick access window: %s\n", made.error().c_str());
       return;
     }
-    (void)app.shell().set_content_protection("quick", content_protection(app));
+    (void)app.shell().windows().set_content_protection("quick", content_protection(app));
   });
 }
 
 void close_sticky_window(App& app, const std::string& id) {
   on_main_thread(app, [&app, label = "sticky-" + id] {
-    if (find_window(app, label)) (void)app.shell().close(label);
+    if (find_window(app, label)) (void)app.shell().windows().close(label);
   });
 }
 

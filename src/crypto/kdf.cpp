@@ -10,7 +10,7 @@
 
 #include "util/json.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::crypto {
 namespace {
 
 // The library's own texts start with a capital letter; ours continue a sentence.
@@ -91,4 +91,4 @@ std::expected<KdfParams, std::string> read_kdf_params_text(std::string_view text
   return read_kdf_params(*parsed);
 }
 
-}  // namespace vesk::lockbox
+}  // namespace vesk::crypto

@@ -11,7 +11,7 @@
 #include "crypto/seal.hpp"
 #include "util/secure_bytes.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::crypto {
 
 struct KdfParams {
   std::uint32_t m = 0;  // memory, KiB
@@ -42,4 +42,4 @@ std::string kdf_params_to_json(const KdfParams& params);
 std::expected<KdfParams, std::string> read_kdf_params(const nlohmann::json& value);
 std::expected<KdfParams, std::string> read_kdf_params_text(std::string_view text);
 
-}  // namespace vesk::lockbox
+}  // namespace vesk::crypto

@@ -7,7 +7,7 @@
 
 #include "crypto/test_hex.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::crypto {
 namespace {
 
 using testing::to_hex;
@@ -146,4 +146,4 @@ TEST(KdfParamsJson, RefusalsCarryTheReadersReason) {
 }
 
 }  // namespace
-}  // namespace vesk::lockbox
+}  // namespace vesk::crypto

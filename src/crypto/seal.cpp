@@ -2,7 +2,7 @@
 
 #include <sodium.h>
 
-namespace vesk::lockbox {
+namespace vesk::crypto {
 namespace {
 
 constexpr std::size_t kNonce = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;  // 24
@@ -44,4 +44,4 @@ Result<util::SecureBytes> open_sealed(Bytes key, Bytes associated_data, Bytes bl
   return plain;
 }
 
-}  // namespace vesk::lockbox
+}  // namespace vesk::crypto

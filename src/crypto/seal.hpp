@@ -10,7 +10,7 @@
 #include "core/error.hpp"
 #include "util/secure_bytes.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::crypto {
 
 using Bytes = std::span<const std::uint8_t>;
 
@@ -26,4 +26,4 @@ inline Bytes as_bytes(std::string_view text) {
 // or any changed byte.
 [[nodiscard]] Result<util::SecureBytes> open_sealed(Bytes key, Bytes associated_data, Bytes blob);
 
-}  // namespace vesk::lockbox
+}  // namespace vesk::crypto

@@ -6,7 +6,7 @@
 #include "crypto/test_hex.hpp"
 #include "util/random.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::crypto {
 namespace {
 
 using testing::from_hex;
@@ -120,4 +120,4 @@ TEST(SealedBlob, KeyOfTheWrongSizeIsRefused) {
 }
 
 }  // namespace
-}  // namespace vesk::lockbox
+}  // namespace vesk::crypto

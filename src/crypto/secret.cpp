@@ -8,7 +8,7 @@
 #include "util/json_wipe.hpp"
 #include "util/unicode.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::crypto {
 namespace {
 
 using util::Json;
@@ -132,4 +132,4 @@ Json secret_summary(const Json& data) {
   return summary;
 }
 
-}  // namespace vesk::lockbox
+}  // namespace vesk::crypto

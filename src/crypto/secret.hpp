@@ -14,7 +14,7 @@
 #include "crypto/seal.hpp"
 #include "util/secure_bytes.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::crypto {
 
 // A secret item's plaintext. Its strings are overwritten with zeros when it is dropped.
 struct Secret {
@@ -54,4 +54,4 @@ nlohmann::json secret_summary(const nlohmann::json& data);
 // Overwrites every string inside a JSON value with zeros (object keys excepted).
 void wipe_json(nlohmann::json& value);
 
-}  // namespace vesk::lockbox
+}  // namespace vesk::crypto

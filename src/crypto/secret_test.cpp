@@ -12,7 +12,7 @@
 #include "testing/test_app.hpp"
 #include "util/random.hpp"
 
-namespace vesk::lockbox {
+namespace vesk::crypto {
 namespace {
 
 using nlohmann::json;
@@ -94,17 +94,17 @@ TEST(SecretSeal, OpensOnlyUnderItsOwnIdAndKey) {
 
 TEST(LockboxKey, EveryUseRestartsTheIdlePeriodAndTheIdleCheckRunsFirst) {
   platform::fake::FakeClock clock;
-  LockboxState state;
+  core::LockboxState state;
   state.auto_lock = std::chrono::seconds(60);
   state.last_use = clock.now();
-  EXPECT_EQ(lockbox_key(state, clock).error().text(), "The lockbox is locked.");
+  EXPECT_EQ(core::lockbox_key(state, clock).error().text(), "The lockbox is locked.");
   state.key = random_key();
   clock.advance(std::chrono::seconds(60));
-  ASSERT_TRUE(lockbox_key(state, clock)) << "exactly at the limit the lockbox stays open";
+  ASSERT_TRUE(core::lockbox_key(state, clock)) << "exactly at the limit the lockbox stays open";
   clock.advance(std::chrono::seconds(60));
-  EXPECT_TRUE(lockbox_key_for_reading(state, clock).has_value()) << "the use above restarted the period";
+  EXPECT_TRUE(core::lockbox_key_for_reading(state, clock).has_value()) << "the use above restarted the period";
   clock.advance(std::chrono::milliseconds(1));
-  EXPECT_FALSE(lockbox_key_for_reading(state, clock).has_value()) << "reading does not count as a use";
+  EXPECT_FALSE(core::lockbox_key_for_reading(state, clock).has_value()) << "reading does not count as a use";
   EXPECT_FALSE(state.key.has_value());
 }
 
@@ -196,4 +196,4 @@ TEST_F(SecretItems, RevealChecksTheItemAndTheLockbox) {
 }
 
 }  // namespace
-}  // namespace vesk::lockbox
+}  // namespace vesk::crypto

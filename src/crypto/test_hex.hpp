@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vesk::lockbox::testing {
+namespace vesk::crypto::testing {
 
 inline std::vector<std::uint8_t> from_hex(std::string_view hex) {
   std::vector<std::uint8_t> out;
@@ -26,4 +26,4 @@ inline std::string to_hex(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-}  // namespace vesk::lockbox::testing
+}  // namespace vesk::crypto::testing

@@ -41,9 +41,9 @@ void register_desktop_commands(core::CommandTable& t) {
   register_inspect_commands(t);
   t.bind("detect_tools", [](const core::Call& c) {
     const std::string terminal = core::SettingsOwner::field(*c.app.state(), &core::Settings::terminal);
-    const FindFn find = [](std::string_view name) { return find_on_path(name); };
-    const FindFn codex = [](std::string_view) { return agents::find_codex_cli(); };
-    return core::reply_json(detect_tools_json(terminal, find, codex));
+    const platform::FindFn find = [](std::string_view name) { return platform::find_on_path(name); };
+    const platform::FindFn codex = [](std::string_view) { return agents::find_codex_cli(); };
+    return core::reply_json(platform::detect_tools_json(terminal, find, codex));
   });
   t.bind("launch_terminal", [](const core::Call& c) {
     auto path = core::arg_path(c, "path");

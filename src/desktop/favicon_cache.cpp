@@ -158,7 +158,7 @@ bool make_cache_dir(const fs::path& dir) {
 // a file moved to another host's name does not open.
 std::optional<std::string> disk_form(const HostFiles& files, const std::string& bytes) {
   if (!files.keys) return bytes;
-  auto blob = lockbox::seal(files.keys->sealing.span(), lockbox::as_bytes(files.key), lockbox::as_bytes(bytes));
+  auto blob = crypto::seal(files.keys->sealing.span(), crypto::as_bytes(files.key), crypto::as_bytes(bytes));
   if (!blob) return std::nullopt;
   return std::string(blob->begin(), blob->end());
 }
@@ -166,7 +166,7 @@ std::optional<std::string> disk_form(const HostFiles& files, const std::string& 
 std::optional<std::string> read_icon(const fs::path& dir, const HostFiles& files) {
   auto bytes = read_bytes_capped(dir / files.icon(), kMaxIconBytes + (files.keys ? kSealOverhead : 0) + 1);
   if (!bytes || !files.keys) return bytes;
-  auto opened = lockbox::open_sealed(files.keys->sealing.span(), lockbox::as_bytes(files.key), lockbox::as_bytes(*bytes));
+  auto opened = crypto::open_sealed(files.keys->sealing.span(), crypto::as_bytes(files.key), crypto::as_bytes(*bytes));
   if (!opened) return std::nullopt;
   return std::string(reinterpret_cast<const char*>(opened->data()), opened->size());
 }
@@ -177,7 +177,7 @@ void store_icon(const fs::path& dir, const HostFiles& files, const std::string& 
   if (!kept) return;
   std::error_code ec;
   const fs::path tmp = dir / (files.key + "-" + hyphenated_uuid() + files.tmp_suffix());
-  if (!write_synced(tmp, *kept, true) || !replace_file(tmp.string(), (dir / files.icon()).string())) fs::remove(tmp, ec);
+  if (!write_synced(tmp, *kept, true) || !core::replace_file(tmp.string(), (dir / files.icon()).string())) fs::remove(tmp, ec);
   fs::remove(dir / files.miss(), ec);
 }
 
@@ -243,7 +243,7 @@ std::optional<IconCacheKeys> icon_cache_keys(std::span<const std::uint8_t> data_
 }
 
 Result<std::optional<IconCacheKeys>> current_icon_cache_keys(core::App& app) {
-  auto data_key = lockbox::Keys::data_key(app);
+  auto data_key = core::Keys::data_key(app);
   if (!data_key) return fail(data_key.error());
   if (!*data_key) return std::optional<IconCacheKeys>{};
   auto keys = icon_cache_keys((*data_key)->span());

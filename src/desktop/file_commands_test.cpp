@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <regex>
 
-#include "agents/agent_files_fixture.hpp"
+#include "testing/agent_files_fixture.hpp"
 #include "desktop/image_files.hpp"
 
 namespace vesk::desktop {
 namespace {
 
-using agents::testing_support::AgentTree;
+using testing::AgentTree;
 using nlohmann::json;
 namespace fs = std::filesystem;
 

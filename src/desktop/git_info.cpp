@@ -205,14 +205,14 @@ std::optional<std::string> repository_root(std::string_view folder, const std::o
   if (!typed.starts_with('/')) return std::nullopt;
   // Upwards as git discovers a repository: on the physical path, within one file system, and not
   // into the home folder's parent.
-  auto start = util::canonical_path(typed);
+  auto start = core::canonical_path(typed);
   if (!start) return std::nullopt;
   struct stat st {};
   if (::stat(start->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
   const dev_t device = st.st_dev;
   std::optional<std::string> ceiling;
   if (home) {
-    if (auto real_home = util::canonical_path(*home)) ceiling = util::parent_of(*real_home);
+    if (auto real_home = core::canonical_path(*home)) ceiling = util::parent_of(*real_home);
   }
   std::string dir = *start;
   for (int depth = 0; depth < kRepositorySearchDepth; ++depth) {

@@ -50,7 +50,7 @@ Status write_all(int fd, std::string_view bytes) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(util::io_error(errno));
+      return fail(core::io_error(errno));
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -71,7 +71,7 @@ std::optional<std::string_view> image_mime_for_extension(std::string_view path) 
 Result<std::string> image_data_url(const std::string& path) {
   const auto mime = image_mime_for_extension(path);
   if (!mime) return fail_message("That isn't an image Vesk can show.");
-  auto bytes = read_bytes_capped(path, kImageCap, kTooLarge);
+  auto bytes = core::read_bytes_capped(path, kImageCap, kTooLarge);
   if (!bytes) return fail(bytes.error());
   const std::size_t len = sodium_base64_ENCODED_LEN(bytes->size(), sodium_base64_VARIANT_ORIGINAL);
   std::string encoded(len, '\0');
@@ -84,7 +84,7 @@ Result<std::string> image_data_url(const std::string& path) {
 Result<std::string> wallpaper_import(const std::string& path, const std::string& db_path) {
   if (!image_mime_for_extension(path)) return fail_message("Pick a PNG, JPEG, WebP, GIF, BMP, AVIF or SVG image.");
   // Read through the cap, so a file that grows while it is copied is still refused.
-  auto bytes = read_bytes_capped(path, kImageCap, kTooLarge);
+  auto bytes = core::read_bytes_capped(path, kImageCap, kTooLarge);
   if (!bytes) return fail(bytes.error());
   const auto data_dir = util::parent_of(db_path);
   if (!data_dir) return fail_message("No data folder.");
@@ -94,12 +94,12 @@ Result<std::string> wallpaper_import(const std::string& path, const std::string&
   if (ec) return fail(AppError::io(ec.message()));
   const std::string target = util::join_path(folder, util::new_id() + "." + lower_extension(path).value_or("png"));
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(util::io_error(errno));
+  if (fd < 0) return fail(core::io_error(errno));
   auto written = write_all(fd, *bytes);
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
     ::unlink(target.c_str());
-    return fail(written ? util::io_error(errno) : written.error());
+    return fail(written ? core::io_error(errno) : written.error());
   }
   return util::to_valid_utf8(target);
 }

@@ -13,7 +13,7 @@ std::optional<std::string> find_editor(std::string_view editor_path, const Launc
   const std::string wanted = unquoted_command(editor_path);
   if (wanted.empty()) return launcher.find("code");
   if (wanted.find_first_of("\\/") != std::string::npos) {
-    if (!file_probe()(wanted)) return std::nullopt;
+    if (!platform::file_probe()(wanted)) return std::nullopt;
     return wanted;
   }
   return launcher.find(wanted);
@@ -31,7 +31,7 @@ Status launch_editor(Launcher& launcher, std::string_view path, std::string_view
   const std::string trimmed = util::trim(path);
   // A relative path would reach the editor as an option ("-dash") and name a file of ours.
   if (!trimmed.starts_with('/')) return fail_message(trimmed + " isn't a full path.");
-  if (!file_probe()(trimmed)) return fail_message(trimmed + " doesn't exist.");
+  if (!platform::file_probe()(trimmed)) return fail_message(trimmed + " doesn't exist.");
   const auto editor = find_editor(editor_path, launcher);
   if (!editor) return fail_message("VS Code wasn't found. Set your editor in Settings → Launching.");
   std::vector<std::string> argv{*editor};

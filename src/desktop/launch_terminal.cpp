@@ -8,7 +8,7 @@
 namespace vesk::desktop {
 
 Launcher system_launcher(platform::Processes& processes) {
-  return Launcher{processes, [](std::string_view name) { return find_on_path(name); },
+  return Launcher{processes, [](std::string_view name) { return platform::find_on_path(name); },
                   [](std::string_view) { return agents::find_codex_cli(); }};
 }
 
@@ -35,8 +35,8 @@ std::vector<std::string> keep_terminal_open(const std::vector<std::string>& argv
 
 std::string no_terminal_sentence(std::string_view terminal) {
   std::string tried;
-  if (is_auto_terminal(terminal)) {
-    for (const auto& t : kAutoTerminals) tried += (tried.empty() ? "" : ", ") + t;
+  if (platform::is_auto_terminal(terminal)) {
+    for (const auto& t : platform::kAutoTerminals) tried += (tried.empty() ? "" : ", ") + t;
   } else {
     tried = util::trim(terminal);
   }
@@ -49,10 +49,10 @@ Status launch_in_terminal(Launcher& launcher, std::string_view path, std::string
   const std::string trimmed = util::trim(path);
   // A relative folder would reach the terminal as an option ("-dash") and name a folder of ours.
   if (!trimmed.starts_with('/')) return fail_message(trimmed + " isn't a full path to a folder.");
-  if (file_probe()(trimmed) != std::optional<bool>(true))
+  if (platform::file_probe()(trimmed) != std::optional<bool>(true))
     return fail_message("The folder " + trimmed + " doesn't exist.");
   const std::string folder(util::strip_trailing_slashes(trimmed));
-  const auto name = resolve_terminal(terminal, launcher.find);
+  const auto name = platform::resolve_terminal(terminal, launcher.find);
   const auto program = name ? launcher.find(*name) : std::nullopt;
   if (!program) return fail_message(no_terminal_sentence(terminal));
   std::optional<std::string> cleaned;

@@ -15,8 +15,8 @@ namespace vesk::desktop {
 // What the launchers need: the process starter and the program lookups.
 struct Launcher {
   platform::Processes& processes;
-  FindFn find;        // a program on PATH (a name with "/" is tested itself)
-  FindFn find_codex;  // the Codex program, when the setting leaves it to us
+  platform::FindFn find;        // a program on PATH (a name with "/" is tested itself)
+  platform::FindFn find_codex;  // the Codex program, when the setting leaves it to us
 };
 
 // The real lookups over the given process starter.

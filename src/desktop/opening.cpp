@@ -27,14 +27,14 @@ Status open_url(platform::Opener& opener, std::string_view url) {
 }
 
 Status open_path(platform::Opener& opener, const std::string& path) {
-  if (!file_probe()(path)) return fail_message(path + " doesn't exist.");
+  if (!platform::file_probe()(path)) return fail_message(path + " doesn't exist.");
   if (auto ok = opener.open(path); !ok) return fail_message("Couldn't open it: " + ok.error());
   return {};
 }
 
 Status reveal_path(platform::Opener& opener, std::string_view path) {
   const std::string trimmed = util::trim(path);
-  const auto folder = file_probe()(trimmed);
+  const auto folder = platform::file_probe()(trimmed);
   if (!folder) return fail_message(trimmed + " doesn't exist.");
   auto ok = *folder ? opener.open(trimmed) : opener.reveal(trimmed);
   if (!ok) return fail(AppError::io(ok.error()));

@@ -12,7 +12,7 @@
 namespace vesk::desktop {
 
 Result<std::string> read_text_file(const std::string& path) {
-  auto bytes = read_bytes_capped(path, kTextFileCap, "That file is too large to open here.");
+  auto bytes = core::read_bytes_capped(path, kTextFileCap, "That file is too large to open here.");
   if (!bytes) return fail(bytes.error());
   if (!util::is_valid_utf8(*bytes)) return fail(AppError::io("stream did not contain valid UTF-8"));
   return bytes;
@@ -21,7 +21,7 @@ Result<std::string> read_text_file(const std::string& path) {
 Status write_text_file(const std::string& path, const std::string& content) {
   constexpr char kMarkdownOnly[] = "Only Markdown files can be saved from Vesk.";
   if (!util::has_markdown_extension(path) || path.empty() || path.front() != '/') return fail_message(kMarkdownOnly);
-  auto resolved = util::resolve_write_path(path);
+  auto resolved = core::resolve_write_path(path);
   if (!resolved) return fail(resolved.error());
   // A ".md" link may lead to any file; what gets written is its target.
   if (!util::has_markdown_extension(*resolved)) return fail_message(kMarkdownOnly);
@@ -37,7 +37,7 @@ Status write_text_file(const std::string& path, const std::string& content) {
     std::filesystem::create_directories(*parent, ec);
     if (ec) return fail(AppError::io(ec.message()));
   }
-  return write_file_replacing(*resolved, content);
+  return core::write_file_replacing(*resolved, content);
 }
 
 }  // namespace vesk::desktop

@@ -320,7 +320,7 @@ TEST(UpdateFeedOverHttps, OffersDownloadsAndInstallsFromALoopbackFeed) {
   feed.publish("0.6.0", package, "Faster lists");
 
   const std::string program = (dir / "vesk-desktop").string();
-  write_file(program, "old program");
+  testing::write_file(program, "old program");
   UpdaterSetup setup = feed.setup(program, "0.5.0");
 
   auto offer = check_for_update(setup, feed.fetch());
@@ -344,7 +344,7 @@ TEST(UpdateFeedOverHttps, OffersDownloadsAndInstallsFromALoopbackFeed) {
   auto production = https_update_fetch(feed.transport(), feed.resolver(), kPublicOnly);
   EXPECT_EQ(check_for_update(setup, production).error().text(), "Couldn't reach the update server.");
   setup.package_cap = 1000;
-  write_file(program, "old program");
+  testing::write_file(program, "old program");
   EXPECT_EQ(install_update(setup, **offer, feed.fetch(), DownloadEvents{}, nullptr).error().text(),
             "The update is larger than Vesk accepts.");
   EXPECT_EQ(read_file(program), "old program");

@@ -65,7 +65,7 @@ std::string working_folder(std::string_view trimmed_path) {
 
 Process terminal_process(std::string_view resolved, const std::string& folder,
                          const std::optional<std::string>& title, const std::optional<std::string>& command,
-                         const FindFn& find) {
+                         const platform::FindFn& find) {
   const bool titled = title && !title->empty();
   const auto found = [&](const char* exe) { return find(exe).value_or(exe); };
   Process p;

@@ -47,7 +47,7 @@ std::string working_folder(std::string_view trimmed_path);
 // cleaned and counts only when not empty. `find` looks programs up on PATH.
 Process terminal_process(std::string_view resolved, const std::string& folder,
                          const std::optional<std::string>& title, const std::optional<std::string>& command,
-                         const FindFn& find);
+                         const platform::FindFn& find);
 
 // Claude's command: the command (quoted when it holds a space and is not quoted already), the
 // mode's words, the trimmed extra arguments.

@@ -9,7 +9,7 @@
 namespace vesk::desktop::windows {
 namespace {
 
-FindFn finds(std::map<std::string, std::string> found) {
+platform::FindFn finds(std::map<std::string, std::string> found) {
   return [found](std::string_view name) -> std::optional<std::string> {
     auto it = found.find(std::string(name));
     if (it == found.end()) return std::nullopt;
@@ -59,14 +59,14 @@ TEST(WindowsCommandLine, WorkingFolderLosesTrailingSeparatorsButNotTheRoot) {
 
 TEST(WindowsCommandLine, TheFourTerminalsWithAndWithoutCommandAndTitle) {
   const std::string wt_path = R"(C:\Users\me\AppData\Local\Microsoft\WindowsApps\wt.exe)";
-  const FindFn none = finds({});
-  const FindFn found =
+  const platform::FindFn none = finds({});
+  const platform::FindFn found =
       finds({{"wt.exe", wt_path}, {"pwsh.exe", R"(C:\Program Files\PowerShell\7\pwsh.exe)"}});
   struct Case {
     std::string resolved;
     std::optional<std::string> title;
     std::optional<std::string> command;
-    const FindFn* find;
+    const platform::FindFn* find;
     std::string line;
     std::uint32_t flags;
   };
@@ -98,7 +98,7 @@ TEST(WindowsCommandLine, TheFourTerminalsWithAndWithoutCommandAndTitle) {
 }
 
 TEST(WindowsCommandLine, AgentCommandLinesUnderTheCommandPrompt) {
-  const FindFn none = finds({});
+  const platform::FindFn none = finds({});
   auto whole = [&](const std::string& line) {
     return command_line(terminal_process("cmd", "C:\\w", {}, line, none));
   };

@@ -7,17 +7,17 @@
 
 namespace vesk::lockbox {
 
-Result<util::SecureBytes> create_app_data_key(store::Db& db, Bytes kek) {
+Result<util::SecureBytes> create_app_data_key(core::Db& db, crypto::Bytes kek) {
   util::SecureBytes adk = util::random_bytes(32);
-  auto sealed = seal(kek, as_bytes(kDataKeyAd), adk.span());
+  auto sealed = crypto::seal(kek, crypto::as_bytes(kDataKeyAd), adk.span());
   if (!sealed) return fail(sealed.error());
-  auto check = seal(adk.span(), as_bytes(kDataKeyCheckAd), as_bytes(kDataKeyCheckPhrase));
+  auto check = crypto::seal(adk.span(), crypto::as_bytes(kDataKeyCheckAd), crypto::as_bytes(kDataKeyCheckPhrase));
   if (!check) return fail(check.error());
-  auto tx = store::Transaction::begin(db);
+  auto tx = core::Transaction::begin(db);
   if (!tx) return fail(tx.error());
   // An early return drops `tx`, which rolls back.
-  if (auto ok = store::meta_set(db, "app.adk", *sealed); !ok) return fail(ok.error());
-  if (auto ok = store::meta_set(db, "app.adk.check", *check); !ok) return fail(ok.error());
+  if (auto ok = core::meta_set(db, "app.adk", *sealed); !ok) return fail(ok.error());
+  if (auto ok = core::meta_set(db, "app.adk.check", *check); !ok) return fail(ok.error());
   if (auto ok = tx->commit(); !ok) return fail(ok.error());
   return adk;
 }

@@ -5,7 +5,7 @@
 #include "crypto/seal.hpp"
 #include "util/secure_bytes.hpp"
 
-namespace vesk::store {
+namespace vesk::core {
 class Db;
 }
 
@@ -14,6 +14,6 @@ namespace vesk::lockbox {
 // Draws a new 32-byte ADK and upserts "app.adk" (sealed under `kek`) and "app.adk.check" (the
 // check phrase sealed under the ADK) in one transaction; on failure neither record changed. The
 // caller holds the db mutex.
-[[nodiscard]] Result<util::SecureBytes> create_app_data_key(store::Db& db, Bytes kek);
+[[nodiscard]] Result<util::SecureBytes> create_app_data_key(core::Db& db, crypto::Bytes kek);
 
 }  // namespace vesk::lockbox

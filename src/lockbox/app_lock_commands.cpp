@@ -15,7 +15,7 @@ namespace {
 
 using core::Call;
 
-core::Reply status_reply(Result<SecurityStatus>&& status) {
+core::Reply status_reply(Result<core::SecurityStatus>&& status) {
   return core::reply_with(std::move(status), security_status_to_json);
 }
 
@@ -46,13 +46,13 @@ void register_app_lock_commands(core::CommandTable& t) {
          [](const Call& c) { return status_reply(pin_clear(*c.app.state(), c.app.platform().clock)); });
   t.bind("app_lock", [](const Call& c) { return status_reply(app_lock(c.app)); });
   t.bind("app_touch", [](const Call& c) {
-    Keys::touch(*c.app.state(), c.app.platform().clock);
+    core::Keys::touch(*c.app.state(), c.app.platform().clock);
     return core::reply_null();
   });
   t.bind("security_configure", [](const Call& c) {
     // The password leaves the request before anything else can fail.
     PasswordArgs args(c, {"password"});
-    auto config = core::req_arg<LockConfig>(c, "config", read_lock_config);
+    auto config = core::req_arg<core::LockConfig>(c, "config", core::read_lock_config);
     if (!config) return core::reply_error(config.error());
     auto password = args.optional("password");
     if (!password) return core::reply_error(password.error());

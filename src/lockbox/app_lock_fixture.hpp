@@ -17,7 +17,7 @@ inline const std::string kPassword = "correct horse battery";
 
 struct AppLockApp : VaultApp {
   void SetUp() override {
-    set_pin_kdf_params_for_tests(KdfParams{8, 1, 1});
+    set_pin_kdf_params_for_tests(crypto::KdfParams{8, 1, 1});
     VaultApp::SetUp();
   }
   void TearDown() override {

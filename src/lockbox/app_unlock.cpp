@@ -8,17 +8,17 @@
 
 namespace vesk::lockbox {
 
-Result<SecurityStatus> app_unlock(core::AppState& state, platform::Clock& clock,
+Result<core::SecurityStatus> app_unlock(core::AppState& state, platform::Clock& clock,
                                   const util::SecureString& password) {
-  const KeyChange serial = Keys::change_keys(state);
+  const core::KeyChange serial = core::Keys::change_keys(state);
   auto keys = verify_master_password(state, password.view());
   if (!keys) return fail(keys.error());
-  Keys::unlock_app(state, clock, std::move(keys->dek), keys->adk ? &*keys->adk : nullptr);
+  core::Keys::unlock_app(state, clock, std::move(keys->dek), keys->adk ? &*keys->adk : nullptr);
   wipe_unlocked_keys(*keys);
   return security_status_of(state, clock);
 }
 
-Result<SecurityStatus> app_lock(core::App& app) {
+Result<core::SecurityStatus> app_lock(core::App& app) {
   core::lock_app(app);
   return security_status_of(*app.state(), app.platform().clock);
 }

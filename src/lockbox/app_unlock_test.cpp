@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/command_table.hpp"
 #include "core/command.hpp"
 #include "lockbox/app_lock_fixture.hpp"
 #include "testing/key_state.hpp"
@@ -106,7 +107,7 @@ TEST_F(AppUnlock, PasswordsAndPinsLeaveTheRequest) {
   const std::string window = "main";
   for (auto& c : cases) {
     SCOPED_TRACE(c.args.dump());
-    const auto* entry = core::command_table().find(c.command);
+    const auto* entry = app::command_table().find(c.command);
     ASSERT_NE(entry, nullptr);
     auto reply = entry->handler(core::Call{*t->app, c.command, c.args, window});
     EXPECT_FALSE(reply.ok) << "each request is refused";

@@ -14,7 +14,7 @@ namespace {
 
 using core::Call;
 
-core::Reply vault_reply(Result<VaultStatus>&& status) {
+core::Reply vault_reply(Result<core::VaultStatus>&& status) {
   return core::reply_with(std::move(status), vault_status_to_json);
 }
 

@@ -141,7 +141,7 @@ std::vector<HealthEntry> health_report(std::span<const std::uint8_t> key, const 
   std::vector<Remembered> kept;
   for (const auto& row : rows) {
     if (row.kind != "secret" || row.deleted_at != 0 || row.archived || !row.sealed) continue;
-    auto plain = open_sealed(key, as_bytes(row.id), *row.sealed);
+    auto plain = crypto::open_sealed(key, crypto::as_bytes(row.id), *row.sealed);
     if (!plain) continue;
     auto parsed = util::parse_json({reinterpret_cast<const char*>(plain->data()), plain->size()});
     plain->clear();
@@ -160,7 +160,7 @@ std::vector<HealthEntry> health_report(std::span<const std::uint8_t> key, const 
         r.entry.score = password_score(password);
       }
     }
-    wipe_json(*parsed);
+    crypto::wipe_json(*parsed);
     kept.push_back(std::move(r));
   }
   std::vector<HealthEntry> out;
@@ -174,7 +174,7 @@ std::vector<HealthEntry> health_report(std::span<const std::uint8_t> key, const 
 
 Result<std::vector<HealthEntry>> vault_health(core::App& app) {
   auto& state = *app.state();
-  auto key = Keys::lockbox_key(app);
+  auto key = core::Keys::lockbox_key(app);
   if (!key) return fail(key.error());
   auto rows = store::Items::rows(state);
   if (!rows) return fail(rows.error());

@@ -15,7 +15,7 @@ namespace {
 
 // RFC 7693 appendix B.
 TEST(Blake2s, Rfc7693Abc) {
-  EXPECT_EQ(testing::to_hex(blake2s_256(as_bytes("abc"))),
+  EXPECT_EQ(crypto::testing::to_hex(blake2s_256(crypto::as_bytes("abc"))),
             "508c5e8c327c14e2e1a72ba34eeb452f37458b209ed63a294d999b4c86675982");
 }
 
@@ -148,7 +148,7 @@ class VaultHealth : public ::testing::Test {
     auto key = *vesk::testing::vault(t->state()).lock()->key;
     auto db = t->db().lock();
     auto row = store::get_item_row(*db, id).value().value();
-    row.sealed = seal(key.span(), as_bytes(id), as_bytes(plaintext)).value();
+    row.sealed = crypto::seal(key.span(), crypto::as_bytes(id), crypto::as_bytes(plaintext)).value();
     ASSERT_TRUE(store::update_item_row(*db, row));
   }
   json report() {

@@ -82,7 +82,7 @@ std::expected<std::vector<ImportEntry>, std::string> take_import_entries(Json& v
       out->push_back(std::move(*entry));
     }
   }
-  wipe_json(value);
+  crypto::wipe_json(value);
   return out;
 }
 
@@ -102,9 +102,9 @@ Result<std::size_t> vault_import(core::App& app, std::vector<ImportEntry> entrie
       store::ItemRow row;
       row.id = util::new_id();
       row.kind = "secret";
-      Secret secret(import_title(entry.secret.title), std::move(entry.secret.data),
+      crypto::Secret secret(import_title(entry.secret.title), std::move(entry.secret.data),
                     store::normalize_tags(entry.secret.tags));
-      auto sealed = seal_secret(*key, row.id, secret);
+      auto sealed = crypto::seal_secret(*key, row.id, secret);
       if (!sealed) return fail(sealed.error());  // the transaction rolls back as it drops
       row.sealed = std::move(*sealed);
       const auto created = entry.created_at.value_or(0);

@@ -24,7 +24,7 @@ inline constexpr std::size_t kMaxImportEntries = 50'000;
 inline constexpr std::size_t kMaxImportTitleChars = 300;
 
 struct ImportEntry {
-  Secret secret;                         // title as given, data unchanged, tags as given; wiped
+  crypto::Secret secret;                         // title as given, data unchanged, tags as given; wiped
   std::optional<std::int64_t> created_at;  // Unix ms in the old manager
 };
 

@@ -63,7 +63,7 @@ TEST_F(VaultImport, SecretWritesWaitForAKeyChangeInProgress) {
     std::unique_lock<std::shared_mutex> restoring(vesk::testing::key_change(t->state()));
     import_thread = std::thread([&] {
       std::vector<ImportEntry> entries(1);
-      entries[0].secret = Secret("imported", json::object({{"password", "p1"}}), {});
+      entries[0].secret = crypto::Secret("imported", json::object({{"password", "p1"}}), {});
       imported = vault_import(*t->app, std::move(entries));
     });
     create_thread = std::thread([&] {

@@ -20,8 +20,8 @@ namespace {
 using testing::kPassword;
 using KeyChange = testing::AppLockApp;
 
-LockConfig lock(bool enabled, bool encrypt) {
-  LockConfig c;
+core::LockConfig lock(bool enabled, bool encrypt) {
+  core::LockConfig c;
   c.enabled = enabled;
   c.encrypt_data = encrypt;
   return c;
@@ -36,7 +36,7 @@ TEST_F(KeyChange, ConcurrentKeyChangesKeepOneAppDataKey) {
   core::AppState& state = t->state();
   platform::Clock& clock = app.platform().clock;
 
-  const std::vector<std::vector<LockConfig>> sequences = {
+  const std::vector<std::vector<core::LockConfig>> sequences = {
       {lock(true, true), lock(true, false), lock(true, true)},
       {lock(true, true), lock(false, false), lock(true, true)},
       {lock(true, false), lock(true, true), lock(true, true)},
@@ -84,9 +84,9 @@ TEST_F(KeyChange, ConcurrentKeyChangesKeepOneAppDataKey) {
 
   const auto adk = stored_adk();
   ASSERT_TRUE(adk);
-  const LockConfig config = vesk::testing::security(state).lock()->config;
+  const core::LockConfig config = vesk::testing::security(state).lock()->config;
   auto stored = meta("security").value();
-  EXPECT_EQ(std::string(stored.begin(), stored.end()), lock_config_to_json(config));
+  EXPECT_EQ(std::string(stored.begin(), stored.end()), core::lock_config_to_json(config));
   if (config.enabled) {
     EXPECT_EQ(data_key(), adk) << "the state holds the stored key";
   }

@@ -18,11 +18,11 @@ namespace vesk::lockbox {
 namespace {
 
 // Writes a "security" record into a data folder before anything starts over it.
-void store_config(const std::string& data_dir, const LockConfig& config) {
+void store_config(const std::string& data_dir, const core::LockConfig& config) {
   std::filesystem::create_directories(data_dir);
   auto db = store::open_db(data_dir + "/vesk.db", 1'750'000'000'000);
   ASSERT_TRUE(db) << db.error().text();
-  ASSERT_TRUE(store::meta_set(*db, "security", lock_config_to_json(config)));
+  ASSERT_TRUE(core::meta_set(*db, "security", core::lock_config_to_json(config)));
   db->close();
 }
 
@@ -30,7 +30,7 @@ TEST(LockGate, StoredLockStartsLockedAndLetsExactlySevenThrough) {
   vesk::testing::TempDir dir;
   const vesk::testing::IsolatedHome isolated(dir.path());
   const std::string data = (dir / "data").string();
-  LockConfig config;
+  core::LockConfig config;
   config.enabled = true;
   store_config(data, config);
   vesk::testing::TestApp t(data);
@@ -59,7 +59,7 @@ TEST(LockGate, MissingDeviceKeyNeverStopsStartUp) {
   vesk::testing::TempDir dir;
   const vesk::testing::IsolatedHome isolated(dir.path());
   const std::string data = (dir / "data").string();
-  LockConfig config;
+  core::LockConfig config;
   config.enabled = true;
   config.remember_device = true;
   store_config(data, config);
@@ -76,7 +76,7 @@ TEST(LockGate, StatusCountsDownAndTheGateLocksJustPastTheLimit) {
   vesk::testing::TempDir dir;
   const vesk::testing::IsolatedHome isolated(dir.path());
   const std::string data = (dir / "data").string();
-  LockConfig config;
+  core::LockConfig config;
   config.enabled = true;
   config.idle_minutes = 1;
   store_config(data, config);
@@ -126,11 +126,11 @@ TEST(LockGate, InvokeLockedStoresTheLockAndStartsLocked) {
   EXPECT_TRUE(line.starts_with(R"({"ok":{)")) << line;
 
   // What was stored is the real configuration, read again by the next start.
-  auto db = store::Db::open(options.data_dir + "/vesk.db");
+  auto db = core::Db::open(options.data_dir + "/vesk.db");
   ASSERT_TRUE(db);
-  auto stored = store::meta_get(*db, "security").value();
+  auto stored = core::meta_get(*db, "security").value();
   ASSERT_TRUE(stored);
-  auto config = parse_lock_config(*stored);
+  auto config = core::parse_lock_config(*stored);
   ASSERT_TRUE(config);
   EXPECT_TRUE(config->enabled);
 }

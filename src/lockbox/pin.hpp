@@ -21,21 +21,21 @@ class Clock;
 namespace vesk::lockbox {
 
 // The PIN key's fixed parameters: 19456 KiB, 2 passes, 1 lane.
-inline constexpr KdfParams kPinKdf{19456, 2, 1};
+inline constexpr crypto::KdfParams kPinKdf{19456, 2, 1};
 
 // kPinKdf, unless a test has lowered it.
-KdfParams pin_kdf_params();
+crypto::KdfParams pin_kdf_params();
 // Tests only: cheaper parameters for the PIN key; none restores kPinKdf.
-void set_pin_kdf_params_for_tests(std::optional<KdfParams> params);
+void set_pin_kdf_params_for_tests(std::optional<crypto::KdfParams> params);
 
 // Argon2id over the PIN's bytes as received and the record's salt. derive_key's errors.
-[[nodiscard]] Result<util::SecureBytes> pin_key(std::string_view pin, Bytes salt);
+[[nodiscard]] Result<util::SecureBytes> pin_key(std::string_view pin, crypto::Bytes salt);
 
 // Replaces any PIN record with one sealing the lockbox key (and the app data key when one is
 // stored) under a key from `pin`. "Use 4 to 12 characters for the PIN." (counted in characters,
 // tested before the password); the master-password errors. Unlocks and locks nothing. Holds the
 // key-change mutex throughout.
-[[nodiscard]] Result<SecurityStatus> pin_set(core::AppState& state, platform::Clock& clock,
+[[nodiscard]] Result<core::SecurityStatus> pin_set(core::AppState& state, platform::Clock& clock,
                                              const util::SecureString& password,
                                              const util::SecureString& pin);
 
@@ -44,10 +44,10 @@ void set_pin_kdf_params_for_tests(std::optional<KdfParams> params);
 // "That PIN isn't right. N tries left."; "Too many wrong PINs. Use your master password." (the
 // record is dropped); "Quick unlock is damaged.". Derives with no state mutex held; holds the
 // key-change mutex throughout.
-[[nodiscard]] Result<SecurityStatus> app_unlock_pin(core::AppState& state, platform::Clock& clock,
+[[nodiscard]] Result<core::SecurityStatus> app_unlock_pin(core::AppState& state, platform::Clock& clock,
                                                     const util::SecureString& pin);
 
 // Drops the PIN record (none is fine). Holds the key-change mutex.
-[[nodiscard]] Result<SecurityStatus> pin_clear(core::AppState& state, platform::Clock& clock);
+[[nodiscard]] Result<core::SecurityStatus> pin_clear(core::AppState& state, platform::Clock& clock);
 
 }  // namespace vesk::lockbox

@@ -157,9 +157,9 @@ TEST_F(Pin, DamagedRecordKeepsItsCountReset) {
   const util::SecureBytes salt(16);
   auto key = pin_key("4321", salt.span()).value();
   const std::uint8_t short_plain[31] = {};
-  PinRecord record;
+  core::PinRecord record;
   record.salt.assign(16, 0);
-  record.sealed_keys = seal(key.span(), as_bytes("vesk.pin"), short_plain).value();
+  record.sealed_keys = crypto::seal(key.span(), crypto::as_bytes("vesk.pin"), short_plain).value();
   record.tries = 3;
   vesk::testing::security(t->state()).lock()->pin = record;
   EXPECT_EQ(call("app_unlock_pin", {{"pin", "4321"}}).error(), "Quick unlock is damaged.");

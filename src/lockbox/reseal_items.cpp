@@ -27,7 +27,7 @@ void report(const Status& ok) {
 
 }  // namespace
 
-Status reseal_item_rows(store::ItemWriter& rows, Bytes data_key, bool seal) {
+Status reseal_item_rows(store::ItemWriter& rows, crypto::Bytes data_key, bool seal) {
   auto loaded = rows.all();
   if (!loaded) return fail(loaded.error());
   WipedRows held{std::move(*loaded)};
@@ -43,7 +43,7 @@ Status reseal_item_rows(store::ItemWriter& rows, Bytes data_key, bool seal) {
   return {};
 }
 
-void scrub_after_encrypting(store::Db& db) {
+void scrub_after_encrypting(core::Db& db) {
   // The index's merge must come before the rebuild, or the old segments keep the words.
   report(store::optimize_item_index(db));
   report(db.exec("VACUUM; PRAGMA wal_checkpoint(TRUNCATE);"));

@@ -67,7 +67,7 @@ void clear_clipboard_if_unchanged(platform::Clipboard& clipboard, util::SecureSt
 namespace {
 
 // The text `field` asks for: a member of the entry's data, or its current 2FA code.
-Result<util::SecureString> copied_text(core::App& app, const Secret& secret, const std::string& field) {
+Result<util::SecureString> copied_text(core::App& app, const crypto::Secret& secret, const std::string& field) {
   const auto& data = secret.data;
   if (field == "code") {
     auto code = totp_of(secret, app.platform().clock.now_ms());

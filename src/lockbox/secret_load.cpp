@@ -9,19 +9,19 @@
 
 namespace vesk::lockbox {
 
-Result<Secret> load_secret(core::App& app, const std::string& id, KeyUse use) {
+Result<crypto::Secret> load_secret(core::App& app, const std::string& id, KeyUse use) {
   auto& state = *app.state();
   Result<util::SecureBytes> key = fail(AppError::vault_locked());
   if (use == KeyUse::Use) {
-    key = Keys::lockbox_key(app);
-  } else if (auto read = Keys::lockbox_key_for_reading(app)) {
+    key = core::Keys::lockbox_key(app);
+  } else if (auto read = core::Keys::lockbox_key_for_reading(app)) {
     key = std::move(*read);
   }
   if (!key) return fail(key.error());
   auto row = store::Items::find_row(state, id);
   if (!row) return fail(row.error());
   if (!*row || (*row)->kind != "secret") return fail_message("That secret no longer exists.");
-  return open_secret(key->span(), (*row)->id, (*row)->sealed);
+  return crypto::open_secret(key->span(), (*row)->id, (*row)->sealed);
 }
 
 Result<std::string> vault_reveal(core::App& app, const std::string& id) {

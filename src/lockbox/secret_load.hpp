@@ -17,7 +17,7 @@ namespace vesk::lockbox {
 // Takes the vault mutex, then the db mutex, never both. A use restarts the lockbox idle period; a
 // read (the 2FA code a widget polls on a timer) does not, so a shown code never keeps it open.
 enum class KeyUse { Use, Read };
-[[nodiscard]] Result<Secret> load_secret(core::App& app, const std::string& id, KeyUse use = KeyUse::Use);
+[[nodiscard]] Result<crypto::Secret> load_secret(core::App& app, const std::string& id, KeyUse use = KeyUse::Use);
 
 // {"data","title"} of the entry; its tags are not sent.
 [[nodiscard]] Result<std::string> vault_reveal(core::App& app, const std::string& id);

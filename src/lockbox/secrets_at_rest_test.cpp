@@ -34,7 +34,7 @@ TEST_F(Secrets, DatabaseFilesAndStandardErrorHoldNoPasswordOrKey) {
     auto db = t->db().lock();
     return *load_vault_record(*db).value();
   }();
-  auto kek = derive_key(as_bytes(second), record.salt, record.kdf).value();
+  auto kek = crypto::derive_key(crypto::as_bytes(second), record.salt, record.kdf).value();
 
   std::string files;
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -44,12 +44,12 @@ TEST_F(Secrets, DatabaseFilesAndStandardErrorHoldNoPasswordOrKey) {
   ASSERT_FALSE(files.empty());
   for (const auto& text : {first, second}) {
     SCOPED_TRACE(text);
-    EXPECT_FALSE(contains(files, as_bytes(text)));
+    EXPECT_FALSE(contains(files, crypto::as_bytes(text)));
     EXPECT_EQ(err.find(text), std::string::npos);
   }
   EXPECT_FALSE(contains(files, dek.span())) << "lockbox key";
   EXPECT_FALSE(contains(files, kek.span())) << "key-encryption key";
-  EXPECT_FALSE(contains(files, as_bytes("Vesk lockbox check 2024"))) << "check phrase";
+  EXPECT_FALSE(contains(files, crypto::as_bytes("Vesk lockbox check 2024"))) << "check phrase";
 }
 
 TEST_F(Secrets, PasswordsAreWipedFromTheRequest) {

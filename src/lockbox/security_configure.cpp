@@ -18,18 +18,18 @@
 namespace vesk::lockbox {
 namespace {
 
-bool is_protected(const LockConfig& old, const LockConfig& next) {
+bool is_protected(const core::LockConfig& old, const core::LockConfig& next) {
   return old.enabled != next.enabled || old.encrypt_data != next.encrypt_data ||
          old.remember_device != next.remember_device;
 }
 
-Status apply_unprotected(core::AppState& state, platform::Clock& clock, const LockConfig& next) {
-  if (Keys::check_app_idle(state, clock).locked) return fail(AppError::app_locked());
+Status apply_unprotected(core::AppState& state, platform::Clock& clock, const core::LockConfig& next) {
+  if (core::Keys::check_app_idle(state, clock).locked) return fail(AppError::app_locked());
   if (auto ok = store::Items::with_db(
-          state, [&](store::Db& db) { return store::meta_set(db, "security", lock_config_to_json(next)); });
+          state, [&](core::Db& db) { return core::meta_set(db, "security", core::lock_config_to_json(next)); });
       !ok)
     return ok;
-  Keys::set_lock_config(state, next);
+  core::Keys::set_lock_config(state, next);
   return {};
 }
 
@@ -37,17 +37,17 @@ Status apply_unprotected(core::AppState& state, platform::Clock& clock, const Lo
 Result<util::SecureBytes> establish_data_key(core::AppState& state, const UnlockedKeys& keys) {
   if (keys.adk) return *keys.adk;
   auto made =
-      store::Items::with_db(state, [&](store::Db& db) { return create_app_data_key(db, keys.kek.span()); });
+      store::Items::with_db(state, [&](core::Db& db) { return create_app_data_key(db, keys.kek.span()); });
   if (!made) return fail(made.error());
   // A PIN record made before holds no data key: unlocking with it would leave the app open with
   // every item unreadable.
-  Keys::clear_pin(state);
+  core::Keys::clear_pin(state);
   return made;
 }
 
 // The items and "security" change together or not at all. The rows are written sealed under the
 // data key when encryption comes on, clear otherwise.
-Status commit_change(core::App& app, const LockConfig& old, const LockConfig& next,
+Status commit_change(core::App& app, const core::LockConfig& old, const core::LockConfig& next,
                      const util::SecureBytes* data_key) {
   const store::Key seal_with =
       next.encrypt_data && data_key != nullptr ? store::Key(data_key->span()) : std::nullopt;
@@ -60,7 +60,7 @@ Status commit_change(core::App& app, const LockConfig& old, const LockConfig& ne
         if (data_key == nullptr) return fail_message("No app key to open your data with.");
         if (auto ok = reseal_item_rows(rows, data_key->span(), next.encrypt_data); !ok) return ok;
       }
-      if (auto ok = store::meta_set(rows.db(), "security", lock_config_to_json(next)); !ok) return ok;
+      if (auto ok = core::meta_set(rows.db(), "security", core::lock_config_to_json(next)); !ok) return ok;
       if (auto ok = tx->commit(); !ok) return ok;
     }
     if (!old.encrypt_data && next.encrypt_data) scrub_after_encrypting(rows.db());
@@ -68,7 +68,7 @@ Status commit_change(core::App& app, const LockConfig& old, const LockConfig& ne
   });
 }
 
-Status apply_protected(core::App& app, const LockConfig& old, const LockConfig& next,
+Status apply_protected(core::App& app, const core::LockConfig& old, const core::LockConfig& next,
                        const util::SecureString* password) {
   core::AppState& state = *app.state();
   platform::Platform& platform = app.platform();
@@ -99,19 +99,19 @@ Status apply_protected(core::App& app, const LockConfig& old, const LockConfig& 
     return ok;
   }
 
-  Keys::configure(state, platform.clock, next, adk ? &*adk : nullptr);
+  core::Keys::configure(state, platform.clock, next, adk ? &*adk : nullptr);
   wipe_unlocked_keys(*keys);
   return {};
 }
 
 }  // namespace
 
-Result<SecurityStatus> security_configure(core::App& app, LockConfig next,
+Result<core::SecurityStatus> security_configure(core::App& app, core::LockConfig next,
                                           const util::SecureString* password) {
   core::AppState& state = *app.state();
   platform::Clock& clock = app.platform().clock;
-  const KeyChange serial = Keys::change_keys(state);
-  const LockConfig old = Keys::lock_config(state);
+  const core::KeyChange serial = core::Keys::change_keys(state);
+  const core::LockConfig old = core::Keys::lock_config(state);
   if (!next.enabled) {
     next.encrypt_data = false;
     next.remember_device = false;
@@ -120,7 +120,7 @@ Result<SecurityStatus> security_configure(core::App& app, LockConfig next,
                                                  : apply_unprotected(state, clock, next);
   if (!changed) return fail(changed.error());
 
-  const bool protect = Keys::lock_config(state).content_protection;
+  const bool protect = core::Keys::lock_config(state).content_protection;
   core::on_main_thread(app, [&app, protect] { core::apply_content_protection(app, protect); });
   return security_status_of(state, clock);
 }

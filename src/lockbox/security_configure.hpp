@@ -24,7 +24,7 @@ namespace vesk::lockbox {
 // unprotected change once the idle period has run out. On failure the items, "security" and the
 // state are as before, and a credential stored by this call is removed again. Holds the key-change
 // mutex throughout; the security and db mutexes never together.
-[[nodiscard]] Result<SecurityStatus> security_configure(core::App& app, LockConfig next,
+[[nodiscard]] Result<core::SecurityStatus> security_configure(core::App& app, core::LockConfig next,
                                                         const util::SecureString* password);
 
 }  // namespace vesk::lockbox

@@ -154,7 +154,7 @@ TEST_F(Configure, LockOffOpensEveryItemAndOnAgainReusesTheKey) {
 TEST_F(Configure, LockOffLeavesTheAppUnlocked) {
   setup_vault();
   ASSERT_TRUE(configure({{"enabled", true}}).ok);
-  LockConfig next = vesk::testing::security(t->state()).lock()->config;
+  core::LockConfig next = vesk::testing::security(t->state()).lock()->config;
   next.enabled = false;
   vesk::testing::security(t->state()).lock()->locked = true;
   const util::SecureString password(kPassword);

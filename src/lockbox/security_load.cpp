@@ -10,30 +10,30 @@
 namespace vesk::lockbox {
 namespace {
 
-LockConfig stored_config(store::Db& db) {
-  auto stored = store::meta_get(db, "security");
-  if (!stored || !*stored) return LockConfig{};
-  return parse_lock_config(**stored).value_or(LockConfig{});
+core::LockConfig stored_config(core::Db& db) {
+  auto stored = core::meta_get(db, "security");
+  if (!stored || !*stored) return core::LockConfig{};
+  return core::parse_lock_config(**stored).value_or(core::LockConfig{});
 }
 
-Result<util::SecureBytes> remembered_device_key(platform::Platform& platform, store::Db& db) {
+Result<util::SecureBytes> remembered_device_key(platform::Platform& platform, core::Db& db) {
   auto secret = app_data_key_entry(platform.credentials).read();
   if (!secret) return fail_message("Couldn't read the system keychain: " + secret.error());
   auto key = decode_device_key(secret->view());
   secret->clear();
   if (!key) return fail_message("The saved device key is damaged.");
-  auto check = store::meta_get(db, "app.adk.check");
+  auto check = core::meta_get(db, "app.adk.check");
   if (!check) return fail(check.error());
   if (!*check) return fail_message("No app key has been set up.");
-  auto opened = open_sealed(key->span(), as_bytes(kDataKeyCheckAd), **check);
+  auto opened = crypto::open_sealed(key->span(), crypto::as_bytes(kDataKeyCheckAd), **check);
   if (!opened) return fail_message("The saved device key doesn't match.");
   return std::move(*key);
 }
 
 }  // namespace
 
-SecurityState load_security_state(platform::Platform& platform, store::Db& db) {
-  SecurityState state;
+core::SecurityState load_security_state(platform::Platform& platform, core::Db& db) {
+  core::SecurityState state;
   state.config = stored_config(db);
   state.last_activity = platform.clock.now();
   state.locked = state.config.enabled;

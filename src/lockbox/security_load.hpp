@@ -4,7 +4,7 @@
 #include "core/security_state.hpp"
 #include "platform/platform.hpp"
 
-namespace vesk::store {
+namespace vesk::core {
 class Db;
 }
 
@@ -14,6 +14,6 @@ namespace vesk::lockbox {
 // "remember this device" on, the device key is read from the credential store and proved against
 // "app.adk.check". On success the app starts unlocked with that key; on any failure it stays
 // locked and `keychain_error` holds the full message. Takes no mutex (the caller owns `db`).
-SecurityState load_security_state(platform::Platform& platform, store::Db& db);
+core::SecurityState load_security_state(platform::Platform& platform, core::Db& db);
 
 }  // namespace vesk::lockbox

@@ -21,24 +21,24 @@ namespace {
 struct SecurityLoad : ::testing::Test {
   vesk::testing::TempDir dir;
   platform::fake::FakePlatform fake;
-  store::Db db = std::move(*store::Db::open(":memory:"));  // until SetUp opens the file
+  core::Db db = std::move(*core::Db::open(":memory:"));  // until SetUp opens the file
   util::SecureBytes adk = util::random_bytes(32);
 
   void SetUp() override {
     auto opened = store::open_db((dir / "vesk.db").string(), fake.clock.now_ms());
     ASSERT_TRUE(opened) << opened.error().text();
     db = std::move(*opened);
-    LockConfig config;
+    core::LockConfig config;
     config.enabled = true;
     config.remember_device = true;
-    ASSERT_TRUE(store::meta_set(db, "security", lock_config_to_json(config)));
-    ASSERT_TRUE(store::meta_set(db, "app.adk.check",
-                                *seal(adk.span(), as_bytes(kDataKeyCheckAd), as_bytes(kDataKeyCheckPhrase))));
+    ASSERT_TRUE(core::meta_set(db, "security", core::lock_config_to_json(config)));
+    ASSERT_TRUE(core::meta_set(db, "app.adk.check",
+                                *crypto::seal(adk.span(), crypto::as_bytes(kDataKeyCheckAd), crypto::as_bytes(kDataKeyCheckPhrase))));
   }
   void remember(const std::string& text) {
     ASSERT_TRUE(fake.credentials.set(kKeychainService, kAppDataKeyUser, util::SecureString(text)));
   }
-  SecurityState load() {
+  core::SecurityState load() {
     auto platform = fake.platform();
     return load_security_state(platform, db);
   }
@@ -85,7 +85,7 @@ TEST_F(SecurityLoad, EveryDeviceKeyFaultStaysLockedWithItsMessage) {
     (void)fake.credentials.remove(kKeychainService, kAppDataKeyUser);
     if (c.stored) remember(*c.stored);
     if (c.get_failure) fake.credentials.fail_next("get", *c.get_failure);
-    if (c.drop_check) ASSERT_TRUE(store::meta_delete(db, "app.adk.check"));
+    if (c.drop_check) ASSERT_TRUE(core::meta_delete(db, "app.adk.check"));
     auto state = load();
     EXPECT_TRUE(state.locked);
     EXPECT_FALSE(state.data_key);
@@ -106,9 +106,9 @@ TEST_F(SecurityLoad, DatabaseErrorReadsAsItsFullText) {
 
 TEST_F(SecurityLoad, WithoutRememberingTheKeyIsNotRead) {
   remember(encode_device_key(adk).str());
-  LockConfig config;
+  core::LockConfig config;
   config.enabled = true;
-  ASSERT_TRUE(store::meta_set(db, "security", lock_config_to_json(config)));
+  ASSERT_TRUE(core::meta_set(db, "security", core::lock_config_to_json(config)));
   fake.credentials.fail_next("get", "must not be read");
   auto state = load();
   EXPECT_TRUE(state.locked);
@@ -120,11 +120,11 @@ TEST_F(SecurityLoad, MissingOrUnreadableConfigGivesTheDefaultsUnlocked) {
   for (const char* stored : {"", "{}", R"({"enabled":true,"enabled":true})", R"({"enabled":"yes"})", "{"}) {
     SCOPED_TRACE(stored);
     if (*stored)
-      ASSERT_TRUE(store::meta_set(db, "security", std::string(stored)));
+      ASSERT_TRUE(core::meta_set(db, "security", std::string(stored)));
     else
-      ASSERT_TRUE(store::meta_delete(db, "security"));
+      ASSERT_TRUE(core::meta_delete(db, "security"));
     auto state = load();
-    EXPECT_EQ(state.config, LockConfig{});
+    EXPECT_EQ(state.config, core::LockConfig{});
     EXPECT_FALSE(state.locked);
     EXPECT_FALSE(state.keychain_error);
   }

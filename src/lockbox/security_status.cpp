@@ -8,22 +8,22 @@
 
 namespace vesk::lockbox {
 
-Result<SecurityStatus> security_status_of(core::AppState& state, platform::Clock& clock) {
-  SecurityStatus status;
+Result<core::SecurityStatus> security_status_of(core::AppState& state, platform::Clock& clock) {
+  core::SecurityStatus status;
   {
-    auto initialized = store::Items::with_db(state, [](store::Db& db) { return vault_initialized(db); });
+    auto initialized = store::Items::with_db(state, [](core::Db& db) { return vault_initialized(db); });
     if (!initialized) return fail(initialized.error());
     status.vault_initialized = *initialized;
   }
   const bool has_password = status.vault_initialized;
-  status = Keys::app_lock_status(state, clock);
+  status = core::Keys::app_lock_status(state, clock);
   status.vault_initialized = has_password;
   return status;
 }
 
-std::string security_status_to_json(const SecurityStatus& s) {
+std::string security_status_to_json(const core::SecurityStatus& s) {
   util::OrderedJson o = util::OrderedJson::object();
-  o["config"] = util::OrderedJson::parse(lock_config_to_json(s.config));
+  o["config"] = util::OrderedJson::parse(core::lock_config_to_json(s.config));
   o["locked"] = s.locked;
   o["vaultInitialized"] = s.vault_initialized;
   o["pinSet"] = s.pin_set;

@@ -18,9 +18,9 @@ namespace vesk::lockbox {
 
 // Reads "vault.salt" under the db mutex, then (released) runs the app idle check under the
 // security mutex and copies the state. A database error is returned.
-[[nodiscard]] Result<SecurityStatus> security_status_of(core::AppState& state, platform::Clock& clock);
+[[nodiscard]] Result<core::SecurityStatus> security_status_of(core::AppState& state, platform::Clock& clock);
 
 // {"config":{..},"locked":..,"vaultInitialized":..,"pinSet":..,"remainingMs":..,"keychainError":..}
-std::string security_status_to_json(const SecurityStatus& status);
+std::string security_status_to_json(const core::SecurityStatus& status);
 
 }  // namespace vesk::lockbox

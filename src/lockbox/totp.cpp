@@ -233,7 +233,7 @@ TotpCode totp_code(const TotpParams& params, std::int64_t unix_seconds) {
   return TotpCode{code, params.period - now % params.period, params.period};
 }
 
-Result<std::optional<TotpCode>> totp_of(const Secret& secret, std::int64_t now_ms) {
+Result<std::optional<TotpCode>> totp_of(const crypto::Secret& secret, std::int64_t now_ms) {
   util::SecureString seed;
   if (secret.data.is_object()) {
     auto it = secret.data.find("totp");

@@ -50,7 +50,7 @@ TotpCode totp_code(const TotpParams& params, std::int64_t unix_seconds);
 
 // The code at `now_ms` of the "totp" seed in a Secret's data: none without a seed (absent, not a
 // string, or blank); "This entry's 2FA seed can't be read." for an unusable one.
-[[nodiscard]] Result<std::optional<TotpCode>> totp_of(const Secret& secret, std::int64_t now_ms);
+[[nodiscard]] Result<std::optional<TotpCode>> totp_of(const crypto::Secret& secret, std::int64_t now_ms);
 
 // The current code of a lockbox entry's "totp" seed; none when the entry has no seed (absent, not a
 // string, or blank). Fails with load_secret's errors ("The lockbox is locked.", "That secret no

@@ -34,7 +34,7 @@ TEST(TotpCode, Rfc6238Table) {
                                          std::tuple{TotpAlgorithm::Sha256, seed256, row.sha256},
                                          std::tuple{TotpAlgorithm::Sha512, seed512, row.sha512}}) {
       TotpParams params;
-      params.secret = util::SecureBytes(as_bytes(seed));
+      params.secret = util::SecureBytes(crypto::as_bytes(seed));
       params.digits = 8;
       params.algorithm = algorithm;
       EXPECT_EQ(totp_code(params, row.time).code, code);

@@ -8,7 +8,7 @@ namespace vesk::lockbox {
 Result<UnlockedKeys> verify_master_password(core::AppState& state, std::string_view password) {
   std::optional<VaultRecord> record;
   {
-    auto loaded = store::Items::with_db(state, [](store::Db& db) { return load_vault_record(db); });
+    auto loaded = store::Items::with_db(state, [](core::Db& db) { return load_vault_record(db); });
     if (!loaded) return fail(loaded.error());
     record = std::move(*loaded);
   }

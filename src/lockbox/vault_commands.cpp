@@ -12,11 +12,11 @@ namespace vesk::lockbox {
 namespace {
 
 Result<std::optional<VaultRecord>> load_record(core::AppState& state) {
-  return store::Items::with_db(state, [](store::Db& db) { return load_vault_record(db); });
+  return store::Items::with_db(state, [](core::Db& db) { return load_vault_record(db); });
 }
 
 Status refuse_if_initialized(core::AppState& state) {
-  auto initialized = store::Items::with_db(state, [](store::Db& db) { return vault_initialized(db); });
+  auto initialized = store::Items::with_db(state, [](core::Db& db) { return vault_initialized(db); });
   if (!initialized) return fail(initialized.error());
   if (*initialized) return fail_message("The lockbox already has a master password.");
   return {};
@@ -24,14 +24,14 @@ Status refuse_if_initialized(core::AppState& state) {
 
 }  // namespace
 
-Result<VaultStatus> vault_setup(core::AppState& state, platform::Clock& clock,
+Result<core::VaultStatus> vault_setup(core::AppState& state, platform::Clock& clock,
                                 const util::SecureString& password) {
-  const KeyChange serial = Keys::change_keys(state);
+  const core::KeyChange serial = core::Keys::change_keys(state);
   if (auto ok = refuse_if_initialized(state); !ok) return fail(ok.error());
   auto material = new_key_material(password.view());
   if (!material) return fail(material.error());
   util::SecureBytes dek = util::random_bytes(32);
-  auto stored = store::Items::with_db(state, [&](store::Db& db) -> Status {
+  auto stored = store::Items::with_db(state, [&](core::Db& db) -> Status {
     // Another setup may have finished while this one derived its key.
     auto initialized = vault_initialized(db);
     if (!initialized) return fail(initialized.error());
@@ -39,30 +39,30 @@ Result<VaultStatus> vault_setup(core::AppState& state, platform::Clock& clock,
     return store_vault_keys(db, *material, dek, nullptr);
   });
   if (!stored) return fail(stored.error());
-  Keys::unlock_lockbox(state, std::move(dek), clock);
+  core::Keys::unlock_lockbox(state, std::move(dek), clock);
   return vault_status_of(state, clock);
 }
 
-Result<VaultStatus> vault_unlock(core::AppState& state, platform::Clock& clock,
+Result<core::VaultStatus> vault_unlock(core::AppState& state, platform::Clock& clock,
                                  const util::SecureString& password) {
   auto record = load_record(state);
   if (!record) return fail(record.error());
   if (!*record) return fail_message("Set a master password first.");
   auto keys = unlock_vault_record(**record, password.view());
   if (!keys) return fail(keys.error());
-  Keys::unlock_lockbox(state, std::move(keys->dek), clock);
+  core::Keys::unlock_lockbox(state, std::move(keys->dek), clock);
   wipe_unlocked_keys(*keys);
   return vault_status_of(state, clock);
 }
 
-Result<VaultStatus> vault_lock(core::AppState& state, platform::Clock& clock) {
-  Keys::lock_lockbox(state);
+Result<core::VaultStatus> vault_lock(core::AppState& state, platform::Clock& clock) {
+  core::Keys::lock_lockbox(state);
   return vault_status_of(state, clock);
 }
 
-Result<VaultStatus> vault_change_password(core::AppState& state, platform::Clock& clock,
+Result<core::VaultStatus> vault_change_password(core::AppState& state, platform::Clock& clock,
                                           const util::SecureString& current, const util::SecureString& next) {
-  const KeyChange serial = Keys::change_keys(state);
+  const core::KeyChange serial = core::Keys::change_keys(state);
   auto record = load_record(state);
   if (!record) return fail(record.error());
   if (!*record) return fail_message("Set a master password first.");
@@ -73,10 +73,10 @@ Result<VaultStatus> vault_change_password(core::AppState& state, platform::Clock
   if (!material) return fail(material.error());
   const util::SecureBytes* adk = keys->adk ? &*keys->adk : nullptr;
   if (auto ok = store::Items::with_db(
-          state, [&](store::Db& db) { return store_vault_keys(db, *material, keys->dek, adk); });
+          state, [&](core::Db& db) { return store_vault_keys(db, *material, keys->dek, adk); });
       !ok)
     return fail(ok.error());
-  Keys::unlock_lockbox(state, std::move(keys->dek), clock);
+  core::Keys::unlock_lockbox(state, std::move(keys->dek), clock);
   wipe_unlocked_keys(*keys);
   return vault_status_of(state, clock);
 }

@@ -106,8 +106,8 @@ TEST_F(Vault, ChangePasswordReSealsTheAppDataKeyAndLeavesItsCheck) {
   auto keys = unlock_vault_record(record, "first password");
   ASSERT_TRUE(keys);
   const util::SecureBytes adk(std::vector<std::uint8_t>(32, 0xAD));
-  set_meta("app.adk", *seal(keys->kek.span(), as_bytes(kDataKeyAd), adk.span()));
-  const auto check = *seal(adk.span(), as_bytes(kDataKeyCheckAd), as_bytes(kDataKeyCheckPhrase));
+  set_meta("app.adk", *crypto::seal(keys->kek.span(), crypto::as_bytes(kDataKeyAd), adk.span()));
+  const auto check = *crypto::seal(adk.span(), crypto::as_bytes(kDataKeyCheckAd), crypto::as_bytes(kDataKeyCheckPhrase));
   set_meta("app.adk.check", check);
 
   ASSERT_TRUE(call("vault_change_password", {{"current", "first password"}, {"next", "second password"}}).ok);
@@ -126,14 +126,14 @@ TEST_F(Vault, ChangePasswordReSealsTheAppDataKeyAndLeavesItsCheck) {
 TEST_F(Vault, RecordWithoutLockboxKeyUsesTheKekAndGetsOneOnChange) {
   // An old record: salt, kdf and check only; the KEK itself seals the secrets.
   const std::vector<std::uint8_t> salt(16, 0x5A);
-  const KdfParams kdf{8, 1, 1};
-  auto kek = derive_key(as_bytes("old master password"), salt, kdf);
+  const crypto::KdfParams kdf{8, 1, 1};
+  auto kek = crypto::derive_key(crypto::as_bytes("old master password"), salt, kdf);
   ASSERT_TRUE(kek);
   set_meta("vault.salt", salt);
-  set_meta("vault.kdf", as_bytes(kdf_params_to_json(kdf)));
-  set_meta("vault.check", *seal(kek->span(), as_bytes(kLockboxCheckAd), as_bytes(kLockboxCheckPhrase)));
+  set_meta("vault.kdf", crypto::as_bytes(crypto::kdf_params_to_json(kdf)));
+  set_meta("vault.check", *crypto::seal(kek->span(), crypto::as_bytes(kLockboxCheckAd), crypto::as_bytes(kLockboxCheckPhrase)));
   const auto secret =
-      *seal(kek->span(), as_bytes("0123456789abcdef0123456789abcdef"), as_bytes("{\"title\":\"x\"}"));
+      *crypto::seal(kek->span(), crypto::as_bytes("0123456789abcdef0123456789abcdef"), crypto::as_bytes("{\"title\":\"x\"}"));
 
   ASSERT_TRUE(call("vault_unlock", {{"password", "old master password"}}).ok);
   EXPECT_EQ(held_key(), *kek);
@@ -145,7 +145,7 @@ TEST_F(Vault, RecordWithoutLockboxKeyUsesTheKekAndGetsOneOnChange) {
   ASSERT_TRUE(call("vault_unlock", {{"password", "new master password"}}).ok);
   auto key = held_key();
   ASSERT_TRUE(key);
-  EXPECT_TRUE(open_sealed(key->span(), as_bytes("0123456789abcdef0123456789abcdef"), secret))
+  EXPECT_TRUE(crypto::open_sealed(key->span(), crypto::as_bytes("0123456789abcdef0123456789abcdef"), secret))
       << "old secrets still open";
 }
 
@@ -156,14 +156,14 @@ TEST_F(Vault, DamagedRecordsGiveTheirMessages) {
     auto db = t->db().lock();
     return *load_vault_record(*db).value();
   }();
-  auto kek = derive_key(as_bytes("good password"), record.salt, record.kdf).value();
+  auto kek = crypto::derive_key(crypto::as_bytes("good password"), record.salt, record.kdf).value();
   const auto good_dek = *meta("vault.dek");
 
-  set_meta("vault.dek", *seal(kek.span(), as_bytes(kLockboxKeyAd), std::vector<std::uint8_t>(31, 1)));
+  set_meta("vault.dek", *crypto::seal(kek.span(), crypto::as_bytes(kLockboxKeyAd), std::vector<std::uint8_t>(31, 1)));
   EXPECT_EQ(call("vault_unlock", {{"password", "good password"}}).error(), "A stored key is damaged.");
   set_meta("vault.dek", std::vector<std::uint8_t>(20, 1));
   EXPECT_EQ(call("vault_unlock", {{"password", "good password"}}).error(), "This secret is damaged.");
-  set_meta("vault.dek", *seal(kek.span(), as_bytes("vesk.data.adk"), std::vector<std::uint8_t>(32, 1)));
+  set_meta("vault.dek", *crypto::seal(kek.span(), crypto::as_bytes("vesk.data.adk"), std::vector<std::uint8_t>(32, 1)));
   EXPECT_EQ(call("vault_unlock", {{"password", "good password"}}).error(),
             "This secret could not be opened.");
   set_meta("vault.dek", good_dek);
@@ -173,20 +173,20 @@ TEST_F(Vault, DamagedRecordsGiveTheirMessages) {
   exec("DELETE FROM meta WHERE key = 'app.adk'");
   EXPECT_FALSE(held_key()) << "no failure unlocked anything";
 
-  set_meta("vault.kdf", as_bytes("m=8"));
+  set_meta("vault.kdf", crypto::as_bytes("m=8"));
   auto bad_kdf = call("vault_unlock", {{"password", "good password"}});
   EXPECT_TRUE(bad_kdf.error().starts_with("Bad data: ")) << bad_kdf.body;
-  set_meta("vault.kdf", as_bytes(R"({"m":8,"t":1})"));
+  set_meta("vault.kdf", crypto::as_bytes(R"({"m":8,"t":1})"));
   EXPECT_EQ(call("vault_unlock", {{"password", "good password"}}).error(), "Bad data: missing field `p`");
   // A restored database may ask for any cost: beyond the bounds is refused before any work.
   for (const char* costly : {R"({"m":8,"t":4294967295,"p":1})", R"({"m":1048577,"t":1,"p":1})",
                              R"({"m":8,"t":1,"p":17})", R"([8,17,1])"}) {
     SCOPED_TRACE(costly);
-    set_meta("vault.kdf", as_bytes(costly));
+    set_meta("vault.kdf", crypto::as_bytes(costly));
     EXPECT_EQ(call("vault_unlock", {{"password", "good password"}}).error(),
               "Bad data: key-derivation parameters beyond the allowed cost");
   }
-  set_meta("vault.kdf", as_bytes(R"({"m":8,"t":1,"p":1})"));
+  set_meta("vault.kdf", crypto::as_bytes(R"({"m":8,"t":1,"p":1})"));
   ASSERT_TRUE(call("vault_unlock", {{"password", "good password"}}).ok);
 
   // A salt without its check counts as set up for status and setup, as not set up for unlocking.
@@ -261,7 +261,7 @@ TEST_F(Vault, LocksItselfStrictlyAfterItsIdleTime) {
 
 TEST_F(Vault, RacingSetupsStoreOneRecord) {
   util::SecureString a("first racer password"), b("second racer password");
-  Result<VaultStatus> ra, rb;
+  Result<core::VaultStatus> ra, rb;
   std::thread first([&] { ra = vault_setup(t->state(), t->fake.clock, a); });
   std::thread second([&] { rb = vault_setup(t->state(), t->fake.clock, b); });
   first.join();
@@ -291,10 +291,10 @@ TEST(VaultMasterParams, SetupStoresArgon2idAt64MiB) {
   vesk::testing::TestApp t;
   ASSERT_TRUE(t.call("vault_setup", {{"password", "correct horse"}}).ok);
   auto db = t.db().lock();
-  auto kdf = store::meta_get(*db, "vault.kdf").value();
+  auto kdf = core::meta_get(*db, "vault.kdf").value();
   ASSERT_TRUE(kdf);
   EXPECT_EQ(std::string(kdf->begin(), kdf->end()), R"({"m":65536,"t":3,"p":1})");
-  EXPECT_EQ(store::meta_get(*db, "vault.salt").value()->size(), 16u);
+  EXPECT_EQ(core::meta_get(*db, "vault.salt").value()->size(), 16u);
   auto record = load_vault_record(*db).value();
   EXPECT_TRUE(unlock_vault_record(*record, "correct horse"));
 }

@@ -15,7 +15,7 @@ namespace vesk::lockbox::testing {
 struct VaultApp : ::testing::Test {
   std::optional<vesk::testing::TestApp> t;
   void SetUp() override {
-    set_master_kdf_params_for_tests(KdfParams{8, 1, 1});
+    set_master_kdf_params_for_tests(crypto::KdfParams{8, 1, 1});
     t.emplace();
   }
   void TearDown() override {
@@ -29,11 +29,11 @@ struct VaultApp : ::testing::Test {
   nlohmann::json status() { return call("vault_status").json(); }
   std::optional<std::vector<std::uint8_t>> meta(const std::string& key) {
     auto db = t->db().lock();
-    return store::meta_get(*db, key).value();
+    return core::meta_get(*db, key).value();
   }
   void set_meta(const std::string& key, std::span<const std::uint8_t> value) {
     auto db = t->db().lock();
-    ASSERT_TRUE(store::meta_set(*db, key, value));
+    ASSERT_TRUE(core::meta_set(*db, key, value));
   }
   void exec(const std::string& sql) {
     auto db = t->db().lock();

@@ -10,7 +10,7 @@
 #include "crypto/kdf.hpp"
 #include "util/secure_bytes.hpp"
 
-namespace vesk::store {
+namespace vesk::core {
 class Db;
 }
 
@@ -20,13 +20,13 @@ struct NewKeyMaterial {
   util::SecureBytes salt;  // 16 fresh random bytes
   std::vector<std::uint8_t> check;
   util::SecureBytes kek;  // wiped when dropped
-  KdfParams kdf;
+  crypto::KdfParams kdf;
 };
 
 // The parameters new master passwords get: kMasterKdf, unless a test has lowered them.
-KdfParams master_kdf_params();
+crypto::KdfParams master_kdf_params();
 // Tests only: cheaper parameters for new master passwords; none restores kMasterKdf.
-void set_master_kdf_params_for_tests(std::optional<KdfParams> params);
+void set_master_kdf_params_for_tests(std::optional<crypto::KdfParams> params);
 
 // "Use at least 8 characters for the master password." below 8 Unicode scalar values (not
 // trimmed); else a fresh salt, the KEK derived from it and the sealed check phrase. Holds no lock.
@@ -35,7 +35,7 @@ void set_master_kdf_params_for_tests(std::optional<KdfParams> params);
 // Writes salt, kdf, check, the DEK sealed under the KEK and the ADK (or deletes "app.adk" without
 // one) in one transaction; on failure the records stay exactly as they were. The caller holds the
 // db mutex.
-[[nodiscard]] Status store_vault_keys(store::Db& db, const NewKeyMaterial& material,
+[[nodiscard]] Status store_vault_keys(core::Db& db, const NewKeyMaterial& material,
                                       const util::SecureBytes& dek, const util::SecureBytes* adk);
 
 }  // namespace vesk::lockbox

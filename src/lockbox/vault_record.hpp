@@ -10,7 +10,7 @@
 #include "crypto/kdf.hpp"
 #include "util/secure_bytes.hpp"
 
-namespace vesk::store {
+namespace vesk::core {
 class Db;
 }
 
@@ -21,7 +21,7 @@ struct VaultRecord {
   std::vector<std::uint8_t> check;               // "vault.check"
   std::optional<std::vector<std::uint8_t>> dek;  // "vault.dek"; absent in old records
   std::optional<std::vector<std::uint8_t>> adk;  // "app.adk"
-  KdfParams kdf;                                 // "vault.kdf"
+  crypto::KdfParams kdf;                                 // "vault.kdf"
 };
 
 // What a correct master password opens. Every key wipes itself when dropped.
@@ -32,12 +32,12 @@ struct UnlockedKeys {
 };
 
 // Whether "vault.salt" exists; a database error is returned. The caller holds the db mutex.
-[[nodiscard]] Result<bool> vault_initialized(store::Db& db);
+[[nodiscard]] Result<bool> vault_initialized(core::Db& db);
 
 // None unless "vault.salt", "vault.kdf" and "vault.check" all exist. A "vault.kdf" that does not
 // read as KdfParams, or asks for more than kdf_affordable allows, is the Json kind. The caller holds the db
 // mutex.
-[[nodiscard]] Result<std::optional<VaultRecord>> load_vault_record(store::Db& db);
+[[nodiscard]] Result<std::optional<VaultRecord>> load_vault_record(core::Db& db);
 
 // Derives the KEK (no mutex may be held) and opens the records: "That isn't the master password."
 // when the check does not open; a "vault.dek" or "app.adk" that does not open passes its own

@@ -8,20 +8,20 @@
 
 namespace vesk::lockbox {
 
-Result<VaultStatus> vault_status_of(core::AppState& state, platform::Clock& clock) {
-  VaultStatus status;
+Result<core::VaultStatus> vault_status_of(core::AppState& state, platform::Clock& clock) {
+  core::VaultStatus status;
   {
-    auto initialized = store::Items::with_db(state, [](store::Db& db) { return vault_initialized(db); });
+    auto initialized = store::Items::with_db(state, [](core::Db& db) { return vault_initialized(db); });
     if (!initialized) return fail(initialized.error());
     status.initialized = *initialized;
   }
   const bool has_password = status.initialized;
-  status = Keys::lockbox_status(state, clock);
+  status = core::Keys::lockbox_status(state, clock);
   status.initialized = has_password;
   return status;
 }
 
-std::string vault_status_to_json(const VaultStatus& s) {
+std::string vault_status_to_json(const core::VaultStatus& s) {
   util::OrderedJson o = util::OrderedJson::object();
   o["initialized"] = s.initialized;
   o["unlocked"] = s.unlocked;

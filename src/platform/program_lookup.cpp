@@ -11,7 +11,7 @@
 #include "util/json.hpp"
 #include "util/unicode.hpp"
 
-namespace vesk::desktop {
+namespace vesk::platform {
 
 EnvFn process_env() {
   return [](const std::string& name) -> std::optional<std::string> {
@@ -241,4 +241,4 @@ std::string detect_tools_json(std::string_view terminal_setting, const FindFn& f
   return util::dump_json(o);
 }
 
-}  // namespace vesk::desktop
+}  // namespace vesk::platform

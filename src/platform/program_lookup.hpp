@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vesk::desktop {
+namespace vesk::platform {
 
 // An environment variable's value, nothing when unset.
 using EnvFn = std::function<std::optional<std::string>(const std::string&)>;
@@ -63,4 +63,4 @@ std::optional<std::string> resolve_terminal(std::string_view setting, const Find
 // The reply of detect_tools, as compact JSON. `find_codex` is the Codex program lookup.
 std::string detect_tools_json(std::string_view terminal_setting, const FindFn& find, const FindFn& find_codex);
 
-}  // namespace vesk::desktop
+}  // namespace vesk::platform

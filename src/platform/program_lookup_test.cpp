@@ -9,7 +9,7 @@
 
 #include "testing/test_app.hpp"
 
-namespace vesk::desktop {
+namespace vesk::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -150,4 +150,4 @@ TEST(LinuxTerminal, AutoTriesTheKnownOnesInOrder) {
 }
 
 }  // namespace
-}  // namespace vesk::desktop
+}  // namespace vesk::platform

@@ -7,7 +7,7 @@
 #include "util/line_reader.hpp"
 #include "util/unicode.hpp"
 
-namespace vesk::store {
+namespace vesk::search {
 namespace {
 
 constexpr std::size_t kMaxText = 32768;
@@ -50,4 +50,4 @@ std::string claude_session_text(const std::string& path) {
   return text;
 }
 
-}  // namespace vesk::store
+}  // namespace vesk::search

@@ -7,7 +7,7 @@
 #include "core/reply.hpp"
 #include "search/search.hpp"
 
-namespace vesk::store {
+namespace vesk::search {
 
 using core::Call;
 using core::reply_error;
@@ -18,8 +18,8 @@ void register_search_commands(core::CommandTable& t) {
     if (!query) return reply_error(query.error());
     auto limit = core::arg_u32(c, "limit");
     if (!limit) return reply_error(limit.error());
-    return core::reply_with(search_all(c.app, *c.app.state(), *query, *limit), search_hits_to_json);
+    return core::reply_with(search_all(c.app, *c.app.state(), *query, *limit), store::search_hits_to_json);
   });
 }
 
-}  // namespace vesk::store
+}  // namespace vesk::search

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "agents/agent_listing.hpp"
 #include "agents/codex_history.hpp"
 #include "agents/codex_parser.hpp"
 #include "agents/sessions.hpp"
@@ -14,10 +15,10 @@
 #include "store/search_items.hpp"
 #include "store/search_text.hpp"
 
-namespace vesk::store {
+namespace vesk::search {
 namespace {
 
-std::string session_text(const agents::SessionSummary& s) {
+std::string session_text(const core::SessionSummary& s) {
   if (s.provider == "codex") {
     auto parsed = agents::parse_codex_session(s.file, s.archived, 0);
     return parsed ? parsed->search_text : std::string();
@@ -32,34 +33,34 @@ std::uint32_t hit_limit(std::uint32_t limit) { return limit == 0 ? 1 : std::min<
 namespace {
 
 // Item hits, at most L, best first.
-Result<std::vector<SearchHit>> item_hits(Db& db, const std::optional<lockbox::Bytes>& data_key,
+Result<std::vector<store::SearchHit>> item_hits(core::Db& db, const std::optional<crypto::Bytes>& data_key,
                                          const std::vector<std::string>& terms, const std::string& match, std::uint32_t L) {
-  auto hits = item_index_hits(db, match, L);
+  auto hits = store::item_index_hits(db, match, L);
   if (!hits) return hits;
   if (data_key) {
-    auto sealed = scan_sealed_items(db, *data_key, terms, L);
+    auto sealed = store::scan_sealed_items(db, *data_key, terms, L);
     if (!sealed) return sealed;
     hits->insert(hits->end(), std::make_move_iterator(sealed->begin()), std::make_move_iterator(sealed->end()));
   }
   if (hits->size() >= 2)
-    std::stable_sort(hits->begin(), hits->end(), [](const SearchHit& a, const SearchHit& b) { return a.rank > b.rank; });
+    std::stable_sort(hits->begin(), hits->end(), [](const store::SearchHit& a, const store::SearchHit& b) { return a.rank > b.rank; });
   if (hits->size() > L) hits->resize(L);
   return hits;
 }
 
-void append(std::vector<SearchHit>& to, std::vector<SearchHit>&& from) {
+void append(std::vector<store::SearchHit>& to, std::vector<store::SearchHit>&& from) {
   to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
 }  // namespace
 
-Result<std::vector<SearchHit>> run_search(Db& db, agents::ClaudeState& claude, agents::CodexHistory& codex,
-                                          std::optional<lockbox::Bytes> data_key, const std::string& query,
+Result<std::vector<store::SearchHit>> run_search(core::Db& db, core::ClaudeState& claude, core::CodexHistory& codex,
+                                          std::optional<crypto::Bytes> data_key, const std::string& query,
                                           std::uint32_t limit) {
-  const auto terms = query_terms(query);
-  if (terms.empty()) return std::vector<SearchHit>{};
+  const auto terms = store::query_terms(query);
+  if (terms.empty()) return std::vector<store::SearchHit>{};
   const std::uint32_t L = hit_limit(limit);
-  const std::string match = *fts_match_query(query);
+  const std::string match = *store::fts_match_query(query);
 
   auto hits = item_hits(db, data_key, terms, match, L);
   if (!hits) return hits;
@@ -72,36 +73,36 @@ Result<std::vector<SearchHit>> run_search(Db& db, agents::ClaudeState& claude, a
   return hits;
 }
 
-Result<std::vector<SearchHit>> search_all(core::App& app, core::AppState& state, const std::string& query,
+Result<std::vector<store::SearchHit>> search_all(core::App& app, core::AppState& state, const std::string& query,
                                           std::uint32_t limit) {
-  auto got = lockbox::Keys::data_key(app);
+  auto got = core::Keys::data_key(app);
   if (!got) return fail(got.error());
   std::optional<util::SecureBytes> key = std::move(*got);
-  const auto terms = query_terms(query);
-  if (terms.empty()) return std::vector<SearchHit>{};
+  const auto terms = store::query_terms(query);
+  if (terms.empty()) return std::vector<store::SearchHit>{};
   const std::uint32_t L = hit_limit(limit);
-  const std::string match = *fts_match_query(query);
+  const std::string match = *store::fts_match_query(query);
 
   // Each mutex is held only for its own step, so a first search that indexes thousands of
   // sessions keeps no other command waiting for more than one batch of the index.
-  Result<std::vector<SearchHit>> hits;
+  Result<std::vector<store::SearchHit>> hits;
   {
-    std::optional<lockbox::Bytes> key_view;
+    std::optional<crypto::Bytes> key_view;
     if (key) key_view = key->span();
-    hits = Items::with_db(state, [&](Db& db) { return item_hits(db, key_view, terms, match, L); });
+    hits = store::Items::with_db(state, [&](core::Db& db) { return item_hits(db, key_view, terms, match, L); });
   }
   key.reset();
   if (!hits) return hits;
   // Shared, not copied: the hits below point into it.
   const agents::SessionList sessions = agents::Sessions::all(state);
   auto live =
-      refresh_session_index([&](const std::function<Status(Db&)>& fn) { return Items::with_db(state, fn); },
+      refresh_session_index([&](const std::function<Status(core::Db&)>& fn) { return store::Items::with_db(state, fn); },
                             *sessions, session_text);
   if (!live) return fail(live.error());
-  auto session_hits = Items::with_db(state, [&](Db& db) { return session_index_hits(db, *live, match, L); });
+  auto session_hits = store::Items::with_db(state, [&](core::Db& db) { return session_index_hits(db, *live, match, L); });
   if (!session_hits) return fail(session_hits.error());
   append(*hits, std::move(*session_hits));
   return hits;
 }
 
-}  // namespace vesk::store
+}  // namespace vesk::search

@@ -15,7 +15,7 @@
 #include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 
-namespace vesk::store {
+namespace vesk::search {
 namespace {
 
 using agents::testing_support::AgentHomes;
@@ -171,7 +171,7 @@ TEST_F(SearchAll, NoteSavesAnswerWhileTheFirstSearchIndexesSessions) {
   std::atomic<bool> answered = false;
   std::optional<core::Reply> reply;
   const auto started = Clock::now();
-  ASSERT_TRUE(core::dispatch(*t.app, "search_all", {{"query", "nebula"}, {"limit", 20}}, "main", [&](core::Reply r) {
+  ASSERT_TRUE(app::dispatch(*t.app, "search_all", {{"query", "nebula"}, {"limit", 20}}, "main", [&](core::Reply r) {
     reply = std::move(r);
     answered = true;
   }));
@@ -202,4 +202,4 @@ TEST_F(SearchAll, NoteSavesAnswerWhileTheFirstSearchIndexesSessions) {
 }
 
 }  // namespace
-}  // namespace vesk::store
+}  // namespace vesk::search

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace vesk::store {
+namespace vesk::search {
 namespace {
 
 struct Indexed {
@@ -41,7 +41,7 @@ Memo& memo() {
 }
 
 // Both tables read once and joined here: the join in SQL would scan sessions_fts once per row.
-Result<std::map<std::string, Indexed>> previous_state(Db& db, RowIds& rowids) {
+Result<std::map<std::string, Indexed>> previous_state(core::Db& db, RowIds& rowids) {
   std::map<std::string, std::string> titles;
   {
     // Straight from the index's content table: a scan of sessions_fts itself would load every
@@ -52,7 +52,7 @@ Result<std::map<std::string, Indexed>> previous_state(Db& db, RowIds& rowids) {
       auto has = stmt->step();
       if (!has) return fail(has.error());
       if (!*has) break;
-      RowReader r(*stmt);
+      store::RowReader r(*stmt);
       std::string file = r.text();
       std::string title = r.text();
       const std::int64_t rowid = r.integer();
@@ -69,7 +69,7 @@ Result<std::map<std::string, Indexed>> previous_state(Db& db, RowIds& rowids) {
     auto has = stmt->step();
     if (!has) return fail(has.error());
     if (!*has) break;
-    RowReader r(*stmt);
+    store::RowReader r(*stmt);
     std::string file = r.text();
     const std::int64_t mtime = r.integer();
     const std::int64_t len = r.integer();
@@ -80,7 +80,7 @@ Result<std::map<std::string, Indexed>> previous_state(Db& db, RowIds& rowids) {
   return previous;
 }
 
-Status delete_text_rows(Db& db, RowIds& rowids, const std::string& file) {
+Status delete_text_rows(core::Db& db, RowIds& rowids, const std::string& file) {
   auto it = rowids.find(file);
   if (it == rowids.end()) return {};
   auto stmt = db.prepare_cached("DELETE FROM sessions_fts WHERE rowid = ?1");
@@ -94,7 +94,7 @@ Status delete_text_rows(Db& db, RowIds& rowids, const std::string& file) {
   return {};
 }
 
-Status run(Db& db, const char* sql, const std::vector<std::string>& texts, const std::vector<std::int64_t>& numbers = {}) {
+Status run(core::Db& db, const char* sql, const std::vector<std::string>& texts, const std::vector<std::int64_t>& numbers = {}) {
   auto stmt = db.prepare_cached(sql);
   if (!stmt) return fail(stmt.error());
   int i = 1;
@@ -115,14 +115,14 @@ constexpr std::size_t kBatchSessions = 32;
 constexpr int kRestarts = 3;
 
 struct Pending {
-  const agents::SessionSummary* session;
+  const core::SessionSummary* session;
   std::string text;
 };
 
-Status write_batch(Db& db, RowIds& rowids, std::map<std::string, Indexed>& previous, std::vector<Pending>& batch,
+Status write_batch(core::Db& db, RowIds& rowids, std::map<std::string, Indexed>& previous, std::vector<Pending>& batch,
                    std::uint64_t round) {
-  UncountedChanges uncounted(db);
-  auto tx = Transaction::begin(db);
+  core::UncountedChanges uncounted(db);
+  auto tx = core::Transaction::begin(db);
   if (!tx) return fail(tx.error());
   for (const auto& [s, text] : batch) {
     if (auto ok = delete_text_rows(db, rowids, s->file); !ok) return ok;
@@ -141,10 +141,10 @@ Status write_batch(Db& db, RowIds& rowids, std::map<std::string, Indexed>& previ
   return tx->commit();
 }
 
-Status drop_unlisted(Db& db, RowIds& rowids, std::map<std::string, Indexed>& previous, std::uint64_t round) {
+Status drop_unlisted(core::Db& db, RowIds& rowids, std::map<std::string, Indexed>& previous, std::uint64_t round) {
   if (std::all_of(previous.begin(), previous.end(), [&](const auto& e) { return e.second.round == round; })) return {};
-  UncountedChanges uncounted(db);
-  auto tx = Transaction::begin(db);
+  core::UncountedChanges uncounted(db);
+  auto tx = core::Transaction::begin(db);
   if (!tx) return fail(tx.error());
   for (auto it = previous.begin(); it != previous.end();) {
     if (it->second.round == round) {
@@ -160,7 +160,7 @@ Status drop_unlisted(Db& db, RowIds& rowids, std::map<std::string, Indexed>& pre
 
 }  // namespace
 
-Result<LiveSessions> refresh_session_index(const WithDb& with_db, const std::vector<agents::SessionSummary>& sessions,
+Result<LiveSessions> refresh_session_index(const WithDb& with_db, const std::vector<core::SessionSummary>& sessions,
                                            const SessionTextFn& text_of) {
   Memo& m = memo();
   // Serialises refreshes, not the database: it is taken before db and never while db is held.
@@ -169,7 +169,7 @@ Result<LiveSessions> refresh_session_index(const WithDb& with_db, const std::vec
     std::map<std::string, Indexed> previous;
     RowIds rowids;
     std::uint64_t serial = 0;
-    auto read = with_db([&](Db& db) -> Status {
+    auto read = with_db([&](core::Db& db) -> Status {
       serial = db.serial();
       if (m.serial == serial && m.changes == db.total_changes()) {
         previous = std::move(m.state);
@@ -189,7 +189,7 @@ Result<LiveSessions> refresh_session_index(const WithDb& with_db, const std::vec
     LiveSessions live;
     live.reserve(sessions.size());
     for (const auto& s : sessions) live[s.file] = &s;  // a later session with the same file replaces it
-    std::vector<const agents::SessionSummary*> changed;
+    std::vector<const core::SessionSummary*> changed;
     for (const auto& [file, s] : live) {
       auto it = previous.find(s->file);
       const bool unchanged = it != previous.end() && it->second.mtime == s->updated_at &&
@@ -203,7 +203,7 @@ Result<LiveSessions> refresh_session_index(const WithDb& with_db, const std::vec
     // commands wait for one batch at most.
     bool swapped = false;
     auto write = [&](std::vector<Pending>& batch) -> Status {
-      return with_db([&](Db& db) -> Status {
+      return with_db([&](core::Db& db) -> Status {
         if (db.serial() != serial) {
           swapped = true;
           return {};
@@ -223,7 +223,7 @@ Result<LiveSessions> refresh_session_index(const WithDb& with_db, const std::vec
     }
     Status done;
     if (!swapped)
-      done = with_db([&](Db& db) -> Status {
+      done = with_db([&](core::Db& db) -> Status {
         if (db.serial() != serial) {
           swapped = true;
           return {};
@@ -242,12 +242,12 @@ Result<LiveSessions> refresh_session_index(const WithDb& with_db, const std::vec
   }
 }
 
-Result<LiveSessions> refresh_session_index(Db& db, const std::vector<agents::SessionSummary>& sessions,
+Result<LiveSessions> refresh_session_index(core::Db& db, const std::vector<core::SessionSummary>& sessions,
                                            const SessionTextFn& text_of) {
-  return refresh_session_index([&](const std::function<Status(Db&)>& fn) { return fn(db); }, sessions, text_of);
+  return refresh_session_index([&](const std::function<Status(core::Db&)>& fn) { return fn(db); }, sessions, text_of);
 }
 
-Result<std::vector<SearchHit>> session_index_hits(Db& db, const LiveSessions& live, const std::string& match,
+Result<std::vector<store::SearchHit>> session_index_hits(core::Db& db, const LiveSessions& live, const std::string& match,
                                                   std::uint32_t limit) {
   // As for the items: the index ranks, and only the rows read back get a snippet.
   auto stmt = db.prepare_cached(
@@ -256,12 +256,12 @@ Result<std::vector<SearchHit>> session_index_hits(Db& db, const LiveSessions& li
       "         ORDER BY rank LIMIT ?2");
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, match).bind(2, std::int64_t{limit});
-  std::vector<SearchHit> hits;
+  std::vector<store::SearchHit> hits;
   for (;;) {
     auto has = stmt->step();
     if (!has) return fail(has.error());
     if (!*has) break;
-    RowReader row(*stmt);
+    store::RowReader row(*stmt);
     const std::string file = row.text();
     std::string title = row.text();
     std::string snippet = row.text();
@@ -269,7 +269,7 @@ Result<std::vector<SearchHit>> session_index_hits(Db& db, const LiveSessions& li
     if (auto ok = row.status(); !ok) return fail(ok.error());
     auto session = live.find(file);
     if (session == live.end()) continue;
-    hits.push_back(SearchHit{"session", session->second->id, std::move(title), std::move(snippet), -r, {}, {}, *session->second});
+    hits.push_back(store::SearchHit{"session", session->second->id, std::move(title), std::move(snippet), -r, {}, {}, *session->second});
   }
   if (!hits.empty())
     if (auto ok = attach_project_ids(db, hits); !ok) return fail(ok.error());
@@ -288,7 +288,7 @@ std::vector<std::pair<std::string, std::string>> project_paths(const std::vector
   return out;
 }
 
-Status attach_project_ids(Db& db, std::vector<SearchHit>& hits) {
+Status attach_project_ids(core::Db& db, std::vector<store::SearchHit>& hits) {
   auto stmt = db.prepare_cached("SELECT id, data FROM items WHERE kind = 'project' AND deleted_at = 0 AND sealed IS NULL");
   if (!stmt) return fail(stmt.error());
   std::vector<std::pair<std::string, std::string>> rows;
@@ -296,7 +296,7 @@ Status attach_project_ids(Db& db, std::vector<SearchHit>& hits) {
     auto has = stmt->step();
     if (!has) return fail(has.error());
     if (!*has) break;
-    RowReader r(*stmt);
+    store::RowReader r(*stmt);
     std::string id = r.text();
     std::string data = r.text();
     if (auto ok = r.status(); !ok) return fail(ok.error());
@@ -316,4 +316,4 @@ Status attach_project_ids(Db& db, std::vector<SearchHit>& hits) {
   return {};
 }
 
-}  // namespace vesk::store
+}  // namespace vesk::search

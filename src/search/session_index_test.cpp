@@ -12,11 +12,11 @@
 #include "testing/test_app.hpp"
 #include "util/unicode.hpp"
 
-namespace vesk::store {
+namespace vesk::search {
 namespace {
 
-agents::SessionSummary listed(int n, std::int64_t mtime, std::uint64_t size, std::string title) {
-  agents::SessionSummary s;
+core::SessionSummary listed(int n, std::int64_t mtime, std::uint64_t size, std::string title) {
+  core::SessionSummary s;
   s.provider = "claude";
   s.id = "id" + std::to_string(n);
   s.file = "/s/" + std::to_string(n) + ".jsonl";
@@ -27,7 +27,7 @@ agents::SessionSummary listed(int n, std::int64_t mtime, std::uint64_t size, std
 }
 
 // The refresh written with the statements as first described: one joined read, then per session.
-Status reference_refresh(Db& db, const std::vector<agents::SessionSummary>& sessions, const SessionTextFn& text_of) {
+Status reference_refresh(core::Db& db, const std::vector<core::SessionSummary>& sessions, const SessionTextFn& text_of) {
   std::map<std::string, std::tuple<std::int64_t, std::int64_t, std::string>> previous;
   auto read = db.prepare(
       "SELECT i.file, i.mtime, i.len, coalesce(f.title, '') FROM session_index i LEFT JOIN sessions_fts f ON f.file = i.file");
@@ -60,7 +60,7 @@ Status reference_refresh(Db& db, const std::vector<agents::SessionSummary>& sess
   return {};
 }
 
-std::string dump_tables(Db& db) {
+std::string dump_tables(core::Db& db) {
   std::string out;
   auto a = db.prepare("SELECT file, mtime, len FROM session_index ORDER BY file");
   while (*a->step()) out += *a->text(0) + "|" + std::to_string(*a->integer(1)) + "|" + std::to_string(*a->integer(2)) + "\n";
@@ -71,11 +71,11 @@ std::string dump_tables(Db& db) {
 
 TEST(SessionIndex, RefreshWritesWhatTheStatementByStatementFormWould) {
   testing::TempDir dir;
-  auto mine = std::move(*open_db((dir / "a.db").string(), 1));
-  auto theirs = std::move(*open_db((dir / "b.db").string(), 1));
+  auto mine = std::move(*store::open_db((dir / "a.db").string(), 1));
+  auto theirs = std::move(*store::open_db((dir / "b.db").string(), 1));
   std::mt19937 rng(7);
-  std::map<int, agents::SessionSummary> files;
-  const SessionTextFn text = [](const agents::SessionSummary& s) { return "words of " + s.title; };
+  std::map<int, core::SessionSummary> files;
+  const SessionTextFn text = [](const core::SessionSummary& s) { return "words of " + s.title; };
   for (int round = 0; round < 6; ++round) {
     // Add, change, retitle and drop sessions at random between refreshes.
     for (int n = 0; n < 40; ++n) {
@@ -83,7 +83,7 @@ TEST(SessionIndex, RefreshWritesWhatTheStatementByStatementFormWould) {
       if (roll == 0) files.erase(n);
       else if (roll == 1 || !files.count(n)) files[n] = listed(n, 1000 + round, rng() % 500, "title " + std::to_string(rng() % 3));
     }
-    std::vector<agents::SessionSummary> list;
+    std::vector<core::SessionSummary> list;
     for (const auto& [n, s] : files) list.push_back(s);
     auto live = refresh_session_index(mine, list, text);
     ASSERT_TRUE(live.has_value());
@@ -128,4 +128,4 @@ TEST(ClaudeSessionText, IsCutAtThirtyTwoKilobytesOnACharacterBoundary) {
 }
 
 }  // namespace
-}  // namespace vesk::store
+}  // namespace vesk::search

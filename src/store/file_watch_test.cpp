@@ -45,11 +45,11 @@ TEST(DatabaseFile, WritesStopWithASentenceOnceTheFileIsReplacedOrGone) {
     c.change(t.state().db_path);
 
     auto note = t.call("item_create", {{"input", {{"title", "would be lost"}}}});
-    EXPECT_EQ(note.error(), kDatabaseFileGone);
+    EXPECT_EQ(note.error(), core::kDatabaseFileGone);
     auto edit = t.call("item_update", {{"id", before.json()["id"]}, {"patch", {{"title", "renamed"}}}});
-    EXPECT_EQ(edit.error(), kDatabaseFileGone);
+    EXPECT_EQ(edit.error(), core::kDatabaseFileGone);
     auto settings = t.call("settings_set", {{"settings", {{"autoLockMinutes", 3}}}});
-    EXPECT_EQ(settings.error(), kDatabaseFileGone);
+    EXPECT_EQ(settings.error(), core::kDatabaseFileGone);
     auto listed = t.call("items_list");
     EXPECT_EQ(listed.body.find("would be lost"), std::string::npos) << "nothing shows what was not saved";
   }
@@ -58,15 +58,15 @@ TEST(DatabaseFile, WritesStopWithASentenceOnceTheFileIsReplacedOrGone) {
 TEST(DatabaseFile, TheWatchMovesWithTheConnection) {
   TempDir root;
   const fs::path file = root / "plain.db";
-  auto db = Db::open(file.string());
+  auto db = core::Db::open(file.string());
   ASSERT_TRUE(db);
   ASSERT_TRUE(db->exec("CREATE TABLE t(a); INSERT INTO t VALUES (1)"));
-  Db moved = std::move(*db);  // the watch goes with the connection
+  core::Db moved = std::move(*db);  // the watch goes with the connection
   ASSERT_TRUE(moved.exec("BEGIN; INSERT INTO t VALUES (2); COMMIT"));
   fs::remove(file);
   auto refused = moved.exec("INSERT INTO t VALUES (3)");
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().text(), kDatabaseFileGone);
+  EXPECT_EQ(refused.error().text(), core::kDatabaseFileGone);
 }
 
 }  // namespace

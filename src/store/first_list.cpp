@@ -10,7 +10,7 @@
 
 namespace vesk::store {
 
-void stamp_database(Db& db, ListStamp& stamp) {
+void stamp_database(core::Db& db, core::ListStamp& stamp) {
   stamp.serial = db.serial();
   stamp.changes = db.total_changes();
   stamp.others = -1;  // unknown: never equal to a stamp that read it
@@ -24,9 +24,9 @@ namespace {
 
 // The stamp as things are now; nothing when the list cannot be read (the app locked with at-rest
 // encryption on, a database error).
-std::optional<ListStamp> current_list_stamp(core::App& app) {
-  ListStamp now;
-  Items::with_db(*app.state(), [&](Db& db) { stamp_database(db, now); });
+std::optional<core::ListStamp> current_list_stamp(core::App& app) {
+  core::ListStamp now;
+  Items::with_db(*app.state(), [&](core::Db& db) { stamp_database(db, now); });
   if (now.others < 0) return std::nullopt;
   auto keys = view_keys(app);
   if (!keys) return std::nullopt;
@@ -38,9 +38,9 @@ std::optional<ListStamp> current_list_stamp(core::App& app) {
 }  // namespace
 
 void Items::warm_first_list(core::App& app, std::chrono::milliseconds keep) {
-  FirstList& first = app.state()->first_list(core::Pass<Items>{});
+  core::FirstList& first = app.state()->first_list(core::Pass<Items>{});
   if (!first.begin()) return;
-  ListStamp stamp;
+  core::ListStamp stamp;
   std::optional<util::TextPieces> text;
   {
     // The items go before the wait: only their text waits for the page.
@@ -48,7 +48,7 @@ void Items::warm_first_list(core::App& app, std::chrono::milliseconds keep) {
     if (list && stamp.others >= 0) text = std::move(*list);
   }
   // The read left the page cache full of rows that the start reads no more.
-  with_db(*app.state(), [](Db& db) { db.release_cache(); });
+  with_db(*app.state(), [](core::Db& db) { db.release_cache(); });
   first.finish(std::move(text), stamp);
   first.drop_after(keep);
   // Taken or dropped: the list's rows, items and text are all freed by now.

@@ -7,11 +7,13 @@
 
 #include "core/first_list_slot.hpp"
 
+namespace vesk::core {
+class Db;
+}
+
 namespace vesk::store {
 
-class Db;
-
 // Reads the database's part of the stamp; the caller holds the db mutex.
-void stamp_database(Db& db, ListStamp& stamp);
+void stamp_database(core::Db& db, core::ListStamp& stamp);
 
 }  // namespace vesk::store

@@ -32,7 +32,7 @@ Status patch_secret(ItemWriter& rows, ItemRow& row, const ItemInput& patch,
   if (!patch.title && !patch.tags && !patch.data) return {};
   auto key = rows.lockbox_key();
   if (!key) return fail(key.error());
-  auto secret = lockbox::open_secret(*key, row.id, row.sealed);
+  auto secret = crypto::open_secret(*key, row.id, row.sealed);
   if (!secret) return fail(secret.error());
   if (secret->tags.empty()) secret->tags = parse_tags_text(row.tags);
   if (patch.title) {
@@ -41,7 +41,7 @@ Status patch_secret(ItemWriter& rows, ItemRow& row, const ItemInput& patch,
   }
   if (patch.data) secret->data = merge_item_data(std::move(secret->data), *patch.data);
   if (patch.tags) secret->tags = normalize_tags(*patch.tags);
-  auto sealed = lockbox::seal_secret(*key, row.id, *secret);
+  auto sealed = crypto::seal_secret(*key, row.id, *secret);
   if (!sealed) return fail(sealed.error());
   row.sealed = std::move(*sealed);
   row.tags = "[]";
@@ -103,10 +103,10 @@ Result<Item> Items::create(core::App& app, ItemInput input) {
     if (kind == "secret") {
       auto key = rows.lockbox_key();
       if (!key) return fail(key.error());
-      lockbox::Secret secret(std::move(row.title), std::move(data), tags);
+      crypto::Secret secret(std::move(row.title), std::move(data), tags);
       row.title.clear();
       row.body.clear();  // a secret keeps no body
-      auto sealed = lockbox::seal_secret(*key, row.id, secret);
+      auto sealed = crypto::seal_secret(*key, row.id, secret);
       if (!sealed) return fail(sealed.error());
       row.sealed = std::move(*sealed);
     } else {
@@ -155,7 +155,7 @@ Result<Item> Items::update(core::App& app, const std::string& window, const std:
 }
 
 Status Items::remove(core::App& app, const std::string& window, const std::string& id) {
-  auto changed = with_db(*app.state(), [&](Db& db) { return set_item_deleted_at(db, id, app.now_ms()); });
+  auto changed = with_db(*app.state(), [&](core::Db& db) { return set_item_deleted_at(db, id, app.now_ms()); });
   if (!changed) return fail(changed.error());
   if (!*changed) return fail_message("That item no longer exists.");
   core::close_sticky_window(app, id);

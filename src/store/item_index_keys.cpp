@@ -10,7 +10,7 @@ namespace vesk::store {
 namespace {
 
 // The first column of the first row; nothing for no row or NULL.
-Result<std::optional<std::int64_t>> first_integer(Stmt& stmt) {
+Result<std::optional<std::int64_t>> first_integer(core::Stmt& stmt) {
   auto has = stmt.step();
   if (!has) return fail(has.error());
   if (!*has || stmt.column_type(0) == SQLITE_NULL) return std::optional<std::int64_t>{};
@@ -19,13 +19,13 @@ Result<std::optional<std::int64_t>> first_integer(Stmt& stmt) {
   return std::optional<std::int64_t>(*value);
 }
 
-Result<std::optional<std::int64_t>> single_integer(Db& db, const std::string& sql) {
+Result<std::optional<std::int64_t>> single_integer(core::Db& db, const std::string& sql) {
   auto stmt = db.prepare_cached(sql);
   if (!stmt) return fail(stmt.error());
   return first_integer(*stmt);
 }
 
-Result<bool> exists(Db& db, const std::string& sql, std::int64_t key) {
+Result<bool> exists(core::Db& db, const std::string& sql, std::int64_t key) {
   auto stmt = db.prepare_cached(sql);
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, key);
@@ -35,15 +35,15 @@ Result<bool> exists(Db& db, const std::string& sql, std::int64_t key) {
 }
 
 // The index keeps one size row per entry, so this asks the index itself, never the view.
-Result<bool> has_entry(Db& db, std::int64_t key) {
+Result<bool> has_entry(core::Db& db, std::int64_t key) {
   return exists(db, "SELECT 1 FROM items_fts_docsize WHERE id = ?1", key);
 }
 
-Result<bool> indexable(Db& db, std::int64_t key) {
+Result<bool> indexable(core::Db& db, std::int64_t key) {
   return exists(db, "SELECT 1 FROM items_fts_source WHERE fts_rowid = ?1", key);
 }
 
-Status set_key(Db& db, const std::string& id, std::int64_t rowid) {
+Status set_key(core::Db& db, const std::string& id, std::int64_t rowid) {
   auto stmt = db.prepare_cached("UPDATE items SET fts_rowid = ?2 WHERE id = ?1");
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, id).bind(2, rowid);
@@ -52,14 +52,14 @@ Status set_key(Db& db, const std::string& id, std::int64_t rowid) {
 
 }  // namespace
 
-Result<std::optional<std::int64_t>> item_fts_rowid(Db& db, const std::string& id) {
+Result<std::optional<std::int64_t>> item_fts_rowid(core::Db& db, const std::string& id) {
   auto stmt = db.prepare_cached("SELECT fts_rowid FROM items WHERE id = ?1");
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, id);
   return first_integer(*stmt);
 }
 
-Result<std::int64_t> next_fts_rowid(Db& db) {
+Result<std::int64_t> next_fts_rowid(core::Db& db) {
   // Both reads walk an index from its end; an entry whose row is gone still holds its rowid.
   auto keys = single_integer(db, "SELECT max(fts_rowid) FROM items");
   if (!keys) return fail(keys.error());
@@ -68,14 +68,14 @@ Result<std::int64_t> next_fts_rowid(Db& db) {
   return std::max(keys->value_or(0), entries->value_or(0)) + 1;
 }
 
-Result<std::int64_t> assign_fts_rowid(Db& db, const std::string& id) {
+Result<std::int64_t> assign_fts_rowid(core::Db& db, const std::string& id) {
   auto key = next_fts_rowid(db);
   if (!key) return fail(key.error());
   if (auto ok = set_key(db, id, *key); !ok) return fail(ok.error());
   return *key;
 }
 
-Status give_rows_keys(Db& db) {
+Status give_rows_keys(core::Db& db) {
   auto next = next_fts_rowid(db);
   if (!next) return fail(next.error());
   // Distinct rowids give distinct keys, all above every key and entry already there.
@@ -85,7 +85,7 @@ Status give_rows_keys(Db& db) {
   return stmt->run();
 }
 
-Status remove_index_entry(Db& db, const std::string& id) {
+Status remove_index_entry(core::Db& db, const std::string& id) {
   auto key = item_fts_rowid(db, id);
   if (!key) return fail(key.error());
   if (!*key) {
@@ -115,7 +115,7 @@ namespace {
 // The key the item's new entry goes at, given to the row when it has none; nothing once the index
 // has been built again instead: an entry still there was not removed before its row changed, and
 // its old words are unknown.
-Result<std::optional<std::int64_t>> key_for_new_entry(Db& db, const std::string& id) {
+Result<std::optional<std::int64_t>> key_for_new_entry(core::Db& db, const std::string& id) {
   auto key = item_fts_rowid(db, id);
   if (!key) return fail(key.error());
   if (!*key) {
@@ -132,7 +132,7 @@ Result<std::optional<std::int64_t>> key_for_new_entry(Db& db, const std::string&
 
 }  // namespace
 
-Status add_index_entry(Db& db, const std::string& id, const std::string& title, const std::string& body) {
+Status add_index_entry(core::Db& db, const std::string& id, const std::string& title, const std::string& body) {
   auto key = key_for_new_entry(db, id);
   if (!key) return fail(key.error());
   if (!*key) return {};
@@ -157,7 +157,7 @@ Status add_index_entry(Db& db, const std::string& id, const std::string& title, 
   return stmt->run();
 }
 
-Status add_index_entry(Db& db, const std::string& id) {
+Status add_index_entry(core::Db& db, const std::string& id) {
   auto key = key_for_new_entry(db, id);
   if (!key) return fail(key.error());
   if (!*key) return {};
@@ -170,7 +170,7 @@ Status add_index_entry(Db& db, const std::string& id) {
   return stmt->run();
 }
 
-Status rebuild_item_index(Db& db) {
+Status rebuild_item_index(core::Db& db) {
   if (auto ok = db.exec("INSERT INTO items_fts (items_fts) VALUES ('delete-all')"); !ok) return ok;
   if (auto ok = give_rows_keys(db); !ok) return ok;
   return db.exec(
@@ -178,7 +178,7 @@ Status rebuild_item_index(Db& db) {
       "  SELECT fts_rowid, id, kind, title, body, tags FROM items_fts_source");
 }
 
-Status drop_orphan_index_entries(Db& db) {
+Status drop_orphan_index_entries(core::Db& db) {
   // Asked of the key index alone: the view's conditions sit in columns after the body, which a
   // note of many MB keeps in a long chain of pages.
   auto orphan = single_integer(db,

@@ -18,7 +18,7 @@ namespace {
 
 using testing::TempDir;
 
-std::vector<std::string> column_rows(Db& db, const std::string& sql) {
+std::vector<std::string> column_rows(core::Db& db, const std::string& sql) {
   auto stmt = db.prepare(sql);
   EXPECT_TRUE(stmt.has_value()) << sql;
   std::vector<std::string> out;
@@ -27,7 +27,7 @@ std::vector<std::string> column_rows(Db& db, const std::string& sql) {
   return out;
 }
 
-std::int64_t count(Db& db, const std::string& sql) {
+std::int64_t count(core::Db& db, const std::string& sql) {
   auto stmt = db.prepare(sql);
   EXPECT_TRUE(stmt.has_value()) << sql;
   EXPECT_TRUE(*stmt->step());
@@ -36,7 +36,7 @@ std::int64_t count(Db& db, const std::string& sql) {
 
 // Every word the index holds, with the entry, column and place it was found at: read from the
 // index itself, never from the rows it points at.
-std::vector<std::string> index_words(Db& db) {
+std::vector<std::string> index_words(core::Db& db) {
   EXPECT_TRUE(db.exec("CREATE VIRTUAL TABLE IF NOT EXISTS temp.words USING fts5vocab(main, items_fts, instance)"));
   auto out = column_rows(db, "SELECT term || '|' || doc || '|' || col || '|' || offset FROM temp.words");
   std::sort(out.begin(), out.end());
@@ -45,7 +45,7 @@ std::vector<std::string> index_words(Db& db) {
 
 // The index as it stands against the index built afresh from the rows, inside a transaction
 // that is rolled back, so the check changes nothing.
-void expect_index_matches_rows(Db& db) {
+void expect_index_matches_rows(core::Db& db) {
   const auto words = index_words(db);
   const auto entries = count(db, "SELECT count(*) FROM items_fts_docsize");
   ASSERT_TRUE(db.exec("SAVEPOINT check_index"));
@@ -67,7 +67,7 @@ ItemRow note(const std::string& title, const std::string& body, std::int64_t at,
   return row;
 }
 
-std::vector<std::string> hit_ids(Db& db, const std::string& match) {
+std::vector<std::string> hit_ids(core::Db& db, const std::string& match) {
   std::vector<std::string> ids;
   const auto hits = item_index_hits(db, match, 50);
   EXPECT_TRUE(hits.has_value());
@@ -88,13 +88,13 @@ class ItemIndex : public ::testing::Test {
   std::string path = (dir / "vesk.db").string();
   std::vector<ItemRow> rows;
 
-  Db open() {
+  core::Db open() {
     auto db = open_db(path, 1000);
     EXPECT_TRUE(db.has_value()) << (db ? "" : db.error().text());
     return std::move(*db);
   }
   // Notes and a secret, one note binned, and items purged from the bin in the middle.
-  void fill(Db& db) {
+  void fill(core::Db& db) {
     const char* words[] = {"alpha beta", "beta gamma", "gamma alpha alpha", "delta", "alpha"};
     for (int i = 0; i < 20; ++i) {
       rows.push_back(note("Note " + std::to_string(i), std::string(words[i % 5]) + " body " + std::to_string(i), i));
@@ -113,7 +113,7 @@ class ItemIndex : public ::testing::Test {
 };
 
 TEST_F(ItemIndex, EveryKindOfWriteLeavesTheIndexAsARebuildWouldMakeIt) {
-  Db db = open();
+  core::Db db = open();
   fill(db);
   expect_index_matches_rows(db);
   EXPECT_EQ(hit_ids(db, "\"hidden\""), std::vector<std::string>{});
@@ -159,7 +159,7 @@ TEST_F(ItemIndex, EveryKindOfWriteLeavesTheIndexAsARebuildWouldMakeIt) {
 }
 
 TEST_F(ItemIndex, TheIndexHoldsNoCopyOfTheTextAndShowsTagsAsWords) {
-  Db db = open();
+  core::Db db = open();
   ItemRow tagged = note("Plain title", "plain body", 5, "[\"zebra crossing\",\"yak\"]");
   ASSERT_TRUE(insert_item_row(db, tagged));
   EXPECT_EQ(count(db, "SELECT count(*) FROM sqlite_master WHERE name = 'items_fts_content'"), 0);
@@ -178,7 +178,7 @@ TEST_F(ItemIndex, TheIndexHoldsNoCopyOfTheTextAndShowsTagsAsWords) {
 }
 
 TEST_F(ItemIndex, VacuumLeavesTheIndexAndItsKeysAsTheyWere) {
-  Db db = open();
+  core::Db db = open();
   fill(db);
   const auto before = index_words(db);
   const auto keys = column_rows(db, "SELECT id || '=' || fts_rowid FROM items ORDER BY id");
@@ -194,7 +194,7 @@ TEST_F(ItemIndex, VacuumLeavesTheIndexAndItsKeysAsTheyWere) {
 // Entries whose words can't be read back any more: a row deleted before its entry, a row changed
 // behind the upkeep's back, an entry planted without a row. Each ends in an index built afresh.
 TEST_F(ItemIndex, AnEntryThatNoLongerMatchesItsRowIsMadeAgain) {
-  Db db = open();
+  core::Db db = open();
   fill(db);
   struct Case {
     const char* name;
@@ -224,7 +224,7 @@ TEST_F(ItemIndex, AnEntryThatNoLongerMatchesItsRowIsMadeAgain) {
 // As versions before this one wrote the file: an index with its own copy of every text, and
 // (older still) rows without keys.
 void write_older_file(const std::string& path, bool with_keys) {
-  auto raw = Db::open(path);
+  auto raw = core::Db::open(path);
   ASSERT_TRUE(raw.has_value());
   ASSERT_TRUE(raw->exec(
       "CREATE TABLE items (id TEXT PRIMARY KEY, kind TEXT NOT NULL, title TEXT NOT NULL DEFAULT '',"
@@ -257,7 +257,7 @@ TEST_F(ItemIndex, AnOlderFileLosesTheIndexCopyAndKeepsEveryHit) {
     TempDir here;
     path = (here / "vesk.db").string();
     write_older_file(path, with_keys);
-    Db db = open();
+    core::Db db = open();
     EXPECT_EQ(count(db, "SELECT count(*) FROM sqlite_master WHERE name = 'items_fts_content'"), 0);
     EXPECT_EQ(count(db, "SELECT count(*) FROM items WHERE fts_rowid IS NULL"), 0);
     EXPECT_EQ(count(db, "SELECT count(DISTINCT fts_rowid) FROM items"), 5);
@@ -269,21 +269,21 @@ TEST_F(ItemIndex, AnOlderFileLosesTheIndexCopyAndKeepsEveryHit) {
     // The new layout is opened as it is.
     const auto words = index_words(db);
     db.close();
-    Db again = open();
+    core::Db again = open();
     EXPECT_EQ(index_words(again), words);
   }
 }
 
 TEST_F(ItemIndex, AViewThatIsNotOursIsMadeAgainAndTheIndexWithIt) {
   {
-    Db db = open();
+    core::Db db = open();
     fill(db);
     ASSERT_TRUE(db.exec("DROP VIEW items_fts_source;"
                         "CREATE VIEW items_fts_source AS SELECT fts_rowid, id, kind, title, 'planted ' || body AS body, tags FROM items"));
     ASSERT_TRUE(rebuild_item_index(db));
     ASSERT_EQ(hit_ids(db, "\"hidden\"").size(), 1u);
   }
-  Db db = open();
+  core::Db db = open();
   EXPECT_EQ(hit_ids(db, "\"planted\""), std::vector<std::string>{});
   EXPECT_EQ(hit_ids(db, "\"hidden\""), std::vector<std::string>{});
   EXPECT_EQ(hit_ids(db, "\"delta\""), ids({rows[13].id, rows[18].id}));

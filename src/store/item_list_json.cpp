@@ -83,7 +83,7 @@ struct PlainRow {
   std::int64_t pinned, archived, created_at, updated_at, deleted_at;
 };
 
-std::optional<PlainRow> plain_row(const Stmt& s) {
+std::optional<PlainRow> plain_row(const core::Stmt& s) {
   const auto text = [&](int col) -> std::optional<std::string_view> {
     auto view = s.text_view(col);
     if (!view) return std::nullopt;
@@ -129,7 +129,7 @@ void append_plain(const PlainRow& row, Blocks& blocks, std::vector<Placed>& plac
 }
 
 // Reads every row `stmt` steps through into `share`.
-Status scan_rows(Stmt& stmt, bool in_bin, Key data_key, Key lockbox_key, Share& share) {
+Status scan_rows(core::Stmt& stmt, bool in_bin, Key data_key, Key lockbox_key, Share& share) {
   for (;;) {
     auto has = stmt.step();
     if (!has) return fail(has.error());
@@ -159,7 +159,7 @@ Status scan_rows(Stmt& stmt, bool in_bin, Key data_key, Key lockbox_key, Share& 
 constexpr std::int64_t kSharedBytes = std::int64_t{8} << 20;
 constexpr std::size_t kMostReaders = 4;
 
-std::int64_t file_bytes(Db& db) {
+std::int64_t file_bytes(core::Db& db) {
   auto stmt = db.prepare_cached("SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()");
   if (!stmt || !stmt->step().value_or(false)) return 0;
   return stmt->integer(0).value_or(0);
@@ -168,14 +168,14 @@ std::int64_t file_bytes(Db& db) {
 // The rows read in `count` shares of the rowid range, each by a reader of its own. Nothing, and the
 // caller reads the rows on its one connection, inside a transaction, while another connection holds
 // the write lock, with no rows, or when a reader cannot be opened.
-std::optional<Result<std::vector<Share>>> scan_shared(Db& db, std::size_t count, bool in_bin, Key data_key,
+std::optional<Result<std::vector<Share>>> scan_shared(core::Db& db, std::size_t count, bool in_bin, Key data_key,
                                                       Key lockbox_key, std::size_t expected) {
   // Another connection would not see what an open transaction here has not committed yet.
   if (sqlite3_get_autocommit(db.raw()) == 0) return std::nullopt;
   // The write lock, held until the ranges are read, keeps another process's commit from falling
   // between them: every reader sees the same state, as one read would. Nothing is written. While
   // another holds it, the list does not wait: one connection reads it.
-  auto hold = Transaction::begin_at_once(db);
+  auto hold = core::Transaction::begin_at_once(db);
   if (!hold) return std::nullopt;
   auto bounds = db.prepare_cached("SELECT (SELECT min(rowid) FROM items), (SELECT max(rowid) FROM items)");
   if (!bounds) return fail(bounds.error());
@@ -188,9 +188,9 @@ std::optional<Result<std::vector<Share>>> scan_shared(Db& db, std::size_t count,
   const auto first = [&](std::size_t i) { return from + span * static_cast<__int128>(i) / static_cast<__int128>(count); };
   bounds->reset();
 
-  std::vector<Db> readers;
+  std::vector<core::Db> readers;
   for (std::size_t i = 0; i < count; ++i) {
-    auto reader = Db::open_reader(db);
+    auto reader = core::Db::open_reader(db);
     if (!reader) return std::nullopt;
     readers.push_back(std::move(*reader));
   }
@@ -215,7 +215,7 @@ std::optional<Result<std::vector<Share>>> scan_shared(Db& db, std::size_t count,
 
 }  // namespace
 
-Result<util::TextPieces> list_items_json(Db& db, bool in_bin, Key data_key, Key lockbox_key) {
+Result<util::TextPieces> list_items_json(core::Db& db, bool in_bin, Key data_key, Key lockbox_key) {
   // Read in the table's order and sorted here: ORDER BY would copy every row, bodies and all, into
   // SQLite's sorter (and past its memory into a temporary file) before the first came back. Each
   // row's JSON is written as it is read, from SQLite's own bytes, and the pieces are put in order

@@ -12,6 +12,6 @@ namespace vesk::store {
 // times in the table's order), each as `row_to_item` makes it and `serialize_item` writes it.
 // Fails only with a database error, or a column of the wrong type. The pieces are wiped when
 // dropped if any row was opened or made a secret's summary.
-[[nodiscard]] Result<util::TextPieces> list_items_json(Db& db, bool in_bin, Key data_key, Key lockbox_key);
+[[nodiscard]] Result<util::TextPieces> list_items_json(core::Db& db, bool in_bin, Key data_key, Key lockbox_key);
 
 }  // namespace vesk::store

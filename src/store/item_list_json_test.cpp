@@ -20,7 +20,7 @@ namespace vesk::store {
 namespace {
 
 // The list as the items would be written one by one: every row made an item, in its order.
-std::string reference(Db& db, bool in_bin, Key data_key, Key lockbox_key) {
+std::string reference(core::Db& db, bool in_bin, Key data_key, Key lockbox_key) {
   auto rows = load_item_rows(db);
   EXPECT_TRUE(rows.has_value());
   std::string out = "[";
@@ -33,7 +33,7 @@ std::string reference(Db& db, bool in_bin, Key data_key, Key lockbox_key) {
 }
 
 // The list's pieces joined into one text.
-std::optional<std::string> joined(Db& db, bool in_bin, Key data_key, Key lockbox_key) {
+std::optional<std::string> joined(core::Db& db, bool in_bin, Key data_key, Key lockbox_key) {
   auto list = list_items_json(db, in_bin, data_key, lockbox_key);
   if (!list) return std::nullopt;
   return std::move(*list).join();
@@ -41,7 +41,7 @@ std::optional<std::string> joined(Db& db, bool in_bin, Key data_key, Key lockbox
 
 // The list of the live items and of the bin, each against the items written one by one; how many
 // each held.
-std::pair<std::size_t, std::size_t> expect_both_lists_as_written(Db& db) {
+std::pair<std::size_t, std::size_t> expect_both_lists_as_written(core::Db& db) {
   std::size_t counts[2] = {0, 0};
   for (const bool in_bin : {false, true}) {
     SCOPED_TRACE(in_bin);
@@ -57,7 +57,7 @@ std::pair<std::size_t, std::size_t> expect_both_lists_as_written(Db& db) {
 class ItemListJson : public ::testing::Test {
  protected:
   testing::TempDir dir;
-  Db db = std::move(*open_db((dir / "vesk.db").string(), 1));
+  core::Db db = std::move(*open_db((dir / "vesk.db").string(), 1));
   int made = 0;
   ItemRow& add(std::string title, std::string body, std::int64_t updated_at) {
     rows.push_back(ItemRow{.id = "row" + std::to_string(made++), .kind = "note", .title = std::move(title),
@@ -153,7 +153,7 @@ TEST_F(ItemListJson, AStoreOfManyMegabytesListsAsOneReadWould) {
   EXPECT_NE(opened->find(rows[97].body), std::string::npos);
 
   // While another connection holds the write lock, its rows not yet committed stay out.
-  Db other = std::move(*Db::open((dir / "vesk.db").string()));
+  core::Db other = std::move(*core::Db::open((dir / "vesk.db").string()));
   ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
   ASSERT_TRUE(insert_item_row(other, ItemRow{.id = "elsewhere", .kind = "note", .title = "Elsewhere", .created_at = 1, .updated_at = 3}));
   auto beside = joined(db, false, key.span(), std::nullopt);

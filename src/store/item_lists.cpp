@@ -12,21 +12,21 @@
 
 namespace vesk::store {
 
-Result<util::TextPieces> Items::list_json(core::App& app, bool in_bin, ListStamp* read_from) {
+Result<util::TextPieces> Items::list_json(core::App& app, bool in_bin, core::ListStamp* read_from) {
   auto keys = view_keys(app);
   if (!keys) return fail(keys.error());
   if (read_from != nullptr) {
     read_from->data_key = keys->data.has_value();
     read_from->lockbox_key = keys->lockbox.has_value();
   }
-  return with_db(*app.state(), [&](Db& db) {
+  return with_db(*app.state(), [&](core::Db& db) {
     if (read_from != nullptr) stamp_database(db, *read_from);
     return list_items_json(db, in_bin, key_span(keys->data), key_span(keys->lockbox));
   });
 }
 
 Result<Item> Items::restore_from_bin(core::App& app, const std::string& window, const std::string& id) {
-  auto changed = with_db(*app.state(), [&](Db& db) { return set_item_deleted_at(db, id, 0); });
+  auto changed = with_db(*app.state(), [&](core::Db& db) { return set_item_deleted_at(db, id, 0); });
   if (!changed) return fail(changed.error());
   if (!*changed) return fail_message("That item no longer exists.");
   emit_item_changed(app, window, id);
@@ -34,7 +34,7 @@ Result<Item> Items::restore_from_bin(core::App& app, const std::string& window, 
 }
 
 Status Items::purge(core::App& app, const std::string& id) {
-  return with_db(*app.state(), [&](Db& db) -> Status {
+  return with_db(*app.state(), [&](core::Db& db) -> Status {
     auto row = get_item_row(db, id);
     if (!row) return fail(row.error());
     if (!*row || (*row)->deleted_at <= 0) return fail_message("That item isn't in the bin.");
@@ -50,7 +50,7 @@ Status Items::purge(core::App& app, const std::string& id) {
 }
 
 Result<std::uint64_t> Items::empty_bin(core::App& app) {
-  return with_db(*app.state(), [](Db& db) -> Result<std::uint64_t> {
+  return with_db(*app.state(), [](core::Db& db) -> Result<std::uint64_t> {
     auto stmt = db.prepare_cached("DELETE FROM items WHERE deleted_at > 0");
     if (!stmt) return fail(stmt.error());
     if (auto ok = stmt->run(); !ok) return fail(ok.error());

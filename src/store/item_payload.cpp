@@ -14,19 +14,19 @@ std::expected<Json, std::string> read_payload(std::string_view text) {
   if (!parsed) return std::unexpected(parsed.error());
   if (!parsed->is_object()) {
     auto described = util::invalid_type(*parsed, "struct DataPayload");
-    lockbox::wipe_json(*parsed);
+    crypto::wipe_json(*parsed);
     return std::unexpected(described);
   }
   for (const char* key : {"title", "body", "data", "tags"}) {
     if (!parsed->contains(key)) {
-      lockbox::wipe_json(*parsed);
+      crypto::wipe_json(*parsed);
       return std::unexpected(std::string("missing field `") + key + "`");
     }
   }
   for (const char* key : {"title", "body"}) {
     if (!(*parsed)[key].is_string()) {
       auto described = util::invalid_type((*parsed)[key], "a string");
-      lockbox::wipe_json(*parsed);
+      crypto::wipe_json(*parsed);
       return std::unexpected(described);
     }
   }
@@ -35,7 +35,7 @@ std::expected<Json, std::string> read_payload(std::string_view text) {
 
 }  // namespace
 
-Status seal_item_payload(ItemRow& row, lockbox::Bytes data_key) {
+Status seal_item_payload(ItemRow& row, crypto::Bytes data_key) {
   if (row.kind == "secret" || row.sealed) return {};
   auto data = util::parse_json(row.data);
   auto tags = util::parse_json(row.tags);
@@ -43,8 +43,8 @@ Status seal_item_payload(ItemRow& row, lockbox::Bytes data_key) {
   Json tags_value = tags ? std::move(*tags) : Json::array();
   std::string data_text = util::dump_json(data_value);
   std::string tags_text = util::dump_json(tags_value);
-  lockbox::wipe_json(data_value);
-  lockbox::wipe_json(tags_value);
+  crypto::wipe_json(data_value);
+  crypto::wipe_json(tags_value);
 
   // Quoted straight into the record, each clear text wiped and let go as soon as it is in: a note
   // of many MB is held twice at most here, not four times.
@@ -62,7 +62,7 @@ Status seal_item_payload(ItemRow& row, lockbox::Bytes data_key) {
   for (std::string_view part : parts) text += part;
   for (auto* used : {&data_text, &tags_text}) util::wipe_string(*used);
 
-  auto blob = lockbox::seal(data_key, lockbox::as_bytes(row.id), lockbox::as_bytes(text));
+  auto blob = crypto::seal(data_key, crypto::as_bytes(row.id), crypto::as_bytes(text));
   util::wipe_string(text);
   if (!blob) return fail(blob.error());
   row.sealed = std::move(*blob);
@@ -73,12 +73,12 @@ Status seal_item_payload(ItemRow& row, lockbox::Bytes data_key) {
   return {};
 }
 
-Status open_item_payload(ItemRow& row, lockbox::Bytes data_key) {
+Status open_item_payload(ItemRow& row, crypto::Bytes data_key) {
   if (row.kind == "secret") return {};
   auto sealed = std::move(row.sealed);
   row.sealed.reset();
   if (!sealed) return {};
-  auto plain = lockbox::open_sealed(data_key, lockbox::as_bytes(row.id), *sealed);
+  auto plain = crypto::open_sealed(data_key, crypto::as_bytes(row.id), *sealed);
   sealed.reset();  // a large note's record goes before its text is parsed
   if (!plain) return fail(plain.error());
   auto payload = read_payload({reinterpret_cast<const char*>(plain->data()), plain->size()});
@@ -87,7 +87,7 @@ Status open_item_payload(ItemRow& row, lockbox::Bytes data_key) {
   row.body = std::move((*payload)["body"].get_ref<std::string&>());
   row.data = util::dump_json((*payload)["data"]);
   row.tags = util::dump_json((*payload)["tags"]);
-  lockbox::wipe_json(*payload);
+  crypto::wipe_json(*payload);
   return {};
 }
 
@@ -119,10 +119,10 @@ Item clear_row_to_item(ItemRow row, Key lockbox_key) {
   item.id = row.id;
   item.kind = row.kind;
   if (lockbox_key) {
-    if (auto secret = lockbox::open_secret(*lockbox_key, row.id, row.sealed)) {
+    if (auto secret = crypto::open_secret(*lockbox_key, row.id, row.sealed)) {
       item.title = secret->title;
       item.tags = secret->tags.empty() ? parse_tags_text(row.tags) : secret->tags;
-      item.data = lockbox::secret_summary(secret->data);
+      item.data = crypto::secret_summary(secret->data);
       return item;
     }
   }

@@ -11,7 +11,7 @@
 
 namespace vesk::store {
 
-using Key = std::optional<lockbox::Bytes>;
+using Key = std::optional<crypto::Bytes>;
 
 inline Key key_span(const std::optional<util::SecureBytes>& key) {
   if (!key) return std::nullopt;
@@ -21,12 +21,12 @@ inline Key key_span(const std::optional<util::SecureBytes>& key) {
 // Seals title, body, data and tags of a non-secret, unsealed row into `sealed` (the item id as
 // associated data) and empties the clear columns; any other row is left alone. On failure ("Could
 // not seal the secret.") the row is left half emptied and must not be written.
-[[nodiscard]] Status seal_item_payload(ItemRow& row, lockbox::Bytes data_key);
+[[nodiscard]] Status seal_item_payload(ItemRow& row, crypto::Bytes data_key);
 
 // Puts the payload of a non-secret sealed row back into its clear columns; the seal is gone from
 // the row whatever the outcome. Fails with open_sealed's errors or "Bad data: ..." (Json), leaving
 // the empty clear columns.
-[[nodiscard]] Status open_item_payload(ItemRow& row, lockbox::Bytes data_key);
+[[nodiscard]] Status open_item_payload(ItemRow& row, crypto::Bytes data_key);
 
 // With a data key, opens the row first; a seal that fails shows as "Unreadable item". Never fails.
 Item row_to_item(ItemRow row, Key data_key, Key lockbox_key);

@@ -76,7 +76,7 @@ TEST(ItemPayload, RowsThatDoNotOpenShowAsUnreadable) {
 
   ItemRow bad_payload = note_row();
   const std::string text = "{\"title\":\"t\",\"body\":\"b\",\"data\":{}}";
-  bad_payload.sealed = *lockbox::seal(key.span(), lockbox::as_bytes(bad_payload.id), lockbox::as_bytes(text));
+  bad_payload.sealed = *crypto::seal(key.span(), crypto::as_bytes(bad_payload.id), crypto::as_bytes(text));
   bad_payload.title = bad_payload.body = "";
 
   ItemRow copy = moved;
@@ -198,7 +198,7 @@ TEST_F(AtRest, CreateWaitsForAKeyChangeInProgress) {
   std::promise<core::Reply> replied;
   {
     std::unique_lock change(vesk::testing::key_change(t->state()));
-    core::dispatch(*t->app, "item_create", {{"input", {{"title", "During switch"}}}}, "main",
+    app::dispatch(*t->app, "item_create", {{"input", {{"title", "During switch"}}}}, "main",
                    [&](core::Reply r) { replied.set_value(std::move(r)); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // The switch turns sealing on while it holds the key-change lock.

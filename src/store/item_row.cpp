@@ -17,7 +17,7 @@ std::string with_columns(const char* before, const char* after) {
 
 }  // namespace
 
-Result<ItemRow> read_item_row(const Stmt& s) {
+Result<ItemRow> read_item_row(const core::Stmt& s) {
   ItemRow row;
   RowReader r(s);
   row.id = r.text();
@@ -38,14 +38,14 @@ Result<ItemRow> read_item_row(const Stmt& s) {
 
 namespace {
 
-void bind_sealed(Stmt& s, int index, const std::optional<std::vector<std::uint8_t>>& sealed) {
+void bind_sealed(core::Stmt& s, int index, const std::optional<std::vector<std::uint8_t>>& sealed) {
   if (sealed) s.bind_blob_ref(index, *sealed);
   else s.bind_null(index);
 }
 
 }  // namespace
 
-Result<std::optional<ItemRow>> get_item_row(Db& db, const std::string& id) {
+Result<std::optional<ItemRow>> get_item_row(core::Db& db, const std::string& id) {
   // Every column but the body, which is read on its own straight into the row's string: read as a
   // column, a body of many MB would be in memory twice at once.
   static const std::string sql = [] {
@@ -70,7 +70,7 @@ Result<std::optional<ItemRow>> get_item_row(Db& db, const std::string& id) {
   return std::optional<ItemRow>(std::move(*row));
 }
 
-Result<std::vector<ItemRow>> load_item_rows(Db& db) {
+Result<std::vector<ItemRow>> load_item_rows(core::Db& db) {
   // Read in the table's order and sorted here: ORDER BY would copy every row, bodies and all, into
   // SQLite's sorter (and past its memory into a temporary file) before the first came back. Equal
   // times keep the table's order, as the sorter kept them.
@@ -96,15 +96,15 @@ namespace {
 // same write transaction: another process on the file can't take that key in between. Inside a
 // caller's transaction, that one holds them.
 template <class Body>
-Status in_one_write(Db& db, Body&& body) {
+Status in_one_write(core::Db& db, Body&& body) {
   if (db.raw() != nullptr && sqlite3_get_autocommit(db.raw()) == 0) return body();
-  auto tx = Transaction::begin(db);
+  auto tx = core::Transaction::begin(db);
   if (!tx) return fail(tx.error());
   if (auto ok = body(); !ok) return ok;
   return tx->commit();
 }
 
-Status insert_row(Db& db, const ItemRow& row) {
+Status insert_row(core::Db& db, const ItemRow& row) {
   auto key = next_fts_rowid(db);
   if (!key) return fail(key.error());
   auto stmt = db.prepare_cached(with_columns(
@@ -123,7 +123,7 @@ Status insert_row(Db& db, const ItemRow& row) {
   return index_item(db, row);
 }
 
-Status update_row(Db& db, const ItemRow& row) {
+Status update_row(core::Db& db, const ItemRow& row) {
   if (auto ok = unindex_item(db, row.id); !ok) return ok;
   auto stmt = db.prepare_cached(
       "UPDATE items SET kind = ?2, title = ?3, body = ?4, data = ?5, sealed = ?6, tags = ?7,\n"
@@ -143,20 +143,20 @@ Status update_row(Db& db, const ItemRow& row) {
 
 }  // namespace
 
-Status insert_item_row(Db& db, const ItemRow& row) {
+Status insert_item_row(core::Db& db, const ItemRow& row) {
   return in_one_write(db, [&] { return insert_row(db, row); });
 }
 
-Status update_item_row(Db& db, const ItemRow& row) {
+Status update_item_row(core::Db& db, const ItemRow& row) {
   return in_one_write(db, [&] { return update_row(db, row); });
 }
 
-Status unindex_item(Db& db, const std::string& id) { return remove_index_entry(db, id); }
+Status unindex_item(core::Db& db, const std::string& id) { return remove_index_entry(db, id); }
 
-Status index_item(Db& db, const ItemRow& row) { return add_index_entry(db, row.id, row.title, row.body); }
+Status index_item(core::Db& db, const ItemRow& row) { return add_index_entry(db, row.id, row.title, row.body); }
 
-Status index_item(Db& db, const std::string& id) { return add_index_entry(db, id); }
+Status index_item(core::Db& db, const std::string& id) { return add_index_entry(db, id); }
 
-Status purge_orphan_fts_rows(Db& db) { return drop_orphan_index_entries(db); }
+Status purge_orphan_fts_rows(core::Db& db) { return drop_orphan_index_entries(db); }
 
 }  // namespace vesk::store

@@ -9,10 +9,12 @@
 
 #include "core/error.hpp"
 
-namespace vesk::store {
-
+namespace vesk::core {
 class Db;
 class Stmt;
+}
+
+namespace vesk::store {
 
 inline constexpr const char* kItemKinds[] = {"note", "project", "secret", "subscription", "folder", "sticky"};
 
@@ -34,22 +36,22 @@ struct ItemRow {
 // The columns of a whole row, in the order `read_item_row` takes them from a statement's row.
 inline constexpr const char* kItemColumns =
     "id, kind, title, body, data, sealed, tags, pinned, archived, created_at, updated_at, deleted_at";
-[[nodiscard]] Result<ItemRow> read_item_row(const Stmt& s);
+[[nodiscard]] Result<ItemRow> read_item_row(const core::Stmt& s);
 
-[[nodiscard]] Result<std::optional<ItemRow>> get_item_row(Db& db, const std::string& id);
+[[nodiscard]] Result<std::optional<ItemRow>> get_item_row(core::Db& db, const std::string& id);
 // Every row, binned ones included, newest update first.
-[[nodiscard]] Result<std::vector<ItemRow>> load_item_rows(Db& db);
+[[nodiscard]] Result<std::vector<ItemRow>> load_item_rows(core::Db& db);
 // Inserts, then indexes, in one transaction.
-[[nodiscard]] Status insert_item_row(Db& db, const ItemRow& row);
+[[nodiscard]] Status insert_item_row(core::Db& db, const ItemRow& row);
 // Rewrites every column but id and created_at, with its index entry taken out before and made after.
-[[nodiscard]] Status update_item_row(Db& db, const ItemRow& row);
+[[nodiscard]] Status update_item_row(core::Db& db, const ItemRow& row);
 // Adds the entry of the item's row as it now stands, `row` being what was just written; binned,
 // secret and sealed rows get none.
-[[nodiscard]] Status index_item(Db& db, const ItemRow& row);
-[[nodiscard]] Status index_item(Db& db, const std::string& id);
+[[nodiscard]] Status index_item(core::Db& db, const ItemRow& row);
+[[nodiscard]] Status index_item(core::Db& db, const std::string& id);
 // Removes the item's entry; called before its row changes or goes (the index reads the row back).
-[[nodiscard]] Status unindex_item(Db& db, const std::string& id);
+[[nodiscard]] Status unindex_item(core::Db& db, const std::string& id);
 // Removes index entries whose item row is gone.
-[[nodiscard]] Status purge_orphan_fts_rows(Db& db);
+[[nodiscard]] Status purge_orphan_fts_rows(core::Db& db);
 
 }  // namespace vesk::store

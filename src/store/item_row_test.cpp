@@ -45,7 +45,7 @@ TEST(NewId, IsAVersionFourUuidInLowerHex) {
 class ItemRows : public ::testing::Test {
  protected:
   testing::TempDir dir;
-  Db db = std::move(*open_db((dir / "vesk.db").string(), 1));
+  core::Db db = std::move(*open_db((dir / "vesk.db").string(), 1));
   // Entries in the index itself (a plain read of items_fts reads the rows it points at).
   std::int64_t fts_rows(const std::string& id) {
     auto s = db.prepare("SELECT count(*) FROM items_fts_docsize d JOIN items i ON i.fts_rowid = d.id WHERE i.id = ?1");

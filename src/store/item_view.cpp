@@ -12,8 +12,8 @@
 
 namespace vesk::store {
 
-Result<bool> set_item_deleted_at(Db& db, const std::string& id, std::int64_t value) {
-  auto tx = Transaction::begin(db);
+Result<bool> set_item_deleted_at(core::Db& db, const std::string& id, std::int64_t value) {
+  auto tx = core::Transaction::begin(db);
   if (!tx) return fail(tx.error());
   // A binned row leaves the index's view, so its entry goes first, read from the row as it was.
   if (auto ok = unindex_item(db, id); !ok) return fail(ok.error());
@@ -43,8 +43,8 @@ void emit_item_changed_by_store(core::App& app, const std::string& id) {
 
 Result<ViewKeys> view_keys(core::App& app) {
   ViewKeys keys;
-  keys.lockbox = lockbox::Keys::lockbox_key_for_reading(app);
-  auto data = lockbox::Keys::data_key(app);
+  keys.lockbox = core::Keys::lockbox_key_for_reading(app);
+  auto data = core::Keys::data_key(app);
   if (!data) return fail(data.error());  // the lockbox copy wipes itself here
   keys.data = std::move(*data);
   return keys;

@@ -13,13 +13,15 @@ namespace vesk::core {
 class App;
 }
 
-namespace vesk::store {
-
+namespace vesk::core {
 class Db;
+}
+
+namespace vesk::store {
 
 // Sets deleted_at (0: out of the bin) and re-indexes the row; updated_at is left alone. False when
 // no row has the id. The caller holds the db mutex.
-[[nodiscard]] Result<bool> set_item_deleted_at(Db& db, const std::string& id, std::int64_t value);
+[[nodiscard]] Result<bool> set_item_deleted_at(core::Db& db, const std::string& id, std::int64_t value);
 
 // Sends "vesk://item-changed" {id, from} to every window; failures are dropped.
 void emit_item_changed(core::App& app, const std::string& from, const std::string& id);

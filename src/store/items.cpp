@@ -9,9 +9,9 @@
 
 namespace vesk::store {
 
-Result<lockbox::Bytes> ItemWriter::lockbox_key() {
+Result<crypto::Bytes> ItemWriter::lockbox_key() {
   if (!lockbox_key_) {
-    auto key = lockbox::Keys::lockbox_key(app_);
+    auto key = core::Keys::lockbox_key(app_);
     if (!key) return fail(key.error());
     lockbox_key_ = std::move(*key);
   }
@@ -19,7 +19,7 @@ Result<lockbox::Bytes> ItemWriter::lockbox_key() {
 }
 
 Key ItemWriter::shown_lockbox_key() {
-  if (!lockbox_key_) lockbox_key_ = lockbox::Keys::lockbox_key_for_reading(app_);
+  if (!lockbox_key_) lockbox_key_ = core::Keys::lockbox_key_for_reading(app_);
   return key_span(lockbox_key_);
 }
 
@@ -55,7 +55,7 @@ Status ItemWriter::put_rewritten(ItemRow& row) {
   return {};
 }
 
-Result<Transaction> ItemWriter::transaction() { return Transaction::begin(db_); }
+Result<core::Transaction> ItemWriter::transaction() { return core::Transaction::begin(db_); }
 
 namespace {
 
@@ -75,16 +75,16 @@ Status Items::write(core::App& app, const WriteOptions& options,
     auto& state = *app.state();
     // No clear row may be written while at-rest encryption is on, nor a sealed one while it is
     // off; and no secret sealed under a lockbox key that a restore replaced meanwhile.
-    const auto key_change = lockbox::Keys::hold_key_changes_out(state);
+    const auto key_change = core::Keys::hold_key_changes_out(state);
     std::optional<util::SecureBytes> lockbox_key;
     if (options.lockbox_key) {
-      auto key = lockbox::Keys::lockbox_key(app);
+      auto key = core::Keys::lockbox_key(app);
       if (!key) return fail(key.error());
       lockbox_key = std::move(*key);
     }
     std::optional<util::SecureBytes> data_key;
     if (options.data_key) {
-      auto key = lockbox::Keys::data_key(app);
+      auto key = core::Keys::data_key(app);
       if (!key) return fail(key.error());
       data_key = std::move(*key);
     }
@@ -113,36 +113,36 @@ Result<Items::Written> Items::write_rows(core::App& app, std::optional<util::Sec
   return Written{std::move(writer.updated_), std::move(writer.rewritten_)};
 }
 
-void Items::run_with_db(core::AppState& state, const std::function<void(Db&)>& step) {
+void Items::run_with_db(core::AppState& state, const std::function<void(core::Db&)>& step) {
   auto db = state.db(core::Pass<Items>{}).lock();
   step(*db);
 }
 
 Result<std::optional<ItemRow>> Items::find_row(core::AppState& state, const std::string& id) {
-  return with_db(state, [&](Db& db) { return get_item_row(db, id); });
+  return with_db(state, [&](core::Db& db) { return get_item_row(db, id); });
 }
 
 Result<std::vector<ItemRow>> Items::rows(core::AppState& state) {
-  return with_db(state, [](Db& db) { return load_item_rows(db); });
+  return with_db(state, [](core::Db& db) { return load_item_rows(db); });
 }
 
 Status Items::add_link(core::App& app, std::string a, std::string b) {
   const auto now = app.now_ms();
-  return with_db(*app.state(), [&](Db& db) { return link_add(db, std::move(a), std::move(b), now); });
+  return with_db(*app.state(), [&](core::Db& db) { return link_add(db, std::move(a), std::move(b), now); });
 }
 
 Status Items::remove_link(core::App& app, std::string a, std::string b) {
-  return with_db(*app.state(), [&](Db& db) { return link_remove(db, std::move(a), std::move(b)); });
+  return with_db(*app.state(), [&](core::Db& db) { return link_remove(db, std::move(a), std::move(b)); });
 }
 
 Result<std::vector<Link>> Items::change_links(core::App& app, const std::string& a, const std::vector<std::string>& add,
                                               const std::vector<std::string>& remove) {
   const auto now = app.now_ms();
-  return with_db(*app.state(), [&](Db& db) { return links_change(db, a, add, remove, now); });
+  return with_db(*app.state(), [&](core::Db& db) { return links_change(db, a, add, remove, now); });
 }
 
 Result<std::vector<Link>> Items::links(core::App& app) {
-  return with_db(*app.state(), [](Db& db) { return links_list(db); });
+  return with_db(*app.state(), [](core::Db& db) { return links_list(db); });
 }
 
 }  // namespace vesk::store

@@ -27,11 +27,13 @@ class App;
 struct AppState;
 }  // namespace vesk::core
 
-namespace vesk::store {
-
+namespace vesk::core {
 class Db;
 class Transaction;
 struct ListStamp;
+}
+
+namespace vesk::store {
 
 enum class RowWrite { Insert, Update };
 
@@ -46,7 +48,7 @@ class ItemWriter {
 
   // The lockbox key for sealing a secret: the one the write took, else taken now, the vault mutex
   // under db (its idle check, counted as a use). Fails with "The lockbox is locked.".
-  [[nodiscard]] Result<lockbox::Bytes> lockbox_key();
+  [[nodiscard]] Result<crypto::Bytes> lockbox_key();
   // The lockbox key for showing a secret in the reply: the one taken, else the open lockbox's
   // key without counting a use; none while it is locked.
   Key shown_lockbox_key();
@@ -67,18 +69,18 @@ class ItemWriter {
   [[nodiscard]] Status put_rewritten(ItemRow& row);
 
   // A transaction over the rows, for a write of many that stores all or none.
-  [[nodiscard]] Result<Transaction> transaction();
+  [[nodiscard]] Result<core::Transaction> transaction();
   // The connection, for a record that changes in the same transaction as the rows.
-  Db& db() { return db_; }
+  core::Db& db() { return db_; }
 
  private:
   friend class Items;
-  ItemWriter(core::App& app, Db& db, std::optional<util::SecureBytes> data_key,
+  ItemWriter(core::App& app, core::Db& db, std::optional<util::SecureBytes> data_key,
              std::optional<util::SecureBytes> lockbox_key)
       : app_(app), db_(db), data_key_(std::move(data_key)), lockbox_key_(std::move(lockbox_key)) {}
 
   core::App& app_;
-  Db& db_;
+  core::Db& db_;
   std::optional<util::SecureBytes> data_key_;
   std::optional<util::SecureBytes> lockbox_key_;
   std::vector<std::string> updated_;
@@ -136,7 +138,7 @@ class Items {
   // "Vesk is locked." while at-rest encryption is on and the app is locked, or a database error.
   // `read_from`, when given, gets what the list was read from.
   [[nodiscard]] static Result<util::TextPieces> list_json(core::App& app, bool in_bin,
-                                                          ListStamp* read_from = nullptr);
+                                                          core::ListStamp* read_from = nullptr);
   // Takes the item out of the bin (a live one stays live), sends "vesk://item-changed" and returns
   // it as `get` shows it. Fails with "That item no longer exists." before any change.
   [[nodiscard]] static Result<Item> restore_from_bin(core::App& app, const std::string& window,
@@ -167,19 +169,19 @@ class Items {
   // of the connection that are no item (the lockbox's records, backup, search's session index,
   // settings). `step` takes no other AppState mutex but vault.
   template <class Step>
-  static auto with_db(core::AppState& state, Step&& step) -> std::invoke_result_t<Step&, Db&> {
-    using Out = std::invoke_result_t<Step&, Db&>;
+  static auto with_db(core::AppState& state, Step&& step) -> std::invoke_result_t<Step&, core::Db&> {
+    using Out = std::invoke_result_t<Step&, core::Db&>;
     if constexpr (std::is_void_v<Out>) {
       run_with_db(state, step);
     } else {
       std::optional<Out> out;
-      run_with_db(state, [&](Db& db) { out.emplace(step(db)); });
+      run_with_db(state, [&](core::Db& db) { out.emplace(step(db)); });
       return std::move(*out);
     }
   }
 
  private:
-  static void run_with_db(core::AppState& state, const std::function<void(Db&)>& step);
+  static void run_with_db(core::AppState& state, const std::function<void(core::Db&)>& step);
   // The ids of the rows a write updated, and of those the store rewrote on its own.
   struct Written {
     std::vector<std::string> updated;

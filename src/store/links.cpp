@@ -15,7 +15,7 @@ void order(std::string& a, std::string& b) {
   if (b < a) std::swap(a, b);
 }
 
-Result<std::vector<Link>> read_links(Stmt& stmt) {
+Result<std::vector<Link>> read_links(core::Stmt& stmt) {
   std::vector<Link> links;
   for (;;) {
     auto has = stmt.step();
@@ -33,7 +33,7 @@ Result<std::vector<Link>> read_links(Stmt& stmt) {
 
 }  // namespace
 
-Status link_add(Db& db, std::string a, std::string b, std::int64_t now_ms) {
+Status link_add(core::Db& db, std::string a, std::string b, std::int64_t now_ms) {
   if (a == b) return fail_message("An item can't link to itself.");
   order(a, b);
   auto stmt = db.prepare_cached("INSERT OR IGNORE INTO links (a, b, created_at) VALUES (?1, ?2, ?3)");
@@ -42,7 +42,7 @@ Status link_add(Db& db, std::string a, std::string b, std::int64_t now_ms) {
   return stmt->run();
 }
 
-Status link_remove(Db& db, std::string a, std::string b) {
+Status link_remove(core::Db& db, std::string a, std::string b) {
   order(a, b);
   auto stmt = db.prepare_cached("DELETE FROM links WHERE a = ?1 AND b = ?2");
   if (!stmt) return fail(stmt.error());
@@ -50,24 +50,24 @@ Status link_remove(Db& db, std::string a, std::string b) {
   return stmt->run();
 }
 
-Result<std::vector<Link>> links_list(Db& db) {
+Result<std::vector<Link>> links_list(core::Db& db) {
   auto stmt = db.prepare_cached("SELECT a, b, created_at FROM links");
   if (!stmt) return fail(stmt.error());
   return read_links(*stmt);
 }
 
-Result<std::vector<Link>> links_of(Db& db, const std::string& id) {
+Result<std::vector<Link>> links_of(core::Db& db, const std::string& id) {
   auto stmt = db.prepare_cached("SELECT a, b, created_at FROM links WHERE a = ?1 OR b = ?1");
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, id);
   return read_links(*stmt);
 }
 
-Result<std::vector<Link>> links_change(Db& db, const std::string& a, const std::vector<std::string>& add,
+Result<std::vector<Link>> links_change(core::Db& db, const std::string& a, const std::vector<std::string>& add,
                                        const std::vector<std::string>& remove, std::int64_t now_ms) {
   for (const auto& b : add)
     if (b == a) return fail_message("An item can't link to itself.");
-  auto tx = Transaction::begin(db);
+  auto tx = core::Transaction::begin(db);
   if (!tx) return fail(tx.error());
   for (const auto& b : add)
     if (auto ok = link_add(db, a, b, now_ms); !ok) return fail(ok.error());

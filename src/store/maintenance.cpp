@@ -4,6 +4,6 @@
 
 namespace vesk::store {
 
-Status optimize_item_index(Db& db) { return db.exec("INSERT INTO items_fts(items_fts) VALUES('optimize')"); }
+Status optimize_item_index(core::Db& db) { return db.exec("INSERT INTO items_fts(items_fts) VALUES('optimize')"); }
 
 }  // namespace vesk::store

@@ -3,11 +3,13 @@
 
 #include "core/error.hpp"
 
+namespace vesk::core {
+class Db;
+}
+
 namespace vesk::store {
 
-class Db;
-
 // Merges the item index's segments so deleted rows leave no words behind in its pages.
-[[nodiscard]] Status optimize_item_index(Db& db);
+[[nodiscard]] Status optimize_item_index(core::Db& db);
 
 }  // namespace vesk::store

@@ -141,7 +141,7 @@ struct Plan {
 };
 
 // Every row in the store's order (newest update first), its body and data left out: the titles.
-Result<std::vector<ItemRow>> title_rows(Db& db) {
+Result<std::vector<ItemRow>> title_rows(core::Db& db) {
   auto stmt = db.prepare_cached(
       "SELECT id, kind, title, '', '{}', sealed, tags, pinned, archived, created_at, updated_at, deleted_at "
       "FROM items");
@@ -161,7 +161,7 @@ Result<std::vector<ItemRow>> title_rows(Db& db) {
 }
 
 // The whole rows whose texts may hold a link: a body or data with "[[", or sealed at rest.
-Result<std::vector<ItemRow>> linking_rows(Db& db) {
+Result<std::vector<ItemRow>> linking_rows(core::Db& db) {
   auto stmt = db.prepare_cached(std::string("SELECT ") + kItemColumns +
                                 " FROM items WHERE kind != 'secret' AND"
                                 " (sealed IS NOT NULL OR instr(body, '[[') > 0 OR instr(data, '[[') > 0)");
@@ -205,7 +205,7 @@ Result<std::vector<ItemRow>> relink_for_rename(ItemWriter& rows, ItemRow& rename
     } else if (row.kind == "secret") {
       // A locked lockbox's entries are no link's target, as the page sees them.
       if (!lockbox_key || row.deleted_at != 0) continue;
-      auto secret = lockbox::open_secret(*lockbox_key, row.id, row.sealed);
+      auto secret = crypto::open_secret(*lockbox_key, row.id, row.sealed);
       if (!secret) continue;
       row_title = util::trim(secret->title);
       util::wipe_string(secret->title);

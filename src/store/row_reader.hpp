@@ -15,7 +15,7 @@ namespace vesk::store {
 class RowReader {
  public:
   // Starts at column `first` of the statement's current row.
-  explicit RowReader(const Stmt& stmt, int first = 0) : stmt_(stmt), col_(first) {}
+  explicit RowReader(const core::Stmt& stmt, int first = 0) : stmt_(stmt), col_(first) {}
 
   // Each reads the next column; after a failure (this column's or an earlier one's) it reads
   // nothing and gives the type's empty value.
@@ -32,7 +32,7 @@ class RowReader {
   template <typename T>
   T take(Result<T> value);
 
-  const Stmt& stmt_;
+  const core::Stmt& stmt_;
   int col_;
   std::optional<AppError> error_;
 };

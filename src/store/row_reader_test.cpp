@@ -11,7 +11,7 @@ namespace {
 // the first wrong column is the one reported, and nothing after it is read.
 TEST(RowReader, ReadsInOrderAndReportsTheFirstColumnThatFails) {
   testing::TempDir dir;
-  auto db = Db::open((dir / "rows.db").string());
+  auto db = core::Db::open((dir / "rows.db").string());
   ASSERT_TRUE(db) << db.error().text();
   struct Case {
     const char* name;

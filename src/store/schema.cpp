@@ -67,7 +67,7 @@ constexpr const char* kSessionIndex =
 
 const std::string kOne = "1";
 
-Status add_column_if_missing(Db& db, const std::string& column, const std::string& declaration) {
+Status add_column_if_missing(core::Db& db, const std::string& column, const std::string& declaration) {
   auto stmt = db.prepare("PRAGMA table_info(items)");
   if (!stmt) return fail(stmt.error());
   for (;;) {
@@ -82,7 +82,7 @@ Status add_column_if_missing(Db& db, const std::string& column, const std::strin
 }
 
 // Older files have neither the index key column nor its index.
-Status add_index_keys(Db& db) {
+Status add_index_keys(core::Db& db) {
   if (auto ok = add_column_if_missing(db, "fts_rowid", "INTEGER"); !ok) return ok;
   return db.exec("CREATE UNIQUE INDEX IF NOT EXISTS items_fts_rowid ON items(fts_rowid)");
 }
@@ -94,7 +94,7 @@ std::string stored_form(std::string_view create) {
   return out;
 }
 
-Result<std::optional<std::string>> stored_sql(Db& db, const std::string& name) {
+Result<std::optional<std::string>> stored_sql(core::Db& db, const std::string& name) {
   auto stmt = db.prepare("SELECT sql FROM sqlite_master WHERE name = ?1");
   if (!stmt) return fail(stmt.error());
   stmt->bind(1, name);
@@ -109,7 +109,7 @@ Result<std::optional<std::string>> stored_sql(Db& db, const std::string& name) {
 // Makes the item index as this version keeps it. Files of older versions hold an index with its own
 // copy of every title, body and tags; a view or index that is not ours (a restored copy) is made
 // again. Either way the index is then built from the rows, once, in one transaction.
-Status bring_item_index_up_to_date(Db& db) {
+Status bring_item_index_up_to_date(core::Db& db) {
   auto view = stored_sql(db, "items_fts_source");
   if (!view) return fail(view.error());
   auto index = stored_sql(db, "items_fts");
@@ -118,7 +118,7 @@ Status bring_item_index_up_to_date(Db& db) {
   if (!legacy) return fail(legacy.error());
   const bool fresh = !*view && !*index;
   if (*view == stored_form(kIndexSource) && *index == stored_form(kItemIndex) && !*legacy) return {};
-  auto tx = Transaction::begin(db);
+  auto tx = core::Transaction::begin(db);
   if (!tx) return fail(tx.error());
   if (auto ok = db.exec("DROP TABLE IF EXISTS items_fts; DROP TABLE IF EXISTS items_fts_content;"
                         " DROP VIEW IF EXISTS items_fts_source");
@@ -133,16 +133,16 @@ Status bring_item_index_up_to_date(Db& db) {
   return tx->commit();
 }
 
-Status build_index_once(Db& db) {
-  auto flag = meta_get(db, "fts_built_v1");
+Status build_index_once(core::Db& db) {
+  auto flag = core::meta_get(db, "fts_built_v1");
   if (!flag) return fail(flag.error());
   if (flag->has_value()) return {};
   if (auto ok = rebuild_item_index(db); !ok) return ok;
-  return meta_set(db, "fts_built_v1", kOne);
+  return core::meta_set(db, "fts_built_v1", kOne);
 }
 
-Status seed_once(Db& db, std::int64_t now_ms) {
-  auto flag = meta_get(db, "seeded");
+Status seed_once(core::Db& db, std::int64_t now_ms) {
+  auto flag = core::meta_get(db, "seeded");
   if (!flag) return fail(flag.error());
   if (flag->has_value()) return {};
   ItemRow row;
@@ -154,13 +154,13 @@ Status seed_once(Db& db, std::int64_t now_ms) {
   row.pinned = true;
   row.created_at = row.updated_at = now_ms;
   if (auto ok = insert_item_row(db, row); !ok) return ok;
-  return meta_set(db, "seeded", kOne);
+  return core::meta_set(db, "seeded", kOne);
 }
 
 }  // namespace
 
-Result<Db> open_db(const std::string& path, std::int64_t now_ms) {
-  auto db = Db::open(path);
+Result<core::Db> open_db(const std::string& path, std::int64_t now_ms) {
+  auto db = core::Db::open(path);
   if (!db) return db;
   auto prepare = [&]() -> Status {
     if (auto ok = db->exec("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA secure_delete = ON;"); !ok)

@@ -6,12 +6,14 @@
 
 #include "core/error.hpp"
 
-namespace vesk::store {
-
+namespace vesk::core {
 class Db;
+}
+
+namespace vesk::store {
 
 // Opens and prepares `path`. Every step commits by itself; a failing step closes the connection
 // and returns its Database error (what earlier steps wrote stays).
-[[nodiscard]] Result<Db> open_db(const std::string& path, std::int64_t now_ms);
+[[nodiscard]] Result<core::Db> open_db(const std::string& path, std::int64_t now_ms);
 
 }  // namespace vesk::store

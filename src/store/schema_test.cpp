@@ -14,7 +14,7 @@ namespace {
 
 using testing::TempDir;
 
-std::int64_t count(Db& db, const std::string& sql) {
+std::int64_t count(core::Db& db, const std::string& sql) {
   auto stmt = db.prepare(sql);
   EXPECT_TRUE(stmt.has_value());
   EXPECT_TRUE(*stmt->step());
@@ -25,7 +25,7 @@ class OpenDb : public ::testing::Test {
  protected:
   TempDir dir;
   std::string path = (dir / "vesk.db").string();
-  Db open() {
+  core::Db open() {
     auto db = open_db(path, 1000);
     EXPECT_TRUE(db.has_value()) << (db ? "" : db.error().text());
     return std::move(*db);
@@ -33,11 +33,11 @@ class OpenDb : public ::testing::Test {
 };
 
 TEST_F(OpenDb, NewFileHasTheSixTablesTheFlagsAndTheWelcomeNote) {
-  Db db = open();
+  core::Db db = open();
   for (const char* table : {"items", "links", "meta", "items_fts", "sessions_fts", "session_index", "items_fts_source"})
     EXPECT_EQ(count(db, std::string("SELECT count(*) FROM sqlite_master WHERE name = '") + table + "'"), 1) << table;
   for (const char* key : {"fts_built_v1", "seeded"}) {
-    auto value = meta_get(db, key);
+    auto value = core::meta_get(db, key);
     ASSERT_TRUE(value && value->has_value()) << key;
     EXPECT_EQ(std::string((*value)->begin(), (*value)->end()), "1");
   }
@@ -58,10 +58,10 @@ TEST_F(OpenDb, NewFileHasTheSixTablesTheFlagsAndTheWelcomeNote) {
 TEST_F(OpenDb, SecondOpeningChangesNothing) {
   std::string first_id;
   {
-    Db db = open();
+    core::Db db = open();
     first_id = (*load_item_rows(db))[0].id;
   }
-  Db db = open();
+  core::Db db = open();
   auto rows = load_item_rows(db);
   ASSERT_EQ(rows->size(), 1u);
   EXPECT_EQ(rows->front().id, first_id);
@@ -70,7 +70,7 @@ TEST_F(OpenDb, SecondOpeningChangesNothing) {
 
 TEST_F(OpenDb, OlderLayoutWithoutDeletedAtIsMigratedWithNothingLost) {
   {
-    auto raw = Db::open(path);
+    auto raw = core::Db::open(path);
     ASSERT_TRUE(raw.has_value());
     ASSERT_TRUE(raw->exec("CREATE TABLE items (id TEXT PRIMARY KEY, kind TEXT NOT NULL, title TEXT NOT NULL DEFAULT '',"
                           " body TEXT NOT NULL DEFAULT '', data TEXT NOT NULL DEFAULT '{}', sealed BLOB,"
@@ -79,7 +79,7 @@ TEST_F(OpenDb, OlderLayoutWithoutDeletedAtIsMigratedWithNothingLost) {
                           "INSERT INTO items (id, kind, title, body, tags, created_at, updated_at)"
                           " VALUES ('old1', 'note', 'Old note', 'kept body', '[\"x\"]', 5, 6);"));
   }
-  Db db = open();
+  core::Db db = open();
   auto row = get_item_row(db, "old1");
   ASSERT_TRUE(row && row->has_value());
   EXPECT_EQ((*row)->deleted_at, 0);
@@ -91,7 +91,7 @@ TEST_F(OpenDb, OlderLayoutWithoutDeletedAtIsMigratedWithNothingLost) {
 }
 
 TEST_F(OpenDb, TheBinsRowsAreFoundThroughTheirIndexNotAScan) {
-  Db db = open();
+  core::Db db = open();
   for (const char* sql : {"DELETE FROM items WHERE deleted_at > 0 AND deleted_at < 5", "SELECT id FROM items WHERE deleted_at > 0"}) {
     auto plan = db.prepare(std::string("EXPLAIN QUERY PLAN ") + sql);
     ASSERT_TRUE(plan.has_value());
@@ -103,7 +103,7 @@ TEST_F(OpenDb, TheBinsRowsAreFoundThroughTheirIndexNotAScan) {
 
 TEST_F(OpenDb, MissingIndexFlagRebuildsTheIndexFromEveryIndexableRow) {
   {
-    Db db = open();
+    core::Db db = open();
     ItemRow secret{.id = "s1", .kind = "secret", .title = "t", .created_at = 1, .updated_at = 1};
     ItemRow binned{.id = "b1", .kind = "note", .title = "binned", .created_at = 1, .updated_at = 1, .deleted_at = 9};
     ItemRow sealed{.id = "z1", .kind = "note", .sealed = std::vector<std::uint8_t>{1, 2, 3}, .created_at = 1, .updated_at = 1};
@@ -111,7 +111,7 @@ TEST_F(OpenDb, MissingIndexFlagRebuildsTheIndexFromEveryIndexableRow) {
     for (const auto* r : {&secret, &binned, &sealed, &plain}) ASSERT_TRUE(insert_item_row(db, *r));
     ASSERT_TRUE(db.exec("DELETE FROM meta WHERE key = 'fts_built_v1'; INSERT INTO items_fts (id, title) VALUES ('ghost', 'x');"));
   }
-  Db db = open();
+  core::Db db = open();
   // Read from the index itself: a plain read of items_fts reads the rows it points at.
   const std::string entry = "SELECT count(*) FROM items_fts_docsize d JOIN items i ON i.fts_rowid = d.id WHERE ";
   EXPECT_EQ(count(db, "SELECT count(*) FROM items_fts WHERE items_fts MATCH 'x'"), 0) << "the planted entry";
@@ -122,34 +122,34 @@ TEST_F(OpenDb, MissingIndexFlagRebuildsTheIndexFromEveryIndexableRow) {
 
 TEST_F(OpenDb, MissingSeededFlagAddsASecondWelcomeNote) {
   {
-    Db db = open();
-    ASSERT_TRUE(meta_delete(db, "seeded"));
+    core::Db db = open();
+    ASSERT_TRUE(core::meta_delete(db, "seeded"));
   }
-  Db db = open();
+  core::Db db = open();
   EXPECT_EQ(count(db, "SELECT count(DISTINCT id) FROM items WHERE title = 'Welcome to Vesk'"), 2);
 }
 
 TEST_F(OpenDb, MetaValuesMustBeBlobs) {
-  Db db = open();
+  core::Db db = open();
   ASSERT_TRUE(db.exec("INSERT INTO meta (key, value) VALUES ('t', 'text')"));
-  auto read = meta_get(db, "t");
+  auto read = core::meta_get(db, "t");
   ASSERT_FALSE(read.has_value());
   EXPECT_TRUE(read.error().text().starts_with("Database error: "));
-  ASSERT_TRUE(meta_set(db, "t", std::string("second")));
-  ASSERT_TRUE(meta_set(db, "t", std::string("third")));
-  auto again = meta_get(db, "t");
+  ASSERT_TRUE(core::meta_set(db, "t", std::string("second")));
+  ASSERT_TRUE(core::meta_set(db, "t", std::string("third")));
+  auto again = core::meta_get(db, "t");
   ASSERT_TRUE(again && again->has_value());
   EXPECT_EQ(std::string((*again)->begin(), (*again)->end()), "third");
   EXPECT_EQ(count(db, "SELECT count(*) FROM meta WHERE key = 't'"), 1);
-  EXPECT_FALSE(meta_get(db, "absent")->has_value());
+  EXPECT_FALSE(core::meta_get(db, "absent")->has_value());
 }
 
 // A reader sees what the writer has committed, in the write-ahead log too, and cannot write;
 // a database that lives only in memory has none.
 TEST_F(OpenDb, AReaderSeesWhatIsCommittedAndWritesNothing) {
-  Db db = open();
+  core::Db db = open();
   ASSERT_TRUE(db.exec("INSERT INTO meta (key, value) VALUES ('r', x'01')"));
-  auto reader = Db::open_reader(db);
+  auto reader = core::Db::open_reader(db);
   ASSERT_TRUE(reader.has_value()) << reader.error().text();
   EXPECT_EQ(count(*reader, "SELECT count(*) FROM meta WHERE key = 'r'"), 1);
   EXPECT_FALSE(reader->exec("INSERT INTO meta (key, value) VALUES ('w', x'01')"));
@@ -157,17 +157,17 @@ TEST_F(OpenDb, AReaderSeesWhatIsCommittedAndWritesNothing) {
 
   // While another connection holds the write lock, a transaction begun at once fails, and waits
   // for nothing.
-  Db writer = std::move(*Db::open(path));
+  core::Db writer = std::move(*core::Db::open(path));
   ASSERT_TRUE(writer.exec("BEGIN IMMEDIATE"));
-  EXPECT_FALSE(Transaction::begin_at_once(db).has_value());
+  EXPECT_FALSE(core::Transaction::begin_at_once(db).has_value());
   ASSERT_TRUE(writer.exec("ROLLBACK"));
-  auto begun = Transaction::begin_at_once(db);
+  auto begun = core::Transaction::begin_at_once(db);
   ASSERT_TRUE(begun.has_value());
   ASSERT_TRUE(begun->commit());
 
-  auto memory = Db::open(":memory:");
+  auto memory = core::Db::open(":memory:");
   ASSERT_TRUE(memory.has_value());
-  EXPECT_FALSE(Db::open_reader(*memory).has_value());
+  EXPECT_FALSE(core::Db::open_reader(*memory).has_value());
 }
 
 }  // namespace

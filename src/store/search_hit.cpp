@@ -16,7 +16,7 @@ std::string search_hits_to_json(const std::vector<SearchHit>& hits) {
            ",\"rank\":" + util::dump_json(nlohmann::json(h.rank));
     if (h.item_kind) out += ",\"itemKind\":" + util::json_quote(*h.item_kind);
     if (h.project_id) out += ",\"projectId\":" + util::json_quote(*h.project_id);
-    if (h.session) out += ",\"session\":" + agents::serialize_session_summary_text(*h.session);
+    if (h.session) out += ",\"session\":" + core::serialize_session_summary_text(*h.session);
     out += '}';
   }
   return out + "]";

@@ -17,7 +17,7 @@ struct SearchHit {
   double rank = 0;
   std::optional<std::string> item_kind;
   std::optional<std::string> project_id;
-  std::optional<agents::SessionSummary> session;
+  std::optional<core::SessionSummary> session;
 };
 
 // kind, id, title, snippet, rank always; itemKind, projectId, session only when present.

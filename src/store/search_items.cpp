@@ -17,7 +17,7 @@ bool contains(const std::string& text, const std::string& term) { return text.fi
 
 }  // namespace
 
-Result<std::vector<SearchHit>> item_index_hits(Db& db, const std::string& match, std::uint32_t limit) {
+Result<std::vector<SearchHit>> item_index_hits(core::Db& db, const std::string& match, std::uint32_t limit) {
   // The weighted bm25 as FTS5's own rank, so the index orders the matches itself and the snippet
   // is made for the rows read back only, not for every match before the sort.
   auto stmt = db.prepare_cached(
@@ -43,7 +43,7 @@ Result<std::vector<SearchHit>> item_index_hits(Db& db, const std::string& match,
   return hits;
 }
 
-Result<std::vector<SearchHit>> scan_sealed_items(Db& db, lockbox::Bytes data_key, const std::vector<std::string>& terms,
+Result<std::vector<SearchHit>> scan_sealed_items(core::Db& db, crypto::Bytes data_key, const std::vector<std::string>& terms,
                                                  std::uint32_t limit) {
   auto rows = load_item_rows(db);
   if (!rows) return fail(rows.error());

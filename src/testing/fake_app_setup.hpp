@@ -17,12 +17,12 @@ namespace vesk::testing {
   main_window.label = "main";
   main_window.visible = false;
   (void)fake.shell.create_window(main_window);
-  core::install_handlers(app);
-  core::SetupOptions options;
+  app::install_handlers(app);
+  app::SetupOptions options;
   options.data_dir = data_dir;
   options.start_threads = false;
   options.build_tray = false;
-  return core::setup(app, options);
+  return app::setup(app, options);
 }
 
 }  // namespace vesk::testing

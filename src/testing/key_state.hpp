@@ -10,16 +10,16 @@
 
 namespace vesk::testing {
 
-inline util::Guarded<lockbox::SecurityState>& security(core::AppState& state) {
-  return state.security(StatePass::of<lockbox::Keys>());
+inline util::Guarded<core::SecurityState>& security(core::AppState& state) {
+  return state.security(StatePass::of<core::Keys>());
 }
 
-inline util::Guarded<lockbox::LockboxState>& vault(core::AppState& state) {
-  return state.vault(StatePass::of<lockbox::Keys>());
+inline util::Guarded<core::LockboxState>& vault(core::AppState& state) {
+  return state.vault(StatePass::of<core::Keys>());
 }
 
 inline std::shared_mutex& key_change(core::AppState& state) {
-  return state.key_change(StatePass::of<lockbox::Keys>());
+  return state.key_change(StatePass::of<core::Keys>());
 }
 
 inline util::Guarded<std::optional<std::string>>& last_import(core::AppState& state) {

@@ -28,8 +28,8 @@ TEST(Layers, EveryIncludeOfTheTreeRunsDown) {
   EXPECT_TRUE(violations.empty()) << joined(violations);
 }
 
-// A small tree with one include of each kind: down, within, up, sideways between backends, from a
-// test, into a folder on no floor.
+// A small tree with one include of each kind: down, within, up, from a backend into the context
+// beside it, from a test, into a folder on no floor.
 TEST(Layers, NamesEachIncludeThatRunsUp) {
   TempDir dir;
   const fs::path src = dir / "src";
@@ -49,10 +49,45 @@ TEST(Layers, NamesEachIncludeThatRunsUp) {
   EXPECT_EQ(violations, (std::vector<std::string>{
                             "src/attic/ is on no floor: give it one in src/testing/layers.cpp",
                             "src/core/app.cpp:3 includes \"app/setup.hpp\": core/ may include only util, platform",
+                            "src/platform/gtk/bridge.cpp:1 includes \"context/csp.hpp\": platform/gtk/ may include only "
+                            "util, platform",
                             "src/platform/gtk/bridge.cpp:2 includes \"store/db.hpp\": platform/gtk/ may include only "
-                            "util, platform, context",
+                            "util, platform",
                         }))
       << joined(violations);
+}
+
+TEST(Layers, NoTwoFoldersIncludeEachOther) {
+  const auto cycles = folder_cycles(VESK_SOURCE_DIR);
+  EXPECT_TRUE(cycles.empty()) << joined(cycles);
+}
+
+// A backend and the folder it includes that includes the platform back; a fixture that reaches a
+// tool which includes the fixture's folder's caller; tests and src/testing/ left out.
+TEST(Layers, NamesEachRingOfFolders) {
+  TempDir dir;
+  write(dir / "src/platform/shell.hpp", "#pragma once\n");
+  write(dir / "src/context/assets.hpp", "#pragma once\n#include \"platform/shell.hpp\"\n");
+  write(dir / "src/platform/gtk/web_view.cpp", "#include \"context/assets.hpp\"\n");
+  write(dir / "src/agents/files.hpp", "#pragma once\n");
+  write(dir / "src/agents/files_fixture.hpp", "#include \"session.hpp\"\n#include \"testing/app.hpp\"\n");
+  write(dir / "src/app/setup.hpp", "#pragma once\n#include \"agents/files.hpp\"\n");
+  write(dir / "tools/invoke/session.hpp", "#pragma once\n#include \"app/setup.hpp\"\n");
+  write(dir / "src/testing/app.hpp", "#include \"app/setup.hpp\"\n#include \"agents/files_fixture.hpp\"\n");
+  write(dir / "src/store/items_test.cpp", "#include \"app/setup.hpp\"\n");
+  write(dir / "src/app/items.hpp", "#include \"store/items.hpp\"\n");
+  write(dir / "src/store/items.hpp", "#pragma once\n");
+
+  const auto cycles = folder_cycles(dir.str());
+  EXPECT_EQ(cycles, (std::vector<std::string>{
+                        "src/agents/ -> tools/invoke/ -> src/app/ -> src/agents/ include each other: "
+                        "src/agents/files_fixture.hpp:1 includes \"session.hpp\", tools/invoke/session.hpp:2 "
+                        "includes \"app/setup.hpp\", src/app/setup.hpp:2 includes \"agents/files.hpp\"",
+                        "src/context/ -> src/platform/ -> src/context/ include each other: "
+                        "src/context/assets.hpp:2 includes \"platform/shell.hpp\", src/platform/gtk/web_view.cpp:1 "
+                        "includes \"context/assets.hpp\"",
+                    }))
+      << joined(cycles);
 }
 
 }  // namespace

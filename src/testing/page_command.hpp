@@ -17,7 +17,7 @@ inline std::optional<std::pair<bool, std::string>> send_page_command(TestApp& t,
                                                                      const std::string& args) {
   std::mutex mu;
   std::optional<std::pair<bool, std::string>> got;
-  core::handle_page_command(*t.app, "main", name, args,
+  app::handle_page_command(*t.app, "main", name, args,
                             [&](bool ok, std::string body, std::shared_ptr<util::TextPieces> pieces) {
     if (pieces) body = std::move(*pieces).join();
     std::lock_guard<std::mutex> hold(mu);

@@ -71,7 +71,7 @@ TestApp::~TestApp() {
 CallResult TestApp::call(const std::string& name, const nlohmann::json& args, const std::string& window) {
   std::mutex mu;
   std::optional<core::Reply> reply;
-  const bool handled = core::dispatch(*app, name, args, window, [&](core::Reply r) {
+  const bool handled = app::dispatch(*app, name, args, window, [&](core::Reply r) {
     std::lock_guard<std::mutex> hold(mu);
     reply = std::move(r);
   });

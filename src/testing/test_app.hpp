@@ -56,7 +56,7 @@ class TestApp {
   std::unique_ptr<core::App> app;
   core::AppState& state() { return *app->state(); }
   // The item database, to set rows up or look at them.
-  util::Guarded<store::Db>& db() { return app->state()->db(StatePass::of<store::Items>()); }
+  util::Guarded<core::Db>& db() { return app->state()->db(StatePass::of<store::Items>()); }
   const std::string& data_dir() const { return data_dir_; }
 
   // Dispatches and pumps the main queue until the reply arrives.

@@ -46,11 +46,11 @@ Status store_lock_enabled(const std::string& data_dir, std::int64_t now_ms) {
   if (ec) return fail(AppError::io(ec.message()));
   auto db = store::open_db((std::filesystem::path(data_dir) / "vesk.db").string(), now_ms);
   if (!db) return fail(db.error());
-  lockbox::LockConfig config;
-  if (auto stored = store::meta_get(*db, "security"); stored && *stored)
-    config = lockbox::parse_lock_config(**stored).value_or(lockbox::LockConfig{});
+  core::LockConfig config;
+  if (auto stored = core::meta_get(*db, "security"); stored && *stored)
+    config = core::parse_lock_config(**stored).value_or(core::LockConfig{});
   config.enabled = true;
-  auto ok = store::meta_set(*db, "security", lockbox::lock_config_to_json(config));
+  auto ok = core::meta_set(*db, "security", core::lock_config_to_json(config));
   db->close();
   return ok;
 }
@@ -83,11 +83,11 @@ int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const Inv
     }
   }
 
-  core::SetupOptions setup_options;
+  app::SetupOptions setup_options;
   setup_options.data_dir = options.data_dir;
   setup_options.start_threads = false;
   setup_options.build_tray = false;
-  if (auto ok = core::setup(app, setup_options); !ok) {
+  if (auto ok = app::setup(app, setup_options); !ok) {
     err << "setup: " << ok.error().text() << '\n';
     return 1;
   }
@@ -127,7 +127,7 @@ int run_invoke(std::istream& in, std::ostream& out, std::ostream& err, const Inv
 
     std::mutex reply_mu;
     std::optional<core::Reply> reply;
-    const bool handled = core::dispatch(app, name, std::move(args), window, [&](core::Reply r) {
+    const bool handled = app::dispatch(app, name, std::move(args), window, [&](core::Reply r) {
       std::lock_guard<std::mutex> hold(reply_mu);
       reply = std::move(r);
     });

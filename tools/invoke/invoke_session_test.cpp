@@ -54,7 +54,7 @@ TEST(VeskInvoke, AnswersOnANewDataFolder) {
                  {R"({"cmd":"settings_get"})", R"({"ok":{"theme":"system",*)"},
                  {"not json", R"({"err":"bad request: *)"},
              });
-  auto db = store::Db::open(data + "/vesk.db");
+  auto db = core::Db::open(data + "/vesk.db");
   ASSERT_TRUE(db.has_value());
   auto stmt = db->prepare("SELECT title, length(CAST(body AS BLOB)) FROM items");
   ASSERT_TRUE(*stmt->step());
@@ -116,7 +116,7 @@ TEST(VeskInvoke, HostileRequestsAndBackupsAreRefusedAndTheRunnerGoesOn) {
            R"({"err":"This database holds something Vesk doesn't make (a trigger, view, table or index)."})"},
           {R"({"cmd":"items_list"})", R"({"ok":[{"id":*)"},
       });
-  auto db = store::Db::open(data + "/vesk.db");
+  auto db = core::Db::open(data + "/vesk.db");
   ASSERT_TRUE(db.has_value());
   auto stmt = db->prepare("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'");
   ASSERT_TRUE(*stmt->step());
@@ -158,7 +158,7 @@ TEST(VeskInvoke, TwoRunnersOnOneFileNeverTakeTheSameIndexKey) {
     }
   }
   EXPECT_EQ(made, 2 * kEach) << "refused: " << (refusals.empty() ? "" : *refusals.begin());
-  auto db = store::Db::open(data + "/vesk.db");
+  auto db = core::Db::open(data + "/vesk.db");
   ASSERT_TRUE(db.has_value());
   auto count = db->prepare("SELECT count(*), count(DISTINCT fts_rowid) FROM items");
   ASSERT_TRUE(*count->step());

@@ -29,7 +29,9 @@ struct EmittedEvent {
   std::optional<std::string> target;
 };
 
-class FakeShell final : public Shell {
+// One fake serves the shell and its three concerns, so one call log and one failure list
+// cover them all.
+class FakeShell final : public Shell, public Windows, public TrayIcon, public Shortcuts {
  public:
   FakeShell();  // the constructing thread is the main thread
 
@@ -57,6 +59,11 @@ class FakeShell final : public Shell {
   void post(std::function<void()> task) override;
   void post_wait(std::function<void()> task) override;
   bool on_main_thread() const override;
+  Windows& windows() override { return *this; }
+  TrayIcon& tray() override { return *this; }
+  Shortcuts& shortcuts() override { return *this; }
+
+  // Windows.
   PStatus create_window(const WindowOptions& options) override;
   bool window_exists(const std::string& label) override;
   std::vector<std::string> window_labels() override;
@@ -73,15 +80,20 @@ class FakeShell final : public Shell {
   PStatus emit(const std::string& event, const std::string& payload_json,
                const std::optional<std::string>& target) override;
   void set_close_handler(std::function<bool(const std::string&)> handler) override;
+
+  // Shortcuts.
   PResult<std::uint32_t> parse_shortcut(const std::string& accelerator) override;
   PStatus register_shortcut(std::uint32_t id) override;
   PStatus unregister_all_shortcuts() override;
   void set_shortcut_handler(std::function<void(std::uint32_t, bool)> handler) override;
+
+  // TrayIcon.
   PStatus create_tray(const std::string& id, const std::string& tooltip,
                       const std::vector<TrayMenuItem>& menu) override;
   PStatus set_tray_menu(const std::string& id, const std::vector<TrayMenuItem>& menu) override;
   void set_tray_handlers(std::function<void(const std::string&)> on_menu,
                          std::function<void(TrayClick)> on_icon) override;
+
   PResult<std::optional<std::vector<std::string>>> file_dialog(const FileDialogOptions& options) override;
   void exit(int code) override;
   void restart() override;

@@ -28,28 +28,36 @@ add_custom_command(
   COMMENT "Embedding the page from ${VESK_PAGE_DIR}"
   VERBATIM)
 
-file(GLOB VESK_CONTEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/context/*.cpp)
-list(FILTER VESK_CONTEXT_SOURCES EXCLUDE REGEX "_test\\.cpp$")
-add_library(vesk_context STATIC ${VESK_CONTEXT_SOURCES} ${VESK_ASSET_TABLE})
+# The context and the backend stand beside the ladder, over the platform (see CMakeLists.txt).
+vesk_floor_library(vesk_context context context)
+target_sources(vesk_context PRIVATE ${VESK_ASSET_TABLE})
 target_compile_definitions(vesk_context PRIVATE VESK_UPDATE_HOST="${VESK_UPDATE_HOST}"
   VESK_UPDATE_PUBKEY="${VESK_UPDATE_PUBKEY}")
-target_link_libraries(vesk_context PUBLIC vesk_core PkgConfig::BROTLI)
+target_link_libraries(vesk_context PUBLIC vesk_platform PkgConfig::BROTLI)
 
-file(GLOB VESK_GTK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/gtk/*.cpp)
-list(FILTER VESK_GTK_SOURCES EXCLUDE REGEX "_test\\.cpp$")
-add_library(vesk_gtk STATIC ${VESK_GTK_SOURCES})
-target_link_libraries(vesk_gtk PUBLIC vesk_context vesk_core PkgConfig::GTK3 PkgConfig::WEBKIT
+# The page's bridge script, kept as a file of its own (tested by the page's tests) and built in.
+set(VESK_BRIDGE_SCRIPT ${CMAKE_BINARY_DIR}/generated/page_bridge_script.cpp)
+add_custom_command(
+  OUTPUT ${VESK_BRIDGE_SCRIPT}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/src/platform/gtk/page_bridge.js -DOUTPUT=${VESK_BRIDGE_SCRIPT}
+          -P ${CMAKE_SOURCE_DIR}/src/platform/gtk/embed_script.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/gtk/page_bridge.js ${CMAKE_SOURCE_DIR}/src/platform/gtk/embed_script.cmake
+  COMMENT "Embedding the page bridge script"
+  VERBATIM)
+vesk_floor_library(vesk_gtk gtk platform/gtk)
+target_sources(vesk_gtk PRIVATE ${VESK_BRIDGE_SCRIPT})
+target_link_libraries(vesk_gtk PUBLIC vesk_context vesk_platform PkgConfig::GTK3 PkgConfig::WEBKIT
   PkgConfig::APPINDICATOR PkgConfig::LIBSECRET PkgConfig::X11)
 
 add_executable(vesk-desktop ${CMAKE_SOURCE_DIR}/src/main.cpp)
-target_link_libraries(vesk-desktop PRIVATE vesk_gtk)
+target_link_libraries(vesk-desktop PRIVATE vesk_gtk vesk_context vesk_app)
 
 # The web-process extension that hands large replies to the page, in "web-extension" beside the
 # program in the build folder, installed in lib/vesk (WebKit loads every module of that folder).
 # The program runs without it.
 pkg_check_modules(WEBKIT_WEB_EXTENSION REQUIRED IMPORTED_TARGET webkit2gtk-web-extension-4.1)
 add_library(vesk-web-extension MODULE ${CMAKE_SOURCE_DIR}/src/platform/gtk/web_process/reply_extension.cpp)
-target_include_directories(vesk-web-extension PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(vesk-web-extension PRIVATE ${VESK_FLOOR_ROOTS}/gtk)
 target_link_libraries(vesk-web-extension PRIVATE PkgConfig::WEBKIT_WEB_EXTENSION)
 set_target_properties(vesk-web-extension PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web-extension
   CXX_VISIBILITY_PRESET hidden)
@@ -59,8 +67,10 @@ add_dependencies(vesk-desktop vesk-web-extension)
 file(GLOB VESK_DESKTOP_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/context/*_test.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/gtk/*_test.cpp)
 add_executable(vesk-desktop-tests ${VESK_DESKTOP_TESTS})
-target_link_libraries(vesk-desktop-tests PRIVATE vesk_gtk vesk_fake GTest::gtest GTest::gmock GTest::gtest_main)
+target_link_libraries(vesk-desktop-tests PRIVATE vesk_gtk vesk_context vesk_app vesk_fake GTest::gtest GTest::gmock
+  GTest::gtest_main)
 target_compile_definitions(vesk-desktop-tests PRIVATE VESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_include_directories(vesk-desktop-tests PRIVATE ${VESK_FLOOR_ROOTS}/testing)
 include(GoogleTest)
 gtest_discover_tests(vesk-desktop-tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "VESK_TEST=1")
 # The credential store against a real Secret Service: gnome-keyring on a private session bus.

@@ -6,7 +6,6 @@
 #include <span>
 #include <string_view>
 
-#include "context/page_ops.hpp"
 #include "platform/gtk/file_dialog.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/page_window.hpp"
@@ -126,7 +125,9 @@ void GtkShell::page_message(PageWindow& window, const std::string& message, void
     }
     command_handler_(window.label, name, args.str(), std::move(answer));
   } else if (kind == "op") {
-    if (auto refusal = context::op_refusal(window.label, name)) {
+    auto refusal = options_.pages.refuse_op ? options_.pages.refuse_op(window.label, name)
+                                            : std::optional<std::string>("Vesk isn't ready yet.");
+    if (refusal) {
       fail(respond, *refusal);
       return;
     }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/accelerator.hpp"
+#include "platform/page_source.hpp"
 #include "platform/shell.hpp"
 #include "platform/updates.hpp"
 #include "util/text_pieces.hpp"
@@ -32,9 +33,10 @@ struct ShellOptions {
   // own choice.
   std::string web_data_dir;
   std::string web_cache_dir;
+  PageSource pages;  // what the views' scheme serves and which page operations it allows
 };
 
-class GtkShell final : public Shell {
+class GtkShell final : public Shell, public Windows, public TrayIcon, public Shortcuts {
  public:
   explicit GtkShell(ShellOptions options);
   ~GtkShell() override;
@@ -49,6 +51,11 @@ class GtkShell final : public Shell {
   void post(std::function<void()> task) override;
   void post_wait(std::function<void()> task) override;
   bool on_main_thread() const override;
+  Windows& windows() override { return *this; }
+  TrayIcon& tray() override { return *this; }
+  Shortcuts& shortcuts() override { return *this; }
+
+  // Windows.
   PStatus create_window(const WindowOptions& options) override;
   bool window_exists(const std::string& label) override;
   std::vector<std::string> window_labels() override;
@@ -65,15 +72,20 @@ class GtkShell final : public Shell {
   PStatus emit(const std::string& event, const std::string& payload_json,
                const std::optional<std::string>& target) override;
   void set_close_handler(std::function<bool(const std::string&)> handler) override;
+
+  // Shortcuts.
   PResult<std::uint32_t> parse_shortcut(const std::string& accelerator) override;
   PStatus register_shortcut(std::uint32_t id) override;
   PStatus unregister_all_shortcuts() override;
   void set_shortcut_handler(std::function<void(std::uint32_t, bool)> handler) override;
+
+  // TrayIcon.
   PStatus create_tray(const std::string& id, const std::string& tooltip,
                       const std::vector<TrayMenuItem>& menu) override;
   PStatus set_tray_menu(const std::string& id, const std::vector<TrayMenuItem>& menu) override;
   void set_tray_handlers(std::function<void(const std::string&)> on_menu,
                          std::function<void(TrayClick)> on_icon) override;
+
   PResult<std::optional<std::vector<std::string>>> file_dialog(const FileDialogOptions& options) override;
   void exit(int code) override;
   // The updater the page's update operations use; none answers that there is no update.
@@ -83,6 +95,7 @@ class GtkShell final : public Shell {
   void restart() override;
 
   // Used by the views (main thread).
+  const PageSource& pages() const { return options_.pages; }
   PageWindow* find(const std::string& label);
   PageWindow* find_by_view(void* view);
   void page_message(PageWindow& window, const std::string& message, void* reply);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/result.hpp"
-#include "platform/shell.hpp"
+#include "platform/tray_icon.hpp"
 
 namespace vesk::platform::gtk {
 

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "context/assets.hpp"
 #include "platform/gtk/gtk_shell.hpp"
 #include "platform/gtk/held_replies.hpp"
 #include "platform/gtk/page_window.hpp"
@@ -21,6 +20,9 @@
 #include "util/secure_bytes.hpp"
 
 namespace vesk::platform::gtk {
+
+// page_bridge.js, embedded at build time.
+extern const char kPageBridgeScript[];
 
 constexpr const char* kAppPrefix = "vesk://app/";
 constexpr const char* kReplyPath = "/_reply/";
@@ -64,7 +66,7 @@ void finish(WebKitURISchemeRequest* request, int status, const std::string& cont
   g_object_unref(stream);
 }
 
-void finish_asset(WebKitURISchemeRequest* request, const context::AssetResponse& response) {
+void finish_asset(WebKitURISchemeRequest* request, const PageResponse& response) {
   GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
   finish(request, response.status, response.content_type, bytes, response.headers);
   g_bytes_unref(bytes);
@@ -81,7 +83,7 @@ void serve_reply(WebKitURISchemeRequest* request, GtkShell& shell, std::string_v
       std::strcmp(method, "GET") == 0)
     text = held_replies().take(window->label, token);
   if (!text) {
-    finish_asset(request, context::AssetResponse{404, "text/plain", "Not found", {}});
+    finish_asset(request, PageResponse{404, "text/plain", "Not found", {}});
     return;
   }
   HeldText* raw = text.release();
@@ -99,7 +101,7 @@ void serve_reply(WebKitURISchemeRequest* request, GtkShell& shell, std::string_v
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   if (!is_app_uri(uri)) {
-    finish_asset(request, context::AssetResponse{404, "text/plain", "Not found", {}});
+    finish_asset(request, PageResponse{404, "text/plain", "Not found", {}});
     return;
   }
   const char* path = webkit_uri_scheme_request_get_path(request);
@@ -107,7 +109,9 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     serve_reply(request, *static_cast<GtkShell*>(data), path + std::strlen(kReplyPath));
     return;
   }
-  finish_asset(request, context::serve_asset(path));
+  const PageSource& pages = static_cast<GtkShell*>(data)->pages();
+  finish_asset(request, pages.serve ? pages.serve(path != nullptr ? path : "")
+                                    : PageResponse{404, "text/plain", "Not found", {}});
 }
 
 gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
@@ -354,65 +358,10 @@ WebKitWebView* create_page_view(PageWindow& window, const std::string& page, boo
 }
 
 std::string ipc_script(const std::string& label, const std::string& key, bool automation) {
-  // The key lives only in this closure: no function the page can reach holds it in its text.
-  return "(() => {\n"
-         "  if (location.protocol !== 'vesk:' || location.host !== 'app') return;\n"
-         "  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vesk;\n"
-         "  // The web-process extension's reader of large replies, kept here and gone from the window.\n"
-         "  const take = typeof window." + std::string(kReplyTaker) + " === 'function' ? window." + kReplyTaker + " : null;\n"
-         "  delete window." + kReplyTaker + ";\n"
-         "  if (!handler) return;\n"
-         "  const key = " + util::json_quote(key) + ";\n"
-         "  const postMessage = handler.postMessage.bind(handler);\n"
-         "  const post = (kind, name, args, mapped = take !== null) => postMessage({ key, kind, name, args, mapped });\n"
-         "  const fetchReply = window.fetch.bind(window);\n"
-         "  const listeners = new Map();\n"
-         "  const settle = (reply) => {\n"
-         "    if (reply.ok) return reply.value;\n"
-         "    throw reply.error;\n"
-         "  };\n"
-         "  // A large reply comes as a token: the extension has parsed it already, or its text is read\n"
-         "  // once from our scheme.\n"
-         "  const taken = (token) => {\n"
-         "    const reply = take(token);\n"
-         "    if (reply === undefined) throw 'Vesk lost a large reply on its way to the page.';\n"
-         "    return settle(reply);\n"
-         "  };\n"
-         "  const fetched = (token) =>\n"
-         "    fetchReply('vesk://app/_reply/' + token, { cache: 'no-store' }).then(\n"
-         "      (response) => (response.ok ? response.json() : Promise.reject(new Error('reply ' + response.status))),\n"
-         "    ).then(settle, (error) => { throw String(error && error.message ? error.message : error); });\n"
-         "  const call = (kind, name, args) =>\n"
-         "    post(kind, String(name), JSON.stringify(args === undefined ? {} : args)).then((text) => {\n"
-         "      const reply = JSON.parse(text);\n"
-         "      if (typeof reply.take === 'string' && take) return taken(reply.take);\n"
-         "      return typeof reply.fetch === 'string' ? fetched(reply.fetch) : settle(reply);\n"
-         "    });\n"
-         "  const ipc = Object.freeze({\n"
-         "    label: " + util::json_quote(label) + ",\n"
-         "    invoke: (cmd, args) => call('invoke', cmd, args),\n"
-         "    listen(event, cb) {\n"
-         "      const name = String(event);\n"
-         "      if (!listeners.has(name)) listeners.set(name, new Set());\n"
-         "      const entry = { cb };\n"
-         "      listeners.get(name).add(entry);\n"
-         "      return () => { const set = listeners.get(name); if (set) set.delete(entry); };\n"
-         "    },\n"
-         "    op: (name, args) => call('op', name, args),\n"
-         "  });\n"
-         "  const deliver = (event, payloadText) => {\n"
-         "    const set = listeners.get(event);\n"
-         "    if (!set) return;\n"
-         "    const payload = JSON.parse(payloadText);\n"
-         "    for (const entry of [...set]) {\n"
-         "      try { entry.cb(payload); } catch (error) { console.error(error); }\n"
-         "    }\n"
-         "  };\n"
-         "  Object.defineProperty(window, '__VESK_IPC__', { value: ipc, enumerable: true });\n"
-         "  Object.defineProperty(window, '__vesk_ipc_deliver__', { value: deliver });\n" +
-         std::string(automation ? "  Object.defineProperty(window, '__VESK_IPC_RAW__', { value: Object.freeze({ post, take, fetch: fetchReply }) });\n"
-                                : "") +
-         "})();\n";
+  // The script is one function; the key is an argument of its one call, so it lives only in the
+  // closure the call makes.
+  return std::string("(") + kPageBridgeScript + ")(" + util::json_quote(label) + ", " + util::json_quote(key) + ", " +
+         util::json_quote(kReplyTaker) + ", " + (automation ? "true" : "false") + ");\n";
 }
 
 }  // namespace vesk::platform::gtk

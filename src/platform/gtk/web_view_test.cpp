@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+
+#include "platform/gtk/web_process/reply_channel.hpp"
 
 namespace vesk::platform::gtk {
 namespace {
@@ -83,13 +86,16 @@ TEST(BridgeKey, OnlyTheExactKeyIsAnswered) {
   g_object_unref(context);
 }
 
-TEST(BridgeKey, TheScriptHoldsItOnceAndShowsTheRawBridgeOnlyToTests) {
+// The script's own behaviour is tested by ui/src/shell/pageBridge.test.ts; here, its one call.
+TEST(BridgeKey, TheScriptIsCalledOnceWithTheKeyAndTheRawBridgeOnlyForTests) {
   const std::string key = "00112233445566778899aabbccddeeff";
   for (const bool automation : {false, true}) {
     const std::string script = ipc_script("main", key, automation);
-    EXPECT_EQ(script.find(key), script.rfind(key)) << "the key is written once, into the closure";
-    EXPECT_NE(script.find("const key = \"" + key + "\""), std::string::npos);
-    EXPECT_EQ(script.find("__VESK_IPC_RAW__") != std::string::npos, automation);
+    EXPECT_EQ(script.find(key), script.rfind(key)) << "the key is written once, into the call";
+    const std::string call = std::string(")(\"main\", \"") + key + "\", \"" + kReplyTaker + "\", " +
+                             (automation ? "true" : "false") + ");\n";
+    EXPECT_TRUE(script.ends_with(call)) << script.substr(script.size() - std::min<std::size_t>(script.size(), 120));
+    EXPECT_NE(script.find("(label, key, takerName, automation) =>"), std::string::npos);
   }
 }
 

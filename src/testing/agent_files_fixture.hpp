@@ -18,7 +18,7 @@
 #include "invoke_session.hpp"
 #include "testing/test_app.hpp"
 
-namespace vesk::agents::testing_support {
+namespace vesk::testing {
 
 inline constexpr std::int64_t kFixedMtimeMs = 1'700'000'000'123;
 
@@ -84,4 +84,4 @@ class AgentTree {
   std::map<std::string, std::string> contents_;
 };
 
-}  // namespace vesk::agents::testing_support
+}  // namespace vesk::testing
