@@ -223,11 +223,14 @@ async function main() {
   });
 
   await check("events reach the listeners of the target window", async () => {
-    const heard = await inPage(`(ipc) => new Promise((resolve) => {
+    const toggle = () => inPage(`(ipc) => new Promise((resolve) => {
         const stop = ipc.listen('vesk-window://resized', (p) => { stop(); resolve(p); });
         ipc.op('window_toggle_maximize');
-        setTimeout(() => resolve('silence'), 3000);
+        setTimeout(() => { stop(); resolve('silence'); }, 3000);
       })`);
+    let heard = await toggle();
+    // A loaded window manager may drop the request; a window that did change without a word fails.
+    if (heard.ok === "silence" && (await inPage("(ipc) => ipc.op('window_is_maximized')")).ok === false) heard = await toggle();
     expect(heard.ok && heard.ok.maximized === true, JSON.stringify(heard));
     await inPage("(ipc) => ipc.op('window_toggle_maximize')");
   });

@@ -36,15 +36,27 @@ export async function run({ check, expect, until, exec, inPage, invoke, wd, sess
     await type(".note-title-input", "Renamed target");
     await until("the linking note", () => row(typedId), 5000);
     await until("its read view", () => exec("return !!document.querySelector('.note-read a.wikilink')"), 5000);
-    await key("e", { ctrl: true });
-    await until("the writer", () => exec("return !!document.querySelector('.rich-writer textarea')"), 3000);
+    // A note just opened takes Ctrl E once its keys are listened to: press again while it reads.
+    let pressed = 0;
+    await until("the writer", async () => {
+      if (await exec("return !!document.querySelector('.rich-writer textarea')")) return true;
+      if (Date.now() - pressed > 1000) {
+        pressed = Date.now();
+        await key("e", { ctrl: true });
+      }
+      return false;
+    }, 5000);
     await exec("const t = document.querySelector('.rich-writer textarea'); t.focus(); t.setSelectionRange(t.value.length, t.value.length); return true;");
     await type(".rich-writer textarea", " TYPED");
     await type(".rich-writer textarea", "-BY-PERSON");
 
     const want = "Before [[Renamed target]] after 7 TYPED-BY-PERSON";
-    await until("the writer shows the typed words and the new link",
-      () => exec("return document.querySelector('.rich-writer textarea').value === arguments[0]", [want]), 10000);
+    const shown = () => exec("return document.querySelector('.rich-writer textarea').value");
+    await until("the writer shows the typed words and the new link", async () => (await shown()) === want, 10000)
+      .catch(async (error) => {
+        const note = ((await invoke("items_list")).ok || []).find((i) => i.id === typedId);
+        throw new Error(`${error.message}: it shows ${JSON.stringify(await shown())}, the store holds ${JSON.stringify(note && note.body)}`);
+      });
     const stored = await until("the stored body", async () => {
       const list = (await invoke("items_list")).ok || [];
       const note = list.find((i) => i.id === typedId);

@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { replaceItem } from "../../store/itemEdits";
 import { resetStore, useStore } from "../../store/store";
 import { type FakeBridge, installBridge, removeBridge } from "../../test/fakeBridge";
 import { makeItem } from "../../test/makeItem";
@@ -64,25 +65,38 @@ describe("NoteEditor", () => {
     const saved = () => bridge.calls.filter((c) => c.cmd === "item_update")
       .map((c) => (c.args.patch as { body?: string }).body).filter((b) => b !== undefined);
     const stored = (body: string) => ({ ...linking, body });
+    // The editor as the notes view shows it: the note as the store holds it.
+    const Shown = () => <NoteEditor note={useStore((st) => st.items.find((it) => it.id === linking.id))!} fresh={true} />;
+    const land = (body: string) => useStore.setState({ items: replaceItem(useStore.getState().items, linking.id, () => stored(body)) });
     beforeEach(() => {
       bridge.handlers.item_update = (args) => ({ ...linking, ...(args.patch as object) });
       useStore.setState({ items: [linking, packing] });
     });
 
     it("merges the new link into unsaved typing and saves both", async () => {
-      const view = render(<NoteEditor note={linking} fresh={true} />);
+      const view = render(<Shown />);
       fireEvent.change(writer(view), { target: { value: "Pack from [[Packing]]. TYPED-BY-PERSON" } });
-      view.rerender(<NoteEditor note={stored("Pack from [[Packing list]].")} fresh={true} />);
+      act(() => land("Pack from [[Packing list]]."));
       expect(writer(view).value).toBe("Pack from [[Packing list]]. TYPED-BY-PERSON");
       fireEvent.blur(writer(view));
       await act(async () => {});
       expect(saved()).toEqual(["Pack from [[Packing list]]. TYPED-BY-PERSON"]);
     });
 
+    it("saves the merged text when the rewrite is in the store but not yet shown", async () => {
+      const view = render(<Shown />);
+      fireEvent.change(writer(view), { target: { value: "Pack from [[Packing]]. TYPED" } });
+      // The save goes out between the store's change and the writer's next render.
+      land("Pack from [[Packing list]].");
+      fireEvent.blur(writer(view));
+      await act(async () => {});
+      expect(saved()).toEqual(["Pack from [[Packing list]]. TYPED"]);
+      expect(writer(view).value).toBe("Pack from [[Packing list]]. TYPED");
+    });
+
     it("holds a save back while the note's rewritten body is on its way in", async () => {
       let answer: (item: unknown) => void = () => {};
       bridge.handlers.item_get = () => new Promise((resolve) => (answer = resolve));
-      const Shown = () => <NoteEditor note={useStore((st) => st.items.find((it) => it.id === linking.id))!} fresh={true} />;
       const view = render(<Shown />);
       fireEvent.change(writer(view), { target: { value: "Pack from [[Packing]]. TYPED" } });
       const read = useStore.getState().refreshItem(linking.id);
@@ -117,15 +131,15 @@ describe("NoteEditor", () => {
     });
 
     it("takes the stored body when nothing is typed, and keeps typing a failed save rolled back", async () => {
-      const view = render(<NoteEditor note={linking} fresh={true} />);
-      view.rerender(<NoteEditor note={stored("Pack from [[Packing list]].")} fresh={true} />);
+      const view = render(<Shown />);
+      act(() => land("Pack from [[Packing list]]."));
       expect(writer(view).value).toBe("Pack from [[Packing list]].");
       expect(saved()).toEqual([]);
 
       bridge.fail("item_update", "Database error: disk is full");
       fireEvent.change(writer(view), { target: { value: "Pack from [[Packing list]]. more" } });
-      view.rerender(<NoteEditor note={stored("Pack from [[Packing list]]. more")} fresh={true} />);
-      view.rerender(<NoteEditor note={stored("Pack from [[Packing list]].")} fresh={true} />);
+      act(() => land("Pack from [[Packing list]]. more"));
+      act(() => land("Pack from [[Packing list]]."));
       expect(writer(view).value).toBe("Pack from [[Packing list]]. more");
     });
   });
