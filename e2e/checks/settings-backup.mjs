@@ -61,7 +61,10 @@ export async function run({ check, expect, until, exec, invoke, navigate, wd, se
       return now.value === "200" ? now : null;
     }, 5000).catch(async () => exec("const k = document.querySelector('.bk-keep-input'); return { value: k.value };"));
     expect(state.value === "200", `Keep shows ${JSON.stringify(state)}`);
-    expect((await invoke("settings_get")).ok.backupKeep === 200, "Keep saved as 200");
+    // The field shows the clamped figure at once; its save lands a moment later.
+    const stored = async () => (await invoke("settings_get")).ok.backupKeep;
+    await until("Keep saved as 200", async () => (await stored()) === 200, 5000)
+      .catch(async (error) => { throw new Error(`${error.message}: stored ${await stored()}`); });
     await exec("document.querySelector('.bk-keep-input').scrollIntoView({ block: 'center' }); return true;");
     await shot("settings-backup-keep.png");
   });
