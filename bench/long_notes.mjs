@@ -89,6 +89,21 @@ const WATCH = `const w = window.__bench = { gaps: [], on: true };
   requestAnimationFrame(tick);
   return true;`;
 
+// The engine's own text area holding the writer's text, in a box of the writer's width: the floor
+// that typing in the writer is measured against.
+const BARE = `const writer = document.querySelector('.rich-writer textarea');
+  const box = document.createElement('div');
+  box.id = 'bench-bare';
+  box.style.cssText = 'position:fixed;inset:0;overflow:auto;z-index:99999;background:#fff';
+  const area = document.createElement('textarea');
+  area.style.cssText = 'display:block;width:' + writer.clientWidth + 'px;height:100%;white-space:pre-wrap';
+  area.value = writer.value;
+  box.appendChild(area);
+  document.body.appendChild(box);
+  area.focus();
+  area.setSelectionRange(area.value.length, area.value.length);
+  return true;`;
+
 // A paste into the writer: the paste event first; when the page lets it through, the text goes in
 // as the engine's own edit (a script's paste event inserts nothing). Answers the painted frame with
 // the text in, or with the sentence that refuses it.
@@ -152,12 +167,12 @@ async function measure(set) {
     await until("the writer", () => exec("return !!document.querySelector('.rich-writer textarea')"), 60000);
   };
   // Typing one character every 120 ms; the longest frame gap while it goes on.
-  const typing = async () => {
+  const typing = async (css = ".rich-writer textarea") => {
     await exec(WATCH);
     await sleep(500);
     const from = await exec("return performance.now()");
     for (const ch of TYPED) {
-      await type(".rich-writer textarea", ch);
+      await type(css, ch);
       await sleep(120);
     }
     const to = await exec("return performance.now()");
@@ -215,8 +230,14 @@ async function measure(set) {
         step(`${title} open`);
         await writeMode();
         step(`${title} in the writer`);
-        out[title === "Long 1 MB" ? "typing1MB" : "typing100KB"] = await typing();
+        const key = title === "Long 1 MB" ? "typing1MB" : "typing100KB";
+        out[key] = await typing();
         step(`${title} typed`);
+        await exec(BARE);
+        await sleep(1000);
+        out[`${key}Bare`] = await typing("#bench-bare textarea");
+        await exec("document.querySelector('#bench-bare').remove(); return true;");
+        step(`${title} typed in the engine's own text area`);
         await sleep(1500);
       }
       // A 5 MB paste into a fresh note: in the writer, then saved whole.
@@ -268,7 +289,9 @@ function report([plainFile, longFile, manyFile]) {
     const open = median(long.open) / median(plain.open);
     line("  ratio", `${open.toFixed(2)}x`, "<= 1.5x", open <= 1.5);
     line("longest frame typing in the 1 MB note", ms(long.typing1MB), "<= 50 ms", long.typing1MB <= 50);
+    line("  the engine's own text area with its text", ms(long.typing1MBBare), "(reported)");
     line("longest frame typing in the 100 KB note", ms(long.typing100KB), "<= 50 ms", long.typing100KB <= 50);
+    line("  the engine's own text area with its text", ms(long.typing100KBBare), "(reported)");
     line(`a 5 MB paste ${long.pasteTaken ? "in the note" : "refused with a sentence"}, painted`, ms(long.paste), "<= 2000 ms",
       long.pasteOk && long.paste <= 2000);
     line("  longest frame in the 3 s after it", ms(long.pasteFrame), "(reported)");
