@@ -2,19 +2,19 @@
 // copy, sends the command, then takes the reply as the truth or puts the old
 // copy back and says why.
 import { create } from "zustand";
-import { api } from "../shell/api";
-import { markBoot } from "../shell/bootMarks";
-import { clearAgentFilesMemo } from "../shell/agentFilesMemo";
-import { APP_LOCKED } from "../shell/commands";
-import { errorText } from "../shell/errorText";
-import { trackWrite } from "../shell/pendingSaves";
-import { clearSiteIcons } from "../shell/siteIcons";
+import { api } from "../bridge/api";
+import { markBoot } from "./bootMarks";
+import { clearAgentFilesMemo } from "../bridge/agentFilesMemo";
+import { APP_LOCKED } from "../wire/commands";
+import { errorText } from "../bridge/errorText";
+import { trackWrite } from "../bridge/pendingSaves";
+import { clearSiteIcons } from "../bridge/siteIcons";
 import type { Appearance } from "../look/appearance";
 import { facesReady } from "../look/fonts";
 import { normalizeAppearance } from "../look/normalize";
 import { patched, replaceItem } from "./itemEdits";
 import { HISTORY_KEEP, sameRoute } from "./routes";
-import { defaultSettings, normalizeSettings } from "./settings";
+import { defaultSettings, normalizeSettings } from "../wire/settings";
 import type {
   ConfirmRequest, DrawerDescriptor, Item, ItemInput, Link, PendingConfirm, Route,
   SecurityStatus, Settings, Toast, ToastAction, VaultStatus,
