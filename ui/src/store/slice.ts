@@ -1,6 +1,6 @@
 // What a slice of the store is given: the store's own set and get, typed without the state library.
 import { errorText } from "../bridge/errorText";
-import type { Store, StoreOps, StoreState } from "./store";
+import type { Store, StoreOps, StoreState } from "./state";
 
 export type SetState = (partial: Partial<Store>) => void;
 export type GetState = () => Store;

@@ -1,77 +1,16 @@
 // The main window's one store, composed of one slice per concern: the items and their writes
 // (items.ts), the start and the locks (session.ts), the settings and the look (settingsWrites.ts),
 // where the window is (routing.ts), the toasts (toasts.ts) and what opens over the views
-// (dialogs.ts). Only this module reaches the state library.
+// (dialogs.ts); its fields and operations are listed in state.ts. Only this module reaches the state
+// library.
 import { create } from "zustand";
-import type { Appearance } from "../look/appearance";
 import { dialogsOps, dialogsState } from "./dialogs";
 import { itemsOps, itemsState, resetItems } from "./items";
 import { routingOps, routingState } from "./routing";
 import { sessionOps, sessionState } from "./session";
 import { resetSettingsWrites, settingsOps, settingsState } from "./settingsWrites";
 import { resetToasts, toastsOps, toastsState } from "./toasts";
-import type {
-  ConfirmRequest, DrawerDescriptor, Item, ItemInput, Link, PendingConfirm, Route,
-  SecurityStatus, Settings, Toast, ToastAction, VaultStatus,
-} from "./types";
-
-export interface StoreState {
-  ready: boolean;
-  items: Item[];
-  links: Link[];
-  settings: Settings;
-  vault: VaultStatus;
-  vaultAt: number;
-  route: Route;
-  history: Route[];
-  palette: boolean;
-  newMenu: boolean;
-  toasts: Toast[];
-  confirmRequest: PendingConfirm | null;
-  drawer: DrawerDescriptor | null;
-  droppedPaths: string[] | null;
-  fileVersion: number;
-  platform: string;
-  previewing: boolean;
-  security: SecurityStatus | null;
-  helpOpen: boolean;
-}
-
-export interface StoreOps {
-  init(): Promise<void>;
-  loadData(): Promise<void>;
-  reload(): Promise<void>;
-  setSecurity(status: SecurityStatus): void;
-  lockedOut(): void;
-  go(route: Route): void;
-  replace(route: Route): void;
-  back(): void;
-  create(input: ItemInput): Promise<Item | null>;
-  update(id: string, patch: ItemInput, options?: { quiet?: boolean }): Promise<boolean>;
-  remove(id: string): Promise<void>;
-  restore(id: string): Promise<void>;
-  refreshItem(id: string): Promise<void>;
-  link(a: string, b: string): Promise<void>;
-  unlink(a: string, b: string): Promise<void>;
-  setVault(status: VaultStatus): void;
-  saveSettings(changes: Partial<Settings>): Promise<void>;
-  setAppearance(change: Partial<Appearance> | ((current: Appearance) => unknown)): void;
-  toast(text: string, tone?: Toast["tone"], action?: ToastAction): void;
-  /** The one update toast (id -1, no timer): a new text replaces it at the end of the list. */
-  showUpdateToast(text: string, action?: ToastAction): void;
-  dismissToast(id: number): void;
-  confirm(request: ConfirmRequest): Promise<boolean>;
-  setPalette(open: boolean): void;
-  setNewMenu(open: boolean): void;
-  openDrawer(drawer: DrawerDescriptor | null): void;
-  setDropped(paths: string[] | null): void;
-  setPreviewing(on: boolean): void;
-  setHelp(open: boolean): void;
-  bumpFiles(): void;
-  runWithToast(work: () => Promise<unknown>, message?: string): Promise<boolean>;
-}
-
-export type Store = StoreState & StoreOps;
+import type { Store, StoreState } from "./state";
 
 function initialState(): StoreState {
   return {
@@ -102,6 +41,7 @@ export function resetStore(): void {
   useStore.setState(initialState());
 }
 
+export type { Store, StoreOps, StoreState } from "./state";
 export { APPEARANCE_SAVE_MS } from "./settingsWrites";
 export { changesOnTheirWay } from "./items";
 export { itemPath, linkedIds } from "./itemEdits";
