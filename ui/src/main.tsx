@@ -1,14 +1,14 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { decideRole, rootKind, stickyItemId } from "./shell/role";
-import { windowLabel } from "./shell/framework";
+import { windowLabel } from "./bridge/framework";
 import { MainShell } from "./shell/MainShell";
 import { QuickWindow } from "./windows/quick/QuickWindow";
 import { StickyWindow } from "./windows/sticky/StickyWindow";
 import "./shell/shell.css";
 import "./look/look.css";
-import { applyStoredLook } from "./look/applyStoredLook";
-import { markBoot } from "./shell/bootMarks";
+import { applyStoredLook } from "./hooks/applyStoredLook";
+import { markBoot } from "./store/bootMarks";
 import { installTextUndo } from "./keys/textUndo";
 
 markBoot("code");

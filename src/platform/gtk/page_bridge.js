@@ -1,6 +1,6 @@
 // The page's bridge to the program, injected at document start into the top frame of each window
 // of our own scheme and defining `window.__VESK_IPC__` (its shape is `VeskIpc` in
-// ui/src/shell/ipc.ts). Embedded at build time; web_view.cpp calls this function with the window's
+// ui/src/bridge/ipc.ts). Embedded at build time; web_view.cpp calls this function with the window's
 // label, the key that only this closure holds (no function the page can reach holds it in its
 // text), the name of the web-process extension's reader of large replies, and whether automation
 // may reach the raw channel.

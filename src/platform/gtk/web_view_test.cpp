@@ -86,7 +86,7 @@ TEST(BridgeKey, OnlyTheExactKeyIsAnswered) {
   g_object_unref(context);
 }
 
-// The script's own behaviour is tested by ui/src/shell/pageBridge.test.ts; here, its one call.
+// The script's own behaviour is tested by ui/src/bridge/pageBridge.test.ts; here, its one call.
 TEST(BridgeKey, TheScriptIsCalledOnceWithTheKeyAndTheRawBridgeOnlyForTests) {
   const std::string key = "00112233445566778899aabbccddeeff";
   for (const bool automation : {false, true}) {

@@ -3,10 +3,10 @@
 import { StrictMode, useEffect, useState } from "react";
 import { createRoot } from "react-dom/client";
 import { useStore } from "../../src/store/store";
-import { api } from "../../src/shell/api";
-import type { SessionSummary } from "../../src/shell/records";
+import { api } from "../../src/bridge/api";
+import type { SessionSummary } from "../../src/wire/records";
 import { itemPath } from "../../src/store/itemEdits";
-import { LookEditor } from "../../src/itemlook/LookEditor";
+import { LookEditor } from "../../src/widgets/LookEditor";
 import { FireBar } from "../../src/widgets/FireBar";
 import { SessionRail } from "../../src/widgets/SessionRail";
 import { LinkedSection } from "../../src/widgets/LinkedSection";

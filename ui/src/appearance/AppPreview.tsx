@@ -8,7 +8,7 @@ import { NAV_ENTRIES } from "../look/names";
 import { fastRendering, isDark, lookVariables, showWindowControls } from "../look/variables";
 import { Backdrop } from "../backdrop/Backdrop";
 import { clockTime, greeting, longDate } from "../format/time";
-import markUrl from "../shell/mark-small.svg";
+import markUrl from "../widgets/assets/mark-small.svg";
 import { fitScale, SAMPLE } from "./previewSample";
 
 const STAGE_W = 1100;

@@ -9,8 +9,8 @@ import { ACCENTS, paletteFor, THEMES, themeOf } from "../look/themes";
 import { isDark } from "../look/variables";
 import type { FontRole } from "../look/vocabulary";
 import { greeting } from "../format/time";
-import { api } from "../shell/api";
-import { errorText } from "../shell/errorText";
+import { api } from "../bridge/api";
+import { errorText } from "../bridge/errorText";
 import { ChoiceChips, Field, Note, OptionCard, Swatch } from "./blocks";
 import {
   chosenPreset, contrastNotes, FONT_ROLE_NAMES, hexFromField, normalHex, SURFACES, themeChange,

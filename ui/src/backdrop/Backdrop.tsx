@@ -3,7 +3,7 @@
 import { type CSSProperties, useEffect, useMemo, useRef, useState } from "react";
 import type { Appearance } from "../look/appearance";
 import { fastRendering, lookVariables } from "../look/variables";
-import { inShell } from "../shell/ipc";
+import { inShell } from "../bridge/ipc";
 import { useStore } from "../store/store";
 import { useMedia } from "../widgets/hooks";
 import { type AuroraHandle, type AuroraSettings, createAurora } from "./aurora";

@@ -3,7 +3,7 @@
 // text stays out of the style sheet; a few unused images stay for a quick
 // switch back, the rest are released.
 import { useEffect, useState } from "react";
-import { api } from "../shell/api";
+import { api } from "../bridge/api";
 
 interface Entry {
   load: Promise<string>;

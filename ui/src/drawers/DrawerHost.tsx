@@ -1,7 +1,7 @@
 // The one drawer the store may hold: a session or an agent file.
 import { useCallback, useEffect, useState } from "react";
 import { renderAgentMarkdown, warmAgentMarkdown } from "../markdown/render";
-import type { AgentFile, SessionSummary } from "../shell/records";
+import type { AgentFile, SessionSummary } from "../wire/records";
 import { useStore } from "../store/store";
 import { FileDrawer } from "./FileDrawer";
 import { SessionDrawer, SessionWarmUp } from "./SessionDrawer";

@@ -2,7 +2,7 @@
 import { type KeyboardEvent, useEffect, useMemo, useRef, useState } from "react";
 import { CaretDown, CaretRight, CaretUp, Copy } from "@phosphor-icons/react";
 import { AgentMarkdownView } from "../markdown/MarkdownView";
-import { api } from "../shell/api";
+import { api } from "../bridge/api";
 import { useStore } from "../store/store";
 import { useMedia } from "../widgets/hooks";
 import { matchingSections, parseInstructionDocument } from "./instructionDocument";

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { installBridge, removeBridge } from "../test/fakeBridge";
 import { resetStore, useStore } from "../store/store";
-import type { SessionSummary, TranscriptEntry } from "../shell/records";
+import type { SessionSummary, TranscriptEntry } from "../wire/records";
 import { FIRST_SLICE, TRANSCRIPT_HOLD_MS } from "./drawerRules";
 import { DrawerHost } from "./DrawerHost";
 import { MARKDOWN_MARK, SessionDrawer, SessionWarmUp } from "./SessionDrawer";

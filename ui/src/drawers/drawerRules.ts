@@ -1,7 +1,7 @@
 // The drawers' rules that need no screen: when a file may be edited, what a
 // missing one starts with, and how a transcript's tool entries are gathered.
 import { baseName, parentFolder } from "../format/paths";
-import type { AgentFile, TranscriptEntry } from "../shell/records";
+import type { AgentFile, TranscriptEntry } from "../wire/records";
 
 export const TRANSCRIPT_LIMIT = 600;
 // A long transcript goes on screen in slices, one a frame: the first fills the drawer at once, and

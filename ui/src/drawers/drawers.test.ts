@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { matchingSections, parseInstructionDocument } from "./instructionDocument";
 import { FIRST_SLICE, fileIsReadOnly, fileTemplate, firstScreen, gatherTools } from "./drawerRules";
-import type { TranscriptEntry } from "../shell/records";
+import type { TranscriptEntry } from "../wire/records";
 
 const eols: [string, string][] = [["LF", "\n"], ["CRLF", "\r\n"], ["CR", "\r"]];
 

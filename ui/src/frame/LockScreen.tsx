@@ -2,9 +2,9 @@
 import { type FormEvent, useEffect, useRef, useState } from "react";
 import { Eye, EyeSlash, LockKey } from "@phosphor-icons/react";
 import { clockTime, longDate } from "../format/time";
-import { holdCustomCssOff } from "../look/applyLook";
-import { api } from "../shell/api";
-import { errorText } from "../shell/errorText";
+import { holdCustomCssOff } from "../hooks/applyLook";
+import { api } from "../bridge/api";
+import { errorText } from "../bridge/errorText";
 import { useStore } from "../store/store";
 import { BrandMark } from "../widgets/Layout";
 import { useNow } from "../widgets/hooks";

@@ -5,8 +5,8 @@ import {
   Cube, FolderSimple, Gear, House, Key, LockSimple, LockSimpleOpen, Moon, Note, NotePencil, Plus,
   Receipt, Robot, Sparkle, Sun, Trash,
 } from "@phosphor-icons/react";
-import { api } from "../shell/api";
-import { errorText } from "../shell/errorText";
+import { api } from "../bridge/api";
+import { errorText } from "../bridge/errorText";
 import { useStore } from "../store/store";
 import "./frame.css";
 import type { Route, View } from "../store/types";

@@ -1,8 +1,8 @@
 // The window's own minimize, maximize and close buttons, drawn when the page owns the title bar.
 import { useEffect, useState } from "react";
 import { Copy, Minus, Square, X } from "@phosphor-icons/react";
-import { inShell } from "../shell/ipc";
-import { windowControls } from "../shell/windowControls";
+import { inShell } from "../bridge/ipc";
+import { windowControls } from "../bridge/windowControls";
 import { useStore } from "../store/store";
 import { windowButtonsShown } from "./nav";
 

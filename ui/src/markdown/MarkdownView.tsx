@@ -1,7 +1,7 @@
 // Rendered Markdown on screen: notes with wiki links and task boxes, and the
 // agents' instruction files, read-only.
 import { type MouseEvent, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
-import { api } from "../shell/api";
+import { api } from "../bridge/api";
 import { useStore } from "../store/store";
 import { followWikiLink } from "./follow";
 import { kindGlyph } from "./kindGlyphs";

@@ -1,8 +1,8 @@
 // Keeps the stored links of an item in step with the wiki links in its texts.
 // The item's data.wikiLinks marks the links this made, so it never removes
 // one the user made by hand.
-import { api } from "../shell/api";
-import { errorText } from "../shell/errorText";
+import { api } from "../bridge/api";
+import { errorText } from "../bridge/errorText";
 import { linkedIds, useStore } from "../store/store";
 import type { Item, Link } from "../store/types";
 import { outgoingLinkIds } from "./itemLinks";

@@ -2,9 +2,9 @@
 import { Fragment, type KeyboardEvent, useEffect, useMemo, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { ArrowDown, ArrowUp, KeyReturn, MagnifyingGlass } from "@phosphor-icons/react";
-import { linkFolder, newNote, newSticky } from "../shell/actions";
-import { api } from "../shell/api";
-import { errorText } from "../shell/errorText";
+import { linkFolder, newNote, newSticky } from "../store/actions";
+import { api } from "../bridge/api";
+import { errorText } from "../bridge/errorText";
 import { useStore } from "../store/store";
 import "./palette.css";
 import { useEscape, useModalFocus } from "../widgets/Modal";

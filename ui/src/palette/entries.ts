@@ -12,7 +12,7 @@ import type { Item, Route, View } from "../store/types";
 import { routeForItem } from "../store/routes";
 import { itemPath } from "../store/itemEdits";
 import { displayTitle, itemSubLine, kindLabel } from "../widgets/items";
-import { kindIcon } from "../widgets/kindIcons";
+import { kindIcon } from "../itemlook/kindIcons";
 import { fileManagerName } from "../widgets/launch";
 import { hasLook } from "../itemlook/readLook";
 import { HOME_LAYOUT_NAMES, LOOKS } from "./looks";

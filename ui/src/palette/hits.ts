@@ -1,11 +1,11 @@
 // Full-text hits for the palette: asked for after a pause in typing, with
 // stale replies dropped, and turned into "Found in text" entries.
 import { ChatCircle } from "@phosphor-icons/react";
-import type { SearchHit, SessionSummary } from "../shell/records";
+import type { SearchHit, SessionSummary } from "../wire/records";
 import type { Item, Route } from "../store/types";
 import { routeForItem } from "../store/routes";
 import { kindLabel } from "../widgets/items";
-import { kindIcon } from "../widgets/kindIcons";
+import { kindIcon } from "../itemlook/kindIcons";
 import { projectTitleOf } from "../widgets/projectTitle";
 import { hayOf, type PaletteEntry } from "./entries";
 

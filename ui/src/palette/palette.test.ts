@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeItem } from "../test/makeItem";
-import type { SearchHit } from "../shell/records";
+import type { SearchHit } from "../wire/records";
 import { matchScore, matchTerm } from "./matchScore";
 import { buildEntries, createEntryCache, type EntryInputs, type PaletteDeps } from "./entries";
 import { chooseEntries, createHays } from "./choose";

@@ -1,7 +1,7 @@
 // The palette's full-text hits for the current query (none under 2 characters or after ">").
 import { useEffect, useRef, useState } from "react";
-import { api } from "../shell/api";
-import type { SearchHit } from "../shell/records";
+import { api } from "../bridge/api";
+import type { SearchHit } from "../wire/records";
 import { createHitSearch, HIT_LIMIT } from "./hits";
 
 export function useSearchHits(query: string, limit = HIT_LIMIT): SearchHit[] {

@@ -1,5 +1,5 @@
 // Agent sessions, transcripts and files of the preview.
-import type { SessionOverview, SessionStats, SessionSummary } from "../shell/records";
+import type { SessionOverview, SessionStats, SessionSummary } from "../wire/records";
 import { sameFolder } from "../format/paths";
 import { agentFileList, agentHomes, claudeContext, createSkill, saveAgentFile } from "./agentFiles";
 import { type Args, type Handler, text } from "./handler";

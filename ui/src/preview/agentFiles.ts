@@ -1,5 +1,5 @@
 // Agent instruction, skill and settings files of the preview, built from its stored files.
-import type { AgentFile, AgentFileList, ContextFile, SkillRoot } from "../shell/records";
+import type { AgentFile, AgentFileList, ContextFile, SkillRoot } from "../wire/records";
 import { baseName, sameFolder } from "../format/paths";
 import { samplePaths } from "./platform";
 import type { MockState } from "./state";

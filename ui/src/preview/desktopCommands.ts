@@ -1,5 +1,5 @@
 // Desktop commands: the preview can start nothing, so it logs and answers as a stub.
-import type { DetectedTools, GitInfo, PathInfo } from "../shell/records";
+import type { DetectedTools, GitInfo, PathInfo } from "../wire/records";
 import { baseName } from "../format/paths";
 import { type Args, type Handler, text } from "./handler";
 import { previewPlatform, samplePaths } from "./platform";

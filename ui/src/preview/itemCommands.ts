@@ -1,5 +1,5 @@
 // Items, links, settings and the windows, as the preview answers them.
-import type { Item, ItemKind, Link } from "../store/types";
+import type { Item, ItemKind, Link } from "../wire/items";
 import { type Args, copy, type Handler, isObject, newId, text } from "./handler";
 import { lockboxUnlocked, requireLockbox } from "./lock";
 import { previewPlatform, samplePaths } from "./platform";

@@ -1,5 +1,5 @@
 // The preview's app lock and lockbox lock, with the native gate's rules.
-import type { SecurityStatus, VaultStatus } from "../store/types";
+import type { SecurityStatus, VaultStatus } from "../wire/items";
 import type { MockState } from "./state";
 
 const MINUTE = 60_000;

@@ -1,10 +1,10 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { ALLOWED_WHILE_LOCKED, COMMAND_NAMES } from "../shell/commands";
+import { ALLOWED_WHILE_LOCKED, COMMAND_NAMES } from "../wire/commands";
 import { mockInvoke, reloadMock, resetMock } from "./mock";
 import { SAMPLE_MASTER_PASSWORD } from "./sample";
 import { DATA_KEY, LOCK_KEY } from "./state";
 import { snippetOf } from "./search";
-import type { Item } from "../store/types";
+import type { Item } from "../wire/items";
 
 const call = (cmd: string, args: Record<string, unknown> = {}) => mockInvoke(cmd, args);
 const failure = (cmd: string, args: Record<string, unknown> = {}) =>

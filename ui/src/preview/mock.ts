@@ -1,6 +1,6 @@
 // The browser preview of the command interface: loaded only where the
 // program's bridge is missing, never inside the program.
-import { ALLOWED_WHILE_LOCKED, APP_LOCKED, COMMAND_NAMES, type CommandName } from "../shell/commands";
+import { ALLOWED_WHILE_LOCKED, APP_LOCKED, COMMAND_NAMES, type CommandName } from "../wire/commands";
 import { agentCommands } from "./agentCommands";
 import { backupCommands } from "./backupCommands";
 import { desktopCommands } from "./desktopCommands";
@@ -19,7 +19,7 @@ const HANDLERS: Record<string, Handler> = {
 };
 
 import { setPreviewRootsReadOnly } from "./agentFiles";
-import { PREVIEW_EVENT } from "../shell/events";
+import { PREVIEW_EVENT } from "../wire/previewEvent";
 
 let state: MockState | null = null;
 

@@ -1,6 +1,6 @@
 // The sample data set of the preview. Its content is free; its shapes are the native ones.
-import { defaultSettings } from "../store/settings";
-import type { Item, ItemKind, Link } from "../store/types";
+import { defaultSettings } from "../wire/settings";
+import type { Item, ItemKind, Link } from "../wire/items";
 import type { MockData } from "./state";
 import { samplePaths } from "./platform";
 

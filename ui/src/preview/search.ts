@@ -1,6 +1,6 @@
 // search_all over the preview's items and sample sessions.
 import { sliceChars } from "../format/text";
-import type { SearchHit } from "../shell/records";
+import type { SearchHit } from "../wire/records";
 import { sampleSessions } from "./sessions";
 import type { MockState } from "./state";
 

@@ -1,5 +1,5 @@
 // Synthetic Claude Code and Codex sessions in the sample project folders.
-import type { SessionSummary, Transcript, TranscriptEntry } from "../shell/records";
+import type { SessionSummary, Transcript, TranscriptEntry } from "../wire/records";
 import { samplePaths } from "./platform";
 import { sampleProjectFolders } from "./sample";
 

@@ -1,6 +1,6 @@
 // The preview's data set (kept in local storage) and its lock state (kept in memory only).
-import type { Item, Link, LockConfig } from "../store/types";
-import type { BackupEntry } from "../shell/records";
+import type { Item, Link, LockConfig } from "../wire/items";
+import type { BackupEntry } from "../wire/records";
 import { buildSample } from "./sample";
 import { samplePaths } from "./platform";
 

@@ -1,5 +1,5 @@
 // The lockbox, two-factor, import and app-lock commands of the preview.
-import type { LockConfig } from "../store/types";
+import type { LockConfig } from "../wire/items";
 import { hashText } from "../format/numbers";
 import { type Handler, isObject, newId, sleep, text } from "./handler";
 import {

@@ -3,7 +3,7 @@ import { useEffect, useState } from "react";
 import { baseName } from "../format/paths";
 import { useStore } from "../store/store";
 import { Modal } from "../widgets/Modal";
-import { api } from "./api";
+import { api } from "../bridge/api";
 import { dropLede, dropTitle, filedText, keepFolders } from "./folderDrop";
 import "./keyboardCard.css";
 

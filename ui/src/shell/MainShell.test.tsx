@@ -4,8 +4,8 @@ import { type FakeBridge, installBridge, removeBridge } from "../test/fakeBridge
 import { makeItem } from "../test/makeItem";
 import { resetStore, useStore } from "../store/store";
 import { MainShell } from "./MainShell";
-import { invokeCommand } from "./invoke";
-import type { VeskIpc } from "./ipc";
+import { invokeCommand } from "../bridge/invoke";
+import type { VeskIpc } from "../bridge/ipc";
 
 const security = (locked: boolean) => ({
   config: { enabled: true, idleMinutes: 15, lockOnHide: false, lockOnSleep: true, unlockLockbox: true, encryptData: false, rememberDevice: false, contentProtection: false, blurInactive: false },

@@ -1,8 +1,8 @@
 // The main window: boots, then shows the lock screen, the welcome flow or the app.
 import { useEffect, useRef } from "react";
 import { Backdrop } from "../backdrop/Backdrop";
-import { useLook } from "../look/useLook";
-import { useAppKeys, useChords } from "../keys/useKeys";
+import { useLook } from "../hooks/useLook";
+import { useAppKeys, useChords } from "../hooks/useKeys";
 import { useStore } from "../store/store";
 import { BootScreen } from "./BootScreen";
 import { DrawerHost } from "../drawers/DrawerHost";
@@ -14,16 +14,16 @@ import { CommandPalette, warmPalette } from "../palette/CommandPalette";
 import { LockScreen } from "../frame/LockScreen";
 import { Sidebar } from "../frame/Sidebar";
 import { TopBar } from "../frame/TopBar";
-import { startUpdateSchedule } from "./updateSchedule";
+import { startUpdateSchedule } from "../hooks/updateSchedule";
 import { useAppLockWatch } from "./useAppLockWatch";
-import { useDragRegions } from "./useDragRegions";
+import { useDragRegions } from "../hooks/useDragRegions";
 import { useNativeEvents } from "./useNativeEvents";
 import { useVaultPoll } from "./useVaultPoll";
 import { RouteView } from "./RouteView";
 import { Onboarding } from "../views/onboarding/Onboarding";
-import { windowControls } from "./windowControls";
+import { windowControls } from "../bridge/windowControls";
 import { onNextFrame } from "./nextFrame";
-import { markBoot } from "./bootMarks";
+import { markBoot } from "../store/bootMarks";
 
 export function MainShell() {
   useLook();

@@ -1,6 +1,6 @@
 // Catches a crash of one screen and keeps the rest of the app running.
 import { Component, type ErrorInfo, type ReactNode } from "react";
-import { api } from "./api";
+import { api } from "../bridge/api";
 import "./keyboardCard.css";
 
 interface GuardState {

@@ -1,6 +1,6 @@
 // Which dropped paths are folders, and the words the filing dialog uses.
 import { baseName } from "../format/paths";
-import type { PathInfo } from "./records";
+import type { PathInfo } from "../wire/records";
 
 /** Keeps, in order, the paths path_info calls folders; a failed call drops its path. */
 export async function keepFolders(paths: string[], info: (path: string) => Promise<PathInfo>): Promise<string[]> {

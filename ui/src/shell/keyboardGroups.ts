@@ -1,5 +1,5 @@
 // Every key the app answers to, as the keyboard card lists them.
-import { CHORDS } from "../keys/chords";
+import { CHORDS } from "../hooks/chords";
 
 export interface KeyRow {
   keys: string[][];

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { decideRole, rootKind, stickyItemId } from "./role";
-import { siteIconKey } from "./siteIcons";
-import { nextStickyColor } from "./actions";
-import { previewAllowedOn } from "./ipc";
+import { siteIconKey } from "../bridge/siteIcons";
+import { nextStickyColor } from "../store/actions";
+import { previewAllowedOn } from "../bridge/ipc";
 
 describe("window role", () => {
   it.each<[string | undefined, string, string]>([

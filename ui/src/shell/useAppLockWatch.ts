@@ -1,9 +1,9 @@
 // Locks the app after sleep or when hidden, keeps the idle clock fed, and
 // sends the page to its lock screen whenever a command meets the lock.
 import { useEffect } from "react";
-import { api } from "./api";
-import { listenEvent } from "./events";
-import { setLockedOutHook } from "./invoke";
+import { api } from "../bridge/api";
+import { listenEvent } from "../bridge/events";
+import { setLockedOutHook } from "../bridge/invoke";
 import { useStore } from "../store/store";
 
 export const TOUCH_EVERY_MS = 20_000;

@@ -1,8 +1,8 @@
 // What the main window does when the native side announces a change.
 import { useEffect } from "react";
-import { newNote, newSticky } from "./actions";
-import { api } from "./api";
-import { listenEvent, listenEventPayload, listenFileDrop } from "./events";
+import { newNote, newSticky } from "../store/actions";
+import { api } from "../bridge/api";
+import { listenEvent, listenEventPayload, listenFileDrop } from "../bridge/events";
 import { useStore } from "../store/store";
 
 export function useNativeEvents(): void {

@@ -1,6 +1,6 @@
 // Keeps the lockbox status fresh: every 20 s, and once just after its auto-lock is due.
 import { useEffect } from "react";
-import { api } from "./api";
+import { api } from "../bridge/api";
 import { useStore } from "../store/store";
 
 export const VAULT_POLL_MS = 20_000;

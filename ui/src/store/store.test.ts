@@ -3,7 +3,7 @@ import { type FakeBridge, installBridge, removeBridge } from "../test/fakeBridge
 import { makeItem } from "../test/makeItem";
 import type { Item } from "./types";
 import { APPEARANCE_SAVE_MS, linkedIds, resetStore, TOAST_MS, useStore } from "./store";
-import { defaultSettings } from "./settings";
+import { defaultSettings } from "../wire/settings";
 
 const s = () => useStore.getState();
 const flush = () => new Promise((r) => setTimeout(r, 0));

@@ -1,6 +1,6 @@
 // A recording stand-in for the program's bridge: each command answers from a
 // handler, or fails with a sentence, as the native side would.
-import type { VeskIpc } from "../shell/ipc";
+import type { VeskIpc } from "../bridge/ipc";
 
 export type Reply = (args: Record<string, unknown>) => unknown;
 

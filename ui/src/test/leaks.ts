@@ -80,7 +80,7 @@ afterAll(async ({}, suite) => {
   await new Promise((resolve) => realSetTimeout(resolve, 0));
   const atEnd = new Map(pending);
   calledOff = new Set();
-  const [{ resetStore }, { cancelNativeLook }] = await Promise.all([import("../store/store"), import("../look/applyLook")]);
+  const [{ resetStore }, { cancelNativeLook }] = await Promise.all([import("../store/store"), import("../hooks/applyLook")]);
   resetStore();
   cancelNativeLook();
   const stopped = calledOff;

@@ -63,6 +63,39 @@ function strayImports(pairs: [string, string][]): string[] {
   }).map(([from, to]) => `${from} -> ${to}`);
 }
 
+// The top folders from the bottom up: a file imports only its own folder and those below it.
+// `test/` is the tests' harness, outside the order: any test may use it and it may reach any
+// folder. A file at the top of src/ (the entry) is above every folder.
+const FLOORS = [
+  "format", "look", "keys", "wire", "preview", "bridge", "store", "hooks",
+  "markdown", "money", "lockbox", "itemlook", "widgets", "backdrop", "appearance",
+  "drawers", "palette", "frame", "views", "windows", "shell",
+];
+const HARNESS = "test";
+
+const topOf = (path: string) => (path.includes("/") ? path.split("/")[0] : null);
+const isTest = (path: string) => /\.test\.tsx?$/.test(path);
+
+/** Imports that reach up the order, or into a folder the order does not place. */
+function upwardImports(pairs: [string, string][]): string[] {
+  const floor = (top: string | null) => (top === null ? FLOORS.length : FLOORS.indexOf(top));
+  return pairs.filter(([from, to]) => {
+    const [a, b] = [topOf(from), topOf(to)];
+    if (a === b || a === HARNESS) return false;
+    if (b === HARNESS) return !isTest(from);
+    return floor(a) < 0 || floor(b) < 0 || floor(a) < floor(b);
+  }).map(([from, to]) => `${from} -> ${to}`);
+}
+
+/** Top folders that import each other, as "a <-> b", the harness left out. */
+function mutualFolders(pairs: [string, string][]): string[] {
+  const edges = new Set(pairs.map(([from, to]) => [topOf(from), topOf(to)])
+    .filter(([a, b]) => a !== null && b !== null && a !== b && a !== HARNESS && b !== HARNESS)
+    .map(([a, b]) => `${a} ${b}`));
+  return [...edges].map((e) => e.split(" ")).filter(([a, b]) => a < b && edges.has(`${b} ${a}`))
+    .map(([a, b]) => `${a} <-> ${b}`);
+}
+
 /** A sheet's selectors, one entry each, with the at-rule headers and keyframe steps left out. */
 function selectorsOf(css: string): string[] {
   const text = css.replace(/\/\*[\s\S]*?\*\//g, "");
@@ -140,6 +173,44 @@ describe("the page's layout", () => {
     ["the shell into a view other than onboarding", ["shell/MainShell.tsx", "views/today/TodayView.tsx"], true],
   ])("tells %s apart", (_name, pair, stray) => {
     expect(strayImports([pair]).length > 0).toBe(stray);
+  });
+});
+
+describe("the page's floors", () => {
+  const pairs = imports();
+
+  it("places every top folder in the order", () => {
+    const tops = new Set(files.map(topOf).filter((t): t is string => t !== null));
+    expect([...tops].filter((t) => t !== HARNESS && !FLOORS.includes(t)).sort()).toEqual([]);
+  });
+
+  it("imports no folder above the importer's own", () => {
+    expect(upwardImports(pairs)).toEqual([]);
+  });
+
+  it("has no two top folders that import each other", () => {
+    expect(mutualFolders(pairs)).toEqual([]);
+  });
+
+  it.each<[string, [string, string], boolean]>([
+    ["the store into the bridge", ["store/store.ts", "bridge/api.ts"], false],
+    ["the bridge into the store", ["bridge/api.ts", "store/store.ts"], true],
+    ["a plain rule into the store", ["look/colour.ts", "store/store.ts"], true],
+    ["a view into the app shell", ["views/notes/NotesView.tsx", "shell/MainShell.tsx"], true],
+    ["the entry into any folder", ["main.tsx", "shell/MainShell.tsx"], false],
+    ["a test into the harness", ["look/colour.test.ts", "test/fakeBridge.ts"], false],
+    ["a program file into the harness", ["look/colour.ts", "test/fakeBridge.ts"], true],
+    ["the harness into any folder", ["test/leaks.ts", "store/store.ts"], false],
+    ["a folder the order does not place", ["extra/thing.ts", "format/text.ts"], true],
+  ])("tells %s apart", (_name, pair, upward) => {
+    expect(upwardImports([pair]).length > 0).toBe(upward);
+  });
+
+  it("names a pair of folders that import each other once", () => {
+    expect(mutualFolders([
+      ["widgets/a.ts", "palette/b.ts"], ["palette/b.ts", "widgets/c.ts"], ["palette/d.ts", "widgets/a.ts"],
+      ["test/fakeBridge.ts", "bridge/ipc.ts"], ["bridge/ipc.test.ts", "test/fakeBridge.ts"],
+    ])).toEqual(["palette <-> widgets"]);
   });
 });
 

@@ -2,10 +2,8 @@
 import type { ReactNode } from "react";
 import { Copy } from "@phosphor-icons/react";
 import { middleCut } from "../format/text";
-import { api } from "../shell/api";
+import { api } from "../bridge/api";
 import { useStore } from "../store/store";
-import type { ItemKind } from "../store/types";
-import { kindIcon } from "./kindIcons";
 import type { Provider } from "./items";
 import mark from "./assets/mark-small.svg";
 import claudeLogo from "./assets/claude.png";
@@ -155,12 +153,4 @@ export function AgentMark({ provider = "claude", size = 18, decorative }: { prov
       draggable={false}
     />
   );
-}
-
-/** The icon of an item kind. kind, size (18), weight? */
-export function KindIcon({ kind, size = 18, weight = "duotone" }: {
-  kind: ItemKind | string; size?: number; weight?: "regular" | "duotone" | "fill";
-}) {
-  const Icon = kindIcon(kind);
-  return <Icon size={size} weight={weight} aria-hidden className="w-kind-icon" />;
 }

@@ -10,7 +10,8 @@ import type { Item } from "../store/types";
 import { ItemIcon, ItemTitle } from "../itemlook/IconLook";
 import { FireMini } from "./FireBar";
 import { displayTitle, itemSubLine, kindLabel } from "./items";
-import { KindIcon, SectionHead } from "./Layout";
+import { SectionHead } from "./Layout";
+import { KindIcon } from "../itemlook/KindIcon";
 import { LinkPicker } from "./LinkPicker";
 
 export function LinkedSection({ item, title = "Linked" }: { item: Item; title?: string }) {

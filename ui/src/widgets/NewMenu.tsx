@@ -1,7 +1,7 @@
 // The "new" button's menu. Props: onDone (called before each entry acts, to close the menu).
 import { useEffect, useRef } from "react";
 import { FolderPlus, Key, NotePencil, Cube, Receipt } from "@phosphor-icons/react";
-import { linkFolder, newNote } from "../shell/actions";
+import { linkFolder, newNote } from "../store/actions";
 import { useStore } from "../store/store";
 
 export function NewMenu({ onDone }: { onDone: () => void }) {

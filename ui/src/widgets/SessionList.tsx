@@ -3,7 +3,7 @@ import { type KeyboardEvent, useMemo, useState } from "react";
 import { ticketNumber } from "../format/text";
 import { dayGroup, relativeTime } from "../format/time";
 import { matchScore } from "../markdown/matchScore";
-import type { SessionSummary } from "../shell/records";
+import type { SessionSummary } from "../wire/records";
 import { useStore } from "../store/store";
 import { useGrowingCount } from "./hooks";
 import { AgentMark, EmptyState, LoadingLine } from "./Layout";

@@ -1,6 +1,6 @@
 // Hooks the views share: loading, debouncing, long lists, the clock and dismissal.
 import { type DependencyList, type RefObject, useCallback, useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from "react";
-import { errorText } from "../shell/errorText";
+import { errorText } from "../bridge/errorText";
 import { keepCaretVisible } from "./caret";
 
 export interface AsyncState<T> {

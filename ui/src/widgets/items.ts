@@ -1,7 +1,7 @@
 // How an item is named and described wherever it is listed, and the agent of a session.
 import { kindLabels } from "../markdown/itemWords";
 import type { Item, ItemKind } from "../store/types";
-import type { SessionSummary } from "../shell/records";
+import type { SessionSummary } from "../wire/records";
 
 // One copy of the item names for the whole page; the notes' links and menus use it too.
 export { displayTitle, itemSubLine, kindLabels } from "../markdown/itemWords";

@@ -2,8 +2,8 @@
 // folder. Every launch goes through runWithToast, so a failure shows the
 // native side's sentence.
 import { baseName } from "../format/paths";
-import { api } from "../shell/api";
-import type { SessionSummary } from "../shell/records";
+import { api } from "../bridge/api";
+import type { SessionSummary } from "../wire/records";
 import { useStore } from "../store/store";
 import { providerName, sessionProvider } from "./items";
 

@@ -1,5 +1,5 @@
 // Which items the link picker offers for a search and a kind.
-import { matchScore } from "../palette/matchScore";
+import { matchScore } from "../markdown/matchScore";
 import type { Item, ItemKind } from "../store/types";
 import { displayTitle, itemSubLine } from "./items";
 

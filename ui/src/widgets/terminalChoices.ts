@@ -1,5 +1,5 @@
 // The terminal setting's choices for this platform and what was found on it.
-import type { DetectedTools } from "../shell/records";
+import type { DetectedTools } from "../wire/records";
 
 export interface Choice {
   value: string;

@@ -1,7 +1,7 @@
 // A save that waits for a pause in typing, can be made at once, and is made
 // when its editor goes away.
 import { useEffect, useRef } from "react";
-import { registerFlusher } from "../shell/pendingSaves";
+import { registerFlusher } from "../bridge/pendingSaves";
 
 export interface DebouncedSave<T> {
   schedule(value: T): void;

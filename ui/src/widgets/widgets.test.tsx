@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { type FakeBridge, installBridge, removeBridge } from "../test/fakeBridge";
 import { makeItem } from "../test/makeItem";
 import { resetStore, useStore } from "../store/store";
-import type { SessionSummary } from "../shell/records";
+import type { SessionSummary } from "../wire/records";
 import { ARCHIVED_SESSION, NO_SESSION_FOLDER, resumeSession } from "./launch";
 import { FireBar, FireMini } from "./FireBar";
 import { ConfirmDialog } from "./ConfirmDialog";

@@ -1,6 +1,6 @@
 // The agents view's filters and its sessions gathered by folder.
 import { folderKey } from "../../format/paths";
-import type { SessionSummary } from "../../shell/records";
+import type { SessionSummary } from "../../wire/records";
 import type { Item } from "../../store/types";
 import { projectsByFolder } from "../../widgets/projectTitle";
 

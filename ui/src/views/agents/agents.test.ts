@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { makeItem } from "../../test/makeItem";
-import type { SessionSummary } from "../../shell/records";
+import type { SessionSummary } from "../../wire/records";
 import { filterSessions, folderRows, projectOfFolder } from "./agentRows";
 
 let n = 0;

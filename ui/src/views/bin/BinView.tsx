@@ -2,12 +2,13 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { ArrowCounterClockwise, Trash } from "@phosphor-icons/react";
 import { relativeTime } from "../../format/time";
-import { useListKeys } from "../../keys/useListKeys";
-import { api } from "../../shell/api";
-import { errorText } from "../../shell/errorText";
+import { useListKeys } from "../../hooks/useListKeys";
+import { api } from "../../bridge/api";
+import { errorText } from "../../bridge/errorText";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
-import { EmptyState, KindIcon, PageHead } from "../../widgets/Layout";
+import { EmptyState, PageHead } from "../../widgets/Layout";
+import { KindIcon } from "../../itemlook/KindIcon";
 import { BIN_DAYS, binGroups, daysLeft, itemsCount, leftText } from "./binModel";
 import "./bin.css";
 

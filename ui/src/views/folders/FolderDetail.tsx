@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from "react";
 import { DotsThree, PushPin } from "@phosphor-icons/react";
 import { baseName } from "../../format/paths";
-import { chooseFolder } from "../../shell/dialogs";
+import { chooseFolder } from "../../bridge/dialogs";
 import { itemPath } from "../../store/itemEdits";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";

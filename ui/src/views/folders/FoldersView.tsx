@@ -2,14 +2,15 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { DotsThree, PushPin } from "@phosphor-icons/react";
 import { shortAge } from "../../format/time";
-import { useListKeys } from "../../keys/useListKeys";
-import { linkFolder } from "../../shell/actions";
+import { useListKeys } from "../../hooks/useListKeys";
+import { linkFolder } from "../../store/actions";
 import { itemPath } from "../../store/itemEdits";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
 import { ItemIcon } from "../../itemlook/IconLook";
 import { FireMini } from "../../widgets/FireBar";
-import { EmptyState, KindIcon, PageHead } from "../../widgets/Layout";
+import { EmptyState, PageHead } from "../../widgets/Layout";
+import { KindIcon } from "../../itemlook/KindIcon";
 import { fileManagerName } from "../../widgets/launch";
 import { FolderDetail, askRemoveShortcut } from "./FolderDetail";
 import { folderTitle, orderShortcuts, shortcutsOf, showsFilter, shorten } from "./folderModel";

@@ -1,7 +1,7 @@
 // path_info for every shortcut's path, asked again whenever the set of paths changes.
 import { useEffect, useMemo, useState } from "react";
-import { api } from "../../shell/api";
-import type { PathInfo } from "../../shell/records";
+import { api } from "../../bridge/api";
+import type { PathInfo } from "../../wire/records";
 
 export function usePathFacts(paths: string[]): Map<string, PathInfo> {
   const key = useMemo(() => [...new Set(paths)].sort().join("\n"), [paths]);

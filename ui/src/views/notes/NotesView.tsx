@@ -1,8 +1,8 @@
 // The notebook: the list of notes on the left, the selected note on the right.
 import { useDeferredValue, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { shortAge } from "../../format/time";
-import { useListKeys } from "../../keys/useListKeys";
-import { newNote } from "../../shell/actions";
+import { useListKeys } from "../../hooks/useListKeys";
+import { newNote } from "../../store/actions";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
 import { askDeleteNote, focusNoteTitle, focusNoteWriter, NoteEditor } from "./NoteEditor";

@@ -1,6 +1,6 @@
 // The launch step: the tools found here, the terminal to open projects in,
 // and the folders from the agent history to bring in as projects.
-import type { DetectedTools, ProjectSessions } from "../../shell/records";
+import type { DetectedTools, ProjectSessions } from "../../wire/records";
 import { ChoiceChips, Field, Note } from "../../appearance/blocks";
 import { relativeTime } from "../../format/time";
 import { baseName } from "../../format/paths";

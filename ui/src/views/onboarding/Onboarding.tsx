@@ -2,7 +2,7 @@
 // window while it shows; nothing is stored until the user finishes or skips.
 import { useEffect, useRef, useState } from "react";
 import { Backdrop } from "../../backdrop/Backdrop";
-import { applyLook } from "../../look/applyLook";
+import { applyLook } from "../../hooks/applyLook";
 import { normalizeAppearance } from "../../look/normalize";
 import { HOMES } from "../../look/names";
 import { AppPreview } from "../../appearance/AppPreview";
@@ -13,9 +13,9 @@ import {
   WindowMaterialControl,
 } from "../../appearance/panelControls";
 import { lookSummary } from "../../appearance/logic";
-import { api } from "../../shell/api";
-import { errorText } from "../../shell/errorText";
-import type { DetectedTools, ProjectSessions } from "../../shell/records";
+import { api } from "../../bridge/api";
+import { errorText } from "../../bridge/errorText";
+import type { DetectedTools, ProjectSessions } from "../../wire/records";
 import { useStore } from "../../store/store";
 import { WindowButtons } from "../../frame/WindowButtons";
 import { usePainted } from "../../widgets/hooks";

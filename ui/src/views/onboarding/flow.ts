@@ -7,7 +7,7 @@ import { normalizeAppearance } from "../../look/normalize";
 import { themeOf } from "../../look/themes";
 import { stockFonts } from "../../appearance/logic";
 import { baseName, folderKey } from "../../format/paths";
-import type { ProjectSessions } from "../../shell/records";
+import type { ProjectSessions } from "../../wire/records";
 import type { Item, ItemInput, Route, Settings } from "../../store/types";
 
 export interface Step { id: string; name: string; title: string; lede: string; caption: string }

@@ -4,7 +4,7 @@ import { BookOpenText, Gear, Lightning, Robot, Sparkle, TerminalWindow, User } f
 import { fileSize } from "../../format/numbers";
 import { relativeTime } from "../../format/time";
 import { openFileDrawer } from "../../drawers/DrawerHost";
-import type { AgentFile } from "../../shell/records";
+import type { AgentFile } from "../../wire/records";
 import { ScopeStamp } from "../../widgets/Layout";
 import { launchActions } from "../../widgets/launch";
 

@@ -2,8 +2,8 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { ArrowClockwise, ArrowDown, ArrowUp, GitBranch, GitCommit } from "@phosphor-icons/react";
 import { relativeTime } from "../../format/time";
-import { api } from "../../shell/api";
-import type { GitInfo } from "../../shell/records";
+import { api } from "../../bridge/api";
+import type { GitInfo } from "../../wire/records";
 import { useStore } from "../../store/store";
 import { branchChip, changesChip, shortRemote, upstreamChip } from "./projectModel";
 

@@ -1,7 +1,7 @@
 // Making one project: a folder, a name and a status.
 import { type FormEvent, useState } from "react";
 import { baseName } from "../../format/paths";
-import { chooseFolder } from "../../shell/dialogs";
+import { chooseFolder } from "../../bridge/dialogs";
 import { useStore } from "../../store/store";
 import { Modal } from "../../widgets/Modal";
 import { folderProblem, newProjectTitle, STATUS_LABELS, STATUSES, type ProjectStatus } from "./projectModel";

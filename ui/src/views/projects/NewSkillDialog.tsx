@@ -2,8 +2,8 @@
 import { type FormEvent, useState } from "react";
 import { openFileDrawer } from "../../drawers/DrawerHost";
 import { slug } from "../../format/text";
-import { api } from "../../shell/api";
-import { errorText } from "../../shell/errorText";
+import { api } from "../../bridge/api";
+import { errorText } from "../../bridge/errorText";
 import { useStore } from "../../store/store";
 import { Modal } from "../../widgets/Modal";
 import { newSkillContent, projectFolders, projectSkillBase, skillTargetPath } from "./projectModel";

@@ -2,8 +2,8 @@
 import { useMemo } from "react";
 import { ArrowSquareOut, NoteBlank, Plus } from "@phosphor-icons/react";
 import { relativeTime } from "../../format/time";
-import { nextStickyColor } from "../../shell/actions";
-import { api } from "../../shell/api";
+import { nextStickyColor } from "../../store/actions";
+import { api } from "../../bridge/api";
 import { linkedIds, useStore } from "../../store/store";
 import type { Item } from "../../store/types";
 import { noteExcerpt } from "./projectModel";

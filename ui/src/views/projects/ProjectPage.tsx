@@ -2,12 +2,12 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { ArrowClockwise, DotsThree, FolderSimplePlus, PushPin } from "@phosphor-icons/react";
 import { plural } from "../../format/numbers";
-import { LookButton } from "../../itemlook/LookEditor";
+import { LookButton } from "../../widgets/LookEditor";
 import { MarkdownView } from "../../markdown/MarkdownView";
-import { api } from "../../shell/api";
-import { readProjectInstructionsOption } from "../../shell/agentFilesMemo";
-import { chooseFolder } from "../../shell/dialogs";
-import type { AgentFile, SessionSummary } from "../../shell/records";
+import { api } from "../../bridge/api";
+import { readProjectInstructionsOption } from "../../bridge/agentFilesMemo";
+import { chooseFolder } from "../../bridge/dialogs";
+import type { AgentFile, SessionSummary } from "../../wire/records";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
 import { FireBar } from "../../widgets/FireBar";

@@ -3,7 +3,7 @@
 import { baseName, folderKey, pathSeparator } from "../../format/paths";
 import { charCount, cutChars, slug } from "../../format/text";
 import { matchScore } from "../../markdown/matchScore";
-import type { GitInfo, ProjectSessions, SessionStats } from "../../shell/records";
+import type { GitInfo, ProjectSessions, SessionStats } from "../../wire/records";
 import type { Item } from "../../store/types";
 import { projectPath } from "../../widgets/items";
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { makeItem } from "../../test/makeItem";
-import type { GitInfo, ProjectSessions } from "../../shell/records";
+import type { GitInfo, ProjectSessions } from "../../wire/records";
 import {
   branchChip, changesChip, importCandidates, listProjects, noteExcerpt, projectSkillBase, recentlyActive,
   shortRemote, skillTargetPath, statusChips, upstreamChip,

@@ -1,5 +1,5 @@
 // The launching pane's rules, apart from React: its text fields and the terminal's hint.
-import type { DetectedTools } from "../../shell/records";
+import type { DetectedTools } from "../../wire/records";
 import type { Choice } from "../../widgets/terminalChoices";
 
 export type TextKey = "editorPath" | "codexCommand" | "codexArgs" | "claudeCommand" | "claudeArgs";

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { type FakeBridge, installBridge, removeBridge } from "../../test/fakeBridge";
 import { resetStore, useStore } from "../../store/store";
-import { defaultSettings } from "../../store/settings";
+import { defaultSettings } from "../../wire/settings";
 import type { LockConfig, SecurityStatus, Settings } from "../../store/types";
 import { EverydayPane } from "./panes/EverydayPane";
 import { LockboxPane } from "./panes/LockboxPane";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { defaultSettings } from "../../store/settings";
+import { defaultSettings } from "../../wire/settings";
 import { changeOnLeave, shownValue, withoutEdit } from "./settingEdits";
 
 const stored = { editorPath: "", codexCommand: "codex", codexArgs: "", claudeCommand: "claude", claudeArgs: "--model opus" };

@@ -1,6 +1,6 @@
 // A command asked once when a pane opens: its value, or its error sentence, or nothing yet.
 import { useEffect, useState } from "react";
-import { errorText } from "../../shell/errorText";
+import { errorText } from "../../bridge/errorText";
 
 export type Asked<T> = { value: T; error?: undefined } | { value?: undefined; error: string } | null;
 

@@ -2,9 +2,9 @@
 import { useMemo, useState } from "react";
 import { openFileDrawer } from "../../drawers/DrawerHost";
 import { slug } from "../../format/text";
-import { api } from "../../shell/api";
-import { errorText } from "../../shell/errorText";
-import type { AgentFile, SkillRoot } from "../../shell/records";
+import { api } from "../../bridge/api";
+import { errorText } from "../../bridge/errorText";
+import type { AgentFile, SkillRoot } from "../../wire/records";
 import { useStore } from "../../store/store";
 import { PlainWriter } from "../../widgets/PlainWriter";
 import { Modal } from "../../widgets/Modal";

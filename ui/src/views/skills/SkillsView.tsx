@@ -2,10 +2,10 @@
 import { useEffect, useMemo, useState } from "react";
 import { ArrowClockwise, FolderOpen, LockSimple, Plus } from "@phosphor-icons/react";
 import { openFileDrawer } from "../../drawers/DrawerHost";
-import { clearAgentFilesMemo, readProjectInstructionsOption } from "../../shell/agentFilesMemo";
-import { api } from "../../shell/api";
-import { errorText } from "../../shell/errorText";
-import type { AgentFile, AgentFileList } from "../../shell/records";
+import { clearAgentFilesMemo, readProjectInstructionsOption } from "../../bridge/agentFilesMemo";
+import { api } from "../../bridge/api";
+import { errorText } from "../../bridge/errorText";
+import type { AgentFile, AgentFileList } from "../../wire/records";
 import { useStore } from "../../store/store";
 import { EmptyState, LoadingLine, PageHead } from "../../widgets/Layout";
 import { projectPath } from "../../widgets/items";

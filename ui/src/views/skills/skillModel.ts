@@ -1,7 +1,7 @@
 // The skills view's listing, the skill dialog's starting values, and the copy's front matter.
 import { slug } from "../../format/text";
 import { matchScore } from "../../markdown/matchScore";
-import type { AgentFile, SkillRoot } from "../../shell/records";
+import type { AgentFile, SkillRoot } from "../../wire/records";
 import { pathSeparator } from "../../format/paths";
 
 export type Section = "skill" | "memory";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { AgentFile, SkillRoot } from "../../shell/records";
+import type { AgentFile, SkillRoot } from "../../wire/records";
 import { copyDraft, dialogTargetPath, draftContent, listFiles, scopeGroup, withFrontmatter, writableRoots } from "./skillModel";
 
 const file = (over: Partial<AgentFile>): AgentFile => ({

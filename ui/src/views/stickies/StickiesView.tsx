@@ -1,9 +1,9 @@
 // The sticky board: every note as a leaning card, with pin and colour filters.
 import { useEffect, useMemo, useRef, useState } from "react";
-import { useListKeys } from "../../keys/useListKeys";
-import { newSticky } from "../../shell/actions";
-import { api } from "../../shell/api";
-import { errorText } from "../../shell/errorText";
+import { useListKeys } from "../../hooks/useListKeys";
+import { newSticky } from "../../store/actions";
+import { api } from "../../bridge/api";
+import { errorText } from "../../bridge/errorText";
 import { useStore } from "../../store/store";
 import type { ItemInput } from "../../store/types";
 import { EmptyState, PageHead } from "../../widgets/Layout";

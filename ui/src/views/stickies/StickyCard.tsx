@@ -3,7 +3,7 @@ import { type RefObject, useEffect, useLayoutEffect, useRef, useState } from "re
 import { ArrowSquareOut, CaretDown, CaretUp, Palette, PushPin, Trash, X } from "@phosphor-icons/react";
 import { shortAge } from "../../format/time";
 import { mergeStoredBody, relinkedLinks } from "../../markdown/relink";
-import { STICKY_COLORS } from "../../shell/actions";
+import { STICKY_COLORS } from "../../store/actions";
 import type { Item, ItemInput } from "../../store/types";
 import { caretAfter, mergeEdits } from "./mergeText";
 import { PatchBuffer } from "./patchBuffer";

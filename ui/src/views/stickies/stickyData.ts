@@ -1,6 +1,6 @@
 // What a sticky item's data means, read defensively, and how the board orders and filters notes.
 import { hashText } from "../../format/numbers";
-import { STICKY_COLORS } from "../../shell/actions";
+import { STICKY_COLORS } from "../../store/actions";
 import type { Item } from "../../store/types";
 
 export type StickyColor = (typeof STICKY_COLORS)[number];

@@ -2,8 +2,8 @@
 import { useState } from "react";
 import { localCurrency, money } from "../../format/numbers";
 import { shortDate } from "../../format/time";
-import { api } from "../../shell/api";
-import { errorText } from "../../shell/errorText";
+import { api } from "../../bridge/api";
+import { errorText } from "../../bridge/errorText";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
 import { LinkedSection } from "../../widgets/LinkedSection";

@@ -2,7 +2,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { money } from "../../format/numbers";
 import { shortDate } from "../../format/time";
-import { useListKeys } from "../../keys/useListKeys";
+import { useListKeys } from "../../hooks/useListKeys";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
 import { EmptyState, PageHead, SectionHead } from "../../widgets/Layout";

@@ -2,7 +2,7 @@
 import { relativeTime } from "../../format/time";
 import { middleCut } from "../../format/text";
 import { displayTitle } from "../../markdown/itemWords";
-import type { SessionSummary } from "../../shell/records";
+import type { SessionSummary } from "../../wire/records";
 import { useStore } from "../../store/store";
 import { FireMini } from "../../widgets/FireBar";
 import { EmptyState } from "../../widgets/Layout";

@@ -4,8 +4,8 @@ import {
   Cube, FolderPlus, FolderSimple, Gear, LockKey, LockKeyOpen, NotePencil, Receipt, Robot, TrayArrowDown,
 } from "@phosphor-icons/react";
 import { middleCut } from "../../format/text";
-import { isBlocked } from "../../keys/blocked";
-import { linkFolder, newNote } from "../../shell/actions";
+import { isBlocked } from "../../hooks/blocked";
+import { linkFolder, newNote } from "../../store/actions";
 import { useStore } from "../../store/store";
 import { FireMini } from "../../widgets/FireBar";
 import { EmptyState } from "../../widgets/Layout";

@@ -1,6 +1,6 @@
 // The board's columns of stations by status, its summary line and the texts of a move.
 import { folderKey } from "../../format/paths";
-import type { SessionSummary } from "../../shell/records";
+import type { SessionSummary } from "../../wire/records";
 import type { Station } from "./homeData";
 import { plainCount } from "./homeData";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { SessionSummary } from "../../shell/records";
+import type { SessionSummary } from "../../wire/records";
 import { makeItem } from "../../test/makeItem";
 import { BENTO_TILES, bentoColumns, packBento, tileSize } from "./bento";
 import { gridMove } from "./gridNav";

@@ -1,6 +1,6 @@
 // The home's shared figures, worked out from the store's items.
 import { displayTitle } from "../../markdown/itemWords";
-import type { SessionStats } from "../../shell/records";
+import type { SessionStats } from "../../wire/records";
 import { charCount, cutChars } from "../../format/text";
 import type { Item, ItemInput } from "../../store/types";
 import { isActive } from "../../money/subMaths";

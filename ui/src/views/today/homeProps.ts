@@ -1,5 +1,5 @@
 import type { WidgetId } from "../../look/vocabulary";
-import type { SessionSummary } from "../../shell/records";
+import type { SessionSummary } from "../../wire/records";
 import type { Item } from "../../store/types";
 import type { HomeFigures } from "../../money/subMaths";
 import type { Greeting, Station } from "./homeData";

@@ -1,6 +1,6 @@
 // The timeline's entries: sessions, note edits and what was added, by local day.
 import { displayTitle } from "../../markdown/itemWords";
-import type { SessionSummary } from "../../shell/records";
+import type { SessionSummary } from "../../wire/records";
 import type { Item, ItemKind } from "../../store/types";
 
 const DAY = 86_400_000;

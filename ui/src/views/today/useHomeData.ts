@@ -1,9 +1,9 @@
 // The home's live data: the minute clock, recent sessions and station counts
 // (kept in a page-wide cache per request), and the lockbox's time left.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { api } from "../../shell/api";
-import { errorText } from "../../shell/errorText";
-import type { SessionStats, SessionSummary } from "../../shell/records";
+import { api } from "../../bridge/api";
+import { errorText } from "../../bridge/errorText";
+import type { SessionStats, SessionSummary } from "../../wire/records";
 import { useStore } from "../../store/store";
 import { homeFigures, midnight } from "../../money/subMaths";
 import { lockboxLeft, stationProjects, stations, projectPath } from "./homeData";

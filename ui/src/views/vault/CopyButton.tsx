@@ -1,4 +1,4 @@
-import { api } from "../../shell/api";
+import { api } from "../../bridge/api";
 import { useStore } from "../../store/store";
 import { CopyIcon } from "./icons";
 import { run_lockbox_command } from "./lockboxCommand";

@@ -1,8 +1,8 @@
 // One login: its fields, health notes, live code and the actions on it. A
 // revealed secret lives here only and goes when another login is shown.
 import { useEffect, useRef, useState } from "react";
-import { api } from "../../shell/api";
-import type { HealthEntry, SecretPlain } from "../../shell/records";
+import { api } from "../../bridge/api";
+import type { HealthEntry, SecretPlain } from "../../wire/records";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
 import { ItemIcon } from "../../itemlook/IconLook";

@@ -1,7 +1,7 @@
 // The editor for a new or existing login: filled from the sealed copy, checked, then sealed again.
 import { useEffect, useRef, useState } from "react";
-import { api } from "../../shell/api";
-import type { TotpCheck } from "../../shell/records";
+import { api } from "../../bridge/api";
+import type { TotpCheck } from "../../wire/records";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
 import { GeneratorPanel } from "./GeneratorPanel";

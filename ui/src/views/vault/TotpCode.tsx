@@ -1,8 +1,8 @@
 // A live two-factor code: asks every second while on screen and while the page is visible.
 import { useEffect, useRef, useState } from "react";
-import { api } from "../../shell/api";
-import { errorText } from "../../shell/errorText";
-import type { TotpCode as Code } from "../../shell/records";
+import { api } from "../../bridge/api";
+import { errorText } from "../../bridge/errorText";
+import type { TotpCode as Code } from "../../wire/records";
 import { useStore } from "../../store/store";
 import { CopyIcon } from "./icons";
 import { LOCKBOX_LOCKED, refreshVaultStatus, run_lockbox_command } from "./lockboxCommand";

@@ -1,7 +1,7 @@
 // The first-run screen that seals the lockbox, and the screen that opens it again.
 import { type FormEvent, type ReactNode, useEffect, useRef, useState } from "react";
-import { api } from "../../shell/api";
-import { errorText } from "../../shell/errorText";
+import { api } from "../../bridge/api";
+import { errorText } from "../../bridge/errorText";
 import { useStore } from "../../store/store";
 import { passwordStrength } from "../../lockbox/generator";
 import { LockIcon } from "./icons";

@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { type FakeBridge, installBridge, removeBridge } from "../../test/fakeBridge";
 import { makeItem } from "../../test/makeItem";
 import { resetStore, useStore } from "../../store/store";
-import { clearSiteIcons } from "../../shell/siteIcons";
+import { clearSiteIcons } from "../../bridge/siteIcons";
 import { VaultView } from "./VaultView";
 
 const open = { initialized: true, unlocked: true, remainingMs: 60_000 };

@@ -1,9 +1,9 @@
 // The lockbox view: the setup or unlock screen, or the list of logins beside one login's detail.
 import { useEffect, useMemo, useRef, useState } from "react";
-import { api } from "../../shell/api";
-import { errorText } from "../../shell/errorText";
-import type { HealthEntry } from "../../shell/records";
-import { useListKeys } from "../../keys/useListKeys";
+import { api } from "../../bridge/api";
+import { errorText } from "../../bridge/errorText";
+import type { HealthEntry } from "../../wire/records";
+import { useListKeys } from "../../hooks/useListKeys";
 import { useStore } from "../../store/store";
 import type { Item } from "../../store/types";
 import { ItemIcon } from "../../itemlook/IconLook";

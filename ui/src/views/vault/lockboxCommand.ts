@@ -1,8 +1,8 @@
 // Every lockbox action of the view goes through here: a success refreshes the
 // status (the native idle timer just restarted), a locked lockbox sends the
 // view back to its unlock screen, and any failure is toasted.
-import { api } from "../../shell/api";
-import { errorText } from "../../shell/errorText";
+import { api } from "../../bridge/api";
+import { errorText } from "../../bridge/errorText";
 import { useStore } from "../../store/store";
 
 export const LOCKBOX_LOCKED = "The lockbox is locked.";

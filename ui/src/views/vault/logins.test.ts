@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { makeItem } from "../../test/makeItem";
-import type { HealthEntry } from "../../shell/records";
+import type { HealthEntry } from "../../wire/records";
 import {
   chipCounts, copiedText, dotTitle, filterLogins, healthNotes, marksOf, ringFraction, splitCode, totpCheckText,
 } from "./logins";

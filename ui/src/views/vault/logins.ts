@@ -1,5 +1,5 @@
 // The lockbox list's pure rules: which logins show, in which order, with which marks.
-import type { HealthEntry, TotpCheck } from "../../shell/records";
+import type { HealthEntry, TotpCheck } from "../../wire/records";
 import type { Item } from "../../store/types";
 import { matchScore } from "../../markdown/matchScore";
 import { urlHost } from "./import/rules";

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { type FakeBridge, installBridge, removeBridge } from "../../test/fakeBridge";
 import { makeItem } from "../../test/makeItem";
-import type { VeskIpc } from "../../shell/ipc";
+import type { VeskIpc } from "../../bridge/ipc";
 import type { VaultStatus } from "../../store/types";
 import { QuickWindow } from "./QuickWindow";
 

@@ -1,12 +1,12 @@
 // The quick-access window: find a login by typing, copy from it, and hide again.
 import { type FormEvent, useCallback, useEffect, useRef, useState } from "react";
-import { api } from "../../shell/api";
-import { errorText } from "../../shell/errorText";
-import { listenEvent, listenEventPayload } from "../../shell/events";
-import { FRAMEWORK_EVENTS } from "../../shell/framework";
-import { hideWindow } from "../../shell/windowControls";
-import { APP_LOCKED } from "../../shell/commands";
-import { applyLook, holdCustomCssOff } from "../../look/applyLook";
+import { api } from "../../bridge/api";
+import { errorText } from "../../bridge/errorText";
+import { listenEvent, listenEventPayload } from "../../bridge/events";
+import { FRAMEWORK_EVENTS } from "../../bridge/framework";
+import { hideWindow } from "../../bridge/windowControls";
+import { APP_LOCKED } from "../../wire/commands";
+import { applyLook, holdCustomCssOff } from "../../hooks/applyLook";
 import { normalizeAppearance } from "../../look/normalize";
 import type { Item, SecurityStatus } from "../../store/types";
 import { copiedText, monogram, splitCode, summaryOf } from "../../views/vault/logins";

@@ -1,13 +1,13 @@
 // A note popped out into its own always-on-top window.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { PictureInPicture, X } from "@phosphor-icons/react";
-import { applyStoredLook } from "../../look/applyStoredLook";
-import { api } from "../../shell/api";
-import { APP_LOCKED } from "../../shell/commands";
-import { errorText } from "../../shell/errorText";
-import { listenEvent, listenEventPayload } from "../../shell/events";
-import { FRAMEWORK_EVENTS, frameworkOp } from "../../shell/framework";
-import { useDragRegions } from "../../shell/useDragRegions";
+import { applyStoredLook } from "../../hooks/applyStoredLook";
+import { api } from "../../bridge/api";
+import { APP_LOCKED } from "../../wire/commands";
+import { errorText } from "../../bridge/errorText";
+import { listenEvent, listenEventPayload } from "../../bridge/events";
+import { FRAMEWORK_EVENTS, frameworkOp } from "../../bridge/framework";
+import { useDragRegions } from "../../hooks/useDragRegions";
 import { patched } from "../../store/itemEdits";
 import type { Item, ItemInput } from "../../store/types";
 import { StickyCard } from "../../views/stickies/StickyCard";

@@ -2,9 +2,9 @@
 import { useMemo } from "react";
 import { Check, X } from "@phosphor-icons/react";
 import { middleCut } from "../../../format/text";
-import { api } from "../../../shell/api";
-import { inShell } from "../../../shell/ipc";
-import { checkForUpdate } from "../../../shell/updateSchedule";
+import { api } from "../../../bridge/api";
+import { inShell } from "../../../bridge/ipc";
+import { checkForUpdate } from "../../../hooks/updateSchedule";
 import { useStore } from "../../../store/store";
 import { BrandMark, Switch } from "../../../widgets/Layout";
 import { capabilities, engineOf, pageProbe, platformName } from "../aboutLogic";

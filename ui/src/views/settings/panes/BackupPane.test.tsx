@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { type FakeBridge, installBridge, removeBridge } from "../../../test/fakeBridge";
 import { resetStore, useStore } from "../../../store/store";
-import { defaultSettings } from "../../../store/settings";
+import { defaultSettings } from "../../../wire/settings";
 import type { Settings } from "../../../store/types";
 import { BackupPane } from "./BackupPane";
 

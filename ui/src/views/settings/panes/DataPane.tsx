@@ -1,7 +1,7 @@
 // Where the one database file lives, how big it is, and the way to the backup pane.
 import { fileSize } from "../../../format/numbers";
 import { middleCut } from "../../../format/text";
-import { api } from "../../../shell/api";
+import { api } from "../../../bridge/api";
 import { useStore } from "../../../store/store";
 import { Block, Line, PaneHead } from "../blocks";
 import { openSettingsPane } from "../navigation";

@@ -1,7 +1,7 @@
 // Settings pane 05: the terminal and editor projects open in, and the Codex and Claude commands.
-import { api } from "../../../shell/api";
-import { chooseFile } from "../../../shell/dialogs";
-import type { DetectedTools } from "../../../shell/records";
+import { api } from "../../../bridge/api";
+import { chooseFile } from "../../../bridge/dialogs";
+import type { DetectedTools } from "../../../wire/records";
 import { useStore } from "../../../store/store";
 import { terminalChoices } from "../../../widgets/terminalChoices";
 import { Block, FoundChip, Line, PaneHead } from "../blocks";

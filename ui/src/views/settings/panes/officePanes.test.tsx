@@ -2,14 +2,14 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { type FakeBridge, installBridge, removeBridge } from "../../../test/fakeBridge";
 import { resetStore, useStore } from "../../../store/store";
-import { setUpdaterForTests } from "../../../shell/updateSchedule";
+import { setUpdaterForTests } from "../../../hooks/updateSchedule";
 import { useSettingsNav } from "../navigation";
 import { AboutPane } from "./AboutPane";
 import { DataPane } from "./DataPane";
 
 const shell = vi.hoisted(() => ({ on: false }));
-vi.mock("../../../shell/ipc", async (original) => {
-  const real = await original<typeof import("../../../shell/ipc")>();
+vi.mock("../../../bridge/ipc", async (original) => {
+  const real = await original<typeof import("../../../bridge/ipc")>();
   return { ...real, get inShell() { return shell.on; } };
 });
 

@@ -1,10 +1,10 @@
 // Import from another password manager: choose a file, look over what was
 // found, seal the chosen entries in one call.
 import { useEffect, useMemo, useRef, useState } from "react";
-import { api } from "../../../shell/api";
-import { choosePasswordExport } from "../../../shell/dialogs";
-import { errorText } from "../../../shell/errorText";
-import { inShell } from "../../../shell/ipc";
+import { api } from "../../../bridge/api";
+import { choosePasswordExport } from "../../../bridge/dialogs";
+import { errorText } from "../../../bridge/errorText";
+import { inShell } from "../../../bridge/ipc";
 import { useStore } from "../../../store/store";
 import { Modal } from "../../../widgets/Modal";
 import {

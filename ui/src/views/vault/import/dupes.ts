@@ -1,5 +1,5 @@
 // Duplicates, the chosen set and what the lockbox receives.
-import type { ImportEntry } from "../../../shell/records";
+import type { ImportEntry } from "../../../wire/records";
 import type { Item } from "../../../store/types";
 import { urlHost } from "./rules";
 import { type ImportCandidate, type ImportKind, KIND_ORDER } from "./types";

@@ -1,7 +1,7 @@
 // "Export a backup": a file of everything, sealed when a password is typed.
 import { useState } from "react";
-import { api } from "../../../../shell/api";
-import { chooseBackupExport } from "../../../../shell/dialogs";
+import { api } from "../../../../bridge/api";
+import { chooseBackupExport } from "../../../../bridge/dialogs";
 import { useStore } from "../../../../store/store";
 import { Block, Line } from "../../blocks";
 import { defaultBackupName, exportBackup, exportHint } from "../../backupLogic";

@@ -1,9 +1,9 @@
 // "Keep a copy": the folder, how often, how many, sealing, and the copies there now.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { api } from "../../../../shell/api";
-import { chooseFolder } from "../../../../shell/dialogs";
-import { errorText } from "../../../../shell/errorText";
-import type { BackupEntry } from "../../../../shell/records";
+import { api } from "../../../../bridge/api";
+import { chooseFolder } from "../../../../bridge/dialogs";
+import { errorText } from "../../../../bridge/errorText";
+import type { BackupEntry } from "../../../../wire/records";
 import { useStore } from "../../../../store/store";
 import { fileManagerName } from "../../../../widgets/launch";
 import { baseName } from "../../../../format/paths";

@@ -1,8 +1,8 @@
 // "Restore from a backup": everything replaced by a file, after asking.
 import { useState } from "react";
-import { api } from "../../../../shell/api";
-import { chooseBackupRestore } from "../../../../shell/dialogs";
-import { inShell } from "../../../../shell/ipc";
+import { api } from "../../../../bridge/api";
+import { chooseBackupRestore } from "../../../../bridge/dialogs";
+import { inShell } from "../../../../bridge/ipc";
 import { useStore } from "../../../../store/store";
 import { Block, Line } from "../../blocks";
 import { defaultBackupName, restoreBackup } from "../../backupLogic";

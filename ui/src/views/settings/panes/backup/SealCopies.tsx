@@ -1,6 +1,6 @@
 // "Seal copies": the switch, and the form that sets the copies' password.
 import { useState } from "react";
-import { api } from "../../../../shell/api";
+import { api } from "../../../../bridge/api";
 import { useStore } from "../../../../store/store";
 import { Line } from "../../blocks";
 import { sealCopies, sealFormError, sealHint, unsealCopies } from "../../backupLogic";

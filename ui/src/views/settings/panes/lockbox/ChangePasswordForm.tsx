@@ -1,7 +1,7 @@
 // The form that re-wraps the lockbox key under a new master password.
 import { type FormEvent, useEffect, useRef, useState } from "react";
-import { api } from "../../../../shell/api";
-import { errorText } from "../../../../shell/errorText";
+import { api } from "../../../../bridge/api";
+import { errorText } from "../../../../bridge/errorText";
 import { useStore } from "../../../../store/store";
 import { StrengthMeter } from "../../../../lockbox/StrengthMeter";
 import { changeBlocked, changeProblem } from "../../lockboxLogic";

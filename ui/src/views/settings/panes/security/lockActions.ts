@@ -1,6 +1,6 @@
 // The security pane's calls to the native side. Every status that comes back goes to the store.
-import { api } from "../../../../shell/api";
-import { errorText } from "../../../../shell/errorText";
+import { api } from "../../../../bridge/api";
+import { errorText } from "../../../../bridge/errorText";
 import { useStore } from "../../../../store/store";
 import type { LockConfig, SecurityStatus } from "../../../../store/types";
 import { withChange } from "../../securityLogic";

@@ -1,10 +1,10 @@
 // Ctrl (or Command) keys that work anywhere in the main window, text fields included.
-import { newNote } from "../shell/actions";
-import { api } from "../shell/api";
-import { errorText } from "../shell/errorText";
+import { newNote } from "../store/actions";
+import { api } from "../bridge/api";
+import { errorText } from "../bridge/errorText";
 import { useStore } from "../store/store";
 import type { View } from "../store/types";
-import { chordKey, digitKey } from "./keyNames";
+import { chordKey, digitKey } from "../keys/keyNames";
 
 const NUMBER_VIEWS: View[] = ["today", "projects", "notes", "folders", "vault", "subs", "agents"];
 

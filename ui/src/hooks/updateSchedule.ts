@@ -1,13 +1,13 @@
 // When the main window checks for updates, and the one toast that offers, follows and finishes one.
-import { errorText } from "./errorText";
-import { inShell } from "./ipc";
+import { errorText } from "../bridge/errorText";
+import { inShell } from "../bridge/ipc";
 import { useStore } from "../store/store";
-import type { PendingUpdate, UpdaterClient } from "./updaterClient";
+import type { PendingUpdate, UpdaterClient } from "../bridge/updaterClient";
 
 export const FIRST_CHECK_MS = 10_000;
 export const CHECK_EVERY_MS = 21_600_000;
 
-let loadClient: () => Promise<UpdaterClient> = () => import("./updaterClient").then((m) => m.updaterClient);
+let loadClient: () => Promise<UpdaterClient> = () => import("../bridge/updaterClient").then((m) => m.updaterClient);
 let shellPresent = inShell;
 let scheduled = false;
 let checking = false;
@@ -16,7 +16,7 @@ let timers: ReturnType<typeof setTimeout>[] = [];
 
 /** Tests drive the flow with a scripted updater, as if inside the program. */
 export function setUpdaterForTests(client: UpdaterClient | null): void {
-  loadClient = client ? async () => client : () => import("./updaterClient").then((m) => m.updaterClient);
+  loadClient = client ? async () => client : () => import("../bridge/updaterClient").then((m) => m.updaterClient);
   shellPresent = client !== null || inShell;
   for (const timer of timers) clearTimeout(timer);
   timers = [];

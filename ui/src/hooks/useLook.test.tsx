@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { resetStore, useStore } from "../store/store";
-import { normalizeAppearance } from "./normalize";
+import { normalizeAppearance } from "../look/normalize";
 import { useLook } from "./useLook";
 
 // A system colour scheme that the test can flip.

@@ -1,7 +1,7 @@
 // The chord handler and the "?" key of the main window.
 import { useStore } from "../store/store";
 import { isBlocked, isEditable, overlayOpen } from "./blocked";
-import { layoutKey } from "./keyNames";
+import { layoutKey } from "../keys/keyNames";
 import { CHORD_EVENT, CHORDS, chordStep, type PendingKey } from "./chords";
 
 export function createChordHandler(now: () => number = Date.now): (e: KeyboardEvent) => void {

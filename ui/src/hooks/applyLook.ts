@@ -1,11 +1,11 @@
 // Puts a look on the page: variables and switches on the root element, the
 // chosen fonts, the user's own CSS, and (coalesced) the native window's zoom,
 // title bar and effects.
-import type { Appearance } from "./appearance";
-import { fontFor, loadFont } from "./fonts";
-import { fastRendering, isDark, lookVariables, windowsAgent } from "./variables";
-import { frameworkOp } from "../shell/framework";
-import { nativeIpc } from "../shell/ipc";
+import type { Appearance } from "../look/appearance";
+import { fontFor, loadFont } from "../look/fonts";
+import { fastRendering, isDark, lookVariables, windowsAgent } from "../look/variables";
+import { frameworkOp } from "../bridge/framework";
+import { nativeIpc } from "../bridge/ipc";
 
 export const CUSTOM_CSS_ID = "vesk-custom-css";
 const NATIVE_WAIT_MS = 180;

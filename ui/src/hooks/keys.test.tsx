@@ -7,7 +7,7 @@ import { resetStore, useStore } from "../store/store";
 import { handleAppKey } from "./appKeys";
 import { createChordHandler } from "./chordKeys";
 import { chordStep } from "./chords";
-import { installTextUndo } from "./textUndo";
+import { installTextUndo } from "../keys/textUndo";
 import { useListKeys } from "./useListKeys";
 
 const s = () => useStore.getState();

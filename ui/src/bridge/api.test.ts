@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { type FakeBridge, installBridge, removeBridge } from "../test/fakeBridge";
 import { api } from "./api";
 import { clearAgentFilesMemo } from "./agentFilesMemo";
-import { COMMAND_NAMES } from "./commands";
+import { COMMAND_NAMES } from "../wire/commands";
 
 let bridge: FakeBridge;
 beforeEach(() => {

@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { defaultAppearance, type Appearance } from "./appearance";
-import { normalizeAppearance } from "./normalize";
+import { defaultAppearance, type Appearance } from "../look/appearance";
+import { normalizeAppearance } from "../look/normalize";
 
 // Each test gets fresh module state: the remembered native tuple and font loads.
 async function fresh() {
   vi.resetModules();
-  return { ...(await import("./applyLook")), ...(await import("./fonts")) };
+  return { ...(await import("./applyLook")), ...(await import("../look/fonts")) };
 }
 
 const look = (change: Partial<Appearance>) => normalizeAppearance({ ...defaultAppearance(), ...change });

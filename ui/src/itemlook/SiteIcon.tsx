@@ -2,8 +2,9 @@
 //
 // Props: address, size (24), fallback? (shown while there is no icon, or when it fails to draw).
 import { type ReactNode, useEffect, useRef, useState } from "react";
-import { api } from "../shell/api";
-import { cachedSiteIcon } from "../shell/siteIcons";
+import { api } from "../bridge/api";
+import { cachedSiteIcon } from "../bridge/siteIcons";
+import "./itemlook.css";
 
 const NEAR_PX = 120;
 

@@ -1,5 +1,5 @@
 // Identical agent-file requests share one call; the list on disk is costly to walk.
-import type { AgentFileList } from "./records";
+import type { AgentFileList } from "../wire/records";
 
 const LIMIT = 8;
 const memo = new Map<string, Promise<AgentFileList>>();

@@ -1,6 +1,6 @@
 // The one road to the native commands. Outside the program the preview chunk
 // answers instead; it is loaded only there, on first use.
-import { APP_LOCKED, type CommandName } from "./commands";
+import { APP_LOCKED, type CommandName } from "../wire/commands";
 import { NO_NATIVE_SIDE, nativeIpc, previewAllowedOn } from "./ipc";
 
 type Invoker = (command: string, args: Record<string, unknown>) => Promise<unknown>;

@@ -2,7 +2,7 @@
 import { type RefObject, useEffect, useRef, useState } from "react";
 import { isBlocked } from "./blocked";
 import { CHORD_EVENT } from "./chords";
-import { layoutKey } from "./keyNames";
+import { layoutKey } from "../keys/keyNames";
 
 export interface ListKeyOptions {
   count: number;

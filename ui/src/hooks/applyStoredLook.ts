@@ -1,8 +1,8 @@
 // The quick-access and sticky-note windows wear the stored look once, as they
 // load; they have no look settings of their own to follow. A window made while
 // the program is still starting asks again until the native side answers.
-import { api } from "../shell/api";
-import { normalizeAppearance } from "./normalize";
+import { api } from "../bridge/api";
+import { normalizeAppearance } from "../look/normalize";
 import { applyLook } from "./applyLook";
 
 export const NOT_READY = "Vesk isn't ready yet.";

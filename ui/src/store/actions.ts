@@ -1,6 +1,6 @@
 // Actions that the native events, the keys and the new-item menu share.
-import { useStore } from "../store/store";
-import { chooseFolder } from "./dialogs";
+import { useStore } from "./store";
+import { chooseFolder } from "../bridge/dialogs";
 import { baseName } from "../format/paths";
 
 export const STICKY_COLORS = ["butter", "peach", "rose", "mint", "sky", "lilac", "sand", "graphite"] as const;

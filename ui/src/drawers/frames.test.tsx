@@ -1,8 +1,8 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
-import { InstructionDocument } from "../drawers/InstructionDocument";
-import { Drawer, Modal } from "./Modal";
+import { InstructionDocument } from "./InstructionDocument";
+import { Drawer, Modal } from "../widgets/Modal";
 
 afterEach(() => {
   cleanup();

@@ -1,7 +1,7 @@
 // The settings as the page holds them: native defaults, with the look always normalised.
 import { defaultAppearance } from "../look/appearance";
 import { normalizeAppearance } from "../look/normalize";
-import type { Settings } from "./types";
+import type { Settings } from "./items";
 
 export function defaultSettings(): Settings {
   return {

@@ -1,7 +1,7 @@
 // A press on an element marked data-drag-region moves the window, except on its controls.
 import { useEffect } from "react";
-import { inShell } from "./ipc";
-import { startDragging } from "./windowControls";
+import { inShell } from "../bridge/ipc";
+import { startDragging } from "../bridge/windowControls";
 
 export function useDragRegions(): void {
   useEffect(() => {

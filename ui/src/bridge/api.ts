@@ -4,12 +4,12 @@ import { settleSaves } from "./pendingSaves";
 import { agentFilesMemo, clearAgentFilesMemo } from "./agentFilesMemo";
 import type {
   AppInfo, Item, ItemInput, Link, LockConfig, SecurityStatus, Settings, VaultStatus,
-} from "../store/types";
+} from "../wire/items";
 import type {
   AgentFile, AgentFileList, BackupEntry, ClaudeContext, DbInfo, DetectedTools, GitInfo,
   HealthEntry, ImportEntry, LaunchMode, PathInfo, SearchHit, SecretPlain, SessionOverview,
   SessionStats, SessionSummary, TotpCheck, TotpCode, Transcript,
-} from "./records";
+} from "../wire/records";
 
 type Stats = Record<string, SessionStats>;
 type Wire = Omit<Settings, "appearance"> & { appearance: unknown };

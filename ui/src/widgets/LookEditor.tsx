@@ -4,18 +4,18 @@
 // LookButton props: item, title, size (40).
 import { type CSSProperties, useMemo, useRef, useState } from "react";
 import { Image as ImageGlyph, PaintBrush } from "@phosphor-icons/react";
-import { chooseWallpaper } from "../shell/dialogs";
-import { api } from "../shell/api";
-import { errorText } from "../shell/errorText";
-import { inShell } from "../shell/ipc";
+import { chooseWallpaper } from "../bridge/dialogs";
+import { api } from "../bridge/api";
+import { errorText } from "../bridge/errorText";
+import { inShell } from "../bridge/ipc";
 import { useStore } from "../store/store";
 import type { Item } from "../store/types";
-import { Modal } from "../widgets/Modal";
-import { Segmented, Switch } from "../widgets/Layout";
-import { ICON_SET, iconMatches, iconWords, useGlyphs } from "./iconSet";
-import { IconLook, ItemIcon, StyledTitle, loadTitleFace } from "./IconLook";
-import { type IconPart, type Look, readLook, type TitlePart } from "./readLook";
-import { EFFECTS, EMOJI, FACES, MOTIONS, TINTS, TITLE_COLOURS } from "./vocabulary";
+import { Modal } from "./Modal";
+import { Segmented, Switch } from "./Layout";
+import { ICON_SET, iconMatches, iconWords, useGlyphs } from "../itemlook/iconSet";
+import { IconLook, ItemIcon, StyledTitle, loadTitleFace } from "../itemlook/IconLook";
+import { type IconPart, type Look, readLook, type TitlePart } from "../itemlook/readLook";
+import { EFFECTS, EMOJI, FACES, MOTIONS, TINTS, TITLE_COLOURS } from "../itemlook/vocabulary";
 
 type Tab = "set" | "emoji" | "image";
 
@@ -52,7 +52,7 @@ export function LookEditor({ item: given, title, onClose }: { item: Item; title:
   const matches = useMemo(() => ICON_SET.filter((e) => iconMatches(e, setSearch)), [setSearch]);
 
   const takePicture = async (dataUrl: string) => {
-    const { squarePicture } = await import("./picture");
+    const { squarePicture } = await import("../itemlook/picture");
     const value = await squarePicture(dataUrl, 128);
     setIconPart({ kind: "image", value, effect: icon?.effect ?? "none", bg });
   };

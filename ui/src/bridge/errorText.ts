@@ -1,4 +1,4 @@
-import { SOMETHING_WRONG } from "./commands";
+import { SOMETHING_WRONG } from "../wire/commands";
 
 /** The sentence a failed call shows: a string stays itself, an error gives its message. */
 export function errorText(error: unknown): string {

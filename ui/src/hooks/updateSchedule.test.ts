@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetStore, useStore } from "../store/store";
 import { CHECK_EVERY_MS, FIRST_CHECK_MS, checkForUpdate, installUpdate, setUpdaterForTests, startUpdateSchedule } from "./updateSchedule";
-import type { PendingUpdate, UpdateEvent, UpdaterClient } from "./updaterClient";
+import type { PendingUpdate, UpdateEvent, UpdaterClient } from "../bridge/updaterClient";
 
 // A scripted updater: what check answers, and the events a download sends.
 function scripted(offer: { version: string; events?: UpdateEvent[]; fail?: string } | null) {

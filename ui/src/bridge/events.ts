@@ -2,14 +2,9 @@
 // PREVIEW_EVENT); elsewhere nothing arrives and every unsubscribe does nothing.
 import { FRAMEWORK_EVENTS } from "./framework";
 import { nativeIpc, previewAllowedOn } from "./ipc";
+import { PREVIEW_EVENT } from "../wire/previewEvent";
 
 export type Unlisten = () => void;
-
-/**
- * The preview's delivery of an event: a window event of this type whose
- * detail is {event, payload}, the payload shaped as the native side sends it.
- */
-export const PREVIEW_EVENT = "vesk-preview-event";
 
 export function listenEventPayload(name: string, callback: (payload: unknown) => void): Unlisten {
   const ipc = nativeIpc();

@@ -5,7 +5,7 @@ import { makeItem } from "../test/makeItem";
 import { resetStore, useStore } from "../store/store";
 import type { Item } from "../store/types";
 import { LookEditor, typedEmoji } from "./LookEditor";
-import { loadGlyphs } from "./iconSet";
+import { loadGlyphs } from "../itemlook/iconSet";
 
 // The sheets a title face asked the font table for.
 const sheets = vi.hoisted(() => new Set<string>());
@@ -85,7 +85,7 @@ describe("title faces load through the font table", () => {
   });
 
   it("links the face of an item's title wherever it is drawn", async () => {
-    const { ItemTitle } = await import("./IconLook");
+    const { ItemTitle } = await import("../itemlook/IconLook");
     const styled = makeItem({ title: "Bright", data: { look: { title: { font: "sora" } } } });
     render(<ItemTitle item={styled} text="Bright" />);
     expect(sheet("sora")).toBe(true);
