@@ -1,5 +1,6 @@
 #pragma once
-// Byte and text buffers that overwrite their contents with zeros when dropped.
+// Byte and text buffers that overwrite their contents with zeros when dropped; small byte
+// buffers (keys) live in key pages (key_pages.hpp).
 // Keys, derived keys, passwords and opened secrets live in these.
 
 #include <cstddef>
@@ -8,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "util/key_pages.hpp"
 
 namespace vesk::util {
 
@@ -38,7 +41,7 @@ class SecureBytes {
   bool operator==(const SecureBytes& other) const;
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint8_t, KeyAllocator<std::uint8_t>> bytes_;  // keys in key pages
 };
 
 // A text that is wiped when dropped (received passwords, PINs, opened plaintexts).
