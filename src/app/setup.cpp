@@ -12,6 +12,7 @@
 #include "core/app_state.hpp"
 #include "core/data_dir.hpp"
 #include "core/db.hpp"
+#include "core/key_state.hpp"
 #include "core/settings.hpp"
 #include "core/settings_owner.hpp"
 #include "core/shortcuts.hpp"
@@ -60,7 +61,8 @@ Status setup(core::App& app, const SetupOptions& options) {
   if (settings.auto_lock_minutes > 0) vault.auto_lock = std::chrono::seconds(std::uint64_t{settings.auto_lock_minutes} * 60);
   vault.last_use = app.platform().clock.now();
   const bool protect = security.config.content_protection;
-  app.manage_state(std::make_unique<core::AppState>(db_path, std::move(*db), std::move(vault), settings, std::move(security)));
+  app.manage_state(std::make_unique<core::AppState>(
+      db_path, std::move(*db), core::make_part<core::KeyState>(std::move(vault), std::move(security)), settings));
 
   core::apply_content_protection(app, protect);
   if (auto ok = core::register_shortcuts(app, settings); !ok) std::fprintf(stderr, "%s\n", ok.error().text().c_str());

@@ -1,19 +1,18 @@
 #pragma once
 // The one managed state every command receives; each part behind its own mutex.
 // Lock order: key_change first; the session index refresh before db; db before vault; claude
-// before codex; security never with db or vault; settings released before db is taken.
+// before codex; security never with db or vault; settings released before db is taken. The parts
+// whose mutexes are annotated hold their place in it through core/lock_order.hpp.
 
 #include <optional>
-#include <shared_mutex>
 #include <string>
 
 #include "core/db.hpp"
 #include "core/first_list_slot.hpp"
-#include "core/lockbox_state.hpp"
 #include "core/pass.hpp"
-#include "core/security_state.hpp"
 #include "core/session_state.hpp"
 #include "core/settings.hpp"
+#include "core/state_part.hpp"
 #include "util/guarded.hpp"
 
 namespace vesk::agents {
@@ -25,6 +24,7 @@ class ImportFiles;
 
 namespace vesk::core {
 class Keys;
+struct KeyState;
 }
 namespace vesk::store {
 class Items;
@@ -36,22 +36,18 @@ class SettingsOwner;
 
 // Each part is reached only with its owner's pass; the owners' operations take the mutexes.
 struct AppState {
-  AppState(std::string db_path, Db db, LockboxState vault, Settings settings,
-           SecurityState security)
+  AppState(std::string db_path, Db db, StatePart<KeyState> keys, Settings settings)
       : db_path(std::move(db_path)),
         db_(std::move(db)),
-        vault_(std::move(vault)),
-        settings_(std::move(settings)),
-        security_(std::move(security)) {}
+        keys_(std::move(keys)),
+        settings_(std::move(settings)) {}
 
   const std::string db_path;
 
   util::Guarded<Db>& db(Pass<store::Items>) { return db_; }
   FirstList& first_list(Pass<store::Items>) { return first_list_; }
 
-  util::Guarded<LockboxState>& vault(Pass<Keys>) { return vault_; }
-  util::Guarded<SecurityState>& security(Pass<Keys>) { return security_; }
-  std::shared_mutex& key_change(Pass<Keys>) { return key_change_; }
+  KeyState& keys(Pass<Keys>) { return *keys_; }
   util::Guarded<std::optional<std::string>>& last_import(Pass<lockbox::ImportFiles>) { return last_import_; }
 
   util::Guarded<Settings>& settings(Pass<SettingsOwner>) { return settings_; }
@@ -62,18 +58,15 @@ struct AppState {
 
  private:
   util::Guarded<Db> db_;
-  util::Guarded<LockboxState> vault_;
+  // The app lock, the lockbox key and the key-change serial (core/key_state.hpp).
+  StatePart<KeyState> keys_;
   util::Guarded<Settings> settings_;
   util::Guarded<ClaudeState> claude_;
   util::Guarded<CodexHistory> codex_;
-  util::Guarded<SecurityState> security_;
   // The export file last read, the only one import_delete_file may remove.
   util::Guarded<std::optional<std::string>> last_import_;
   // The first items_list, computed while the page loads.
   FirstList first_list_;
-  // Serialises the key-changing commands (exclusive) against item writes that seal with the app
-  // data key (shared). Taken before any other mutex.
-  std::shared_mutex key_change_;
   // Serialises settings_set calls.
   std::mutex settings_write_;
 };

@@ -4,6 +4,7 @@
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
+#include "core/key_state.hpp"
 #include "core/idle.hpp"
 #include "core/lockbox_state.hpp"
 #include "platform/clock.hpp"
@@ -31,6 +32,18 @@ std::optional<std::chrono::seconds> auto_lock_after(std::uint32_t minutes) {
   return std::chrono::seconds(std::uint64_t{minutes} * 60);
 }
 
+// Never with the security mutex: the lockbox is marked after the app, one at a time.
+void lock_lockbox_state(KeyState& keys) EXCLUDES(keys.security_mu) {
+  util::MutexLock hold(keys.vault_mu);
+  keys.vault.key.reset();
+}
+
+void unlock_lockbox_state(KeyState& keys, util::SecureBytes dek, platform::Clock& clock)
+    EXCLUDES(keys.security_mu) {
+  util::MutexLock hold(keys.vault_mu);
+  mark_lockbox_unlocked(keys.vault, std::move(dek), clock);
+}
+
 }  // namespace
 
 Result<std::optional<util::SecureBytes>> item_data_key(SecurityState& state, platform::Clock& clock) {
@@ -53,152 +66,186 @@ std::optional<util::SecureBytes> lockbox_key_for_reading(LockboxState& state, pl
   return *state.key;
 }
 
-util::Guarded<SecurityState>& Keys::security(AppState& state) { return state.security(core::Pass<Keys>()); }
-
-util::Guarded<LockboxState>& Keys::vault(AppState& state) { return state.vault(core::Pass<Keys>()); }
+KeyState& Keys::key_state(AppState& state) { return state.keys(core::Pass<Keys>()); }
 
 Result<std::optional<util::SecureBytes>> Keys::data_key(core::App& app) {
-  auto held = security(*app.state()).lock();
-  return item_data_key(*held, app.platform().clock);
+  KeyState& keys = key_state(*app.state());
+  util::MutexLock hold(keys.security_mu);
+  return item_data_key(keys.security, app.platform().clock);
 }
 
 Result<util::SecureBytes> Keys::lockbox_key(core::App& app) {
-  auto held = vault(*app.state()).lock();
-  return core::lockbox_key(*held, app.platform().clock);
+  KeyState& keys = key_state(*app.state());
+  util::MutexLock hold(keys.vault_mu);
+  return core::lockbox_key(keys.vault, app.platform().clock);
 }
 
 std::optional<util::SecureBytes> Keys::lockbox_key_for_reading(core::App& app) {
-  auto held = vault(*app.state()).lock();
-  return core::lockbox_key_for_reading(*held, app.platform().clock);
+  KeyState& keys = key_state(*app.state());
+  util::MutexLock hold(keys.vault_mu);
+  return core::lockbox_key_for_reading(keys.vault, app.platform().clock);
 }
 
 KeyChangesHeldOut Keys::hold_key_changes_out(AppState& state) {
-  return KeyChangesHeldOut(state.key_change(core::Pass<Keys>()));
+  return KeyChangesHeldOut(key_state(state).key_change);
 }
 
-KeyChange Keys::change_keys(AppState& state) { return KeyChange(state.key_change(core::Pass<Keys>())); }
+KeyChange Keys::change_keys(AppState& state) { return KeyChange(key_state(state).key_change); }
 
-LockConfig Keys::lock_config(AppState& state) { return security(state).lock()->config; }
+LockConfig Keys::lock_config(AppState& state) {
+  KeyState& keys = key_state(state);
+  util::MutexLock hold(keys.security_mu);
+  return keys.security.config;
+}
 
 Keys::AppIdle Keys::check_app_idle(AppState& state, platform::Clock& clock) {
-  auto held = security(state).lock();
+  KeyState& keys = key_state(state);
+  util::MutexLock hold(keys.security_mu);
   AppIdle idle;
-  idle.fired = app_idle_check(*held, clock);
-  idle.locked = held->locked;
+  idle.fired = app_idle_check(keys.security, clock);
+  idle.locked = keys.security.locked;
   return idle;
 }
 
 bool Keys::check_lockbox_idle(AppState& state, platform::Clock& clock) {
-  return lockbox_idle_check(*vault(state).lock(), clock);
+  KeyState& keys = key_state(state);
+  util::MutexLock hold(keys.vault_mu);
+  return lockbox_idle_check(keys.vault, clock);
 }
 
 bool Keys::lock(AppState& state) {
+  KeyState& keys = key_state(state);
   bool locked = false;
   {
-    auto held = security(state).lock();
-    if (held->config.enabled) {
-      held->locked = true;
-      held->data_key.reset();
+    util::MutexLock hold(keys.security_mu);
+    if (keys.security.config.enabled) {
+      keys.security.locked = true;
+      keys.security.data_key.reset();
     }
-    locked = held->locked;
+    locked = keys.security.locked;
   }
-  lock_lockbox(state);
+  lock_lockbox_state(keys);
   return locked;
 }
 
-void Keys::lock_lockbox(AppState& state) { vault(state).lock()->key.reset(); }
+void Keys::lock_lockbox(AppState& state) { lock_lockbox_state(key_state(state)); }
 
 void Keys::unlock_lockbox(AppState& state, util::SecureBytes dek, platform::Clock& clock) {
-  mark_lockbox_unlocked(*vault(state).lock(), std::move(dek), clock);
+  unlock_lockbox_state(key_state(state), std::move(dek), clock);
 }
 
 void Keys::unlock_app(AppState& state, platform::Clock& clock, util::SecureBytes dek,
                       const util::SecureBytes* adk) {
+  KeyState& keys = key_state(state);
   bool with_lockbox = false;
   {
-    auto held = security(state).lock();
-    mark_app_unlocked(*held, adk, clock);
-    with_lockbox = held->config.unlock_lockbox;
+    util::MutexLock hold(keys.security_mu);
+    mark_app_unlocked(keys.security, adk, clock);
+    with_lockbox = keys.security.config.unlock_lockbox;
   }
-  // Never with the security mutex: the app is marked first, then the lockbox.
-  if (with_lockbox) unlock_lockbox(state, std::move(dek), clock);
+  if (with_lockbox) unlock_lockbox_state(keys, std::move(dek), clock);
 }
 
 void Keys::touch(AppState& state, platform::Clock& clock) {
-  auto held = security(state).lock();
-  app_idle_check(*held, clock);
-  if (!held->locked) held->last_activity = clock.now();
+  KeyState& keys = key_state(state);
+  util::MutexLock hold(keys.security_mu);
+  app_idle_check(keys.security, clock);
+  if (!keys.security.locked) keys.security.last_activity = clock.now();
 }
 
 SecurityStatus Keys::app_lock_status(AppState& state, platform::Clock& clock) {
-  auto held = security(state).lock();
-  app_idle_check(*held, clock);
+  KeyState& keys = key_state(state);
+  util::MutexLock hold(keys.security_mu);
+  SecurityState& held = keys.security;
+  app_idle_check(held, clock);
   SecurityStatus status;
-  status.config = held->config;
-  status.locked = held->locked;
-  status.keychain_error = held->keychain_error;
-  status.pin_set = held->pin.has_value();
+  status.config = held.config;
+  status.locked = held.locked;
+  status.keychain_error = held.keychain_error;
+  status.pin_set = held.pin.has_value();
   if (status.config.enabled && !status.locked && status.config.idle_minutes > 0) {
     const auto limit = std::chrono::seconds(std::int64_t{status.config.idle_minutes} * 60);
-    status.remaining_ms = remaining_ms(elapsed_since(clock, held->last_activity), limit);
+    status.remaining_ms = remaining_ms(elapsed_since(clock, held.last_activity), limit);
   }
   return status;
 }
 
 VaultStatus Keys::lockbox_status(AppState& state, platform::Clock& clock) {
-  auto held = vault(state).lock();
-  lockbox_idle_check(*held, clock);
+  KeyState& keys = key_state(state);
+  util::MutexLock hold(keys.vault_mu);
+  LockboxState& held = keys.vault;
+  lockbox_idle_check(held, clock);
   VaultStatus status;
-  status.unlocked = held->key.has_value();
-  if (held->auto_lock && held->key)
-    status.remaining_ms = remaining_ms(elapsed_since(clock, held->last_use), *held->auto_lock);
+  status.unlocked = held.key.has_value();
+  if (held.auto_lock && held.key)
+    status.remaining_ms = remaining_ms(elapsed_since(clock, held.last_use), *held.auto_lock);
   return status;
 }
 
-void Keys::set_lock_config(AppState& state, const LockConfig& next) { security(state).lock()->config = next; }
+void Keys::set_lock_config(AppState& state, const LockConfig& next) {
+  KeyState& keys = key_state(state);
+  util::MutexLock hold(keys.security_mu);
+  keys.security.config = next;
+}
 
 void Keys::configure(AppState& state, platform::Clock& clock, const LockConfig& next,
                      const util::SecureBytes* adk) {
-  auto held = security(state).lock();
+  KeyState& keys = key_state(state);
+  util::MutexLock hold(keys.security_mu);
+  SecurityState& held = keys.security;
   if (next.enabled) {
-    mark_app_unlocked(*held, adk, clock);
+    mark_app_unlocked(held, adk, clock);
   } else {
-    held->data_key.reset();  // wipes
-    held->pin.reset();
-    held->locked = false;  // with no app lock there is nothing to be locked out of
+    held.data_key.reset();  // wipes
+    held.pin.reset();
+    held.locked = false;  // with no app lock there is nothing to be locked out of
   }
-  held->keychain_error.reset();
-  held->config = next;
+  held.keychain_error.reset();
+  held.config = next;
 }
 
 void Keys::set_lockbox_auto_lock(AppState& state, std::uint32_t minutes) {
-  vault(state).lock()->auto_lock = auto_lock_after(minutes);
+  KeyState& keys = key_state(state);
+  util::MutexLock hold(keys.vault_mu);
+  keys.vault.auto_lock = auto_lock_after(minutes);
 }
 
 void Keys::restored(AppState& state, SecurityState restored_security, std::uint32_t auto_lock_minutes) {
+  KeyState& keys = key_state(state);
   {
-    auto held = vault(state).lock();
-    held->key.reset();  // wipes it: the lockbox is locked
-    held->auto_lock = auto_lock_after(auto_lock_minutes);
+    util::MutexLock hold(keys.vault_mu);
+    keys.vault.key.reset();  // wipes it: the lockbox is locked
+    keys.vault.auto_lock = auto_lock_after(auto_lock_minutes);
   }
-  *security(state).lock() = std::move(restored_security);
+  util::MutexLock hold(keys.security_mu);
+  keys.security = std::move(restored_security);
 }
 
-void Keys::set_pin(AppState& state, PinRecord record) { security(state).lock()->pin = std::move(record); }
+void Keys::set_pin(AppState& state, PinRecord record) {
+  KeyState& keys = key_state(state);
+  util::MutexLock hold(keys.security_mu);
+  keys.security.pin = std::move(record);
+}
 
-void Keys::clear_pin(AppState& state) { security(state).lock()->pin.reset(); }
+void Keys::clear_pin(AppState& state) {
+  KeyState& keys = key_state(state);
+  util::MutexLock hold(keys.security_mu);
+  keys.security.pin.reset();
+}
 
 Result<Keys::PinTry> Keys::unlock_with_pin(AppState& state, platform::Clock& clock, const PinOpener& open) {
+  KeyState& keys = key_state(state);
   PinRecord record;
   {
-    auto held = security(state).lock();
-    if (!held->pin) return PinTry{PinOutcome::NotSet};
-    if (held->pin->tries >= kPinAttempts) {
-      held->pin.reset();
+    util::MutexLock hold(keys.security_mu);
+    std::optional<PinRecord>& pin = keys.security.pin;
+    if (!pin) return PinTry{PinOutcome::NotSet};
+    if (pin->tries >= kPinAttempts) {
+      pin.reset();
       return PinTry{PinOutcome::TooMany};
     }
-    ++held->pin->tries;  // counted before the attempt is tested
-    record = *held->pin;
+    ++pin->tries;  // counted before the attempt is tested
+    record = *pin;
   }
   auto opened = open(record);
   if (!opened) return fail(opened.error());
@@ -206,23 +253,24 @@ Result<Keys::PinTry> Keys::unlock_with_pin(AppState& state, platform::Clock& clo
   std::optional<util::SecureBytes> dek;
   bool with_lockbox = false;
   {
-    auto held = security(state).lock();
-    if (!held->pin) return PinTry{PinOutcome::TooMany};  // removed meanwhile
+    util::MutexLock hold(keys.security_mu);
+    std::optional<PinRecord>& pin = keys.security.pin;
+    if (!pin) return PinTry{PinOutcome::TooMany};  // removed meanwhile
     if (!*opened) {
-      if (held->pin->tries < kPinAttempts) return PinTry{PinOutcome::Wrong, kPinAttempts - held->pin->tries};
-      held->pin.reset();
+      if (pin->tries < kPinAttempts) return PinTry{PinOutcome::Wrong, kPinAttempts - pin->tries};
+      pin.reset();
       return PinTry{PinOutcome::TooMany};
     }
-    held->pin->tries = 0;
+    pin->tries = 0;
     if ((*opened)->size() < 32) return PinTry{PinOutcome::Damaged};
     dek.emplace((*opened)->data(), 32);
     std::optional<util::SecureBytes> adk;
     if ((*opened)->size() >= 64) adk.emplace((*opened)->data() + 32, 32);
-    mark_app_unlocked(*held, adk ? &*adk : nullptr, clock);
-    with_lockbox = held->config.unlock_lockbox;
+    mark_app_unlocked(keys.security, adk ? &*adk : nullptr, clock);
+    with_lockbox = keys.security.config.unlock_lockbox;
   }
   (*opened)->clear();
-  if (with_lockbox) unlock_lockbox(state, std::move(*dek), clock);
+  if (with_lockbox) unlock_lockbox_state(keys, std::move(*dek), clock);
   return PinTry{PinOutcome::Unlocked};
 }
 

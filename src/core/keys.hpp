@@ -1,9 +1,10 @@
 #pragma once
-// The keys' owner: the app lock with the app data key (AppState's `security`), the lockbox key
-// (`vault`) and the key-change serial (`key_change`). Only its operations take those mutexes.
-// Each operation takes and releases its own, in AppState's lock order: the key-change serial before
-// any other mutex; security and vault one after the other, never together; security never while
-// the caller holds db; vault with db held is fine (db before vault).
+// The keys' owner: the app lock with the app data key (`security`), the lockbox key (`vault`) and
+// the key-change serial (`key_change`), in its state `KeyState` (core/key_state.hpp), which AppState
+// holds without knowing it. Only its operations take those mutexes. Each operation takes and
+// releases its own, in the lock order of core/lock_order.hpp, which the annotations of KeyState
+// hold: the key-change serial before any other mutex; security and vault one after the other,
+// never together; security never while the caller holds db; vault with db held is fine.
 
 #include <cstdint>
 #include <functional>
@@ -15,12 +16,13 @@
 #include "core/lock_config.hpp"
 #include "core/lock_status.hpp"
 #include "core/security_state.hpp"
-#include "util/guarded.hpp"
+#include "util/mutex.hpp"
 #include "util/secure_bytes.hpp"
 
 namespace vesk::core {
 class App;
 struct AppState;
+struct KeyState;
 }  // namespace vesk::core
 namespace vesk::platform {
 class Clock;
@@ -39,16 +41,16 @@ class [[nodiscard]] KeyChangesHeldOut {
 
  private:
   friend class Keys;
-  explicit KeyChangesHeldOut(std::shared_mutex& serial) : lock_(serial) {}
-  std::shared_lock<std::shared_mutex> lock_;
+  explicit KeyChangesHeldOut(util::SharedMutex& serial) : lock_(serial) {}
+  std::shared_lock<util::SharedMutex> lock_;
 };
 
 // A key change in progress while it lives (exclusive): waits for every holder above to finish.
 class [[nodiscard]] KeyChange {
  private:
   friend class Keys;
-  explicit KeyChange(std::shared_mutex& serial) : lock_(serial) {}
-  std::unique_lock<std::shared_mutex> lock_;
+  explicit KeyChange(util::SharedMutex& serial) : lock_(serial) {}
+  std::unique_lock<util::SharedMutex> lock_;
 };
 
 class Keys {
@@ -141,8 +143,7 @@ class Keys {
                                                       const PinOpener& open);
 
  private:
-  static util::Guarded<SecurityState>& security(core::AppState& state);
-  static util::Guarded<LockboxState>& vault(core::AppState& state);
+  static KeyState& key_state(core::AppState& state);
 };
 
 // The same keys from a state the caller holds, for the owner and the tests.

@@ -60,7 +60,7 @@ TEST_F(VaultImport, SecretWritesWaitForAKeyChangeInProgress) {
   Result<std::size_t> imported = 0u;
   Result<store::Item> created = fail_message("not run");
   {
-    std::unique_lock<std::shared_mutex> restoring(vesk::testing::key_change(t->state()));
+    std::unique_lock restoring(vesk::testing::key_change(t->state()));
     import_thread = std::thread([&] {
       std::vector<ImportEntry> entries(1);
       entries[0].secret = crypto::Secret("imported", json::object({{"password", "p1"}}), {});

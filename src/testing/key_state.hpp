@@ -1,25 +1,52 @@
 #pragma once
 // The keys' state as tests set it up and look at it, past its owner.
 
+#include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 
 #include "core/app_state.hpp"
+#include "core/key_state.hpp"
 #include "testing/state_pass.hpp"
 
 namespace vesk::testing {
 
-inline util::Guarded<core::SecurityState>& security(core::AppState& state) {
-  return state.security(StatePass::of<core::Keys>());
+// One member of a state with the mutex that guards it: `lock()` gives access while its guard lives.
+template <class T>
+class GuardedMember {
+ public:
+  class Locked {
+   public:
+    explicit Locked(GuardedMember part) : hold_(*part.mu_), value_(part.value_) {}
+    T& operator*() { return *value_; }
+    T* operator->() { return value_; }
+
+   private:
+    std::unique_lock<util::Mutex> hold_;
+    T* value_;
+  };
+
+  GuardedMember(util::Mutex& mu, T& value) : mu_(&mu), value_(&value) {}
+  Locked lock() { return Locked(*this); }
+
+ private:
+  util::Mutex* mu_;
+  T* value_;
+};
+
+// Tests are not analysed: the members are handed out with their mutexes, not under them.
+inline GuardedMember<core::SecurityState> security(core::AppState& state) NO_THREAD_SAFETY_ANALYSIS {
+  core::KeyState& keys = state.keys(StatePass::of<core::Keys>());
+  return {keys.security_mu, keys.security};
 }
 
-inline util::Guarded<core::LockboxState>& vault(core::AppState& state) {
-  return state.vault(StatePass::of<core::Keys>());
+inline GuardedMember<core::LockboxState> vault(core::AppState& state) NO_THREAD_SAFETY_ANALYSIS {
+  core::KeyState& keys = state.keys(StatePass::of<core::Keys>());
+  return {keys.vault_mu, keys.vault};
 }
 
-inline std::shared_mutex& key_change(core::AppState& state) {
-  return state.key_change(StatePass::of<core::Keys>());
+inline util::SharedMutex& key_change(core::AppState& state) {
+  return state.keys(StatePass::of<core::Keys>()).key_change;
 }
 
 inline util::Guarded<std::optional<std::string>>& last_import(core::AppState& state) {
