@@ -34,8 +34,8 @@ double flag(int argc, char** argv, const char* name, double fallback) {
 
 // In the child: sets up a home with `sessions` Codex sessions, starts the program with its threads
 // and tray on the fake shell, pumps the main queue for `seconds` and returns the longest time one
-// pump of the queue took, in ms; negative on failure.
-double idle_run(const fs::path& root, int sessions, double seconds) {
+// pump of the queue took, in ms, to `out`; exits 1 on failure.
+[[noreturn]] void idle_run(const fs::path& root, int sessions, double seconds, int out) {
   vesk::bench::isolate_home(root);
   const fs::path codex = root / "home" / ".codex";
   if (sessions > 0) vesk::bench::write_codex_history(codex, sessions, 2, 200);
@@ -51,7 +51,7 @@ double idle_run(const fs::path& root, int sessions, double seconds) {
   options.data_dir = (root / "data").string();
   if (auto ok = vesk::app::setup(*app, options); !ok) {
     std::fprintf(stderr, "setup failed: %s\n", ok.error().text().c_str());
-    return -1;
+    ::_exit(1);
   }
   double longest = 0;
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
@@ -62,8 +62,10 @@ double idle_run(const fs::path& root, int sessions, double seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   std::fflush(nullptr);
-  // The worker threads hold the App: leave without running destructors.
-  return longest;
+  // The worker threads still use the App and the fake platform: the figure is written and the child
+  // leaves here, before returning would destroy them under those threads.
+  (void)!::write(out, &longest, sizeof longest);
+  ::_exit(0);
 }
 
 // Runs idle_run in a child and reads its figure back through a pipe.
@@ -74,9 +76,7 @@ double run_child(const fs::path& root, int sessions, double seconds) {
   if (pid < 0) return -1;
   if (pid == 0) {
     ::close(fds[0]);
-    const double ms = idle_run(root, sessions, seconds);
-    (void)!::write(fds[1], &ms, sizeof ms);
-    ::_exit(ms < 0 ? 1 : 0);
+    idle_run(root, sessions, seconds, fds[1]);
   }
   ::close(fds[1]);
   double ms = -1;
