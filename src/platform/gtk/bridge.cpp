@@ -109,6 +109,7 @@ void GtkShell::page_message(PageWindow& window, const std::string& message, void
   Respond respond = [answer](bool ok, std::string body) { answer(ok, std::move(body), nullptr); };
   auto parsed = util::parse_secret_json(message, /*refuse_duplicate_keys=*/true);
   if (!parsed || !parsed->is_object() || !(*parsed)["kind"].is_string() || !(*parsed)["name"].is_string()) {
+    if (parsed) util::wipe_json_strings(*parsed);  // its arguments may still hold a password
     fail(respond, "Bad data: a bridge message must name its kind and command");
     return;
   }
