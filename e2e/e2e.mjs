@@ -334,6 +334,7 @@ async function main() {
   await (await import("./checks/typing.mjs")).run({ check, expect, until, sleep, exec, invoke, wd, session, artifacts });
   await (await import("./checks/settings-security.mjs")).run({ check, expect, until, sleep, exec, invoke, wd, session, artifacts });
   await (await import("./checks/narrow.mjs")).run({ check, expect, until, sleep, exec, invoke, navigate, wd, session, artifacts, root });
+  await (await import("./checks/memory.mjs")).run({ check, expect, until, sleep, exec, inPage, invoke, navigate, wd, session, artifacts, program });
 
   await check("a second launch exits 0 and brings main forward", async () => {
     await inPage("(ipc) => ipc.op('window_hide')");

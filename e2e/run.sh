@@ -57,6 +57,8 @@ port=$(node -e 'const s=require("net").createServer().listen(0,"127.0.0.1",()=>{
 # Test-only: the program creates its views as automation-controlled.
 # Test-only: a late fallback, so a page that never shows `main` fails the start-up check.
 export VESK_TEST_FALLBACK_MS=30000
+# Test-only: the program stays dumpable, so the memory check can read its pages.
+export VESK_TEST_DUMPABLE=1
 VESK_AUTOMATION=1 WebKitWebDriver --port="$port" >"$logs/program.log" 2>&1 &
 pids+=($!)
 

@@ -1,7 +1,8 @@
-// The bridge answers only the page's own injected script. Large replies: the bridge answers with
-// a one-time token, and the page takes the reply its web-process extension parsed (or reads the
-// text from our scheme without it); a second read, a wrong token, another window and another
-// origin get nothing.
+// The bridge answers only the page's own injected script. Requests go through the web-process
+// extension in a memory file and every reply comes back as a one-time token, which the page takes
+// from the extension; on the script message route (kept for a page without the extension) a large
+// reply's text is read from our scheme instead. A second read, a wrong token, another window and
+// another origin get nothing.
 export async function run({ check, expect, until, exec, inPage, invoke, navigate, wd, session }) {
   await check("a frame's message to the handler, or one without the page's key, gets no answer", async () => {
     const got = await inPage(`async (ipc) => {
@@ -71,6 +72,20 @@ export async function run({ check, expect, until, exec, inPage, invoke, navigate
     ids = got.ok.ids;
   });
 
+  await check("a request goes through the web-process extension, and even a small reply comes back as a token", async () => {
+    // The request's text and the reply's never become WebKit strings in the program: the bridge's
+    // own route; the script message stays for a page without the extension.
+    const got = await inPage(`async () => {
+      const raw = window.__VESK_IPC_RAW__;
+      const viaExtension = JSON.parse(await raw.post('invoke', 'app_info', '{}'));
+      const reply = raw.take(viaExtension.take);
+      const direct = JSON.parse(await raw.post('invoke', 'app_info', '{}', false));
+      return { route: Object.keys(viaExtension).join(), version: reply && reply.ok && reply.value.version,
+               direct: direct.ok && direct.value.version };
+    }`);
+    expect(got.ok && got.ok.route === "take" && got.ok.version === "0.5.0" && got.ok.direct === "0.5.0", JSON.stringify(got));
+  });
+
   let tokens = null;
   await check("each token reads once, and only itself", async () => {
     const got = await inPage(`async () => {
@@ -132,15 +147,15 @@ export async function run({ check, expect, until, exec, inPage, invoke, navigate
     expect(tokens, "no token");
     await navigate("data:text/html,<title>foreign</title><p>not ours</p>");
     const got = await inPage(`async (ipc, t) => {
-      const taker = typeof window.__vesk_take_reply__;
+      const taker = typeof window.__vesk_take_reply__ === typeof window.__vesk_post_request__ ? typeof window.__vesk_take_reply__ : 'one of them';
       try { const r = await fetch('vesk://app/_reply/' + t); return taker + ' status ' + r.status + ' ' + (await r.text()).length; }
       catch { return taker + ' refused'; }
     }`, [tokens.fetch]);
     expect(got.ok === "undefined refused" || got.ok === "undefined status 404 9", JSON.stringify(got));
     await navigate("vesk://app/index.html");
     await until("the bridge", () => exec("return !!window.__VESK_IPC__"), 5000);
-    const taker = await exec("return typeof window.__vesk_take_reply__");
-    expect(taker === "undefined", `the page can see the extension's reader: ${taker}`);
+    const taker = await exec("return typeof window.__vesk_take_reply__ + ' ' + typeof window.__vesk_post_request__");
+    expect(taker === "undefined undefined", `the page can see the extension's reader or sender: ${taker}`);
   });
 
   for (const id of ids) {

@@ -11,7 +11,7 @@ void handle_page_command(core::App& app, const std::string& window, const std::s
                          PageRespond respond) {
   nlohmann::json args = nlohmann::json::object();
   if (!args_json.empty()) {
-    auto parsed = util::parse_json(args_json, /*refuse_duplicate_keys=*/true);
+    auto parsed = util::parse_secret_json(args_json, /*refuse_duplicate_keys=*/true);
     if (!parsed || !parsed->is_object()) {
       respond(false, util::json_quote(fmt::format("Bad data: the arguments of {} must be a JSON object", name)), nullptr);
       return;

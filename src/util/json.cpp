@@ -197,6 +197,31 @@ std::expected<Json, std::string> parse_json(std::string_view text, bool refuse_d
   }
 }
 
+std::expected<Json, std::string> parse_secret_json(std::string_view text, bool refuse_duplicate_keys) {
+  if (json_nests_deeper_than(text, kMaxJsonDepth))
+    return std::unexpected(fmt::format("nesting deeper than {} levels", kMaxJsonDepth));
+  // Every string decoded ahead, each into one buffer of its token's size: the reader is shown ""
+  // for all of them, so it grows no buffer of its own around a secret.
+  auto strings = decode_long_json_strings(text, 0);
+  if (!strings) return std::unexpected(std::string("a string that is no valid JSON string"));
+  Json value;
+  std::string error;
+  try {
+    MovingReader reader(value, refuse_duplicate_keys, &*strings);
+    Json::sax_parse(SkippingIterator(text, 0, &*strings), SkippingIterator(text, text.size(), &*strings), &reader);
+  } catch (const DuplicateKey& dup) {
+    error = fmt::format("duplicate field `{}`", dup.key);
+  } catch (const std::exception& e) {
+    // The reader's own words: with every string shown as "", they quote none of the text's.
+    error = e.what();
+  }
+  // Short values stay in their buffers inside the vector once moved into the tree.
+  for (LongJsonString& s : *strings) wipe_string(s.value);
+  if (error.empty()) return value;
+  wipe_json_strings(value);
+  return std::unexpected(std::move(error));
+}
+
 std::expected<OrderedJson, std::string> parse_ordered_json(std::string_view text) {
   if (json_nests_deeper_than(text, kMaxJsonDepth))
     return std::unexpected(fmt::format("nesting deeper than {} levels", kMaxJsonDepth));

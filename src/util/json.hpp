@@ -22,6 +22,12 @@ inline constexpr std::size_t kMaxJsonDepth = 512;
 // built, with "nesting deeper than 512 levels". The error is the reader's description.
 std::expected<Json, std::string> parse_json(std::string_view text, bool refuse_duplicate_keys = false);
 
+// The same reading of a text that may hold passwords or plaintexts: every string is decoded into
+// one buffer of its token's size (the library's reader grows a buffer by doubling and frees the
+// old ones as they were), and what the reading leaves behind is wiped, the partial value of a
+// refused text included. Only the errors' words may differ from parse_json's.
+std::expected<Json, std::string> parse_secret_json(std::string_view text, bool refuse_duplicate_keys = false);
+
 // The same reading with objects kept in the document's order (duplicate keys are not refused: the
 // last value stays, at the first key's place).
 std::expected<OrderedJson, std::string> parse_ordered_json(std::string_view text);

@@ -1,6 +1,9 @@
 #include "util/json_long_strings.hpp"
 
+#include <algorithm>
 #include <cstring>
+
+#include "util/secure_bytes.hpp"
 
 namespace vesk::util {
 namespace {
@@ -80,6 +83,11 @@ char simple_escape(char c) {
 std::optional<std::string> decode_json_string(std::string_view raw) {
   std::string out;
   out.reserve(raw.size());  // escapes only shorten: never a second buffer
+  // What was decoded before a refusal may be part of a password.
+  const auto refuse = [&out]() -> std::optional<std::string> {
+    wipe_string(out);
+    return std::nullopt;
+  };
   std::size_t i = 0;
   while (i < raw.size()) {
     std::size_t run = i;
@@ -94,22 +102,22 @@ std::optional<std::string> decode_json_string(std::string_view raw) {
     const auto c = static_cast<unsigned char>(raw[i]);
     if (c >= 0x80) {
       const std::size_t n = utf8_length(raw, i);
-      if (n == 0) return std::nullopt;
+      if (n == 0) return refuse();
       out.append(raw.data() + i, n);
       i += n;
     } else if (c != '\\' || i + 1 == raw.size()) {
-      return std::nullopt;  // a control character or a bare quote
+      return refuse();  // a control character or a bare quote
     } else if (raw[i + 1] != 'u') {
       const char e = simple_escape(raw[i + 1]);
-      if (e == 0) return std::nullopt;
+      if (e == 0) return refuse();
       out += e;
       i += 2;
     } else {
       const long first = hex4(raw, i);
-      if (first < 0 || (first >= 0xDC00 && first <= 0xDFFF)) return std::nullopt;
+      if (first < 0 || (first >= 0xDC00 && first <= 0xDFFF)) return refuse();
       if (first >= 0xD800 && first <= 0xDBFF) {
         const long second = hex4(raw, i + 6);
-        if (second < 0xDC00 || second > 0xDFFF) return std::nullopt;
+        if (second < 0xDC00 || second > 0xDFFF) return refuse();
         append_code_point(out, 0x10000 + ((static_cast<unsigned long>(first) - 0xD800) << 10) +
                                    (static_cast<unsigned long>(second) - 0xDC00));
         i += 12;
@@ -124,7 +132,15 @@ std::optional<std::string> decode_json_string(std::string_view raw) {
 
 std::optional<std::vector<LongJsonString>> decode_long_json_strings(std::string_view text, std::size_t min_size) {
   std::vector<LongJsonString> found;
+  // Short values sit in the vector's own storage: sized once for every token there can be, so no
+  // growth leaves a copy of one behind.
+  if (min_size < sizeof(std::string)) found.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '"')) / 2);
   std::size_t ordinal = 0;
+  // The values decoded before a refusal may be passwords.
+  const auto refuse = [&found]() -> std::optional<std::vector<LongJsonString>> {
+    for (LongJsonString& s : found) wipe_string(s.value);
+    return std::nullopt;
+  };
   // Every text passes here: quotes are found with memchr, and a quote closes its string unless an
   // odd run of backslashes stands before it.
   const auto quote_from = [&](std::size_t from) {
@@ -135,7 +151,7 @@ std::optional<std::vector<LongJsonString>> decode_long_json_strings(std::string_
     const std::size_t begin = open + 1;
     std::size_t end = quote_from(begin);
     for (;;) {
-      if (end == std::string_view::npos) return std::nullopt;
+      if (end == std::string_view::npos) return refuse();
       std::size_t slashes = 0;
       while (end - slashes > begin && text[end - slashes - 1] == '\\') ++slashes;
       if (slashes % 2 == 0) break;
@@ -143,7 +159,7 @@ std::optional<std::vector<LongJsonString>> decode_long_json_strings(std::string_
     }
     if (end - begin >= min_size) {
       auto value = decode_json_string(text.substr(begin, end - begin));
-      if (!value) return std::nullopt;
+      if (!value) return refuse();
       found.push_back({ordinal, begin, end, std::move(*value)});
     }
     ++ordinal;

@@ -85,16 +85,17 @@ std::optional<bool> bool_arg(const Json& args, const char* key) {
 
 void GtkShell::page_message(PageWindow& window, const std::string& message, void* pending_reply) {
   auto* pending = static_cast<PendingReply*>(pending_reply);
-  // Answers may come from worker threads; replies are sent on the main thread. A large one for
-  // the extension is written into its memory file here, where it was made, so the main loop
-  // neither copies nor wipes it.
+  // Answers may come from worker threads; replies are sent on the main thread. One for the
+  // extension (every reply to a request it sent, else a large one) is written into its memory
+  // file here, where it was made, so the main loop neither copies nor wipes it, and its text
+  // becomes none of WebKit's strings here.
   CommandRespond answer = [this, pending](bool ok, std::string body, std::shared_ptr<util::TextPieces> pieces) {
     const auto on_main = [this](std::function<void()> send) {
       if (on_main_thread()) send();
       else post(std::move(send));
     };
     const std::size_t size = pieces ? pieces->size() : body.size();
-    if (maps_large_replies(pending) && is_large(reply_head(ok), size)) {
+    if (maps_large_replies(pending) && (maps_every_reply(pending) || is_large(reply_head(ok), size))) {
       auto file = pieces ? ReplyFile::write(reply_head(ok), *pieces) : ReplyFile::write(reply_head(ok), body);
       if (std::shared_ptr<ReplyFile> sent = std::move(file)) {
         on_main([pending, sent] { send_mapped_reply(pending, sent); });
@@ -106,8 +107,9 @@ void GtkShell::page_message(PageWindow& window, const std::string& message, void
     on_main([pending, text = std::move(text)]() mutable { send_reply(pending, std::move(text)); });
   };
   Respond respond = [answer](bool ok, std::string body) { answer(ok, std::move(body), nullptr); };
-  auto parsed = util::parse_json(message, /*refuse_duplicate_keys=*/true);
+  auto parsed = util::parse_secret_json(message, /*refuse_duplicate_keys=*/true);
   if (!parsed || !parsed->is_object() || !(*parsed)["kind"].is_string() || !(*parsed)["name"].is_string()) {
+    if (parsed) util::wipe_json_strings(*parsed);  // its arguments may still hold a password
     fail(respond, "Bad data: a bridge message must name its kind and command");
     return;
   }

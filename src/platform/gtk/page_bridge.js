@@ -2,17 +2,24 @@
 // of our own scheme and defining `window.__VESK_IPC__` (its shape is `VeskIpc` in
 // ui/src/bridge/ipc.ts). Embedded at build time; web_view.cpp calls this function with the window's
 // label, the key that only this closure holds (no function the page can reach holds it in its
-// text), the name of the web-process extension's reader of large replies, and whether automation
-// may reach the raw channel.
-(label, key, takerName, automation) => {
+// text), the names of the web-process extension's reader of large replies and of its sender of
+// requests, and whether automation may reach the raw channel.
+(label, key, takerName, posterName, automation) => {
   if (location.protocol !== 'vesk:' || location.host !== 'app') return;
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vesk;
   // The web-process extension's reader of large replies, kept here and gone from the window.
   const take = typeof window[takerName] === 'function' ? window[takerName] : null;
   delete window[takerName];
+  // Its sender of requests: their text reaches the program in a memory file, never as one of
+  // WebKit's strings there (which the program can't wipe), and every reply comes back as a token.
+  const send = take !== null && typeof window[posterName] === 'function' ? window[posterName] : null;
+  delete window[posterName];
   if (!handler) return;
   const postMessage = handler.postMessage.bind(handler);
-  const post = (kind, name, args, mapped = take !== null) => postMessage({ key, kind, name, args, mapped });
+  const post = (kind, name, args, mapped = take !== null) =>
+    mapped && send !== null
+      ? new Promise((resolve) => send(key, JSON.stringify({ kind, name, args }), resolve))
+      : postMessage({ key, kind, name, args, mapped });
   const fetchReply = window.fetch.bind(window);
   const listeners = new Map();
   const settle = (reply) => {

@@ -13,6 +13,7 @@
 #include "platform/gtk/held_replies.hpp"
 #include "platform/gtk/page_window.hpp"
 #include "platform/gtk/painting.hpp"
+#include "platform/gtk/posted_request.hpp"
 #include "platform/gtk/reply_file.hpp"
 #include "platform/gtk/web_process/reply_channel.hpp"
 #include "util/free_memory.hpp"
@@ -30,11 +31,12 @@ constexpr const char* kReplyPath = "/_reply/";
 constexpr guint kHeldSeconds = 60;
 
 struct PendingReply {
-  WebKitScriptMessageReply* reply;
+  WebKitScriptMessageReply* reply;  // a script message's, or null for a request of the extension
   JSCContext* context;
   std::string label;
   WebKitWebView* view;  // a reference of its own
   bool mapped;          // the page's web process reads a large reply from a memory file
+  WebKitUserMessage* posted = nullptr;  // the extension's request, answered with the reply's text
 };
 
 bool is_app_uri(const char* uri) { return uri != nullptr && g_str_has_prefix(uri, kAppPrefix); }
@@ -167,6 +169,34 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   return TRUE;
 }
 
+// A request the page's extension sent in a memory file: read into a buffer that is wiped, so the
+// text becomes none of WebKit's strings here. Refused (and unanswered) like a script message
+// from another page or without the key.
+gboolean on_posted(WebKitWebView* view, WebKitUserMessage* message, gpointer data) {
+  if (g_strcmp0(webkit_user_message_get_name(message), kPostMessage) != 0) return FALSE;
+  auto* window = static_cast<PageWindow*>(data);
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  GUnixFDList* fds = webkit_user_message_get_fd_list(message);
+  const char* given = parameters != nullptr && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)
+                          ? g_variant_get_string(parameters, nullptr)
+                          : "";
+  const int fd = fds != nullptr && g_unix_fd_list_get_length(fds) == 1 ? g_unix_fd_list_get(fds, 0, nullptr) : -1;
+  if (fd < 0) {
+    std::fprintf(stderr, "bridge: ignored a request without its file\n");
+    return TRUE;
+  }
+  auto text = read_posted_request(is_app_uri(webkit_web_view_get_uri(view)), given, window->bridge_key, fd);
+  close(fd);
+  if (!text) {
+    std::fprintf(stderr, "bridge: ignored %s\n", text.error().c_str());
+    return TRUE;
+  }
+  auto* pending = new PendingReply{nullptr, nullptr, window->label, WEBKIT_WEB_VIEW(g_object_ref(view)), true,
+                                   WEBKIT_USER_MESSAGE(g_object_ref(message))};
+  window->shell->page_message(*window, text->str(), pending);
+  return TRUE;
+}
+
 void on_crash(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
   std::fprintf(stderr, "web view: the page's process ended; reloading\n");
   webkit_web_view_reload(view);
@@ -218,12 +248,18 @@ void answered(GObject* view, GAsyncResult* result, gpointer data) {
 
 // The text is wiped once the view has its copy: a reply may hold a revealed secret.
 void return_text(PendingReply* pending, std::string text) {
-  JSCValue* value = jsc_value_new_string(pending->context, text.c_str());
-  util::wipe_string(text);
-  webkit_script_message_reply_return_value(pending->reply, value);
-  g_object_unref(value);
-  webkit_script_message_reply_unref(pending->reply);
-  g_object_unref(pending->context);
+  if (pending->posted != nullptr) {
+    webkit_user_message_send_reply(pending->posted, webkit_user_message_new(kPostMessage, g_variant_new_string(text.c_str())));
+    util::wipe_string(text);
+    g_object_unref(pending->posted);
+  } else {
+    JSCValue* value = jsc_value_new_string(pending->context, text.c_str());
+    util::wipe_string(text);
+    webkit_script_message_reply_return_value(pending->reply, value);
+    g_object_unref(value);
+    webkit_script_message_reply_unref(pending->reply);
+    g_object_unref(pending->context);
+  }
   g_object_unref(pending->view);
   delete pending;
 }
@@ -231,6 +267,8 @@ void return_text(PendingReply* pending, std::string text) {
 }  // namespace
 
 bool maps_large_replies(const PendingReply* pending) { return pending->mapped; }
+
+bool maps_every_reply(const PendingReply* pending) { return pending->posted != nullptr; }
 
 void send_mapped_reply(PendingReply* pending, std::shared_ptr<ReplyFile> file) {
   const int sent = dup(file->fd());
@@ -349,6 +387,7 @@ WebKitWebView* create_page_view(PageWindow& window, const std::string& page, boo
   }
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), GINT_TO_POINTER(automation ? 1 : 0));
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_crash), nullptr);
+  g_signal_connect(view, "user-message-received", G_CALLBACK(on_posted), &window);
   // No native context menu: the page has its own.
   g_signal_connect(view, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
                                                         WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
@@ -361,7 +400,8 @@ std::string ipc_script(const std::string& label, const std::string& key, bool au
   // The script is one function; the key is an argument of its one call, so it lives only in the
   // closure the call makes.
   return std::string("(") + kPageBridgeScript + ")(" + util::json_quote(label) + ", " + util::json_quote(key) + ", " +
-         util::json_quote(kReplyTaker) + ", " + (automation ? "true" : "false") + ");\n";
+         util::json_quote(kReplyTaker) + ", " + util::json_quote(kRequestPoster) + ", " + (automation ? "true" : "false") +
+         ");\n";
 }
 
 }  // namespace vesk::platform::gtk

@@ -52,6 +52,9 @@ struct PendingReply;
 void send_reply(PendingReply* pending, std::string text);
 // Whether the sending page reads large replies through its web-process extension; any thread.
 bool maps_large_replies(const PendingReply* pending);
+// Whether every reply goes that way, however small: the request came through the extension, and
+// the reply's text must not become one of WebKit's strings here either; any thread.
+bool maps_every_reply(const PendingReply* pending);
 class ReplyFile;
 // Main thread: `file` goes to the page's web process under a one-time token, the message carries
 // {"take": token}, and the file is wiped once the extension has answered.

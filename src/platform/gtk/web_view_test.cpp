@@ -92,10 +92,10 @@ TEST(BridgeKey, TheScriptIsCalledOnceWithTheKeyAndTheRawBridgeOnlyForTests) {
   for (const bool automation : {false, true}) {
     const std::string script = ipc_script("main", key, automation);
     EXPECT_EQ(script.find(key), script.rfind(key)) << "the key is written once, into the call";
-    const std::string call = std::string(")(\"main\", \"") + key + "\", \"" + kReplyTaker + "\", " +
-                             (automation ? "true" : "false") + ");\n";
+    const std::string call = std::string(")(\"main\", \"") + key + "\", \"" + kReplyTaker + "\", \"" +
+                             kRequestPoster + "\", " + (automation ? "true" : "false") + ");\n";
     EXPECT_TRUE(script.ends_with(call)) << script.substr(script.size() - std::min<std::size_t>(script.size(), 120));
-    EXPECT_NE(script.find("(label, key, takerName, automation) =>"), std::string::npos);
+    EXPECT_NE(script.find("(label, key, takerName, posterName, automation) =>"), std::string::npos);
   }
 }
 

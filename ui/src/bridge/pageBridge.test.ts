@@ -13,6 +13,7 @@ const SCRIPT = readFileSync(
 );
 const KEY = "00112233445566778899aabbccddeeff";
 const TAKER = "__vesk_take_reply__";
+const POSTER = "__vesk_post_request__";
 
 type Posted = { key: string; kind: string; name: string; args: string; mapped: boolean };
 type Page = Record<string, unknown> & {
@@ -26,6 +27,7 @@ interface Options {
   host?: string;
   handler?: boolean;
   taker?: (token: string) => unknown;
+  poster?: (key: string, text: string, done: (reply: string) => void) => void;
   fetched?: { ok: boolean; status: number; body?: unknown };
   automation?: boolean;
 }
@@ -54,12 +56,14 @@ function load(options: Options = {}, answer: (message: Posted) => string = () =>
     };
   }
   if (options.taker) page[TAKER] = options.taker;
+  if (options.poster) page[POSTER] = options.poster;
   const location = { protocol: options.protocol ?? "vesk:", host: options.host ?? "app" };
-  // As web_view.cpp does: the function called with the label, the key, the taker's name and the flag.
+  // As web_view.cpp does: the function called with the label, the key, the taker's and the
+  // poster's names and the flag.
   const bridge = new Function("window", "location", `return (${SCRIPT});`)(page, location) as (
     ...args: unknown[]
   ) => void;
-  bridge("main", KEY, TAKER, options.automation ?? false);
+  bridge("main", KEY, TAKER, POSTER, options.automation ?? false);
   return { page, posted, fetches };
 }
 
@@ -118,6 +122,44 @@ describe("the page bridge script", () => {
 
     const gone = load({ fetched: { ok: false, status: 404 } }, () => '{"fetch":"f2"}');
     await expect(gone.page.__VESK_IPC__!.invoke("items_list", {})).rejects.toBe("reply 404");
+  });
+
+  it("sends requests through the extension's sender when it has one, and takes every reply by its token", async () => {
+    const sent: [string, string][] = [];
+    const replies = new Map<string, unknown>([
+      ["t0", { ok: true, value: { n: 1 } }],
+      ["t1", { ok: false, error: "Wrong master password." }],
+    ]);
+    const poster = (key: string, text: string, done: (reply: string) => void) => {
+      sent.push([key, text]);
+      done(`{"take":"t${sent.length - 1}"}`);
+    };
+    const taker = (token: string) => {
+      const reply = replies.get(token);
+      replies.delete(token);
+      return reply;
+    };
+    const { page, posted } = load({ taker, poster, automation: true });
+    expect(page[POSTER]).toBeUndefined();
+    const ipc = page.__VESK_IPC__!;
+    for (const f of [ipc.invoke, ipc.op]) expect(String(f)).not.toContain(KEY);
+    await expect(ipc.invoke("items_list", { limit: 2 })).resolves.toEqual({ n: 1 });
+    await expect(ipc.invoke("vault_unlock", { password: "pw" })).rejects.toBe("Wrong master password.");
+    expect(sent).toEqual([
+      [KEY, JSON.stringify({ kind: "invoke", name: "items_list", args: '{"limit":2}' })],
+      [KEY, JSON.stringify({ kind: "invoke", name: "vault_unlock", args: '{"password":"pw"}' })],
+    ]);
+    // None went as a script message; the raw channel may still ask for that route.
+    expect(posted).toEqual([]);
+    const raw = page.__VESK_IPC_RAW__ as { post: (...a: unknown[]) => Promise<string> };
+    await raw.post("invoke", "items_list", "{}", false);
+    expect(posted.map((m) => m.mapped)).toEqual([false]);
+
+    // The sender alone is no route: its replies are tokens only the reader can take.
+    const alone = load({ poster });
+    await alone.page.__VESK_IPC__!.invoke("items_list", {});
+    expect(alone.posted).toHaveLength(1);
+    expect(alone.page[POSTER]).toBeUndefined();
   });
 
   it("delivers an event to each listener until it unlistens, past one that throws", () => {
