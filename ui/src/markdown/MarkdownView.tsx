@@ -32,9 +32,9 @@ export interface MarkdownViewProps {
   className?: string;
 }
 
-// A long note shows its first parts at once and the rest a few a frame after, so opening it
+// A long note shows its first part at once and the rest a few a frame after, so opening it
 // waits for no more than a screen of it.
-const FIRST_PARTS = 3;
+const FIRST_PARTS = 1;
 const FRAME_BUDGET_MS = 8;
 
 interface RenderedPart {

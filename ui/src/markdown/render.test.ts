@@ -211,6 +211,8 @@ describe("a long note read in parts", () => {
     expect(parts.length).toBeGreaterThan(2);
     expect(parts[0][0]).toBe(0);
     expect(parts.at(-1)![1]).toBe(long.length);
+    // Opening the note waits for the first part only: it is the short one.
+    expect(parts[0][1]).toBeLessThan(parts[1][1] - parts[1][0]);
     // A definition makes the note one part; it draws nothing itself.
     const whole = `${long}\n\n[unused]: /nowhere`;
     expect(noteParts(whole)).toHaveLength(1);

@@ -117,6 +117,8 @@ function notePurify(): Purifier {
 // The lexer's time in JavaScriptCore grows with the square of the text it is given, so a long
 // note is read in parts of about this many characters, cut where no block can carry across.
 export const PART_CHARS = 8192;
+// The first part is about a screen of text, since opening the note waits for it.
+export const FIRST_PART_CHARS = 2048;
 // A reference definition reaches the whole note: a note with one is read in one part.
 const DEFINITION = /^ {0,3}\[[^\]\n]+\]:/m;
 // After a blank line, a line that is none of these starts a block of its own at the top.
@@ -144,7 +146,7 @@ export function noteParts(source: string): [number, number][] {
       if (line.toLowerCase().includes(raw)) raw = null;
     } else {
       const empty = line.trim() === "";
-      if (blank && !empty && at - start >= PART_CHARS && !CARRIES_ON.test(line)) {
+      if (blank && !empty && at - start >= (out.length === 0 ? FIRST_PART_CHARS : PART_CHARS) && !CARRIES_ON.test(line)) {
         out.push([start, at]);
         start = at;
       }
