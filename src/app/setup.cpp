@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "agents/session_state.hpp"
 #include "agents/sessions.hpp"
 #include "app/tray.hpp"
 #include "app/worker_threads.hpp"
@@ -62,7 +63,8 @@ Status setup(core::App& app, const SetupOptions& options) {
   vault.last_use = app.platform().clock.now();
   const bool protect = security.config.content_protection;
   app.manage_state(std::make_unique<core::AppState>(
-      db_path, std::move(*db), core::make_part<core::KeyState>(std::move(vault), std::move(security)), settings));
+      db_path, std::move(*db), core::make_part<core::KeyState>(std::move(vault), std::move(security)), settings,
+      core::make_part<agents::SessionsState>()));
 
   core::apply_content_protection(app, protect);
   if (auto ok = core::register_shortcuts(app, settings); !ok) std::fprintf(stderr, "%s\n", ok.error().text().c_str());

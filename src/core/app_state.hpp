@@ -1,8 +1,8 @@
 #pragma once
 // The one managed state every command receives; each part behind its own mutex.
-// Lock order: key_change first; the session index refresh before db; db before vault; claude
-// before codex; security never with db or vault; settings released before db is taken. The parts
-// whose mutexes are annotated hold their place in it through core/lock_order.hpp.
+// Lock order: the annotated parts (the keys', the sessions') hold their places through
+// core/lock_order.hpp; of the rest, the session index refresh comes before db, db before vault,
+// and settings is released before db is taken.
 
 #include <optional>
 #include <string>
@@ -10,13 +10,13 @@
 #include "core/db.hpp"
 #include "core/first_list_slot.hpp"
 #include "core/pass.hpp"
-#include "core/session_state.hpp"
 #include "core/settings.hpp"
 #include "core/state_part.hpp"
 #include "util/guarded.hpp"
 
 namespace vesk::agents {
 class Sessions;
+struct SessionsState;
 }
 namespace vesk::lockbox {
 class ImportFiles;
@@ -36,11 +36,13 @@ class SettingsOwner;
 
 // Each part is reached only with its owner's pass; the owners' operations take the mutexes.
 struct AppState {
-  AppState(std::string db_path, Db db, StatePart<KeyState> keys, Settings settings)
+  AppState(std::string db_path, Db db, StatePart<KeyState> keys, Settings settings,
+           StatePart<agents::SessionsState> sessions)
       : db_path(std::move(db_path)),
         db_(std::move(db)),
         keys_(std::move(keys)),
-        settings_(std::move(settings)) {}
+        settings_(std::move(settings)),
+        sessions_(std::move(sessions)) {}
 
   const std::string db_path;
 
@@ -53,16 +55,15 @@ struct AppState {
   util::Guarded<Settings>& settings(Pass<SettingsOwner>) { return settings_; }
   std::mutex& settings_write(Pass<SettingsOwner>) { return settings_write_; }
 
-  util::Guarded<ClaudeState>& claude(Pass<agents::Sessions>) { return claude_; }
-  util::Guarded<CodexHistory>& codex(Pass<agents::Sessions>) { return codex_; }
+  agents::SessionsState& sessions(Pass<agents::Sessions>) { return *sessions_; }
 
  private:
   util::Guarded<Db> db_;
   // The app lock, the lockbox key and the key-change serial (core/key_state.hpp).
   StatePart<KeyState> keys_;
   util::Guarded<Settings> settings_;
-  util::Guarded<ClaudeState> claude_;
-  util::Guarded<CodexHistory> codex_;
+  // Both agents' session caches (agents/session_state.hpp).
+  StatePart<agents::SessionsState> sessions_;
   // The export file last read, the only one import_delete_file may remove.
   util::Guarded<std::optional<std::string>> last_import_;
   // The first items_list, computed while the page loads.
