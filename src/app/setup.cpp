@@ -17,6 +17,7 @@
 #include "core/settings.hpp"
 #include "core/settings_owner.hpp"
 #include "core/shortcuts.hpp"
+#include "lockbox/import_state.hpp"
 #include "lockbox/security_load.hpp"
 #include "platform/clock.hpp"
 #include "store/item_row.hpp"
@@ -64,7 +65,7 @@ Status setup(core::App& app, const SetupOptions& options) {
   const bool protect = security.config.content_protection;
   app.manage_state(std::make_unique<core::AppState>(
       db_path, std::move(*db), core::make_part<core::KeyState>(std::move(vault), std::move(security)), settings,
-      core::make_part<agents::SessionsState>()));
+      core::make_part<agents::SessionsState>(), core::make_part<lockbox::ImportState>()));
 
   core::apply_content_protection(app, protect);
   if (auto ok = core::register_shortcuts(app, settings); !ok) std::fprintf(stderr, "%s\n", ok.error().text().c_str());

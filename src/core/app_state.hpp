@@ -1,10 +1,9 @@
 #pragma once
 // The one managed state every command receives; each part behind its own mutex.
-// Lock order: the annotated parts (the keys', the sessions') hold their places through
-// core/lock_order.hpp; of the rest, the session index refresh comes before db, db before vault,
-// and settings is released before db is taken.
+// Lock order: the annotated parts (the keys', the sessions', the import files') hold their
+// places through core/lock_order.hpp; of the rest, the session index refresh comes before db, db
+// before vault, and settings is released before db is taken.
 
-#include <optional>
 #include <string>
 
 #include "core/db.hpp"
@@ -20,6 +19,7 @@ struct SessionsState;
 }
 namespace vesk::lockbox {
 class ImportFiles;
+struct ImportState;
 }
 
 namespace vesk::core {
@@ -37,12 +37,13 @@ class SettingsOwner;
 // Each part is reached only with its owner's pass; the owners' operations take the mutexes.
 struct AppState {
   AppState(std::string db_path, Db db, StatePart<KeyState> keys, Settings settings,
-           StatePart<agents::SessionsState> sessions)
+           StatePart<agents::SessionsState> sessions, StatePart<lockbox::ImportState> import_files)
       : db_path(std::move(db_path)),
         db_(std::move(db)),
         keys_(std::move(keys)),
         settings_(std::move(settings)),
-        sessions_(std::move(sessions)) {}
+        sessions_(std::move(sessions)),
+        import_files_(std::move(import_files)) {}
 
   const std::string db_path;
 
@@ -50,7 +51,7 @@ struct AppState {
   FirstList& first_list(Pass<store::Items>) { return first_list_; }
 
   KeyState& keys(Pass<Keys>) { return *keys_; }
-  util::Guarded<std::optional<std::string>>& last_import(Pass<lockbox::ImportFiles>) { return last_import_; }
+  lockbox::ImportState& import_files(Pass<lockbox::ImportFiles>) { return *import_files_; }
 
   util::Guarded<Settings>& settings(Pass<SettingsOwner>) { return settings_; }
   std::mutex& settings_write(Pass<SettingsOwner>) { return settings_write_; }
@@ -64,8 +65,8 @@ struct AppState {
   util::Guarded<Settings> settings_;
   // Both agents' session caches (agents/session_state.hpp).
   StatePart<agents::SessionsState> sessions_;
-  // The export file last read, the only one import_delete_file may remove.
-  util::Guarded<std::optional<std::string>> last_import_;
+  // The export file last read (lockbox/import_state.hpp).
+  StatePart<lockbox::ImportState> import_files_;
   // The first items_list, computed while the page loads.
   FirstList first_list_;
   // Serialises settings_set calls.

@@ -9,6 +9,7 @@
 //
 // A mutex may be taken while one to its left is held, never while one to its right is. Security
 // and vault are never held together either: each of the keys' operations excludes the other.
+// The import files' mutex (lockbox/import_state.hpp) is never held with another, so has no place.
 
 #include "util/mutex.hpp"
 

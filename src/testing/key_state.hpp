@@ -1,9 +1,6 @@
 #pragma once
 // The keys' state as tests set it up and look at it, past its owner.
 
-#include <optional>
-#include <string>
-
 #include "core/app_state.hpp"
 #include "core/key_state.hpp"
 #include "testing/guarded_member.hpp"
@@ -24,10 +21,6 @@ inline GuardedMember<core::LockboxState> vault(core::AppState& state) NO_THREAD_
 
 inline util::SharedMutex& key_change(core::AppState& state) {
   return state.keys(StatePass::of<core::Keys>()).key_change;
-}
-
-inline util::Guarded<std::optional<std::string>>& last_import(core::AppState& state) {
-  return state.last_import(StatePass::of<lockbox::ImportFiles>());
 }
 
 }  // namespace vesk::testing
