@@ -17,7 +17,8 @@ struct SessionsState {
   ClaudeState claude GUARDED_BY(claude_mu);
 
   // The Codex caches; taken only with the Claude mutex held.
-  util::Mutex codex_mu ACQUIRED_AFTER(core::lock_order::after_claude);
+  util::Mutex codex_mu ACQUIRED_AFTER(core::lock_order::after_claude)
+      ACQUIRED_BEFORE(core::lock_order::after_codex);
   CodexHistory codex GUARDED_BY(codex_mu);
 };
 

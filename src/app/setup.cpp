@@ -16,6 +16,7 @@
 #include "core/key_state.hpp"
 #include "core/settings.hpp"
 #include "core/settings_owner.hpp"
+#include "core/settings_state.hpp"
 #include "core/shortcuts.hpp"
 #include "lockbox/import_state.hpp"
 #include "lockbox/security_load.hpp"
@@ -64,7 +65,8 @@ Status setup(core::App& app, const SetupOptions& options) {
   vault.last_use = app.platform().clock.now();
   const bool protect = security.config.content_protection;
   app.manage_state(std::make_unique<core::AppState>(
-      db_path, std::move(*db), core::make_part<core::KeyState>(std::move(vault), std::move(security)), settings,
+      db_path, std::move(*db), core::make_part<core::KeyState>(std::move(vault), std::move(security)),
+      core::make_part<core::SettingsState>(settings),
       core::make_part<agents::SessionsState>(), core::make_part<lockbox::ImportState>()));
 
   core::apply_content_protection(app, protect);

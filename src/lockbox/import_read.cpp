@@ -177,13 +177,13 @@ ImportState& ImportFiles::part(core::AppState& state) { return state.import_file
 
 void ImportFiles::remember(core::AppState& state, const std::string& path) {
   ImportState& files = part(state);
-  util::MutexLock hold(files.mu);
+  util::MutexLock hold(files.last_import_mu);
   files.last_import = path;
 }
 
 Status ImportFiles::delete_file(core::AppState& state, const std::string& path, PathStyle style) {
   ImportState& files = part(state);
-  util::MutexLock hold(files.mu);
+  util::MutexLock hold(files.last_import_mu);
   if (!files.last_import || !same_path(path, *files.last_import, style))
     return fail_message("Vesk only deletes the export it just imported.");
   // unlink never removes a folder, even one put where the export was.

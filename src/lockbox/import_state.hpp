@@ -5,16 +5,17 @@
 #include <optional>
 #include <string>
 
+#include "core/lock_order.hpp"
 #include "util/mutex.hpp"
 #include "util/thread_annotations.hpp"
 
 namespace vesk::lockbox {
 
 struct ImportState {
-  // Never held with another mutex, so it has no place in core/lock_order.hpp.
-  util::Mutex mu;
+  // Taken last: no other mutex is taken while it is held.
+  util::Mutex last_import_mu ACQUIRED_AFTER(core::lock_order::last);
   // The export file last read, the only one import_delete_file may remove.
-  std::optional<std::string> last_import GUARDED_BY(mu);
+  std::optional<std::string> last_import GUARDED_BY(last_import_mu);
 };
 
 }  // namespace vesk::lockbox

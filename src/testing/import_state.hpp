@@ -18,7 +18,7 @@ namespace vesk::testing {
 // Tests are not analysed: the member is handed out with its mutex, not under it.
 inline GuardedMember<std::optional<std::string>> last_import(core::AppState& state) NO_THREAD_SAFETY_ANALYSIS {
   lockbox::ImportState& files = state.import_files(StatePass::of<lockbox::ImportFiles>());
-  return {files.mu, files.last_import};
+  return {files.last_import_mu, files.last_import};
 }
 
 }  // namespace vesk::testing
