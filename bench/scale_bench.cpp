@@ -55,7 +55,7 @@
 #include "store/items.hpp"
 #include "store/schema.hpp"
 #include "store/search_text.hpp"
-#include "testing/state_pass.hpp"
+#include "testing/items_state.hpp"
 #include "util/random.hpp"
 
 namespace {
@@ -128,7 +128,7 @@ bool start_app(vesk::platform::fake::FakePlatform& fake, const fs::path& data) {
 
 // Adds notes straight through the row functions, in one transaction, until the store holds `total`.
 bool grow_to(std::int64_t& items, std::int64_t total, std::mt19937& rng) {
-  auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+  auto db = vesk::testing::items_db(*g_app->state()).lock();
   if (!db->exec("BEGIN")) return false;
   for (; items < total; ++items) {
     vesk::store::ItemRow r;
@@ -417,7 +417,7 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
 
 // Sealed 64 KiB blobs on top of the notes already there until the file is `mb` MB.
 bool grow_file_to(double mb) {
-  auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+  auto db = vesk::testing::items_db(*g_app->state()).lock();
   auto bytes = [&] {
     auto a = db->prepare("PRAGMA page_count");
     auto b = db->prepare("PRAGMA page_size");
@@ -454,7 +454,7 @@ void backup(double mb) {
   for (;;) {
     std::int64_t pages = 0;
     {
-      auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+      auto db = vesk::testing::items_db(*g_app->state()).lock();
       auto stmt = db->prepare("PRAGMA page_count");
       (void)stmt->step();
       pages = stmt->integer(0).value_or(0);
@@ -467,7 +467,7 @@ void backup(double mb) {
   const double vacuum_ms = mean_of(3, [&] {
     std::error_code ec;
     fs::remove(vacuum, ec);
-    auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+    auto db = vesk::testing::items_db(*g_app->state()).lock();
     auto stmt = db->prepare("VACUUM INTO ?1");
     stmt->bind(1, vacuum.string());
     (void)stmt->run();
@@ -478,7 +478,7 @@ void backup(double mb) {
   const double sleep_ms = mean_of(100, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
   std::int64_t pages = 0;
   {
-    auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+    auto db = vesk::testing::items_db(*g_app->state()).lock();
     auto stmt = db->prepare("PRAGMA page_count");
     (void)stmt->step();
     pages = stmt->integer(0).value_or(0);
@@ -493,7 +493,7 @@ void backup(double mb) {
   fs::remove_all(folder, ec);
   const double snapshot = mean_of(3, [&] {
     auto& state = *g_app->state();
-    auto db = state.db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+    auto db = vesk::testing::items_db(state).lock();
     (void)vesk::backup::snapshot_database(*db, vesk::backup::database_dir(state.db_path));
   });
   g_runtime->join();

@@ -22,6 +22,7 @@
 #include "lockbox/security_load.hpp"
 #include "platform/clock.hpp"
 #include "store/item_row.hpp"
+#include "store/items_state.hpp"
 #include "store/maintenance.hpp"
 #include "store/schema.hpp"
 
@@ -65,7 +66,7 @@ Status setup(core::App& app, const SetupOptions& options) {
   vault.last_use = app.platform().clock.now();
   const bool protect = security.config.content_protection;
   app.manage_state(std::make_unique<core::AppState>(
-      db_path, std::move(*db), core::make_part<core::KeyState>(std::move(vault), std::move(security)),
+      db_path, core::make_part<store::ItemsState>(std::move(*db)), core::make_part<core::KeyState>(std::move(vault), std::move(security)),
       core::make_part<core::SettingsState>(settings),
       core::make_part<agents::SessionsState>(), core::make_part<lockbox::ImportState>()));
 

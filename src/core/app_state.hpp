@@ -1,16 +1,14 @@
 #pragma once
-// The one managed state every command receives; each part behind its own mutex.
-// Lock order: the annotated parts (the keys', the settings', the sessions', the import files')
-// hold their places through core/lock_order.hpp; of the rest, the session index refresh comes
-// before db, and db before vault.
+// The one managed state every command receives: the database's path and each subsystem's part,
+// held without its definition (core/state_part.hpp), each part behind its own annotated mutexes.
+// Lock order: every part's mutexes hold their places through core/lock_order.hpp; the session
+// index refresh (search's own mutex) comes before db.
 
 #include <string>
+#include <utility>
 
-#include "core/db.hpp"
-#include "core/first_list_slot.hpp"
 #include "core/pass.hpp"
 #include "core/state_part.hpp"
-#include "util/guarded.hpp"
 
 namespace vesk::agents {
 class Sessions;
@@ -24,22 +22,23 @@ struct ImportState;
 namespace vesk::core {
 class Keys;
 struct KeyState;
+class SettingsOwner;
 struct SettingsState;
 }
 namespace vesk::store {
 class Items;
+struct ItemsState;
 }
 
 namespace vesk::core {
 
-class SettingsOwner;
-
 // Each part is reached only with its owner's pass; the owners' operations take the mutexes.
 struct AppState {
-  AppState(std::string db_path, Db db, StatePart<KeyState> keys, StatePart<SettingsState> settings,
-           StatePart<agents::SessionsState> sessions, StatePart<lockbox::ImportState> import_files)
+  AppState(std::string db_path, StatePart<store::ItemsState> items, StatePart<KeyState> keys,
+           StatePart<SettingsState> settings, StatePart<agents::SessionsState> sessions,
+           StatePart<lockbox::ImportState> import_files)
       : db_path(std::move(db_path)),
-        db_(std::move(db)),
+        items_(std::move(items)),
         keys_(std::move(keys)),
         settings_(std::move(settings)),
         sessions_(std::move(sessions)),
@@ -47,18 +46,15 @@ struct AppState {
 
   const std::string db_path;
 
-  util::Guarded<Db>& db(Pass<store::Items>) { return db_; }
-  FirstList& first_list(Pass<store::Items>) { return first_list_; }
-
+  store::ItemsState& items(Pass<store::Items>) { return *items_; }
   KeyState& keys(Pass<Keys>) { return *keys_; }
+  SettingsState& settings(Pass<SettingsOwner>) { return *settings_; }
+  agents::SessionsState& sessions(Pass<agents::Sessions>) { return *sessions_; }
   lockbox::ImportState& import_files(Pass<lockbox::ImportFiles>) { return *import_files_; }
 
-  SettingsState& settings(Pass<SettingsOwner>) { return *settings_; }
-
-  agents::SessionsState& sessions(Pass<agents::Sessions>) { return *sessions_; }
-
  private:
-  util::Guarded<Db> db_;
+  // The item database and the first list (store/items_state.hpp).
+  StatePart<store::ItemsState> items_;
   // The app lock, the lockbox key and the key-change serial (core/key_state.hpp).
   StatePart<KeyState> keys_;
   // The settings in force and the serial of their changes (core/settings_state.hpp).
@@ -67,8 +63,6 @@ struct AppState {
   StatePart<agents::SessionsState> sessions_;
   // The export file last read (lockbox/import_state.hpp).
   StatePart<lockbox::ImportState> import_files_;
-  // The first items_list, computed while the page loads.
-  FirstList first_list_;
 };
 
 }  // namespace vesk::core
