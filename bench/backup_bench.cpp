@@ -32,7 +32,7 @@
 #include "note_text.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "store/item_row.hpp"
-#include "testing/state_pass.hpp"
+#include "testing/items_state.hpp"
 #include "util/random.hpp"
 
 namespace {
@@ -141,7 +141,7 @@ void BM_VacuumInto(benchmark::State& state) {
     clear_folder(dest.parent_path());
     const auto start = Clock::now();
     {
-      auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+      auto db = vesk::testing::items_db(*g_app->state()).lock();
       auto stmt = db->prepare("VACUUM INTO ?1");
       if (!stmt) return state.SkipWithError(stmt.error().text().c_str());
       stmt->bind(1, dest.string());
@@ -173,7 +173,7 @@ void BM_SnapshotOnly(benchmark::State& state) {
   std::vector<double> runs;
   for (auto _ : state) {
     const auto start = Clock::now();
-    auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+    auto db = vesk::testing::items_db(*g_app->state()).lock();
     auto bytes = vesk::backup::snapshot_database(*db, vesk::backup::database_dir(g_app->state()->db_path));
     runs.push_back(ms_since(start));
     if (!bytes) return state.SkipWithError(bytes.error().text().c_str());
@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
     bool ready = sodium_init() >= 0 && start_app(fake);
     if (ready) {
       const auto start = Clock::now();
-      auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+      auto db = vesk::testing::items_db(*g_app->state()).lock();
       ready = fill(*db);
       std::printf("filled in %.1f s\n", ms_since(start) / 1000);
     }

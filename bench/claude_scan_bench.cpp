@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "agents/agent_listing.hpp"
 #include "agents/claude_projects.hpp"
 #include "agents/claude_transcript.hpp"
-#include "agents/agent_listing.hpp"
 #include "agents/codex_history.hpp"
+#include "agents/session_caches.hpp"
 #include "claude_history.hpp"
 #include "codex_history.hpp"
-#include "core/session_state.hpp"
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
 
 void BM_ColdScanAll(benchmark::State& state) {
   for (auto _ : state) {
-    vesk::core::SessionCache cache;
+    vesk::agents::SessionCache cache;
     auto list = vesk::agents::list_recent_claude_sessions(cache, kAll);
     benchmark::DoNotOptimize(list);
     if (list.size() != static_cast<std::size_t>(g_sessions)) state.SkipWithError("wrong session count");
@@ -41,7 +41,7 @@ void BM_ColdScanAll(benchmark::State& state) {
 }
 
 void BM_WarmScanAll(benchmark::State& state) {
-  vesk::core::SessionCache cache;
+  vesk::agents::SessionCache cache;
   (void)vesk::agents::list_recent_claude_sessions(cache, kAll);
   for (auto _ : state) {
     auto list = vesk::agents::list_recent_claude_sessions(cache, kAll);
@@ -51,14 +51,14 @@ void BM_WarmScanAll(benchmark::State& state) {
 }
 
 void BM_WarmOverview(benchmark::State& state) {
-  vesk::core::ClaudeState claude;
+  vesk::agents::ClaudeState claude;
   (void)vesk::agents::claude_overview_of(claude, "h");
   for (auto _ : state) benchmark::DoNotOptimize(vesk::agents::claude_overview_of(claude, "h"));
 }
 
 void BM_ColdProjectSessions(benchmark::State& state) {
   for (auto _ : state) {
-    vesk::core::ClaudeState claude;
+    vesk::agents::ClaudeState claude;
     benchmark::DoNotOptimize(vesk::agents::claude_sessions_of(claude, "/home/dev/work/project-3"));
   }
 }
@@ -76,16 +76,16 @@ void BM_Transcript(benchmark::State& state) {
 // Both agents' histories, as the tray and search list them.
 void BM_ColdAgentList(benchmark::State& state) {
   for (auto _ : state) {
-    vesk::core::ClaudeState claude;
-    vesk::core::CodexHistory codex;
+    vesk::agents::ClaudeState claude;
+    vesk::agents::CodexHistory codex;
     benchmark::DoNotOptimize(vesk::agents::list_agent_sessions(claude, codex, kAll));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (g_bytes + g_codex_bytes)));
 }
 
 void BM_WarmAgentList(benchmark::State& state) {
-  vesk::core::ClaudeState claude;
-  vesk::core::CodexHistory codex;
+  vesk::agents::ClaudeState claude;
+  vesk::agents::CodexHistory codex;
   (void)vesk::agents::list_agent_sessions(claude, codex, kAll);
   for (auto _ : state) benchmark::DoNotOptimize(vesk::agents::list_agent_sessions(claude, codex, kAll));
 }

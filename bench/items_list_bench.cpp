@@ -27,7 +27,7 @@
 #include "store/item_row.hpp"
 #include "testing/fake_app_setup.hpp"
 #include "testing/isolated_home.hpp"
-#include "testing/state_pass.hpp"
+#include "testing/items_state.hpp"
 #include "timed.hpp"
 #include "util/json.hpp"
 #include "util/random.hpp"
@@ -100,7 +100,7 @@ void BM_ItemsList(benchmark::State& state) {
 
 void BM_BareSqlRead(benchmark::State& state) {
   timed(state, [&] {
-    auto db = g_program->app.state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+    auto db = vesk::testing::items_db(*g_program->app.state()).lock();
     auto stmt = db->prepare_cached(
         "SELECT id, kind, title, body, data, tags, pinned, archived, created_at, updated_at, deleted_at FROM items");
     std::size_t bytes = 0;
@@ -118,7 +118,7 @@ void BM_BareSqlRead(benchmark::State& state) {
 // `ordered` has SQLite sort them newest first; otherwise they come in the table's order, unsorted.
 std::size_t bare_read_and_write(bool ordered) {
   static std::size_t last_size = 0;  // sized as the last run's, so the loop never grows its buffer
-  auto db = g_program->app.state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+  auto db = vesk::testing::items_db(*g_program->app.state()).lock();
   auto stmt = db->prepare_cached(std::string("SELECT id, kind, title, body, data, sealed, tags, pinned, archived, "
                                              "created_at, updated_at, deleted_at FROM items") +
                                  (ordered ? " ORDER BY updated_at DESC" : ""));
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     Program program;
     g_program = &program;
     {
-      auto db = program.app.state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+      auto db = vesk::testing::items_db(*program.app.state()).lock();
       fill(*db);
     }
     benchmark::Initialize(&argc, argv);

@@ -27,7 +27,7 @@
 #include "platform/fake/fake_platform.hpp"
 #include "testing/fake_app_setup.hpp"
 #include "testing/isolated_home.hpp"
-#include "testing/state_pass.hpp"
+#include "testing/session_state.hpp"
 
 namespace {
 
@@ -62,14 +62,14 @@ struct Round {
 // mutex is held by another thread for that long from the start.
 Round round(Program& p, int reads, int hold_ms, const std::string& item_id) {
   {
-    *p.app.state()->claude(vesk::testing::StatePass::of<vesk::agents::Sessions>()).lock() = vesk::core::ClaudeState{};
-    *p.app.state()->codex(vesk::testing::StatePass::of<vesk::agents::Sessions>()).lock() = vesk::core::CodexHistory{};
+    *vesk::testing::claude(*p.app.state()).lock() = vesk::agents::ClaudeState{};
+    *vesk::testing::codex(*p.app.state()).lock() = vesk::agents::CodexHistory{};
   }
   std::atomic<bool> held{false};
   std::jthread holder;
   if (hold_ms > 0) {
     holder = std::jthread([&] {
-      auto claude = p.app.state()->claude(vesk::testing::StatePass::of<vesk::agents::Sessions>()).lock();
+      auto claude = vesk::testing::claude(*p.app.state()).lock();
       held = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
     });

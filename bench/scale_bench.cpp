@@ -31,10 +31,11 @@
 #include <thread>
 #include <vector>
 
+#include "agents/agent_listing.hpp"
 #include "agents/byte_search.hpp"
 #include "agents/claude_projects.hpp"
-#include "agents/agent_listing.hpp"
 #include "agents/codex_history.hpp"
+#include "agents/session_caches.hpp"
 #include "app/setup.hpp"
 #include "app/startup.hpp"
 #include "backup/snapshot.hpp"
@@ -46,7 +47,6 @@
 #include "core/app_state.hpp"
 #include "core/db.hpp"
 #include "core/runtime.hpp"
-#include "core/session_state.hpp"
 #include "note_text.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "search/search.hpp"
@@ -55,7 +55,7 @@
 #include "store/items.hpp"
 #include "store/schema.hpp"
 #include "store/search_text.hpp"
-#include "testing/state_pass.hpp"
+#include "testing/items_state.hpp"
 #include "util/random.hpp"
 
 namespace {
@@ -128,7 +128,7 @@ bool start_app(vesk::platform::fake::FakePlatform& fake, const fs::path& data) {
 
 // Adds notes straight through the row functions, in one transaction, until the store holds `total`.
 bool grow_to(std::int64_t& items, std::int64_t total, std::mt19937& rng) {
-  auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+  auto db = vesk::testing::items_db(*g_app->state()).lock();
   if (!db->exec("BEGIN")) return false;
   for (; items < total; ++items) {
     vesk::store::ItemRow r;
@@ -217,8 +217,8 @@ void search() {
   shape.turns_per_session = 6;
   const fs::path claude = g_root / "home/.claude";
   vesk::bench::write_claude_history(claude / "projects", shape);
-  vesk::core::ClaudeState claude_state;
-  vesk::core::CodexHistory codex_state;
+  vesk::agents::ClaudeState claude_state;
+  vesk::agents::CodexHistory codex_state;
   const char* const queries[] = {"budget", "budget meeting", "budget meeting kitchen"};
   std::vector<double> all, bare;
   for (const char* q : queries) {
@@ -353,16 +353,16 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
   double lines_floor = cold, lines_cpu = cold, tests_floor = cold, tests_cpu = cold;
   // One Claude state for every round, as the program keeps one: the threads its first list starts
   // stay parked for the next, so the best round is a cold list after the state's first.
-  vesk::core::ClaudeState claude_state;
+  vesk::agents::ClaudeState claude_state;
   for (int round = 0; round < rounds; ++round) {
     // The caches start empty and outlive the list, as the program's do: dropping them is not timed.
-    auto codex_state = std::make_unique<vesk::core::CodexHistory>();
+    auto codex_state = std::make_unique<vesk::agents::CodexHistory>();
     std::vector<vesk::core::SessionSummary> list;
     double cpu = process_cpu_ms();
     cold = std::min(cold, ms_of([&] { list = list_agent_sessions(claude_state, *codex_state, kAll); }));
     cold_cpu = std::min(cold_cpu, process_cpu_ms() - cpu);
     list.clear();
-    claude_state = vesk::core::ClaudeState{};
+    claude_state = vesk::agents::ClaudeState{};
     codex_state.reset();
     cpu = process_cpu_ms();
     floor = std::min(floor, ms_of([&] { read_floor(files); }));
@@ -375,16 +375,16 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
     tests_cpu = std::min(tests_cpu, process_cpu_ms() - cpu);
   }
   const double claude_half = best_of(3, [] {
-    vesk::core::ClaudeState c;
+    vesk::agents::ClaudeState c;
     (void)list_recent_claude_sessions(c.sessions, kAll);
   });
   const double codex_half = best_of(3, [] {
-    vesk::core::ClaudeState c;
-    vesk::core::CodexHistory x;
+    vesk::agents::ClaudeState c;
+    vesk::agents::CodexHistory x;
     (void)list_agent_sessions(c, x, 0);  // the Codex home is still walked and parsed whole
   });
-  vesk::core::ClaudeState kept_claude;
-  vesk::core::CodexHistory kept_codex;
+  vesk::agents::ClaudeState kept_claude;
+  vesk::agents::CodexHistory kept_codex;
   (void)list_agent_sessions(kept_claude, kept_codex, kAll);
   const double warm = best_of(5, [&] { (void)list_agent_sessions(kept_claude, kept_codex, kAll); });
   const double warm_claude = best_of(5, [&] { (void)list_recent_claude_sessions(kept_claude.sessions, kAll); });
@@ -417,7 +417,7 @@ void merged_list(double history_mb, double codex_mb, int rounds) {
 
 // Sealed 64 KiB blobs on top of the notes already there until the file is `mb` MB.
 bool grow_file_to(double mb) {
-  auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+  auto db = vesk::testing::items_db(*g_app->state()).lock();
   auto bytes = [&] {
     auto a = db->prepare("PRAGMA page_count");
     auto b = db->prepare("PRAGMA page_size");
@@ -454,7 +454,7 @@ void backup(double mb) {
   for (;;) {
     std::int64_t pages = 0;
     {
-      auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+      auto db = vesk::testing::items_db(*g_app->state()).lock();
       auto stmt = db->prepare("PRAGMA page_count");
       (void)stmt->step();
       pages = stmt->integer(0).value_or(0);
@@ -467,7 +467,7 @@ void backup(double mb) {
   const double vacuum_ms = mean_of(3, [&] {
     std::error_code ec;
     fs::remove(vacuum, ec);
-    auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+    auto db = vesk::testing::items_db(*g_app->state()).lock();
     auto stmt = db->prepare("VACUUM INTO ?1");
     stmt->bind(1, vacuum.string());
     (void)stmt->run();
@@ -478,7 +478,7 @@ void backup(double mb) {
   const double sleep_ms = mean_of(100, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
   std::int64_t pages = 0;
   {
-    auto db = g_app->state()->db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+    auto db = vesk::testing::items_db(*g_app->state()).lock();
     auto stmt = db->prepare("PRAGMA page_count");
     (void)stmt->step();
     pages = stmt->integer(0).value_or(0);
@@ -493,7 +493,7 @@ void backup(double mb) {
   fs::remove_all(folder, ec);
   const double snapshot = mean_of(3, [&] {
     auto& state = *g_app->state();
-    auto db = state.db(vesk::testing::StatePass::of<vesk::store::Items>()).lock();
+    auto db = vesk::testing::items_db(state).lock();
     (void)vesk::backup::snapshot_database(*db, vesk::backup::database_dir(state.db_path));
   });
   g_runtime->join();

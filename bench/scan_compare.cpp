@@ -23,12 +23,12 @@
 #include <thread>
 #include <vector>
 
-#include "agents/claude_projects.hpp"
 #include "agents/agent_listing.hpp"
+#include "agents/claude_projects.hpp"
 #include "agents/codex_history.hpp"
+#include "agents/session_caches.hpp"
 #include "claude_history.hpp"
 #include "codex_history.hpp"
-#include "core/session_state.hpp"
 
 namespace fs = std::filesystem;
 
@@ -191,11 +191,11 @@ std::string fmt(const char* f, double v) {
 }
 
 // What the cache holds, roughly: nodes, keys and the summaries' texts.
-double cache_bytes(const vesk::core::SessionCache& cache) {
+double cache_bytes(const vesk::agents::SessionCache& cache) {
   auto text = [](const std::optional<std::string>& t) { return t ? t->capacity() : 0; };
   double total = static_cast<double>(cache.bucket_count() * sizeof(void*));
   for (const auto& [path, entry] : cache) {
-    total += 32 + sizeof(std::pair<const std::string, vesk::core::CachedSession>) + path.capacity();
+    total += 32 + sizeof(std::pair<const std::string, vesk::agents::CachedSession>) + path.capacity();
     if (const auto& s = entry.summary) {
       total += s->provider.capacity() + s->id.capacity() + s->file.capacity() + s->project_dir.capacity() +
                s->title.capacity() + text(s->parent_id) + text(s->cwd) + text(s->first_prompt) +
@@ -240,19 +240,19 @@ int main(int argc, char** argv) {
   std::size_t found = 0;
   const double rss_before = status_bytes("VmRSS");
   reset_peak();
-  vesk::core::ClaudeState claude;
+  vesk::agents::ClaudeState claude;
   double claude_cold = ms_of([&] { found = list_recent_claude_sessions(claude.sessions, kAll).size(); });
   const double peak_growth = status_bytes("VmHWM") - rss_before;
   const double retained = cache_bytes(claude.sessions);
   for (int i = 1; i < cold_runs; ++i) {
     claude_cold = std::min(claude_cold, ms_of([] {
-      vesk::core::ClaudeState fresh;
+      vesk::agents::ClaudeState fresh;
       (void)list_recent_claude_sessions(fresh.sessions, kAll);
     }));
   }
   const double claude_warm = best_of(warm_runs, [&] { (void)list_recent_claude_sessions(claude.sessions, kAll); });
   const double overview_cold = best_of(cold_runs, [] {
-    vesk::core::ClaudeState fresh;
+    vesk::agents::ClaudeState fresh;
     (void)claude_overview_of(fresh, "h");
   });
   const double overview_warm = best_of(warm_runs, [&] { (void)claude_overview_of(claude, "h"); });
@@ -264,13 +264,13 @@ int main(int argc, char** argv) {
   double agent_cold = std::numeric_limits<double>::infinity();
   for (int i = 0; i < cold_runs; ++i) {
     agent_cold = std::min(agent_cold, ms_of([&] {
-      vesk::core::ClaudeState c;
-      vesk::core::CodexHistory x;
+      vesk::agents::ClaudeState c;
+      vesk::agents::CodexHistory x;
       listed = list_agent_sessions(c, x, kAll).size();
     }));
   }
-  vesk::core::ClaudeState kept_claude;
-  vesk::core::CodexHistory kept_codex;
+  vesk::agents::ClaudeState kept_claude;
+  vesk::agents::CodexHistory kept_codex;
   (void)list_agent_sessions(kept_claude, kept_codex, kAll);
   const double agent_warm = best_of(warm_runs, [&] { (void)list_agent_sessions(kept_claude, kept_codex, kAll); });
   const double floor_all_1 = best_of(cold_runs, [&] { read_floor(all_files, 1); });

@@ -13,9 +13,9 @@
 
 #include "agents/agent_listing.hpp"
 #include "agents/codex_history.hpp"
+#include "agents/session_caches.hpp"
 #include "claude_history.hpp"
 #include "core/db.hpp"
-#include "core/session_state.hpp"
 #include "note_text.hpp"
 #include "search/search.hpp"
 #include "search/session_index.hpp"
@@ -36,8 +36,8 @@ using vesk::core::Db;
 
 std::filesystem::path g_root;
 std::unique_ptr<Db> g_db;
-vesk::core::ClaudeState g_claude;
-vesk::core::CodexHistory g_codex;
+vesk::agents::ClaudeState g_claude;
+vesk::agents::CodexHistory g_codex;
 
 const char* const kQueries[] = {"budget", "budget meeting", "budget meeting kitchen"};
 

@@ -123,10 +123,10 @@ std::vector<core::SessionSummary> finish_both(std::optional<NewestClaude>& claud
 
 // Both agents' changed files read in one pool of threads, then merged. With `claude_read`, the
 // Claude files are handed back there, each with the metadata its reading found.
-std::vector<core::SessionSummary> read_both(core::SessionCache& claude_cache, util::ParkedThreads& threads,
+std::vector<core::SessionSummary> read_both(SessionCache& claude_cache, util::ParkedThreads& threads,
                                       std::optional<std::vector<FoundFile>> claude_files,
-                                      const std::optional<std::string>& home, const core::SessionSources& codex_from,
-                                      core::CodexHistory& codex, std::size_t limit,
+                                      const std::optional<std::string>& home, const SessionSources& codex_from,
+                                      CodexHistory& codex, std::size_t limit,
                                       std::vector<FoundFile>* claude_read = nullptr) {
   std::optional<NewestClaude> claude;
   if (claude_files) claude.emplace(claude_cache, std::move(*claude_files), limit);
@@ -151,10 +151,10 @@ std::vector<core::SessionSummary> read_both(core::SessionCache& claude_cache, ut
 // As `read_both`, with the Codex home walked on a thread of its own while the Claude folders are
 // listed and their files read by the threads that listed them; the Codex thread then reads too, and
 // lends more readers when the Codex files call for more threads than the Claude ones had.
-std::vector<core::SessionSummary> list_both(core::SessionCache& claude_cache, util::ParkedThreads& threads,
-                                      const std::string& projects, const std::string& home, core::CodexHistory& codex,
+std::vector<core::SessionSummary> list_both(SessionCache& claude_cache, util::ParkedThreads& threads,
+                                      const std::string& projects, const std::string& home, CodexHistory& codex,
                                       std::size_t limit) {
-  core::SessionSources found;
+  SessionSources found;
   std::optional<CodexScan> scan;
   std::optional<ClaudeListing> listing;
   std::optional<NewestClaude> claude;
@@ -220,23 +220,23 @@ std::vector<core::SessionSummary> list_both(core::SessionCache& claude_cache, ut
 
 }  // namespace
 
-std::vector<core::SessionSummary> list_agent_sessions(core::ClaudeState& claude, core::CodexHistory& codex, std::size_t limit) {
+std::vector<core::SessionSummary> list_agent_sessions(ClaudeState& claude, CodexHistory& codex, std::size_t limit) {
   const auto home = codex_home();
   const auto projects = limit > 0 ? claude_projects_dir() : std::nullopt;
   if (projects && home) return list_both(claude.sessions, claude.readers, *projects, *home, codex, limit);
-  core::SessionSources found;
+  SessionSources found;
   std::optional<std::vector<FoundFile>> claude_files;
   if (projects) claude_files = limit == kEvery ? claude_session_names(*projects) : claude_session_files(*projects);
   else if (home) find_codex_sources(*home, found, false);
   return read_both(claude.sessions, claude.readers, std::move(claude_files), home, found, codex, limit);
 }
 
-std::shared_ptr<const std::vector<core::SessionSummary>> all_agent_sessions(core::ClaudeState& claude, core::CodexHistory& codex) {
+std::shared_ptr<const std::vector<core::SessionSummary>> all_agent_sessions(ClaudeState& claude, CodexHistory& codex) {
   // Changes the watch cannot see (another machine writing a shared folder, a write through a link
   // from elsewhere) are found by listing the folders again at least this often.
   constexpr auto kRelist = std::chrono::seconds(1);
-  core::MergedSessions& merged = claude.merged;
-  core::SessionSources now;
+  MergedSessions& merged = claude.merged;
+  SessionSources now;
   now.claude_projects = claude_projects_dir();
   const auto home = codex_home();
   const auto started = std::chrono::steady_clock::now();

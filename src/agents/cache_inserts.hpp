@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "core/session_state.hpp"
+#include "agents/session_caches.hpp"
 
 namespace vesk::agents {
 
@@ -15,13 +15,13 @@ namespace vesk::agents {
 // call, many times a list. Entries go in as `insert_or_assign` puts them, each path once.
 class CacheInserts {
  public:
-  explicit CacheInserts(core::SessionCache& cache) : cache_(cache) {}
+  explicit CacheInserts(SessionCache& cache) : cache_(cache) {}
   CacheInserts(const CacheInserts&) = delete;
   CacheInserts& operator=(const CacheInserts&) = delete;
   ~CacheInserts() { free_all(take_left()); }
 
   // From any thread.
-  void put(std::string path, core::CachedSession entry) {
+  void put(std::string path, CachedSession entry) {
     if (!mutex_.try_lock()) {
       auto* left = new Left{std::move(path), std::move(entry), left_.load(std::memory_order_relaxed)};
       while (!left_.compare_exchange_weak(left->next, left, std::memory_order_release, std::memory_order_relaxed)) {
@@ -42,7 +42,7 @@ class CacheInserts {
  private:
   struct Left {
     std::string path;
-    core::CachedSession entry;
+    CachedSession entry;
     Left* next;
   };
 
@@ -58,7 +58,7 @@ class CacheInserts {
     free_all(first);
   }
 
-  core::SessionCache& cache_;
+  SessionCache& cache_;
   std::mutex mutex_;
   std::atomic<Left*> left_{nullptr};
 };

@@ -11,9 +11,9 @@ namespace {
 // Readers that find the cache taken leave their entries to others: once finished, every entry is
 // in, and one for a path already cached replaced the old.
 TEST(CacheInserts, EveryEntryIsStoredWhoeverHoldsTheCache) {
-  core::SessionCache cache;
-  cache["p0"] = core::CachedSession{1, 1, std::nullopt};
-  cache["kept"] = core::CachedSession{2, 2, std::nullopt};
+  SessionCache cache;
+  cache["p0"] = CachedSession{1, 1, std::nullopt};
+  cache["kept"] = CachedSession{2, 2, std::nullopt};
   constexpr int kThreads = 8, kEach = 2000;
   {
     CacheInserts inserts(cache);
@@ -21,7 +21,7 @@ TEST(CacheInserts, EveryEntryIsStoredWhoeverHoldsTheCache) {
       std::vector<std::jthread> readers;
       for (int t = 0; t < kThreads; ++t) {
         readers.emplace_back([&, t] {
-          for (int i = t; i < kThreads * kEach; i += kThreads) inserts.put("p" + std::to_string(i), core::CachedSession{i, 7, std::nullopt});
+          for (int i = t; i < kThreads * kEach; i += kThreads) inserts.put("p" + std::to_string(i), CachedSession{i, 7, std::nullopt});
         });
       }
     }

@@ -109,7 +109,7 @@ std::optional<std::string> cwd_in_file(const std::string& path, ClaudeLineParser
 
 }  // namespace
 
-std::optional<std::string> project_cwd(core::ProjectCwdCache& cache, const std::string& folder) {
+std::optional<std::string> project_cwd(ProjectCwdCache& cache, const std::string& folder) {
   const auto meta = stat_path(folder);
   const std::int64_t key = meta ? meta->mtime_ms : 0;
   if (auto it = cache.find(folder); it != cache.end() && it->second.folder_mtime_ms == key) return it->second.cwd;
@@ -119,11 +119,11 @@ std::optional<std::string> project_cwd(core::ProjectCwdCache& cache, const std::
   ClaudeLineParser parser;
   std::optional<std::string> answer;
   for (std::size_t i = 0; i < files->size() && i < kCwdFiles && !answer; ++i) answer = cwd_in_file((*files)[i].path, parser);
-  cache[folder] = core::ProjectCwd{key, answer};
+  cache[folder] = ProjectCwd{key, answer};
   return answer;
 }
 
-std::vector<std::string> claude_project_dirs(core::ProjectCwdCache& cache, std::string_view cwd) {
+std::vector<std::string> claude_project_dirs(ProjectCwdCache& cache, std::string_view cwd) {
   std::vector<std::string> out;
   const auto projects = claude_projects_dir();
   if (!projects) return out;
@@ -196,7 +196,7 @@ std::vector<FoundFile> ClaudeListing::take() {
   return all;
 }
 
-NewestClaude::NewestClaude(core::SessionCache& cache, std::vector<FoundFile> files, std::size_t limit)
+NewestClaude::NewestClaude(SessionCache& cache, std::vector<FoundFile> files, std::size_t limit)
     : cache_(&cache), all_(std::move(files)), limit_(limit) {
   // Read in batches of as many files as summaries are still missing: the batch never reaches past
   // the files a one-by-one walk would open, and a batch of many files is read on several threads.
@@ -226,7 +226,7 @@ std::vector<std::optional<core::SessionSummary>> NewestClaude::finish() {
   return out;
 }
 
-std::vector<core::SessionSummary> newest_claude_sessions(core::SessionCache& cache, std::vector<FoundFile> all, std::size_t limit) {
+std::vector<core::SessionSummary> newest_claude_sessions(SessionCache& cache, std::vector<FoundFile> all, std::size_t limit) {
   NewestClaude newest(cache, std::move(all), limit);
   ClaudeScan& scan = newest.first();
   util::run_parallel(scan.misses(), reader_threads(scan.miss_bytes(), scan.misses(), scan.unsized()),
@@ -240,13 +240,13 @@ std::vector<core::SessionSummary> newest_claude_sessions(core::SessionCache& cac
   return out;
 }
 
-std::vector<core::SessionSummary> list_recent_claude_sessions(core::SessionCache& cache, std::size_t limit) {
+std::vector<core::SessionSummary> list_recent_claude_sessions(SessionCache& cache, std::size_t limit) {
   const auto projects = claude_projects_dir();
   if (!projects || limit == 0) return {};
   return newest_claude_sessions(cache, claude_session_files(*projects), limit);
 }
 
-std::vector<core::SessionSummary> claude_sessions_of(core::ClaudeState& state, std::string_view cwd) {
+std::vector<core::SessionSummary> claude_sessions_of(ClaudeState& state, std::string_view cwd) {
   std::vector<core::SessionSummary> out;
   for (const auto& folder : claude_project_dirs(state.project_cwds, cwd)) {
     auto files = session_files(folder);
@@ -262,7 +262,7 @@ std::vector<core::SessionSummary> claude_sessions_of(core::ClaudeState& state, s
   return out;
 }
 
-core::StatsMap claude_stats_of(core::ClaudeState& state, const std::vector<std::string>& cwds) {
+core::StatsMap claude_stats_of(ClaudeState& state, const std::vector<std::string>& cwds) {
   core::StatsMap out;
   for (const auto& cwd : cwds) {
     core::SessionStats s;
@@ -276,7 +276,7 @@ core::StatsMap claude_stats_of(core::ClaudeState& state, const std::vector<std::
   return out;
 }
 
-core::SessionOverview claude_overview_of(core::ClaudeState& state, std::optional<std::string> home) {
+core::SessionOverview claude_overview_of(ClaudeState& state, std::optional<std::string> home) {
   core::SessionOverview o;
   o.home = std::move(home);
   const auto projects = claude_projects_dir();

@@ -12,18 +12,18 @@
 #include <vector>
 
 #include "agents/claude_scanner.hpp"
+#include "agents/session_caches.hpp"
 #include "core/session_records.hpp"
-#include "core/session_state.hpp"
 
 namespace vesk::agents {
 
 // The project folders holding the sessions of `cwd`: those whose name is its encoded form (ASCII
 // case ignored), else those whose recorded working folder is the same folder.
-std::vector<std::string> claude_project_dirs(core::ProjectCwdCache& cache, std::string_view cwd);
+std::vector<std::string> claude_project_dirs(ProjectCwdCache& cache, std::string_view cwd);
 
 // The working folder recorded in a project folder's newest sessions, cached by the folder's
 // modified time.
-std::optional<std::string> project_cwd(core::ProjectCwdCache& cache, const std::string& folder);
+std::optional<std::string> project_cwd(ProjectCwdCache& cache, const std::string& folder);
 
 // Session files of at least 200 bytes in a folder and their newest modified time, from metadata.
 struct DirStats {
@@ -73,7 +73,7 @@ class ClaudeListing {
 // times are not known before they are read, are all in the first batch.
 class NewestClaude {
  public:
-  NewestClaude(core::SessionCache& cache, std::vector<FoundFile> files, std::size_t limit);
+  NewestClaude(SessionCache& cache, std::vector<FoundFile> files, std::size_t limit);
   NewestClaude(const NewestClaude&) = delete;
   NewestClaude& operator=(const NewestClaude&) = delete;
   ClaudeScan& first() { return *first_; }
@@ -82,7 +82,7 @@ class NewestClaude {
   std::vector<FoundFile> take_first_batch() { return std::move(batch_); }
 
  private:
-  core::SessionCache* cache_;
+  SessionCache* cache_;
   std::vector<FoundFile> all_;
   std::vector<FoundFile> batch_;
   std::unique_ptr<ClaudeScan> first_;
@@ -90,16 +90,16 @@ class NewestClaude {
 };
 
 // The newest `limit` sessions among `files`, read newest first; reading stops at the limit.
-std::vector<core::SessionSummary> newest_claude_sessions(core::SessionCache& cache, std::vector<FoundFile> files, std::size_t limit);
+std::vector<core::SessionSummary> newest_claude_sessions(SessionCache& cache, std::vector<FoundFile> files, std::size_t limit);
 
 // The newest `limit` sessions of all project folders; files are read newest first and reading
 // stops at the limit.
-std::vector<core::SessionSummary> list_recent_claude_sessions(core::SessionCache& cache, std::size_t limit);
+std::vector<core::SessionSummary> list_recent_claude_sessions(SessionCache& cache, std::size_t limit);
 
 // The command bodies.
-std::vector<core::SessionSummary> claude_sessions_of(core::ClaudeState& state, std::string_view cwd);
-core::StatsMap claude_stats_of(core::ClaudeState& state, const std::vector<std::string>& cwds);
+std::vector<core::SessionSummary> claude_sessions_of(ClaudeState& state, std::string_view cwd);
+core::StatsMap claude_stats_of(ClaudeState& state, const std::vector<std::string>& cwds);
 // `home` is read by the caller before locking.
-core::SessionOverview claude_overview_of(core::ClaudeState& state, std::optional<std::string> home);
+core::SessionOverview claude_overview_of(ClaudeState& state, std::optional<std::string> home);
 
 }  // namespace vesk::agents

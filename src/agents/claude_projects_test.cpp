@@ -30,7 +30,7 @@ TEST(ClaudeProjectDirs, MatchByNameThenByRecordedFolder) {
   home.session("-srv-x", "c", {user_line("q", R"("cwd":"/srv/Café")")});
   home.session("-tmp-x", "d", {user_line("q", R"("cwd":"/srv/café/")")});
   home.write("-tmp-x", "not-a-folder.txt", "x");
-  core::ProjectCwdCache cache;
+  ProjectCwdCache cache;
   const struct {
     const char* cwd;
     std::vector<std::string> dirs;
@@ -51,7 +51,7 @@ TEST(ClaudeProjectDirs, RecordedFolderIsCachedByFolderTime) {
   home.session("-x", "a", {R"({"type":"progress","cwd":"/first"})"}, 1000);
   const std::string folder = (home.projects() / "-x").string();
   ClaudeHome::set_mtime(folder, 5000);
-  core::ProjectCwdCache cache;
+  ProjectCwdCache cache;
   EXPECT_EQ(project_cwd(cache, folder), "/first");
   const auto opens = fs_counters().opens.load();
   EXPECT_EQ(project_cwd(cache, folder), "/first");
@@ -82,7 +82,7 @@ TEST(ClaudeRecent, NewestFirstAndStopsAtTheLimit) {
   home.session("-b", "new", {user_line("new")}, 3000);
   home.session("-a", "skip", {R"({"type":"assistant"})"}, 2500);
   home.session("-b", "mid", {user_line("mid")}, 2000);
-  core::SessionCache cache;
+  SessionCache cache;
   std::vector<std::string> ids;
   for (const auto& s : list_recent_claude_sessions(cache, 2)) ids.push_back(s.id);
   EXPECT_EQ(ids, (std::vector<std::string>{"new", "mid"}));
@@ -96,7 +96,7 @@ TEST(ClaudeOverview, OneRowPerFolderWithSessions) {
   home.session("-a", "s", {user_line(std::string(250, 'a'), R"("cwd":"/a")")}, 1000);
   home.session("-b", "s", {user_line(std::string(250, 'b'), R"("cwd":"/b")")}, 4000);
   home.write("-empty", "tiny.jsonl", "{}", 9000);
-  core::ClaudeState state;
+  ClaudeState state;
   const auto o = claude_overview_of(state, "H");
   ASSERT_EQ(o.projects.size(), 2u);
   EXPECT_EQ(o.projects[0].dir_name, "-b");
@@ -124,7 +124,7 @@ TEST(ClaudeSessions, TwoMatchingFoldersMergeNewestFirst) {
     home.session(dir, "agent-x", {user_line("side")}, 5000);
     // A pipe named like a session would block a reader for ever; it is passed over.
     ASSERT_EQ(::mkfifo((home.projects() / dir / "pipe.jsonl").c_str(), 0600), 0);
-    core::ClaudeState state;
+    ClaudeState state;
     std::vector<std::string> ids;
     for (const auto& s : claude_sessions_of(state, folder)) ids.push_back(s.id);
     EXPECT_EQ(ids, (std::string_view(folder) == "/w/app" ? std::vector<std::string>{"a2", "a1"}

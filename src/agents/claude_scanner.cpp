@@ -197,22 +197,22 @@ std::optional<core::SessionSummary> read_claude_summary(const std::string& path,
   return summarize(**reader, path, *names, meta);
 }
 
-static const core::CachedSession* cache_hit(const core::SessionCache& cache, const std::string& path, const FileMeta& meta) {
+static const CachedSession* cache_hit(const SessionCache& cache, const std::string& path, const FileMeta& meta) {
   auto it = cache.find(path);
   if (it == cache.end() || Fingerprint{it->second.mtime_ms, it->second.size} != file_fingerprint(meta)) return nullptr;
   return &it->second;
 }
 
-std::optional<core::SessionSummary> scan_claude_session(core::SessionCache& cache, const std::string& path) {
+std::optional<core::SessionSummary> scan_claude_session(SessionCache& cache, const std::string& path) {
   auto meta = stat_path(path);
   if (!meta) return std::nullopt;
   if (const auto* hit = cache_hit(cache, path, *meta)) return hit->summary;
   auto result = read_claude_summary(path, *meta);
-  cache[path] = core::CachedSession{meta->mtime_ms, meta->size, result};
+  cache[path] = CachedSession{meta->mtime_ms, meta->size, result};
   return result;
 }
 
-ClaudeScan::ClaudeScan(core::SessionCache& cache, std::vector<FoundFile>& files)
+ClaudeScan::ClaudeScan(SessionCache& cache, std::vector<FoundFile>& files)
     : cache_(&cache), inserts_(cache), files_(&files), out_(files.size()) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!files[i].has_meta) {
@@ -244,7 +244,7 @@ void ClaudeScan::read(std::size_t k) {
     result = read_claude_summary(f.path, f.meta);
   } else {
     std::optional<FileMeta> meta;
-    if (const core::CachedSession* was = cached_[k]) {
+    if (const CachedSession* was = cached_[k]) {
       meta = stat_path(f.path);
       if (meta && Fingerprint{was->mtime_ms, was->size} == file_fingerprint(*meta)) {
         f.meta = *meta;
@@ -260,7 +260,7 @@ void ClaudeScan::read(std::size_t k) {
     f.meta = *meta;
     f.has_meta = true;
   }
-  inserts_.put(f.path, core::CachedSession{f.meta.mtime_ms, f.meta.size, result});
+  inserts_.put(f.path, CachedSession{f.meta.mtime_ms, f.meta.size, result});
 }
 
 std::vector<std::optional<core::SessionSummary>> ClaudeScan::finish() {
@@ -268,7 +268,7 @@ std::vector<std::optional<core::SessionSummary>> ClaudeScan::finish() {
   return std::move(out_);
 }
 
-std::vector<std::optional<core::SessionSummary>> scan_claude_sessions(core::SessionCache& cache, std::vector<FoundFile> files) {
+std::vector<std::optional<core::SessionSummary>> scan_claude_sessions(SessionCache& cache, std::vector<FoundFile> files) {
   ClaudeScan scan(cache, files);
   util::run_parallel(scan.misses(), reader_threads(scan.miss_bytes(), scan.misses(), scan.unsized()),
                [&](std::size_t k) { scan.read(k); });

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "agents/cache_inserts.hpp"
+#include "agents/session_caches.hpp"
 #include "agents/session_fs.hpp"
 #include "core/session_records.hpp"
-#include "core/session_state.hpp"
 
 namespace vesk::agents {
 
@@ -18,7 +18,7 @@ std::optional<core::SessionSummary> read_claude_summary(const std::string& path,
 
 // The cached summary of a file, re-read only when its modified time or size changed. A file whose
 // metadata cannot be read gives nothing and is not cached. Caller holds the Claude mutex.
-std::optional<core::SessionSummary> scan_claude_session(core::SessionCache& cache, const std::string& path);
+std::optional<core::SessionSummary> scan_claude_session(SessionCache& cache, const std::string& path);
 
 // A file found by a listing, with its metadata. A file found by name alone has none (`has_meta`
 // false) until it is read: its reading looks the metadata up, on the open descriptor when it opens
@@ -37,7 +37,7 @@ struct FoundFile {
 // entry's before it reads the file.
 class ClaudeScan {
  public:
-  ClaudeScan(core::SessionCache& cache, std::vector<FoundFile>& files);
+  ClaudeScan(SessionCache& cache, std::vector<FoundFile>& files);
   ClaudeScan(const ClaudeScan&) = delete;
   ClaudeScan& operator=(const ClaudeScan&) = delete;
   std::size_t misses() const { return misses_.size(); }
@@ -50,7 +50,7 @@ class ClaudeScan {
   std::vector<std::optional<core::SessionSummary>> finish();
 
  private:
-  core::SessionCache* cache_;
+  SessionCache* cache_;
   // The readers store their entries: the copying and hashing are spread over them instead of left
   // to the caller once they are done.
   CacheInserts inserts_;
@@ -59,13 +59,13 @@ class ClaudeScan {
   std::vector<std::size_t> misses_;
   // For each miss found by name alone, its cached entry (none when there is none, or for a listed
   // file).
-  std::vector<const core::CachedSession*> cached_;
+  std::vector<const CachedSession*> cached_;
   std::uint64_t miss_bytes_ = 0;
   std::size_t unsized_ = 0;
 };
 
 // Brings the cache up to date for `files` (reading the changed ones on several threads when there
 // are many) and returns their results in the same order. Caller holds the Claude mutex.
-std::vector<std::optional<core::SessionSummary>> scan_claude_sessions(core::SessionCache& cache, std::vector<FoundFile> files);
+std::vector<std::optional<core::SessionSummary>> scan_claude_sessions(SessionCache& cache, std::vector<FoundFile> files);
 
 }  // namespace vesk::agents

@@ -20,7 +20,7 @@ class ClaudeScan : public ::testing::Test {
     return scan_claude_session(cache, path.string());
   }
   ClaudeHome home;
-  core::SessionCache cache;
+  SessionCache cache;
 };
 
 TEST_F(ClaudeScan, BuildsTheSummaryOfATranscript) {

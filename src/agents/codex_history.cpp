@@ -183,7 +183,7 @@ bool newer_first(const core::SessionSummary& a, const core::SessionSummary& b) {
 
 }  // namespace
 
-void find_codex_sources(const std::string& home, core::SessionSources& into, bool beside,
+void find_codex_sources(const std::string& home, SessionSources& into, bool beside,
                         const FolderFn& before_listing) {
   into.codex_home = home;
   if (before_listing) before_listing(home);
@@ -245,13 +245,13 @@ void find_codex_sources(const std::string& home, core::SessionSources& into, boo
     if (!c.resolved) continue;
     const auto meta = check_canonical(roots, c.canonical, c.meta);
     if (!meta || insert_seen_path(seen, c.canonical)) continue;
-    core::SourceFile file = source_file(std::move(c.canonical), *meta);
+    SourceFile file = source_file(std::move(c.canonical), *meta);
     file.archived = found[i].archived;
     into.codex.push_back(std::move(file));
   }
 }
 
-CodexScan::CodexScan(const std::string& home, const core::SessionSources& from, core::CodexHistory& codex)
+CodexScan::CodexScan(const std::string& home, const SessionSources& from, CodexHistory& codex)
     : codex_(codex), inserts_(codex.sessions) {
   codex.warnings.clear();
   titles_ = read_titles(home, codex.warnings);
@@ -278,7 +278,7 @@ CodexScan::CodexScan(const std::string& home, const core::SessionSources& from, 
 void CodexScan::read(std::size_t k) {
   Visit& v = visits_[misses_[k]];
   v.parsed = read_codex_summary(v.file->path, v.file->archived);
-  if (*v.parsed) inserts_.put(v.file->path, core::CachedSession{v.meta.mtime_ms, v.meta.size, **v.parsed});
+  if (*v.parsed) inserts_.put(v.file->path, CachedSession{v.meta.mtime_ms, v.meta.size, **v.parsed});
 }
 
 std::vector<core::SessionSummary> CodexScan::finish() {

@@ -8,9 +8,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "agents/session_caches.hpp"
 #include "core/error.hpp"
 #include "core/session_records.hpp"
-#include "core/session_state.hpp"
 
 namespace vesk::agents {
 

@@ -32,8 +32,8 @@ class CodexHistoryTest : public ::testing::Test {
     return homes.codex_file(rel, {agents::testing_support::codex_meta(id, "/w"), agents::testing_support::codex_event("user_message", prompt)}, mtime);
   }
   AgentHomes homes;
-  core::ClaudeState claude;
-  core::CodexHistory codex;
+  ClaudeState claude;
+  CodexHistory codex;
 };
 
 TEST_F(CodexHistoryTest, WalksBothRootsAndMergesNewestFirst) {
@@ -84,8 +84,8 @@ TEST_F(CodexHistoryTest, LargeHistoriesReadOnSeveralThreadsGiveTheSameList) {
       EXPECT_EQ(all[k].updated_at, 1000 + n);
       EXPECT_EQ(all[k].first_prompt, (all[k].provider == "claude" ? "claude " : "codex ") + std::to_string(n));
     }
-    claude = core::ClaudeState{};
-    codex = core::CodexHistory{};
+    claude = ClaudeState{};
+    codex = CodexHistory{};
   }
 }
 
@@ -107,7 +107,7 @@ TEST_F(CodexHistoryTest, EverySessionFoundByNameIsWhatAListingFinds) {
   homes.session("-w-\xff", "odd-folder", {agents::testing_support::user_line("odd")}, 4000);
   session("sessions/x.jsonl", "x", "codex", 5000);
 
-  const auto same_caches = [](const core::SessionCache& a, const core::SessionCache& b) {
+  const auto same_caches = [](const SessionCache& a, const SessionCache& b) {
     ASSERT_EQ(a.size(), b.size());
     for (const auto& [path, entry] : a) {
       SCOPED_TRACE(path);
@@ -121,10 +121,10 @@ TEST_F(CodexHistoryTest, EverySessionFoundByNameIsWhatAListingFinds) {
   for (const bool with_codex : {true, false}) {
     SCOPED_TRACE(with_codex ? "with a Codex home" : "without one");
     if (!with_codex) fs::remove_all(homes.codex());
-    core::ClaudeState listed;
-    core::CodexHistory listed_codex;
+    ClaudeState listed;
+    CodexHistory listed_codex;
     const auto most = list_agent_sessions(listed, listed_codex, SIZE_MAX - 1);
-    claude = core::ClaudeState{};
+    claude = ClaudeState{};
     const auto every = list();
     EXPECT_EQ(every, most);
     same_caches(claude.sessions, listed.sessions);

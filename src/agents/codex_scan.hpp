@@ -13,10 +13,10 @@
 
 #include "agents/cache_inserts.hpp"
 #include "agents/claude_projects.hpp"
+#include "agents/session_caches.hpp"
 #include "agents/session_fs.hpp"
 #include "core/error.hpp"
 #include "core/session_records.hpp"
-#include "core/session_state.hpp"
 
 namespace vesk::agents {
 
@@ -24,7 +24,7 @@ namespace vesk::agents {
 // canonical path, with the walk's own warnings. Reads no file. `beside`: other listing shares the
 // cores with the walk, which then looks each file up inside the folder it lists; alone, the walk
 // only lists, and the files are looked up on several threads once it is done.
-void find_codex_sources(const std::string& home, core::SessionSources& into, bool beside,
+void find_codex_sources(const std::string& home, SessionSources& into, bool beside,
                         const FolderFn& before_listing = {});
 
 // The sessions of the files `from` found, in steps so that the reading can share a pool with the
@@ -35,7 +35,7 @@ class CodexScan {
  public:
   // Replaces the warnings, reads the titles and takes the cached results. The caller holds the
   // Codex mutex until `finish`.
-  CodexScan(const std::string& home, const core::SessionSources& from, core::CodexHistory& codex);
+  CodexScan(const std::string& home, const SessionSources& from, CodexHistory& codex);
 
   std::size_t misses() const { return misses_.size(); }
   std::uint64_t miss_size(std::size_t k) const { return visits_[misses_[k]].meta.size; }
@@ -48,13 +48,13 @@ class CodexScan {
 
  private:
   struct Visit {
-    const core::SourceFile* file;
+    const SourceFile* file;
     FileMeta meta;
-    const core::CachedSession* hit = nullptr;
+    const CachedSession* hit = nullptr;
     std::optional<Result<std::optional<core::SessionSummary>>> parsed;
   };
 
-  core::CodexHistory& codex_;
+  CodexHistory& codex_;
   CacheInserts inserts_;  // the readers store their entries
   std::unordered_map<std::string, std::string> titles_;
   std::unordered_set<std::string_view> seen_;

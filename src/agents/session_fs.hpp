@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "agents/session_caches.hpp"
 #include "core/error.hpp"
-#include "core/session_state.hpp"
 #include "util/fd.hpp"
 #include "util/line_reader.hpp"
 
@@ -32,10 +32,10 @@ struct Fingerprint {
 inline Fingerprint file_fingerprint(const FileMeta& meta) { return {meta.mtime_ms, meta.size}; }
 
 // A listing's record of a file, and back.
-inline core::SourceFile source_file(std::string path, const FileMeta& m) {
-  return core::SourceFile{std::move(path), m.is_dir, m.is_file, false, m.mtime_ms, m.size};
+inline SourceFile source_file(std::string path, const FileMeta& m) {
+  return SourceFile{std::move(path), m.is_dir, m.is_file, false, m.mtime_ms, m.size};
 }
-inline FileMeta file_meta(const core::SourceFile& f) { return FileMeta{f.is_dir, f.is_file, f.mtime_ms, f.size}; }
+inline FileMeta file_meta(const SourceFile& f) { return FileMeta{f.is_dir, f.is_file, f.mtime_ms, f.size}; }
 
 struct DirEntry {
   std::string name;

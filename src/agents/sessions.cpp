@@ -3,62 +3,70 @@
 #include "agents/claude_projects.hpp"
 #include "agents/agent_listing.hpp"
 #include "agents/codex_history.hpp"
+#include "agents/session_state.hpp"
 #include "core/app_state.hpp"
+#include "util/mutex.hpp"
 
 namespace vesk::agents {
 
 using core::Pass;
 
+SessionsState& Sessions::part(core::AppState& state) { return state.sessions(Pass<Sessions>{}); }
+
 std::vector<core::SessionSummary> Sessions::claude_in_folder(core::AppState& state, std::string_view cwd) {
-  auto claude = state.claude(Pass<Sessions>{}).lock();
-  return claude_sessions_of(*claude, cwd);
+  SessionsState& s = part(state);
+  util::MutexLock claude(s.claude_mu);
+  return claude_sessions_of(s.claude, cwd);
 }
 
 core::StatsMap Sessions::claude_stats(core::AppState& state, const std::vector<std::string>& cwds) {
-  auto claude = state.claude(Pass<Sessions>{}).lock();
-  return claude_stats_of(*claude, cwds);
+  SessionsState& s = part(state);
+  util::MutexLock claude(s.claude_mu);
+  return claude_stats_of(s.claude, cwds);
 }
 
 std::vector<core::SessionSummary> Sessions::claude_recent(core::AppState& state, std::size_t limit) {
-  auto claude = state.claude(Pass<Sessions>{}).lock();
-  return list_recent_claude_sessions(claude->sessions, limit);
+  SessionsState& s = part(state);
+  util::MutexLock claude(s.claude_mu);
+  return list_recent_claude_sessions(s.claude.sessions, limit);
 }
 
 core::SessionOverview Sessions::claude_overview(core::AppState& state, std::optional<std::string> home) {
-  auto claude = state.claude(Pass<Sessions>{}).lock();
-  return claude_overview_of(*claude, std::move(home));
+  SessionsState& s = part(state);
+  util::MutexLock claude(s.claude_mu);
+  return claude_overview_of(s.claude, std::move(home));
 }
 
 SessionList Sessions::all(core::AppState& state) {
-  const Pass<Sessions> pass;
-  auto claude = state.claude(pass).lock();
-  auto codex = state.codex(pass).lock();
-  return all_agent_sessions(*claude, *codex);
+  SessionsState& s = part(state);
+  util::MutexLock claude(s.claude_mu);
+  util::MutexLock codex(s.codex_mu);
+  return all_agent_sessions(s.claude, s.codex);
 }
 
 Sessions::Listing Sessions::all_with_warnings(core::AppState& state) {
-  const Pass<Sessions> pass;
-  auto claude = state.claude(pass).lock();
-  auto codex = state.codex(pass).lock();
-  Listing out{all_agent_sessions(*claude, *codex), {}};
-  out.codex_warnings = codex->warnings;
+  SessionsState& s = part(state);
+  util::MutexLock claude(s.claude_mu);
+  util::MutexLock codex(s.codex_mu);
+  Listing out{all_agent_sessions(s.claude, s.codex), {}};
+  out.codex_warnings = s.codex.warnings;
   return out;
 }
 
 std::vector<core::SessionSummary> Sessions::recent(core::AppState& state, std::size_t limit) {
-  const Pass<Sessions> pass;
-  auto claude = state.claude(pass).lock();
-  auto codex = state.codex(pass).lock();
-  return list_agent_sessions(*claude, *codex, limit);
+  SessionsState& s = part(state);
+  util::MutexLock claude(s.claude_mu);
+  util::MutexLock codex(s.codex_mu);
+  return list_agent_sessions(s.claude, s.codex, limit);
 }
 
 std::optional<std::vector<core::SessionSummary>> Sessions::recent_if_free(core::AppState& state, std::size_t limit) {
-  const Pass<Sessions> pass;
-  auto claude = state.claude(pass).try_lock();
-  if (!claude) return std::nullopt;
-  auto codex = state.codex(pass).try_lock();
-  if (!codex) return std::nullopt;
-  return list_agent_sessions(**claude, **codex, limit);
+  SessionsState& s = part(state);
+  if (!s.claude_mu.try_lock()) return std::nullopt;
+  util::MutexLock claude(s.claude_mu, std::adopt_lock);
+  if (!s.codex_mu.try_lock()) return std::nullopt;
+  util::MutexLock codex(s.codex_mu, std::adopt_lock);
+  return list_agent_sessions(s.claude, s.codex, limit);
 }
 
 void Sessions::keep_resume_list(core::App& app) {

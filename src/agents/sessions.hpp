@@ -18,6 +18,8 @@ struct AppState;
 
 namespace vesk::agents {
 
+struct SessionsState;
+
 // The list of every session, shared and never changed once made.
 using SessionList = std::shared_ptr<const std::vector<core::SessionSummary>>;
 
@@ -52,6 +54,9 @@ class Sessions {
   static std::vector<core::RecentSession> resume_list(core::App& app);
   // Entry `index` of the list; none when none is kept or the index is past its end.
   static std::optional<core::RecentSession> resume_entry(core::App& app, std::size_t index);
+
+ private:
+  static SessionsState& part(core::AppState& state);
 };
 
 }  // namespace vesk::agents

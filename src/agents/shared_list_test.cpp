@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 // Every session as a listing with caches of its own gives them.
 std::vector<core::SessionSummary> fresh_list() {
-  core::ClaudeState claude;
-  core::CodexHistory codex;
+  ClaudeState claude;
+  CodexHistory codex;
   return list_agent_sessions(claude, codex, SIZE_MAX);
 }
 
@@ -33,8 +33,8 @@ class SharedListTest : public ::testing::Test {
   }
   AgentHomes homes;
   fs::path a, b, x, titles;
-  core::ClaudeState claude;
-  core::CodexHistory codex;
+  ClaudeState claude;
+  CodexHistory codex;
 };
 
 TEST_F(SharedListTest, AnUnchangedHistoryHandsOutTheSameListAndTouchesNoFile) {

@@ -14,7 +14,7 @@
 #include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 #include "agents/sessions.hpp"
-#include "testing/state_pass.hpp"
+#include "testing/session_state.hpp"
 
 namespace vesk::app {
 namespace {
@@ -118,7 +118,7 @@ TEST(Dispatcher, QuickCommandsAnswerWhileSessionReadsWaitForTheAgentsLock) {
   TestApp t;
   std::atomic<int> answered{0};
   {
-    auto claude = t.state().claude(testing::StatePass::of<agents::Sessions>()).lock();
+    auto claude = testing::claude(t.state()).lock();
     // More session reads than the task pool has threads, all waiting for the mutex held here.
     const char* reads[] = {"agent_recent", "claude_recent", "agent_overview", "claude_overview",
                            "agent_recent", "claude_recent", "agent_overview", "search_all"};

@@ -7,7 +7,7 @@
 #include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 #include "core/settings_owner.hpp"
-#include "testing/state_pass.hpp"
+#include "testing/settings_state.hpp"
 
 namespace vesk::app {
 namespace {
@@ -222,14 +222,14 @@ TEST_F(Windows, ClosingMainHidesToTheTrayOrExits) {
     security->config.enabled = true;
     security->config.lock_on_hide = true;
   }
-  t->state().settings(testing::StatePass::of<core::SettingsOwner>()).lock()->close_to_tray = true;
+  vesk::testing::settings(t->state()).lock()->close_to_tray = true;
   EXPECT_TRUE(t->fake.shell.request_close("main"));
   EXPECT_FALSE(t->fake.shell.window("main")->visible);
   EXPECT_TRUE(vesk::testing::security(t->state()).lock()->locked);
   EXPECT_EQ(events_named("vesk://app-locked").size(), 1u);
   EXPECT_FALSE(t->fake.shell.exit_code());
 
-  t->state().settings(testing::StatePass::of<core::SettingsOwner>()).lock()->close_to_tray = false;
+  vesk::testing::settings(t->state()).lock()->close_to_tray = false;
   t->fake.shell.request_close("main");
   EXPECT_EQ(t->fake.shell.exit_code(), 0);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "agents/session_state.hpp"
 #include "agents/sessions.hpp"
 #include "app/tray.hpp"
 #include "app/worker_threads.hpp"
@@ -15,10 +16,13 @@
 #include "core/key_state.hpp"
 #include "core/settings.hpp"
 #include "core/settings_owner.hpp"
+#include "core/settings_state.hpp"
 #include "core/shortcuts.hpp"
+#include "lockbox/import_state.hpp"
 #include "lockbox/security_load.hpp"
 #include "platform/clock.hpp"
 #include "store/item_row.hpp"
+#include "store/items_state.hpp"
 #include "store/maintenance.hpp"
 #include "store/schema.hpp"
 
@@ -62,7 +66,9 @@ Status setup(core::App& app, const SetupOptions& options) {
   vault.last_use = app.platform().clock.now();
   const bool protect = security.config.content_protection;
   app.manage_state(std::make_unique<core::AppState>(
-      db_path, std::move(*db), core::make_part<core::KeyState>(std::move(vault), std::move(security)), settings));
+      db_path, core::make_part<store::ItemsState>(std::move(*db)), core::make_part<core::KeyState>(std::move(vault), std::move(security)),
+      core::make_part<core::SettingsState>(settings),
+      core::make_part<agents::SessionsState>(), core::make_part<lockbox::ImportState>()));
 
   core::apply_content_protection(app, protect);
   if (auto ok = core::register_shortcuts(app, settings); !ok) std::fprintf(stderr, "%s\n", ok.error().text().c_str());

@@ -11,7 +11,7 @@
 #include "testing/page_command.hpp"
 #include "testing/test_app.hpp"
 #include "core/settings_owner.hpp"
-#include "testing/state_pass.hpp"
+#include "testing/settings_state.hpp"
 
 namespace vesk::app {
 namespace {
@@ -77,7 +77,7 @@ class WindowEvents : public ::testing::Test {
  protected:
   WindowEvents() { install_handlers(*t.app); }
   void settings(bool close_to_tray, bool lock_on_hide, bool app_lock = true) {
-    t.state().settings(testing::StatePass::of<core::SettingsOwner>()).lock()->close_to_tray = close_to_tray;
+    vesk::testing::settings(t.state()).lock()->close_to_tray = close_to_tray;
     auto security = vesk::testing::security(t.state()).lock();
     security->config.lock_on_hide = lock_on_hide;
     security->config.enabled = app_lock;
@@ -105,7 +105,7 @@ TEST_F(WindowEvents, ClosingMainFollowsCloseToTrayAndLockOnHide) {
     SCOPED_TRACE(::testing::Message() << "closeToTray " << c.close_to_tray << " lockOnHide " << c.lock_on_hide);
     testing::TestApp fresh;
     install_handlers(*fresh.app);
-    fresh.state().settings(testing::StatePass::of<core::SettingsOwner>()).lock()->close_to_tray = c.close_to_tray;
+    vesk::testing::settings(fresh.state()).lock()->close_to_tray = c.close_to_tray;
     {
       auto security = vesk::testing::security(fresh.state()).lock();
       security->config.lock_on_hide = c.lock_on_hide;

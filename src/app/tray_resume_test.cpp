@@ -10,7 +10,7 @@
 #include "testing/test_app.hpp"
 #include "agents/sessions.hpp"
 #include "core/settings_owner.hpp"
-#include "testing/state_pass.hpp"
+#include "testing/settings_state.hpp"
 
 namespace vesk::app {
 namespace {
@@ -27,7 +27,7 @@ TEST(TrayResumeLaunch, AResumeItemStartsItsToolInTheEntrysFolderUnderItsLabel) {
   const std::string codex = stubs.add("codex");
   testing::TestApp t;
   testing::TempDir project;
-  t.state().settings(testing::StatePass::of<core::SettingsOwner>()).lock()->codex_args = "--search";
+  vesk::testing::settings(t.state()).lock()->codex_args = "--search";
   agents::Sessions::set_resume_list(*t.app, {
                                                 core::RecentSession{project.str(), "6f1c-22", "Codex: fix the build  ·  app", "codex"},
                                             });

@@ -8,7 +8,7 @@
 #include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 #include "agents/sessions.hpp"
-#include "testing/state_pass.hpp"
+#include "testing/session_state.hpp"
 
 namespace vesk::app {
 namespace {
@@ -184,7 +184,7 @@ namespace {
 TEST(TrayResume, BusySessionCachesKeepTheLastListInsteadOfWaiting) {
   testing::TestApp t;
   agents::Sessions::set_resume_list(*t.app, {core::RecentSession{"/w/a", "s1", "Claude: a  ·  a", "claude"}});
-  auto held = t.state().claude(testing::StatePass::of<agents::Sessions>()).lock();  // a long search holds the cache
+  auto held = testing::claude(t.state()).lock();  // a long search holds the cache
   refresh_tray_sessions(*t.app);
   t.fake.shell.pump();
   auto menu = build_tray_menu(*t.app);

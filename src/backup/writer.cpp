@@ -13,6 +13,7 @@
 #include "core/app.hpp"
 #include "core/app_state.hpp"
 #include "core/db.hpp"
+#include "core/settings.hpp"
 #include "platform/credential_store.hpp"
 #include "store/items.hpp"
 #include "util/unicode.hpp"

@@ -1,74 +1,68 @@
 #pragma once
-// The one managed state every command receives; each part behind its own mutex.
-// Lock order: key_change first; the session index refresh before db; db before vault; claude
-// before codex; security never with db or vault; settings released before db is taken. The parts
-// whose mutexes are annotated hold their place in it through core/lock_order.hpp.
+// The one managed state every command receives: the database's path and each subsystem's part,
+// held without its definition (core/state_part.hpp), each part behind its own annotated mutexes.
+// Lock order: every part's mutexes hold their places through core/lock_order.hpp; the session
+// index refresh (search's own mutex) comes before db.
 
-#include <optional>
 #include <string>
+#include <utility>
 
-#include "core/db.hpp"
-#include "core/first_list_slot.hpp"
 #include "core/pass.hpp"
-#include "core/session_state.hpp"
-#include "core/settings.hpp"
 #include "core/state_part.hpp"
-#include "util/guarded.hpp"
 
 namespace vesk::agents {
 class Sessions;
+struct SessionsState;
 }
 namespace vesk::lockbox {
 class ImportFiles;
+struct ImportState;
 }
 
 namespace vesk::core {
 class Keys;
 struct KeyState;
+class SettingsOwner;
+struct SettingsState;
 }
 namespace vesk::store {
 class Items;
+struct ItemsState;
 }
 
 namespace vesk::core {
 
-class SettingsOwner;
-
 // Each part is reached only with its owner's pass; the owners' operations take the mutexes.
 struct AppState {
-  AppState(std::string db_path, Db db, StatePart<KeyState> keys, Settings settings)
+  AppState(std::string db_path, StatePart<store::ItemsState> items, StatePart<KeyState> keys,
+           StatePart<SettingsState> settings, StatePart<agents::SessionsState> sessions,
+           StatePart<lockbox::ImportState> import_files)
       : db_path(std::move(db_path)),
-        db_(std::move(db)),
+        items_(std::move(items)),
         keys_(std::move(keys)),
-        settings_(std::move(settings)) {}
+        settings_(std::move(settings)),
+        sessions_(std::move(sessions)),
+        import_files_(std::move(import_files)) {}
 
   const std::string db_path;
 
-  util::Guarded<Db>& db(Pass<store::Items>) { return db_; }
-  FirstList& first_list(Pass<store::Items>) { return first_list_; }
-
+  store::ItemsState& items(Pass<store::Items>) { return *items_; }
   KeyState& keys(Pass<Keys>) { return *keys_; }
-  util::Guarded<std::optional<std::string>>& last_import(Pass<lockbox::ImportFiles>) { return last_import_; }
-
-  util::Guarded<Settings>& settings(Pass<SettingsOwner>) { return settings_; }
-  std::mutex& settings_write(Pass<SettingsOwner>) { return settings_write_; }
-
-  util::Guarded<ClaudeState>& claude(Pass<agents::Sessions>) { return claude_; }
-  util::Guarded<CodexHistory>& codex(Pass<agents::Sessions>) { return codex_; }
+  SettingsState& settings(Pass<SettingsOwner>) { return *settings_; }
+  agents::SessionsState& sessions(Pass<agents::Sessions>) { return *sessions_; }
+  lockbox::ImportState& import_files(Pass<lockbox::ImportFiles>) { return *import_files_; }
 
  private:
-  util::Guarded<Db> db_;
+  // The item database and the first list (store/items_state.hpp).
+  StatePart<store::ItemsState> items_;
   // The app lock, the lockbox key and the key-change serial (core/key_state.hpp).
   StatePart<KeyState> keys_;
-  util::Guarded<Settings> settings_;
-  util::Guarded<ClaudeState> claude_;
-  util::Guarded<CodexHistory> codex_;
-  // The export file last read, the only one import_delete_file may remove.
-  util::Guarded<std::optional<std::string>> last_import_;
-  // The first items_list, computed while the page loads.
-  FirstList first_list_;
-  // Serialises settings_set calls.
-  std::mutex settings_write_;
+  // The settings in force and the serial of their changes (core/settings_state.hpp).
+  StatePart<SettingsState> settings_;
+  // Both agents' session caches (agents/session_state.hpp).
+  StatePart<agents::SessionsState> sessions_;
+  // The export file last read (lockbox/import_state.hpp).
+  StatePart<lockbox::ImportState> import_files_;
 };
 
 }  // namespace vesk::core

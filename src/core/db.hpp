@@ -1,6 +1,7 @@
 #pragma once
 // A thin RAII wrapper over one SQLite connection. Every failure is AppError::Database with
-// SQLite's own text. The caller serialises use (AppState's db mutex); the connection has no mutex.
+// SQLite's own text. The caller serialises use (the items' db mutex, store/items_state.hpp); the
+// connection has no mutex.
 
 #include <cstdint>
 #include <map>

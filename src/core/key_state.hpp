@@ -19,12 +19,12 @@ struct KeyState {
   util::SharedMutex key_change ACQUIRED_BEFORE(lock_order::after_key_change);
 
   // The app lock with the app data key; never taken while db is held.
-  util::Mutex security_mu ACQUIRED_AFTER(lock_order::after_key_change)
+  util::Mutex security_mu ACQUIRED_AFTER(lock_order::after_settings_write)
       ACQUIRED_BEFORE(lock_order::after_security);
   SecurityState security GUARDED_BY(security_mu);
 
   // The lockbox key; may be taken with db held.
-  util::Mutex vault_mu ACQUIRED_AFTER(lock_order::after_db);
+  util::Mutex vault_mu ACQUIRED_AFTER(lock_order::after_db) ACQUIRED_BEFORE(lock_order::after_vault);
   LockboxState vault GUARDED_BY(vault_mu);
 };
 

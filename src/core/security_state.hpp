@@ -1,5 +1,5 @@
 #pragma once
-// The in-memory app-lock state held in AppState behind its own mutex.
+// The in-memory app-lock state, held in the keys' part (core/key_state.hpp) behind its own mutex.
 
 #include <chrono>
 #include <cstdint>

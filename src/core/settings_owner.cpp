@@ -1,24 +1,40 @@
 #include "core/settings_owner.hpp"
 
-#include <mutex>
+#include "core/settings_state.hpp"
+#include "util/mutex.hpp"
 
 namespace vesk::core {
 
-Settings SettingsOwner::now(AppState& state) { return state.settings(Pass<SettingsOwner>{}).copy(); }
+SettingsState& SettingsOwner::part(AppState& state) { return state.settings(Pass<SettingsOwner>{}); }
+
+void SettingsOwner::read(AppState& state, const std::function<void(const Settings&)>& look) {
+  SettingsState& s = part(state);
+  util::MutexLock hold(s.settings_mu);
+  look(s.settings);
+}
+
+Settings SettingsOwner::now(AppState& state) {
+  SettingsState& s = part(state);
+  util::MutexLock hold(s.settings_mu);
+  return s.settings;
+}
 
 Result<Settings> SettingsOwner::change(AppState& state,
                                        const std::function<Result<Settings>(const Settings& old)>& apply) {
-  const Pass<SettingsOwner> pass;
-  std::lock_guard<std::mutex> serial(state.settings_write(pass));
-  const Settings old = state.settings(pass).copy();
+  SettingsState& s = part(state);
+  util::MutexLock serial(s.settings_write);
+  const Settings old = now(state);
   auto next = apply(old);
   if (!next) return next;
-  *state.settings(pass).lock() = *next;
+  util::MutexLock hold(s.settings_mu);
+  s.settings = *next;
   return next;
 }
 
 void SettingsOwner::reset(AppState& state, Settings settings) {
-  *state.settings(Pass<SettingsOwner>{}).lock() = std::move(settings);
+  SettingsState& s = part(state);
+  util::MutexLock hold(s.settings_mu);
+  s.settings = std::move(settings);
 }
 
 void SettingsOwner::keep_shortcut_ids(App& app) { *app.shortcut_ids(Pass<SettingsOwner>{}).lock() = ShortcutIds{}; }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "core/app.hpp"
 #include "core/app_state.hpp"
@@ -11,6 +12,8 @@
 #include "core/settings.hpp"
 
 namespace vesk::core {
+
+struct SettingsState;
 
 class SettingsOwner {
  public:
@@ -20,8 +23,9 @@ class SettingsOwner {
   // One field of the settings now.
   template <class T>
   static T field(AppState& state, T Settings::*member) {
-    auto held = state.settings(Pass<SettingsOwner>{}).lock();
-    return (*held).*member;
+    std::optional<T> out;
+    read(state, [&](const Settings& settings) { out.emplace(settings.*member); });
+    return std::move(*out);
   }
 
   // Serialised with every other change: `apply` gets the settings in force and answers the ones
@@ -39,6 +43,11 @@ class SettingsOwner {
   static void set_shortcut_ids(App& app, ShortcutIds ids);
   // None until setup.
   static std::optional<ShortcutIds> shortcut_ids(App& app);
+
+ private:
+  static SettingsState& part(AppState& state);
+  // Hands `look` the settings in force under their mutex; it takes no other.
+  static void read(AppState& state, const std::function<void(const Settings&)>& look);
 };
 
 }  // namespace vesk::core

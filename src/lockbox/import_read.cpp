@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "core/app_state.hpp"
+#include "lockbox/import_state.hpp"
+#include "util/mutex.hpp"
 #include "util/fd.hpp"
 #include "util/unicode.hpp"
 
@@ -171,17 +173,22 @@ Result<std::string> ImportFiles::read_bytes(core::AppState& state, const std::st
   return text;
 }
 
+ImportState& ImportFiles::part(core::AppState& state) { return state.import_files(core::Pass<ImportFiles>()); }
+
 void ImportFiles::remember(core::AppState& state, const std::string& path) {
-  *state.last_import(core::Pass<ImportFiles>()).lock() = path;
+  ImportState& files = part(state);
+  util::MutexLock hold(files.last_import_mu);
+  files.last_import = path;
 }
 
 Status ImportFiles::delete_file(core::AppState& state, const std::string& path, PathStyle style) {
-  auto last = state.last_import(core::Pass<ImportFiles>()).lock();
-  if (!*last || !same_path(path, **last, style))
+  ImportState& files = part(state);
+  util::MutexLock hold(files.last_import_mu);
+  if (!files.last_import || !same_path(path, *files.last_import, style))
     return fail_message("Vesk only deletes the export it just imported.");
   // unlink never removes a folder, even one put where the export was.
-  if (::unlink((*last)->c_str()) != 0) return fail(errno_error(errno));
-  last->reset();
+  if (::unlink(files.last_import->c_str()) != 0) return fail(errno_error(errno));
+  files.last_import.reset();
   return {};
 }
 

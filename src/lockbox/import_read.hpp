@@ -1,7 +1,7 @@
 #pragma once
 // Reading another password manager's export for the page, and deleting it afterwards: only the
-// file last read may be deleted, and it is remembered in memory only (AppState's last_import,
-// whose owner is ImportFiles).
+// file last read may be deleted, and it is remembered in memory only (the import files' part of
+// AppState, lockbox/import_state.hpp, whose owner is ImportFiles).
 
 #include <cstdint>
 #include <span>
@@ -17,6 +17,8 @@ struct AppState;
 }
 
 namespace vesk::lockbox {
+
+struct ImportState;
 
 // 60 MiB: bigger than any password export.
 inline constexpr std::uint64_t kMaxExportBytes = 62'914'560;
@@ -54,10 +56,11 @@ class ImportFiles {
   // Deletes the file last read when `path` names it, then forgets it. "Vesk only deletes the
   // export it just imported." for any other path or none remembered; the system's text (Io) when
   // the delete fails, the path staying remembered. Only a file (or a link) is ever removed, never
-  // a folder. Holds last_import's mutex throughout.
+  // a folder. Holds the part's mutex throughout.
   [[nodiscard]] static Status delete_file(core::AppState& state, const std::string& path, PathStyle style);
 
  private:
+  static ImportState& part(core::AppState& state);
   static void remember(core::AppState& state, const std::string& path);
 };
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "testing/key_state.hpp"
+#include "testing/import_state.hpp"
 #include "testing/test_app.hpp"
 
 namespace vesk::lockbox {

@@ -9,7 +9,7 @@
 #include "testing/key_state.hpp"
 #include "testing/test_app.hpp"
 #include "core/settings_owner.hpp"
-#include "testing/state_pass.hpp"
+#include "testing/settings_state.hpp"
 
 namespace vesk::lockbox {
 namespace {
@@ -42,7 +42,7 @@ class VaultCopy : public ::testing::Test {
     for (int i = 0; i < 5000 && clipboard_clears_pending() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(clipboard_clears_pending(), 0);
   }
-  void clear_after(std::uint32_t seconds) { t->state().settings(testing::StatePass::of<core::SettingsOwner>()).lock()->clipboard_clear_seconds = seconds; }
+  void clear_after(std::uint32_t seconds) { vesk::testing::settings(t->state()).lock()->clipboard_clear_seconds = seconds; }
   testing::CallResult copy(const std::string& field) { return t->call("vault_copy", {{"id", id}, {"field", field}}); }
   std::string clipboard() { return t->fake.clipboard.read_text().value_or("<unreadable>"); }
 

@@ -54,7 +54,7 @@ void append(std::vector<store::SearchHit>& to, std::vector<store::SearchHit>&& f
 
 }  // namespace
 
-Result<std::vector<store::SearchHit>> run_search(core::Db& db, core::ClaudeState& claude, core::CodexHistory& codex,
+Result<std::vector<store::SearchHit>> run_search(core::Db& db, agents::ClaudeState& claude, agents::CodexHistory& codex,
                                           std::optional<crypto::Bytes> data_key, const std::string& query,
                                           std::uint32_t limit) {
   const auto terms = store::query_terms(query);

@@ -11,10 +11,10 @@
 #include "crypto/seal.hpp"
 #include "store/search_hit.hpp"
 
-namespace vesk::core {
+namespace vesk::agents {
 struct ClaudeState;
 struct CodexHistory;
-}
+}  // namespace vesk::agents
 
 namespace vesk::core {
 class App;
@@ -32,7 +32,7 @@ std::uint32_t hit_limit(std::uint32_t limit);
 
 // Item hits (at most L, by rank) followed by session hits (at most L). The caller holds db, claude
 // and codex, in that order. No term: the empty list, and nothing is touched.
-[[nodiscard]] Result<std::vector<store::SearchHit>> run_search(core::Db& db, core::ClaudeState& claude, core::CodexHistory& codex,
+[[nodiscard]] Result<std::vector<store::SearchHit>> run_search(core::Db& db, agents::ClaudeState& claude, agents::CodexHistory& codex,
                                                         std::optional<crypto::Bytes> data_key, const std::string& query,
                                                         std::uint32_t limit);
 

@@ -6,11 +6,12 @@
 #include "store/item.hpp"
 #include "store/item_view.hpp"
 #include "store/items.hpp"
+#include "store/items_state.hpp"
 #include "util/free_memory.hpp"
 
 namespace vesk::store {
 
-void stamp_database(core::Db& db, core::ListStamp& stamp) {
+void stamp_database(core::Db& db, ListStamp& stamp) {
   stamp.serial = db.serial();
   stamp.changes = db.total_changes();
   stamp.others = -1;  // unknown: never equal to a stamp that read it
@@ -24,8 +25,8 @@ namespace {
 
 // The stamp as things are now; nothing when the list cannot be read (the app locked with at-rest
 // encryption on, a database error).
-std::optional<core::ListStamp> current_list_stamp(core::App& app) {
-  core::ListStamp now;
+std::optional<ListStamp> current_list_stamp(core::App& app) {
+  ListStamp now;
   Items::with_db(*app.state(), [&](core::Db& db) { stamp_database(db, now); });
   if (now.others < 0) return std::nullopt;
   auto keys = view_keys(app);
@@ -38,9 +39,9 @@ std::optional<core::ListStamp> current_list_stamp(core::App& app) {
 }  // namespace
 
 void Items::warm_first_list(core::App& app, std::chrono::milliseconds keep) {
-  core::FirstList& first = app.state()->first_list(core::Pass<Items>{});
+  FirstList& first = part(*app.state()).first_list;
   if (!first.begin()) return;
-  core::ListStamp stamp;
+  ListStamp stamp;
   std::optional<util::TextPieces> text;
   {
     // The items go before the wait: only their text waits for the page.
@@ -56,7 +57,7 @@ void Items::warm_first_list(core::App& app, std::chrono::milliseconds keep) {
 }
 
 std::optional<util::TextPieces> Items::take_first_list(core::App& app) {
-  auto warm = app.state()->first_list(core::Pass<Items>{}).take();
+  auto warm = part(*app.state()).first_list.take();
   if (!warm) return std::nullopt;
   const auto now = current_list_stamp(app);
   if (!now || *now != warm->second) return std::nullopt;  // the pieces are dropped as they must be

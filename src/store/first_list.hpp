@@ -5,7 +5,7 @@
 // another, and the app data key and the lockbox key each still there or still absent. Warming and
 // taking it are `Items::warm_first_list` and `Items::take_first_list` (store/items.hpp).
 
-#include "core/first_list_slot.hpp"
+#include "store/first_list_slot.hpp"
 
 namespace vesk::core {
 class Db;
@@ -14,6 +14,6 @@ class Db;
 namespace vesk::store {
 
 // Reads the database's part of the stamp; the caller holds the db mutex.
-void stamp_database(core::Db& db, core::ListStamp& stamp);
+void stamp_database(core::Db& db, ListStamp& stamp);
 
 }  // namespace vesk::store

@@ -26,9 +26,9 @@ void seed(testing::TestApp& t) {
 // Warms on a thread of its own, as the program does, and waits until the list is ready.
 std::thread warm(testing::TestApp& t, std::chrono::milliseconds keep = 60s) {
   std::thread warming(Items::warm_first_list, std::ref(*t.app), keep);
-  for (int i = 0; i < 2000 && t.state().first_list(testing::StatePass::of<Items>()).phase() != core::FirstList::Phase::Ready; ++i)
+  for (int i = 0; i < 2000 && testing::first_list(t.state()).phase() != FirstList::Phase::Ready; ++i)
     std::this_thread::sleep_for(5ms);
-  EXPECT_EQ(t.state().first_list(testing::StatePass::of<Items>()).phase(), core::FirstList::Phase::Ready);
+  EXPECT_EQ(testing::first_list(t.state()).phase(), FirstList::Phase::Ready);
   return warming;
 }
 
@@ -69,7 +69,7 @@ TEST(FirstListMemory, TheWarmListLeavesThePageCacheEmpty) {
   ASSERT_GT(cache_used(), 1024 * 1024) << "the writes went through the cache";
   // Nobody takes it: the warming returns once its keep is over, with the cache emptied before.
   Items::warm_first_list(*t.app, 1ms);
-  ASSERT_EQ(t.state().first_list(testing::StatePass::of<Items>()).phase(), core::FirstList::Phase::Done);
+  ASSERT_EQ(testing::first_list(t.state()).phase(), FirstList::Phase::Done);
   // 4 MB of bodies went through a cache that holds 8 MB; the schema's pages may stay.
   EXPECT_LT(cache_used(), 256 * 1024);
   EXPECT_EQ(t.call("items_list").body, fresh(t)) << "the next list reads the same rows";
@@ -112,17 +112,17 @@ TEST_F(FirstListTest, ALockboxKeyGoneSinceSendsItAway) {
 
 TEST_F(FirstListTest, AListNotTakenInTimeIsDroppedAndNoLaterWarmingBegins) {
   Items::warm_first_list(*t.app, 1ms);  // returns once the list is dropped
-  EXPECT_EQ(t.state().first_list(testing::StatePass::of<Items>()).phase(), core::FirstList::Phase::Done);
+  EXPECT_EQ(testing::first_list(t.state()).phase(), FirstList::Phase::Done);
   EXPECT_FALSE(Items::take_first_list(*t.app).has_value());
   Items::warm_first_list(*t.app, 1ms);  // a second warming does nothing
   EXPECT_FALSE(Items::take_first_list(*t.app).has_value());
 }
 
 TEST(FirstList, TakingWaitsForTheComputationInProgress) {
-  core::FirstList first;
+  FirstList first;
   ASSERT_TRUE(first.begin());
   EXPECT_FALSE(first.begin());
-  std::optional<std::pair<util::TextPieces, core::ListStamp>> taken;
+  std::optional<std::pair<util::TextPieces, ListStamp>> taken;
   std::atomic<bool> asking{false};
   std::thread taker([&] {
     asking = true;
@@ -130,16 +130,16 @@ TEST(FirstList, TakingWaitsForTheComputationInProgress) {
   });
   // Whether the taker is already waiting or comes after, it must get the text, never nothing.
   while (!asking) std::this_thread::yield();
-  first.finish(util::TextPieces({}, {"[", "]"}, false), core::ListStamp{7, 3, 1, false, true});
+  first.finish(util::TextPieces({}, {"[", "]"}, false), ListStamp{7, 3, 1, false, true});
   taker.join();
   ASSERT_TRUE(taken.has_value());
   EXPECT_EQ(std::move(taken->first).join(), "[]");
-  EXPECT_EQ(taken->second, (core::ListStamp{7, 3, 1, false, true}));
+  EXPECT_EQ(taken->second, (ListStamp{7, 3, 1, false, true}));
   EXPECT_FALSE(first.take().has_value());
 }
 
 TEST(FirstList, AFailedComputationLeavesNothingToTake) {
-  core::FirstList first;
+  FirstList first;
   ASSERT_TRUE(first.begin());
   first.finish(std::nullopt, {});
   EXPECT_FALSE(first.take().has_value());

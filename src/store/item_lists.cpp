@@ -12,7 +12,7 @@
 
 namespace vesk::store {
 
-Result<util::TextPieces> Items::list_json(core::App& app, bool in_bin, core::ListStamp* read_from) {
+Result<util::TextPieces> Items::list_json(core::App& app, bool in_bin, ListStamp* read_from) {
   auto keys = view_keys(app);
   if (!keys) return fail(keys.error());
   if (read_from != nullptr) {

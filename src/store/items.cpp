@@ -6,6 +6,8 @@
 #include "core/keys.hpp"
 #include "crypto/secret.hpp"
 #include "store/item_view.hpp"
+#include "store/items_state.hpp"
+#include "util/mutex.hpp"
 
 namespace vesk::store {
 
@@ -107,15 +109,19 @@ Status Items::write_holding_key_change(core::App& app, Key data_key,
 Result<Items::Written> Items::write_rows(core::App& app, std::optional<util::SecureBytes> data_key,
                                          std::optional<util::SecureBytes> lockbox_key,
                                          const std::function<Status(ItemWriter&)>& step) {
-  auto db = app.state()->db(core::Pass<Items>{}).lock();
-  ItemWriter writer(app, *db, std::move(data_key), std::move(lockbox_key));
+  ItemsState& items = part(*app.state());
+  util::MutexLock hold(items.db_mu);
+  ItemWriter writer(app, items.db, std::move(data_key), std::move(lockbox_key));
   if (auto ok = step(writer); !ok) return fail(ok.error());
   return Written{std::move(writer.updated_), std::move(writer.rewritten_)};
 }
 
+ItemsState& Items::part(core::AppState& state) { return state.items(core::Pass<Items>{}); }
+
 void Items::run_with_db(core::AppState& state, const std::function<void(core::Db&)>& step) {
-  auto db = state.db(core::Pass<Items>{}).lock();
-  step(*db);
+  ItemsState& items = part(state);
+  util::MutexLock hold(items.db_mu);
+  step(items.db);
 }
 
 Result<std::optional<ItemRow>> Items::find_row(core::AppState& state, const std::string& id) {

@@ -3,8 +3,8 @@
 // every item write goes through `Items::write` and its `ItemWriter::put`; the item reads, the bin,
 // links and the first list are its own operations; the other users of the connection (the
 // lockbox's records, backup, search's session index, settings) run one step under the mutex with
-// `with_db`. Lock order as in core/app_state.hpp: key_change, then the keys (security, vault),
-// then db; vault may follow db, security never comes with it.
+// `with_db`. Lock order as in core/lock_order.hpp: key_change, then security, then db; vault may
+// follow db, security never comes with it.
 
 #include <chrono>
 #include <cstdint>
@@ -30,10 +30,12 @@ struct AppState;
 namespace vesk::core {
 class Db;
 class Transaction;
-struct ListStamp;
 }
 
 namespace vesk::store {
+
+struct ItemsState;
+struct ListStamp;
 
 enum class RowWrite { Insert, Update };
 
@@ -138,7 +140,7 @@ class Items {
   // "Vesk is locked." while at-rest encryption is on and the app is locked, or a database error.
   // `read_from`, when given, gets what the list was read from.
   [[nodiscard]] static Result<util::TextPieces> list_json(core::App& app, bool in_bin,
-                                                          core::ListStamp* read_from = nullptr);
+                                                          ListStamp* read_from = nullptr);
   // Takes the item out of the bin (a live one stays live), sends "vesk://item-changed" and returns
   // it as `get` shows it. Fails with "That item no longer exists." before any change.
   [[nodiscard]] static Result<Item> restore_from_bin(core::App& app, const std::string& window,
@@ -181,6 +183,7 @@ class Items {
   }
 
  private:
+  static ItemsState& part(core::AppState& state);
   static void run_with_db(core::AppState& state, const std::function<void(core::Db&)>& step);
   // The ids of the rows a write updated, and of those the store rewrote on its own.
   struct Written {

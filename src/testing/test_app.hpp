@@ -14,6 +14,7 @@
 #include "core/runtime.hpp"
 #include "platform/fake/fake_platform.hpp"
 #include "testing/isolated_home.hpp"
+#include "testing/items_state.hpp"
 #include "testing/state_pass.hpp"
 
 namespace vesk::store {
@@ -56,7 +57,7 @@ class TestApp {
   std::unique_ptr<core::App> app;
   core::AppState& state() { return *app->state(); }
   // The item database, to set rows up or look at them.
-  util::Guarded<core::Db>& db() { return app->state()->db(StatePass::of<store::Items>()); }
+  GuardedMember<core::Db> db() { return items_db(*app->state()); }
   const std::string& data_dir() const { return data_dir_; }
 
   // Dispatches and pumps the main queue until the reply arrives.

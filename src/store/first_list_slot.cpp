@@ -1,6 +1,6 @@
-#include "core/first_list_slot.hpp"
+#include "store/first_list_slot.hpp"
 
-namespace vesk::core {
+namespace vesk::store {
 
 bool FirstList::begin() {
   std::lock_guard<std::mutex> hold(mu_);
@@ -50,4 +50,4 @@ FirstList::Phase FirstList::phase() {
   return phase_;
 }
 
-}  // namespace vesk::core
+}  // namespace vesk::store

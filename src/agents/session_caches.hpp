@@ -1,5 +1,6 @@
 #pragma once
-// The agent-session caches held in AppState, each behind its own mutex there (Claude before Codex).
+// The agent-session caches: what the sessions' part (agents/session_state.hpp) holds, each behind
+// its own mutex there (Claude before Codex), and what the listings and scans read and fill.
 
 #include <chrono>
 #include <cstdint>
@@ -15,13 +16,13 @@
 #include "util/fd.hpp"
 #include "util/parked_threads.hpp"
 
-namespace vesk::core {
+namespace vesk::agents {
 
 // One session file as last read: its fingerprint and what it gave (nothing = "skipped").
 struct CachedSession {
   std::int64_t mtime_ms = 0;
   std::uint64_t size = 0;
-  std::optional<SessionSummary> summary;
+  std::optional<core::SessionSummary> summary;
 };
 
 // Path -> last reading; an entry is reused only while modified time and size are unchanged.
@@ -61,7 +62,7 @@ struct SessionSources {
 // whole and never changed once made; a listing that finds other sources makes a new one.
 struct MergedSessions {
   SessionSources sources;
-  std::shared_ptr<const std::vector<SessionSummary>> list;  // none before the first
+  std::shared_ptr<const std::vector<core::SessionSummary>> list;  // none before the first
   std::vector<std::string> codex_warnings;
   // Every folder the sources were found in, watched from before it was listed; none when one could
   // not be. While it has not fired the sources are the same, and the folders are not listed again
@@ -93,4 +94,4 @@ struct CodexHistory {
   SessionCache sessions;              // keyed by canonical path; pruned to the files of the last scan
 };
 
-}  // namespace vesk::core
+}  // namespace vesk::agents

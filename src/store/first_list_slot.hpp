@@ -1,6 +1,7 @@
 #pragma once
 // The slot that holds the first items_list between its computation and the page's request;
-// AppState keeps one. Computing and checking it live in `store/first_list.hpp`.
+// the items' part of AppState (store/items_state.hpp) keeps one. Computing and checking it live
+// in `store/first_list.hpp`.
 
 #include <chrono>
 #include <condition_variable>
@@ -11,7 +12,7 @@
 
 #include "util/text_pieces.hpp"
 
-namespace vesk::core {
+namespace vesk::store {
 
 // What a list was read from.
 struct ListStamp {
@@ -47,4 +48,4 @@ class FirstList {
   ListStamp stamp_;
 };
 
-}  // namespace vesk::core
+}  // namespace vesk::store
