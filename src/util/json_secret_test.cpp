@@ -18,7 +18,7 @@ namespace {
 thread_local const std::string* g_watched = nullptr;
 thread_local int g_unwiped = 0;
 
-void look(void* p) noexcept {
+[[maybe_unused]] void look(void* p) noexcept {
   if (g_watched == nullptr || p == nullptr) return;
   const std::size_t size = malloc_usable_size(p);
   if (memmem(p, size, g_watched->data(), g_watched->size()) != nullptr) ++g_unwiped;
@@ -26,6 +26,12 @@ void look(void* p) noexcept {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's own new and delete must stay, or its blocks would be freed behind its back:
+// the watch is off in that build.
+constexpr bool kWatching = false;
+#else
+constexpr bool kWatching = true;
 // This program's own pair, so every block is malloc's and freeing it with free() matches.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
@@ -40,6 +46,7 @@ void operator delete(void* p, std::size_t) noexcept {
   look(p);
   std::free(p);
 }
+#endif
 
 namespace vesk::util {
 namespace {
@@ -62,6 +69,7 @@ const std::string kShort = "Pq7zW!m2Lk9";
 const std::string kShortTail = kShort.substr(1);
 
 TEST(ParseSecretJson, LeavesNoCopyOfAStringInFreedMemoryWhereTheLibraryReaderLeavesSome) {
+  if (!kWatching) GTEST_SKIP() << "freed blocks can't be watched under AddressSanitizer";
   const std::string text = R"({"kind":"invoke","args":{"password":")" + kLong + R"(","pin":")" + kShort +
                            R"(","list":["a","b","c","d","e","f","g","h","i","j","k","l"]}})";
   const auto read_and_drop = [&](auto parse) {
@@ -85,6 +93,7 @@ TEST(ParseSecretJson, LeavesNoCopyOfAStringInFreedMemoryWhereTheLibraryReaderLea
 }
 
 TEST(ParseSecretJson, ARefusedTextLeavesNoCopyOfWhatWasReadBeforeTheFault) {
+  if (!kWatching) GTEST_SKIP() << "freed blocks can't be watched under AddressSanitizer";
   // Faults after the secrets: in the reader's grammar, a duplicate key, a bad escape, an open string.
   for (const std::string& tail : {std::string(R"(,"x":tru})"), std::string(R"(,"password":"x"})"),
                                   std::string(R"(,"x":"\q"})"), std::string(R"(,"x":"open)")}) {
