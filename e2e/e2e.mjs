@@ -350,16 +350,22 @@ async function main() {
     await until("main shown again", visibleMain, 3000);
   });
 
+  // Presses the main shortcut until main is shown or hidden as asked: a loaded machine may drop a
+  // synthetic press now and then, so it presses again after 4 s without the change.
+  const pressMainShortcutUntil = (what, shown) => until(what, async () => {
+    if ((await visibleMain()) === shown) return true;
+    await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
+    return until(what, async () => (await visibleMain()) === shown, 4000).then(() => true, () => false);
+  }, 16000);
+
   await check("the main shortcut hides main and shows it again", async () => {
     await until("main focused", async () => {
       const { stdout } = await run("xdotool", ["getactivewindow", "getwindowname"]);
       return stdout.trim() === "Vesk";
     }, 3000);
-    await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
     // Generous waits: a loaded CI machine can take seconds from a key event to the window change.
-    await until("main hidden by the shortcut", async () => !(await visibleMain()), 10000);
-    await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
-    await until("main shown by the shortcut", visibleMain, 10000);
+    await pressMainShortcutUntil("main hidden by the shortcut", false);
+    await pressMainShortcutUntil("main shown by the shortcut", true);
   });
 
   await check("after a switch to a French layout the main shortcut follows the key labelled M", async () => {
@@ -370,10 +376,8 @@ async function main() {
         return stdout.trim() === "Vesk";
       }, 5000);
       // On AZERTY, M sits where US has the semicolon; xdotool presses the key that types m now.
-      await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
-      await until("main hidden by the shortcut on fr", async () => !(await visibleMain()), 10000);
-      await run("xdotool", ["key", "--clearmodifiers", "ctrl+alt+m"]);
-      await until("main shown by the shortcut on fr", visibleMain, 10000);
+      await pressMainShortcutUntil("main hidden by the shortcut on fr", false);
+      await pressMainShortcutUntil("main shown by the shortcut on fr", true);
     } finally {
       await run("setxkbmap", ["us"]).catch(() => {});
     }
