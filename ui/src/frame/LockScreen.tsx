@@ -48,6 +48,9 @@ export function LockScreen() {
       // Too many wrong PINs drop the PIN; the sentence then names the master password.
       if (withPin && /master password/i.test(sentence)) {
         setPinMode(false);
+        // The PIN is gone: its link goes now, not when the status arrives, so it can't lead back to it.
+        const current = useStore.getState().security;
+        if (current) useStore.getState().setSecurity({ ...current, pinSet: false });
         api.securityStatus().then((s) => useStore.getState().setSecurity(s), () => {});
       }
     } finally {
